@@ -1,0 +1,124 @@
+#include "Hog.h"
+
+#include <cstring>
+
+#include "AtomicFile.h"
+#include "BinaryFile.h"
+#include "ByteIO.h"
+#include "FileError.h"
+
+namespace yax {
+
+bool IsHogFile(const std::string& path) {
+    try {
+        BinaryFile file = BinaryFile::openRead(path);
+        char signature[kHogSignatureSize];
+        return file.readSome(signature, sizeof signature) == sizeof signature &&
+               std::memcmp(signature, "DHF", 3) == 0;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+HogDirectory ReadHogDirectory(const std::string& path, std::size_t capacityHint) {
+    HogDirectory dir;
+    dir.entries.reserve(capacityHint);
+    BinaryFile file = BinaryFile::openRead(path);
+    const std::int64_t size = file.size();
+    file.seek(kHogSignatureSize);
+    while (file.position() < size) {
+        std::uint8_t head[kHogEntryHeadSize];
+        file.read(head, sizeof head);
+        HogNameField name{};
+        std::memcpy(name.data(), head, kHogNameSize);
+        const std::int32_t length = getInt32(head + kHogNameSize);
+        const std::int64_t dataPos = file.position();
+        auto entry = std::make_unique<THogDirEntry>(name, length, static_cast<std::int32_t>(dataPos));
+        if (length < 0)
+            throw FileError(path, "read the directory of",
+                            "entry \"" + entry->Name + "\" has a negative length");
+        if (entry->isSong()) {
+            dir.songs.push_back(std::make_unique<TMusic>(file, name, length));
+        }
+        dir.entries.push_back(std::move(entry));
+        // An entry that claims more than the file holds ends the walk here.
+        file.seek(dataPos + length);
+    }
+    return dir;
+}
+
+namespace {
+
+struct WrittenEntry {
+    std::int32_t dataPos = 0;
+    std::int32_t size = 0;
+    bool songWritten = false;
+};
+
+}  // namespace
+
+void WriteHogFile(const std::string& target, HogEntryList& entries, MusicList& songs,
+                  const std::string& sourcePath, Progress* progress, int progressEvery) {
+    BinaryFile source;
+    if (!sourcePath.empty()) source = BinaryFile::openRead(sourcePath);
+
+    std::vector<WrittenEntry> written(entries.size());
+    {
+        AtomicFile atomic(target);
+        BinaryFile& out = atomic.file();
+        out.write("DHF", 3);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            THogDirEntry& entry = *entries[i];
+            TMusic* song = entry.isSong() ? FindSong(songs, entry.Name) : nullptr;
+            WrittenEntry& w = written[i];
+            out.write(entry.DiskName.data(), kHogNameSize);
+            if (song && song->Song) {
+                const std::int32_t length = song->Song->TotalLength + static_cast<std::int32_t>(kHmpTrailerSize);
+                std::uint8_t lengthBytes[4];
+                putInt32(lengthBytes, length);
+                out.write(lengthBytes, 4);
+                w.dataPos = static_cast<std::int32_t>(out.position());
+                song->Song->writeTo(out);
+                w.size = length;
+                w.songWritten = true;
+            } else {
+                std::uint8_t lengthBytes[4];
+                putInt32(lengthBytes, entry.Size);
+                out.write(lengthBytes, 4);
+                w.dataPos = static_cast<std::int32_t>(out.position());
+                w.size = entry.Size;
+                if (!entry.SourcePath.empty() && entry.SourcePath != THogDirEntry::kSongInMemory) {
+                    BinaryFile replacement = BinaryFile::openRead(entry.SourcePath);
+                    copyBytes(replacement, out, entry.Size);
+                } else {
+                    if (!source.isOpen())
+                        throw FileError(target, "write", "entry \"" + entry.Name + "\" has no data to copy");
+                    source.seek(entry.DataPos);
+                    copyBytes(source, out, entry.Size);
+                }
+            }
+            if (progress && progressEvery > 0 && (i + 1) % static_cast<std::size_t>(progressEvery) == 0)
+                progress->step(static_cast<int>(i + 1));
+        }
+        source.close();
+        atomic.commit();
+    }
+
+    // The new file is in place: only now do the records point into it.
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        THogDirEntry& entry = *entries[i];
+        TMusic* song = entry.isSong() ? FindSong(songs, entry.Name) : nullptr;
+        entry.DataPos = written[i].dataPos;
+        entry.Size = written[i].size;
+        entry.SourcePath.clear();
+        if (song) {
+            song->DataPos = written[i].dataPos;
+            if (written[i].songWritten) {
+                song->Song.reset();
+                song->Size = written[i].size;
+            }
+        }
+    }
+}
+
+}  // namespace yax

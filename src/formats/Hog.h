@@ -1,0 +1,42 @@
+// HOG archives.
+//
+// Layout (little-endian):
+//   0   3   "DHF"
+//   3   ... entries back to back up to the end of the file:
+//           name  13  at most 12 characters, zero-terminated, zero-filled
+//           size   4  signed 32-bit data length
+//           data  size
+// There is no directory and no count: entries are found by walking from offset 3.
+// An entry's data position is its start + 17. Entries whose type (last three characters of
+// the name, upper-cased) is HMP or HMQ are songs; each also gets a TMusic record.
+#pragma once
+
+#include <string>
+
+#include "Progress.h"
+#include "Records.h"
+
+namespace yax {
+
+constexpr std::size_t kHogSignatureSize = 3;
+constexpr std::size_t kHogEntryHeadSize = 17;
+
+bool IsHogFile(const std::string& path);
+
+struct HogDirectory {
+    HogEntryList entries;
+    MusicList songs;
+};
+
+// Walks a HOG file (which has passed IsHogFile) into its entry and song lists.
+HogDirectory ReadHogDirectory(const std::string& path, std::size_t capacityHint = 10);
+
+// Writes a complete HOG file to `target` from the entry list, taking each entry's bytes from
+// its song in memory, its replacement file, or the source HOG (`sourcePath`, "" for none).
+// The new file replaces the target in one step; only then do the records point into it and
+// drop their new data. On failure the target and the records are as they were.
+// `progress`, when given, is stepped every `progressEvery` entries.
+void WriteHogFile(const std::string& target, HogEntryList& entries, MusicList& songs,
+                  const std::string& sourcePath, Progress* progress = nullptr, int progressEvery = 5);
+
+}  // namespace yax

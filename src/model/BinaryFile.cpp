@@ -1,0 +1,199 @@
+#include "BinaryFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "FileError.h"
+
+namespace yax {
+
+namespace {
+constexpr std::size_t kWriteBufferSize = 256 * 1024;
+constexpr std::size_t kCopyStep = 1024 * 1024;
+}  // namespace
+
+BinaryFile BinaryFile::openRead(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throwSystemError(path, "open");
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        throw FileError(path, "open", "it is a directory");
+    }
+    return BinaryFile(fd, path);
+}
+
+BinaryFile BinaryFile::create(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) throwSystemError(path, "create");
+    return BinaryFile(fd, path);
+}
+
+BinaryFile BinaryFile::createExclusive(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST) return BinaryFile();
+        throwSystemError(path, "create");
+    }
+    return BinaryFile(fd, path);
+}
+
+BinaryFile::BinaryFile(BinaryFile&& other) noexcept
+    : fd_(other.fd_),
+      path_(std::move(other.path_)),
+      position_(other.position_),
+      writeBuffer_(std::move(other.writeBuffer_)) {
+    other.fd_ = -1;
+}
+
+BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
+    if (this != &other) {
+        closeQuietly();
+        fd_ = other.fd_;
+        path_ = std::move(other.path_);
+        position_ = other.position_;
+        writeBuffer_ = std::move(other.writeBuffer_);
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+BinaryFile::~BinaryFile() { closeQuietly(); }
+
+void BinaryFile::closeQuietly() noexcept {
+    if (fd_ < 0) return;
+    try {
+        flushBuffer();
+    } catch (...) {
+    }
+    ::close(fd_);
+    fd_ = -1;
+}
+
+void BinaryFile::close() {
+    if (fd_ < 0) return;
+    flushBuffer();
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) throwSystemError(path_, "close");
+}
+
+void BinaryFile::flushBuffer() {
+    std::size_t done = 0;
+    while (done < writeBuffer_.size()) {
+        ssize_t n = ::write(fd_, writeBuffer_.data() + done, writeBuffer_.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            writeBuffer_.clear();
+            throwSystemError(path_, "write");
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    writeBuffer_.clear();
+}
+
+std::size_t BinaryFile::readSome(void* buffer, std::size_t count) {
+    if (fd_ < 0) throw FileError(path_, "read", "file is not open");
+    flushBuffer();
+    std::size_t done = 0;
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    while (done < count) {
+        ssize_t n = ::read(fd_, out + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throwSystemError(path_, "read");
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    position_ += static_cast<std::int64_t>(done);
+    return done;
+}
+
+void BinaryFile::read(void* buffer, std::size_t count) {
+    if (readSome(buffer, count) != count) throw FileError(path_, "read", "unexpected end of file");
+}
+
+std::vector<std::uint8_t> BinaryFile::read(std::size_t count) {
+    // Never allocate more than the file can still deliver.
+    if (static_cast<std::int64_t>(count) > remaining())
+        throw FileError(path_, "read", "unexpected end of file");
+    std::vector<std::uint8_t> bytes(count);
+    read(bytes.data(), count);
+    return bytes;
+}
+
+void BinaryFile::write(const void* buffer, std::size_t count) {
+    if (fd_ < 0) throw FileError(path_, "write", "file is not open");
+    const auto* in = static_cast<const std::uint8_t*>(buffer);
+    if (writeBuffer_.size() + count > kWriteBufferSize) flushBuffer();
+    if (count >= kWriteBufferSize) {
+        std::size_t done = 0;
+        while (done < count) {
+            ssize_t n = ::write(fd_, in + done, count - done);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throwSystemError(path_, "write");
+            }
+            done += static_cast<std::size_t>(n);
+        }
+    } else {
+        if (writeBuffer_.capacity() < kWriteBufferSize) writeBuffer_.reserve(kWriteBufferSize);
+        writeBuffer_.insert(writeBuffer_.end(), in, in + count);
+    }
+    position_ += static_cast<std::int64_t>(count);
+}
+
+void BinaryFile::seek(std::int64_t position) {
+    if (fd_ < 0) throw FileError(path_, "seek in", "file is not open");
+    if (position < 0) throw FileError(path_, "seek in", "negative file position");
+    flushBuffer();
+    if (::lseek(fd_, position, SEEK_SET) < 0) throwSystemError(path_, "seek in");
+    position_ = position;
+}
+
+std::int64_t BinaryFile::size() {
+    if (fd_ < 0) throw FileError(path_, "read the size of", "file is not open");
+    flushBuffer();
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) throwSystemError(path_, "read the size of");
+    return st.st_size;
+}
+
+void BinaryFile::sync() {
+    flushBuffer();
+    if (::fsync(fd_) != 0) throwSystemError(path_, "write");
+}
+
+std::vector<std::uint8_t> readWholeFile(const std::string& path) {
+    BinaryFile f = BinaryFile::openRead(path);
+    return f.read(static_cast<std::size_t>(f.size()));
+}
+
+bool fileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::int64_t fileSize(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) throwSystemError(path, "read the size of");
+    return st.st_size;
+}
+
+void copyBytes(BinaryFile& from, BinaryFile& to, std::int64_t count) {
+    if (count <= 0) return;
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::int64_t>(count, kCopyStep)));
+    while (count > 0) {
+        std::size_t step = static_cast<std::size_t>(std::min<std::int64_t>(count, buffer.size()));
+        from.read(buffer.data(), step);
+        to.write(buffer.data(), step);
+        count -= static_cast<std::int64_t>(step);
+    }
+}
+
+}  // namespace yax

@@ -1,0 +1,24 @@
+// Path pieces as the program uses them. The "directory part" of a path is everything up to
+// and including its last separator, so that a file name can be appended to it directly.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace yax {
+
+std::string directoryPart(const std::string& path);  // "" when there is no separator
+std::string fileNamePart(const std::string& path);
+// The extension with its dot ("" when the file name has none).
+std::string extensionPart(const std::string& path);
+std::string changeExtension(const std::string& path, const std::string& extension);
+std::string absolutePath(const std::string& path);
+// A name taken from a file is only ever used as one plain file name inside a chosen folder.
+bool isSafeFileName(const std::string& name);
+// In directory `dir`, a file whose name equals `name` without regard to case; the exact name
+// is preferred. Returns the full path, or "" when there is none.
+std::string findFileIgnoringCase(const std::string& dir, const std::string& name);
+// The private temporary folder of this process (made on first use, removed at exit).
+std::string privateTempDir();
+
+}  // namespace yax

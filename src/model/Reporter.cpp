@@ -1,0 +1,40 @@
+#include "Reporter.h"
+
+#include <cstdio>
+
+namespace yax {
+
+void StderrReporter::show(const Message& message) {
+    std::string line = program_ + ": ";
+    if (!message.caption.empty()) line += message.caption + " ";
+    line += message.text + "\n";
+    std::fputs(line.c_str(), stderr);
+}
+
+namespace {
+StderrReporter defaultReporter("yax");
+Reporter* current = &defaultReporter;
+
+void post(MessageKind kind, std::string caption, std::string text, int helpContext = 0) {
+    current->show(Message{kind, std::move(caption), std::move(text), helpContext});
+}
+}  // namespace
+
+Reporter& reporter() { return *current; }
+
+Reporter* setReporter(Reporter* reporter) {
+    Reporter* previous = current;
+    current = reporter ? reporter : &defaultReporter;
+    return previous;
+}
+
+void showInformation(const std::string& text, int helpContext) {
+    post(MessageKind::Information, "", text, helpContext);
+}
+void showPlain(const std::string& text) { post(MessageKind::Plain, "", text); }
+void showProblem(const std::string& text) { post(MessageKind::Problem, "Problem", text); }
+void ShowDebugMessage(const std::string& message) {
+    post(MessageKind::DebugReport, "ShowMsg:", ("<" + message + ">").substr(0, 512));
+}
+
+}  // namespace yax

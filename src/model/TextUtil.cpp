@@ -1,0 +1,83 @@
+#include "TextUtil.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace yax {
+
+std::string IntToText(std::int32_t value) { return std::to_string(value); }
+
+std::string IntToTextZeroPad(std::int32_t value, int width) {
+    std::string text = IntToText(value);
+    if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), '0');
+    return text;
+}
+
+std::string IntToTextTabPad(std::int32_t value, int width) {
+    std::string text = IntToText(value);
+    if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), '\t');
+    return text;
+}
+
+std::string RealToText(double value, int width, int decimals) {
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, value);
+    return buffer;
+}
+
+std::string LeftText(const std::string& text, int count) {
+    if (count <= 0) return {};
+    return text.substr(0, static_cast<std::size_t>(count));
+}
+
+std::string RightText(const std::string& text, int count) {
+    if (count <= 0) return {};
+    if (text.size() <= static_cast<std::size_t>(count)) return text;
+    return text.substr(text.size() - static_cast<std::size_t>(count));
+}
+
+static bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string TrimRightText(const std::string& text) {
+    std::size_t end = text.size();
+    while (end > 0 && isBlank(text[end - 1])) --end;
+    return text.substr(0, end);
+}
+
+std::string TrimLeftText(const std::string& text) {
+    std::size_t start = 0;
+    while (start < text.size() && isBlank(text[start])) ++start;
+    return text.substr(start);
+}
+
+std::int16_t TextToIntOrZero(const std::string& text) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    if (i == text.size()) return 0;
+    long value = 0;
+    for (; i < text.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return 0;
+        value = value * 10 + (text[i] - '0');
+        if (value > 32768) return 0;
+    }
+    if (negative) value = -value;
+    if (value > 32767) return 0;
+    return static_cast<std::int16_t>(value);
+}
+
+std::string upperCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool equalsIgnoreCase(const std::string& a, const std::string& b) { return upperCase(a) == upperCase(b); }
+
+std::string fileType(const std::string& name) { return upperCase(RightText(name, 3)); }
+
+}  // namespace yax

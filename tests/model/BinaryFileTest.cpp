@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "AtomicFile.h"
+#include "BinaryFile.h"
+#include "FileError.h"
+#include "TestSupport.h"
+
+using namespace yax;
+using yaxtest::TempDir;
+
+TEST(BinaryFile, ErrorsNameTheFileTheOperationAndTheReason) {
+    TempDir dir;
+    try {
+        BinaryFile::openRead(dir.file("missing.pig"));
+        FAIL();
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.file(), dir.file("missing.pig"));
+        EXPECT_EQ(e.operation(), "open");
+        EXPECT_EQ(e.reason(), "No such file or directory");
+        EXPECT_NE(std::string(e.what()).find("missing.pig"), std::string::npos);
+    }
+    yaxtest::writeText(dir.file("short"), "abc");
+    BinaryFile f = BinaryFile::openRead(dir.file("short"));
+    char buf[4];
+    EXPECT_THROW(f.read(buf, 4), FileError);
+    f.seek(0);
+    EXPECT_THROW(f.read(100000000), FileError);  // never allocates more than the file holds
+}
+
+TEST(BinaryFile, BufferedWritesKeepPositionAndContent) {
+    TempDir dir;
+    {
+        BinaryFile f = BinaryFile::create(dir.file("out"));
+        f.write("ab", 2);
+        EXPECT_EQ(f.position(), 2);
+        std::vector<std::uint8_t> big(600000, 7);
+        f.write(big);
+        f.write("z", 1);
+        EXPECT_EQ(f.size(), 600003);
+        f.close();
+    }
+    auto bytes = yaxtest::readFile(dir.file("out"));
+    ASSERT_EQ(bytes.size(), 600003u);
+    EXPECT_EQ(bytes[0], 'a');
+    EXPECT_EQ(bytes[2], 7);
+    EXPECT_EQ(bytes.back(), 'z');
+}
+
+TEST(AtomicFile, CommitReplacesTheTargetAndFailureLeavesItAlone) {
+    TempDir dir;
+    const std::string target = dir.file("descent.hog");
+    yaxtest::writeText(target, "old");
+    {
+        AtomicFile a(target);
+        EXPECT_EQ(a.temporaryPath().substr(dir.path().size(), 3), "$$$");
+        a.file().write("half", 4);
+        // destroyed without commit
+    }
+    EXPECT_EQ(yaxtest::readText(target), "old");
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"descent.hog"});
+    {
+        AtomicFile a(target);
+        a.file().write("new", 3);
+        a.commit();
+    }
+    EXPECT_EQ(yaxtest::readText(target), "new");
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"descent.hog"});
+}
+
+TEST(AtomicFile, NeverOpensAnExistingTemporaryNameOrFollowsALink) {
+    TempDir dir;
+    yaxtest::writeText(dir.file("victim"), "keep");
+    // A link under the old fixed temporary name must not be written through.
+    ASSERT_EQ(::symlink(dir.file("victim").c_str(), dir.file("$$$.$$$").c_str()), 0);
+    {
+        AtomicFile a(dir.file("target"));
+        EXPECT_NE(a.temporaryPath(), dir.file("$$$.$$$"));
+        a.file().write("x", 1);
+        a.commit();
+    }
+    EXPECT_EQ(yaxtest::readText(dir.file("victim")), "keep");
+    EXPECT_EQ(yaxtest::readText(dir.file("target")), "x");
+}

@@ -73,18 +73,23 @@ TTexture::TTexture(const std::string& pigPath, std::int64_t dataStart, const TTe
         return;
     }
     BinaryFile file = BinaryFile::openRead(pigPath);
-    const std::int64_t at = dataStart + source.DataOffset;
+    DataHandle = source.readData(file, dataStart);
+}
+
+std::vector<std::uint8_t> TTexture::readData(BinaryFile& pig, std::int64_t dataStart) const {
+    if (DataHandle) return *DataHandle;
+    const std::int64_t at = dataStart + DataOffset;
     std::size_t size = static_cast<std::size_t>(Width) * Height;
     if (isCompressed()) {
         std::uint8_t prefix[4];
-        file.seek(at);
-        file.read(prefix, 4);
+        pig.seek(at);
+        pig.read(prefix, 4);
         const std::int32_t stored = getInt32(prefix);
-        if (stored < 4) throw FileError(pigPath, "read image " + Name + " from", "bad compressed size");
+        if (stored < 4) throw FileError(pig.path(), "read image " + Name + " from", "bad compressed size");
         size = static_cast<std::size_t>(stored);
     }
-    file.seek(at);
-    DataHandle = file.read(size);
+    pig.seek(at);
+    return pig.read(size);
 }
 
 // ---- TSound
@@ -124,10 +129,15 @@ TSound::TSound(const std::string& pigPath, std::int64_t dataStart, const TSound&
         DataHandle = source.DataHandle;
         return;
     }
-    if (Length < 0) throw FileError(pigPath, "read sound " + Name + " from", "negative length");
     BinaryFile file = BinaryFile::openRead(pigPath);
-    file.seek(dataStart + source.DataOffset);
-    DataHandle = file.read(static_cast<std::size_t>(Length));
+    DataHandle = source.readData(file, dataStart);
+}
+
+std::vector<std::uint8_t> TSound::readData(BinaryFile& pig, std::int64_t dataStart) const {
+    if (DataHandle) return *DataHandle;
+    if (Length < 0) throw FileError(pig.path(), "read sound " + Name + " from", "negative length");
+    pig.seek(dataStart + DataOffset);
+    return pig.read(static_cast<std::size_t>(Length));
 }
 
 // ---- TMusic

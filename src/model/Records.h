@@ -67,6 +67,9 @@ public:
     virtual ~TTexture() = default;
 
     std::array<std::uint8_t, kHeaderSize> header() const;
+    // The image's data: its own block, or read from its PIG file (open, positioned anywhere)
+    // at dataStart + DataOffset; a compressed block's size comes from its 4-byte prefix.
+    std::vector<std::uint8_t> readData(BinaryFile& pig, std::int64_t dataStart) const;
     // Name, Width and Height from the header bytes.
     void deriveFields();
     bool isCompressed() const { return (Flags & texture_flags::kCompressed) != 0; }
@@ -96,6 +99,8 @@ public:
     virtual ~TSound() = default;
 
     std::array<std::uint8_t, kHeaderSize> header() const;
+    // The sound's Length samples: its own block, or read at dataStart + DataOffset.
+    std::vector<std::uint8_t> readData(BinaryFile& pig, std::int64_t dataStart) const;
     bool isReplaced() const { return DataHandle.has_value(); }
     const std::string& key() const { return Name; }
 };

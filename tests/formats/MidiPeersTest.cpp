@@ -116,9 +116,10 @@ m.save(sys.argv[1])
 TEST(MidiPeers, Abc2midiFile) {
     if (!yaxtest::haveProgram("abc2midi") || !haveMido()) GTEST_SKIP() << "abc2midi or mido missing";
     TempDir dir;
-    yaxtest::writeText(dir.file("tune.abc"), "X:1\nT:Scale\nM:4/4\nL:1/8\nQ:1/4=100\nK:G\n"
-                                             "%%MIDI program 40\nGABc dedc|B2 G2 A4|]\n"
-                                             "V:2\n%%MIDI channel 3\nG,4 D,4|G,8|]\n");
+    yaxtest::writeText(dir.file("tune.abc"),
+                       "X:1\nT:Scale\nM:4/4\nL:1/8\nQ:1/4=100\nK:G\n"
+                       "%%MIDI program 40\nGABc dedc|B2 G2 A4|]\n"
+                       "V:2\n%%MIDI channel 3\nG,4 D,4|G,8|]\n");
     auto r = yaxtest::runProcess("abc2midi", {dir.file("tune.abc"), "-o", dir.file("tune.mid")});
     ASSERT_TRUE(fileExists(dir.file("tune.mid"))) << r.out << r.err;
     expectConvertsAsMidoSays(dir.file("tune.mid"));
@@ -158,9 +159,9 @@ std::vector<std::string> tempFiles() {
 
 TEST(SongExport, SaveAsMIDIAndHMPFromTheHogOrFromMemory) {
     TempDir dir;
-    THMPFile song = makeSong({cat({hmpDelta(0), {0x92, 60, 100}, hmpDelta(300), {0x82, 60, 0}, hmpDelta(0),
-                                   endOfTrack()})},
-                             2, {2});
+    THMPFile song = makeSong(
+        {cat({hmpDelta(0), {0x92, 60, 100}, hmpDelta(300), {0x82, 60, 0}, hmpDelta(0), endOfTrack()})}, 2,
+        {2});
     song.setHeaderInt(hmp::kChannelTableOffset + 8, 9);
     HogWithSong hog = hogWithSong(dir, song);
     ASSERT_FALSE(hog.music.Song);

@@ -15,9 +15,23 @@ namespace {
 // Note-on, note-off (with a release velocity), channel volume, aftertouch, program change,
 // pitch bend, sysex and meta, all with shortest delta forms and explicit status bytes.
 Bytes trackWithVelocities(std::uint8_t on, std::uint8_t off) {
-    return cat({hmpDelta(0), {0x90, 60, on}, hmpDelta(300), {0x80, 60, off}, hmpDelta(0), {0xB0, 7, 100},
-                hmpDelta(1), {0xA0, 60, 90}, hmpDelta(0), {0xC0, 100}, hmpDelta(2), {0xE0, 0, 100},
-                hmpDelta(0), {0xF0, 0x02, 0x7E, 0xF7}, hmpDelta(0), {0xFF, 0x01, 0x01, 'x'}, hmpDelta(0),
+    return cat({hmpDelta(0),
+                {0x90, 60, on},
+                hmpDelta(300),
+                {0x80, 60, off},
+                hmpDelta(0),
+                {0xB0, 7, 100},
+                hmpDelta(1),
+                {0xA0, 60, 90},
+                hmpDelta(0),
+                {0xC0, 100},
+                hmpDelta(2),
+                {0xE0, 0, 100},
+                hmpDelta(0),
+                {0xF0, 0x02, 0x7E, 0xF7},
+                hmpDelta(0),
+                {0xFF, 0x01, 0x01, 'x'},
+                hmpDelta(0),
                 endOfTrack()});
 }
 
@@ -35,7 +49,8 @@ TEST(MusicVolume, ScalesNoteVelocitiesOnly) {
     };
     for (const auto& c : cases) {
         RecordingReporter rec;
-        THMPFile song = makeSong({trackWithVelocities(c.on, c.off), trackWithVelocities(c.off, c.on)}, 2, {0, 5});
+        THMPFile song =
+            makeSong({trackWithVelocities(c.on, c.off), trackWithVelocities(c.off, c.on)}, 2, {0, 5});
         auto scaled = ScaleVelocities(song, c.percent);
         EXPECT_EQ(scaled->Tracks[0].Data, trackWithVelocities(c.scaledOn, c.scaledOff)) << c.percent;
         EXPECT_EQ(scaled->Tracks[1].Data, trackWithVelocities(c.scaledOff, c.scaledOn)) << c.percent;
@@ -54,9 +69,10 @@ TEST(MusicVolume, ScalesNoteVelocitiesOnly) {
 TEST(MusicVolume, NewTracksAreSizedToWhatWasWritten) {
     RecordingReporter rec;
     // Longer delta forms than needed shrink; running status grows (and is not scaled).
-    const Bytes longForms = cat({{0x00, 0x80}, {0x90, 60, 100}, {0x2C, 0x02, 0x80}, {0x80, 60, 100},
-                                 hmpDelta(0), endOfTrack()});
-    const Bytes running = cat({hmpDelta(0), {0x91, 60, 100}, hmpDelta(10), {62, 100}, hmpDelta(0), endOfTrack()});
+    const Bytes longForms =
+        cat({{0x00, 0x80}, {0x90, 60, 100}, {0x2C, 0x02, 0x80}, {0x80, 60, 100}, hmpDelta(0), endOfTrack()});
+    const Bytes running =
+        cat({hmpDelta(0), {0x91, 60, 100}, hmpDelta(10), {62, 100}, hmpDelta(0), endOfTrack()});
     THMPFile song = makeSong({longForms, running}, 3);
     song.setHeaderInt(hmp::kFileLengthOffset, song.TotalLength + 7);  // a source whose field says more
     auto scaled = ScaleVelocities(song, 50);

@@ -27,8 +27,11 @@ constexpr unsigned kRate = 44100;
 Bytes fixtureMidi() {
     Bytes lead = cat({{0x00, 0xFF, 0x03, 0x04, 'l', 'e', 'a', 'd'}, {0x00, 0xC1, 24}});
     for (int i = 0; i < 12; ++i)
-        lead = cat({lead, midiDelta(i ? 20 : 0), {0x91, static_cast<std::uint8_t>(60 + i), 100},
-                    midiDelta(40), {static_cast<std::uint8_t>(60 + i), 0}});  // note-off as running note-on
+        lead = cat({lead,
+                    midiDelta(i ? 20 : 0),
+                    {0x91, static_cast<std::uint8_t>(60 + i), 100},
+                    midiDelta(40),
+                    {static_cast<std::uint8_t>(60 + i), 0}});  // note-off as running note-on
     lead = cat({lead, midiDelta(240), {0xB1, 7, 90}, midiDelta(260), endOfTrack()});
     Bytes bass = cat({{0x00}, tempoEvent(600000), {0x00, 0x92, 36, 110}});
     bass = cat({bass, midiDelta(1200), {0x82, 36, 64}, midiDelta(0), endOfTrack()});

@@ -207,8 +207,16 @@ std::optional<Dib> DescDIBFromBytes(std::span<const std::uint8_t> bmp, const std
 
 // ---- Colour matching
 
+namespace {
+constexpr std::uint16_t kNone = 256;
+constexpr std::uint16_t kUnknown = 0xFFFF;
+}  // namespace
+
 ColorMatcher::ColorMatcher(const GameColorTable& colors)
-    : cache_(std::size_t{1} << (32 - kInitialShift), ~0u) {
+    : cells_(kCellsPerSide * kCellsPerSide * kCellsPerSide) {
+    // Address space for every cell at once: growing would copy, and untouched pages cost nothing.
+    candidates_.reserve(cells_.size() * 256);
+    results_.reserve(cells_.size() * kCellColors);
     for (int i = 0; i < 256; ++i) {
         red_[i] = colors[i].red >> 1;
         green_[i] = colors[i].green >> 1;
@@ -216,62 +224,74 @@ ColorMatcher::ColorMatcher(const GameColorTable& colors)
     }
 }
 
-// key = halved red << 14 | halved green << 7 | halved blue. Returns 0..255, or 256 for none.
-int ColorMatcher::search(unsigned key) const {
-    const int r = static_cast<int>(key >> 14), g = static_cast<int>(key >> 7 & 127),
-              b = static_cast<int>(key & 127);
-    // Distances first, in a loop the compiler vectorises, then the first index of the least.
-    std::uint32_t distance[256];
-    for (int i = 0; i < 256; ++i) {
-        const int dr = r - red_[i], dg = g - green_[i], db = b - blue_[i];
-        distance[i] = static_cast<std::uint32_t>(dr * dr + dg * dg + db * db);
+// The entries that can be nearest to some colour of the cell: every entry whose least distance
+// to the cell is within the smallest greatest distance of any entry. The nearest entry and all
+// entries tied with it are among them, in index order, so the search over them is exact.
+void ColorMatcher::buildCell(Cell& cell, unsigned index) {
+    const int lo[3] = {static_cast<int>(index / (kCellsPerSide * kCellsPerSide)) << kCellShift,
+                       static_cast<int>(index / kCellsPerSide % kCellsPerSide) << kCellShift,
+                       static_cast<int>(index % kCellsPerSide) << kCellShift};
+    const int side = (1 << kCellShift) - 1;
+    // Per axis, in 16-bit loops over all entries that the compiler vectorises; the sums of three
+    // squares of at most 127 fit in 16 bits unsigned.
+    std::uint16_t least[256] = {}, most[256] = {};
+    const std::uint8_t* channel[3] = {red_, green_, blue_};
+    for (int a = 0; a < 3; ++a) {
+        const std::uint8_t* v = channel[a];
+        const auto low = static_cast<std::int16_t>(lo[a]), high = static_cast<std::int16_t>(lo[a] + side);
+        for (int i = 0; i < 256; ++i) {
+            const auto below = static_cast<std::int16_t>(low - v[i]),
+                       above = static_cast<std::int16_t>(v[i] - high);
+            const std::int16_t inside = std::max<std::int16_t>(std::max(below, above), 0);
+            const std::int16_t far =
+                std::max<std::int16_t>(static_cast<std::int16_t>(-below), static_cast<std::int16_t>(-above));
+            least[i] = static_cast<std::uint16_t>(least[i] + inside * inside);
+            most[i] = static_cast<std::uint16_t>(most[i] + far * far);
+        }
     }
-    std::uint32_t least = kNoMatchDistance;
-    for (int i = 0; i < 256; ++i) least = std::min(least, distance[i]);
-    if (least >= kNoMatchDistance) return 256;
-    int i = 0;
-    while (distance[i] != least) ++i;
-    return i;
+    std::uint16_t bound = most[0];
+    for (int i = 1; i < 256; ++i) bound = std::min(bound, most[i]);
+
+    const std::size_t start = candidates_.size();
+    for (int i = 0; i < 256; ++i)
+        if (least[i] <= bound) candidates_.push_back(static_cast<std::uint8_t>(i));
+    cell.count = static_cast<std::uint16_t>(candidates_.size() - start);
+    // Candidates and cache share one number: the cell's rank among the cells met so far.
+    cell.first = static_cast<std::int32_t>(results_.size() / kCellColors);
+    candidates_.resize(start + 256);  // a fixed stride of 256 per met cell
+    results_.resize(results_.size() + kCellColors, kUnknown);
 }
 
-std::size_t ColorMatcher::slotOf(unsigned key) const {
-    return static_cast<std::uint32_t>(key * 2654435761u) >> shift_;  // the product's high bits
-}
-
-void ColorMatcher::grow() {
-    std::vector<std::uint32_t> old(cache_.size() * 2, ~0u);
-    old.swap(cache_);
-    --shift_;
-    const std::size_t mask = cache_.size() - 1;
-    for (std::uint32_t entry : old) {
-        if (entry == ~0u) continue;
-        std::size_t slot = slotOf(entry >> 9);
-        while (cache_[slot] != ~0u) slot = (slot + 1) & mask;
-        cache_[slot] = entry;
+int ColorMatcher::search(const Cell& cell, int r, int g, int b) const {
+    const std::uint8_t* entry = candidates_.data() + static_cast<std::size_t>(cell.first) * 256;
+    unsigned best = kNoMatchDistance;
+    int result = kNone;
+    for (int n = cell.count; n > 0; --n, ++entry) {
+        const int dr = r - red_[*entry], dg = g - green_[*entry], db = b - blue_[*entry];
+        const auto d = static_cast<unsigned>(dr * dr + dg * dg + db * db);
+        if (d < best) best = d, result = *entry;
     }
-}
-
-int ColorMatcher::lookup(unsigned key) {
-    const std::size_t mask = cache_.size() - 1;
-    std::size_t slot = slotOf(key);
-    while (cache_[slot] != ~0u) {
-        if ((cache_[slot] >> 9) == key) return static_cast<int>(cache_[slot] & 511);
-        slot = (slot + 1) & mask;
-    }
-    const int result = search(key);
-    cache_[slot] = key << 9 | static_cast<unsigned>(result);
-    if (++used_ * 2 > cache_.size()) grow();
     return result;
 }
 
 std::uint8_t ColorMatcher::nearest(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                                    std::uint8_t none) {
-    const unsigned key = unsigned{red} >> 1 << 14 | unsigned{green} >> 1 << 7 | unsigned{blue} >> 1;
+    const int r = red >> 1, g = green >> 1, b = blue >> 1;
+    const unsigned key = static_cast<unsigned>(r << 14 | g << 7 | b);
     if (key != lastKey_) {
+        constexpr int mask = (1 << kCellShift) - 1;
+        const unsigned index = static_cast<unsigned>(
+            ((r >> kCellShift) * kCellsPerSide + (g >> kCellShift)) * kCellsPerSide + (b >> kCellShift));
+        Cell& cell = cells_[index];
+        if (cell.first < 0) buildCell(cell, index);
+        std::uint16_t& cached = results_[static_cast<std::size_t>(cell.first) * kCellColors +
+                                         static_cast<std::size_t>(((r & mask) << (2 * kCellShift)) |
+                                                                  ((g & mask) << kCellShift) | (b & mask))];
+        if (cached == kUnknown) cached = static_cast<std::uint16_t>(search(cell, r, g, b));
         lastKey_ = key;
-        lastResult_ = lookup(key);
+        lastResult_ = cached;
     }
-    return lastResult_ == 256 ? none : static_cast<std::uint8_t>(lastResult_);
+    return lastResult_ == kNone ? none : static_cast<std::uint8_t>(lastResult_);
 }
 
 // ---- Resizing

@@ -41,7 +41,9 @@ std::optional<Dib> DescDIBFromBytes(std::span<const std::uint8_t> bmp, const std
 
 // The nearest game colour by the importer's distance: channels halved before they are
 // compared, squares summed; an entry wins only when strictly nearer, so the lowest index wins
-// among equals. Each distinct colour is searched once.
+// among equals. The halved colour cube is cut into cells of 8 x 8 x 8; a cell met for the first
+// time gets the list of entries that can be nearest anywhere in it and a cache of its 512
+// colours, so each distinct colour is searched once, among few entries.
 class ColorMatcher {
 public:
     explicit ColorMatcher(const GameColorTable& colors);
@@ -49,17 +51,21 @@ public:
     std::uint8_t nearest(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t none);
 
 private:
-    int search(unsigned key) const;
-    int lookup(unsigned key);
-    void grow();
-    std::size_t slotOf(unsigned key) const;
+    static constexpr int kCellShift = 3;
+    static constexpr int kCellsPerSide = 128 >> kCellShift;
+    static constexpr int kCellColors = 1 << (3 * kCellShift);
 
-    static constexpr int kInitialShift = 32 - 10;  // 1024 slots to begin with
+    struct Cell {
+        std::int32_t first = -1;  // its candidates in candidates_ and cache in results_; -1: not met yet
+        std::uint16_t count = 0;
+    };
+    void buildCell(Cell& cell, unsigned index);
+    int search(const Cell& cell, int r, int g, int b) const;
 
     std::uint8_t red_[256], green_[256], blue_[256];  // halved channels
-    std::vector<std::uint32_t> cache_;                // key << 9 | result, open addressing
-    std::size_t used_ = 0;
-    int shift_ = kInitialShift;
+    std::vector<Cell> cells_;
+    std::vector<std::uint8_t> candidates_;
+    std::vector<std::uint16_t> results_;  // per met cell, kCellColors results: index, kNone, kUnknown
     unsigned lastKey_ = ~0u;
     int lastResult_ = 0;
 };

@@ -1,0 +1,21 @@
+#!/bin/sh
+# Image benchmarks: importing 320 x 200 24-bit BMP pictures (beside ImageMagick's -remap to the
+# same palette), and decoding every image of the benchmark PIG into BMP files (beside cp).
+#   bench/run_image_bench.sh [BUILD_DIR] [ROUNDS]
+set -eu
+build=${1:-build}
+rounds=${2:-5}
+work=$(mktemp -d "${TMPDIR:-/tmp}/yaximagebench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+convert=/usr/bin/convert
+
+# Two pictures: a photo-like one of many colours and a drawing of few.
+"$convert" -size 320x200 -seed 4 plasma:red-blue -type TrueColor BMP3:"$work/plasma.bmp"
+"$convert" wizard: -resize 320x200! -type TrueColor BMP3:"$work/wizard.bmp"
+for picture in plasma wizard; do
+  "$build/bin/bmp_import_bench" "$build/bin/yax.dat" "$work/$picture.bmp" "$work" 200
+done
+
+"$build/bin/make_bench_pig" "$work/bench.pig" "$work/bench.yax"
+ls -l "$work/bench.pig"
+"$build/bin/pig_to_bmp_bench" "$build/bin/yax.dat" "$work/bench.pig" "$work" "$rounds"

@@ -187,6 +187,17 @@ std::vector<std::uint8_t> ReadWavAsGameSound(const std::string& fileName) {
 std::vector<std::uint8_t> BuildWavImage(const std::string& pigPath, std::int64_t dataStart,
                                         const std::vector<std::uint8_t>* dataBlock, const TSound& sound) {
     const std::int64_t length = checkedLength(sound, pigPath);
+    const std::vector<std::uint8_t>* block = dataBlock          ? dataBlock
+                                             : sound.DataHandle ? &*sound.DataHandle
+                                                                : nullptr;
+    BinaryFile pig;
+    if (!block) {
+        // Checked before anything is allocated: a damaged length must not cost gigabytes.
+        pig = BinaryFile::openRead(pigPath);
+        pig.seek(dataStart + sound.DataOffset);
+        if (pig.remaining() < length)
+            throw FileError(pigPath, "read sound " + sound.Name + " from", "unexpected end of file");
+    }
     const std::size_t pad = length & 1;
     std::vector<std::uint8_t> image(kWavHeaderSize + static_cast<std::size_t>(length) + pad, 0);
     std::uint8_t* h = image.data();
@@ -203,17 +214,10 @@ std::vector<std::uint8_t> BuildWavImage(const std::string& pigPath, std::int64_t
     std::memcpy(h + 36, "data", 4);
     putInt32(h + 40, static_cast<std::int32_t>(length));
 
-    const std::vector<std::uint8_t>* block = dataBlock          ? dataBlock
-                                             : sound.DataHandle ? &*sound.DataHandle
-                                                                : nullptr;
     if (block) {
         std::copy_n(block->begin(), std::min<std::size_t>(block->size(), static_cast<std::size_t>(length)),
                     image.begin() + kWavHeaderSize);
     } else {
-        BinaryFile pig = BinaryFile::openRead(pigPath);
-        pig.seek(dataStart + sound.DataOffset);
-        if (pig.remaining() < length)
-            throw FileError(pigPath, "read sound " + sound.Name + " from", "unexpected end of file");
         pig.read(image.data() + kWavHeaderSize, static_cast<std::size_t>(length));
     }
     return image;

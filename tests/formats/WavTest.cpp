@@ -112,6 +112,8 @@ TEST(WavExport, SamplesComeFromTheGivenBlockTheSoundsBlockOrThePigFileAllOfThem)
     TSound pastEnd = sound(200, static_cast<std::int32_t>(pig.size()) - 100);
     EXPECT_THROW(BuildWavImage(dir.file("s.pig"), 0, nullptr, pastEnd), FileError);
     EXPECT_THROW(BuildWavImage(dir.file("s.pig"), 0, nullptr, sound(-1)), FileError);
+    EXPECT_THROW(BuildWavImage(dir.file("s.pig"), 0, nullptr, sound(0x7FFFFFF0)),
+                 FileError);  // nothing allocated
 }
 
 TEST(WavExport, SoxReadsOurWavAsUnsigned8BitMono11025) {

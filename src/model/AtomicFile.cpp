@@ -43,9 +43,12 @@ AtomicFile::~AtomicFile() {
     ::unlink(tempPath_.c_str());
 }
 
-void AtomicFile::commit() {
+void AtomicFile::commit() { commit({}); }
+
+void AtomicFile::commit(const std::function<void()>& beforeRename) {
     file_.sync();
     file_.close();
+    if (beforeRename) beforeRename();
     if (std::rename(tempPath_.c_str(), target_.c_str()) != 0) throwSystemError(target_, "replace");
     committed_ = true;
     syncDirectoryOf(target_);

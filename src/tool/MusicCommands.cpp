@@ -1,6 +1,8 @@
 // music info (and, with the MIDI converter, to-midi | to-hmp | volume).
 #include "FileError.h"
 #include "Hmp.h"
+#include "Midi.h"
+#include "Records.h"
 #include "Tool.h"
 
 namespace yaxtool {
@@ -19,12 +21,45 @@ int musicInfo(const Args& args) {
     return 0;
 }
 
+// A stand-alone song file as the record the Music Manager exports.
+yax::TMusic songRecord(const std::string& path) {
+    yax::TMusic music;
+    music.Song = readSong(path);
+    music.Name = music.DiskName = path;
+    music.Seconds = music.Song->seconds();
+    music.Size = music.Song->TotalLength;
+    return music;
+}
+
+int musicToMidi(const Args& args) {
+    yax::SaveAsMIDI(songRecord(args.positional[0]), args.positional[1], "");
+    return 0;
+}
+
+int musicToHmp(const Args& args) {
+    const std::string& in = args.positional[0];
+    if (yax::IsMIDIFile(in, false)) {
+        auto midi = yax::TMIDFile::CreateFromFile(in);
+        yax::WriteHMPFile(*midi, args.positional[1]);
+    } else if (yax::IsHMPFile(in, false)) {
+        yax::SaveAsHMP(songRecord(in), args.positional[1], "");
+    } else {
+        throw ToolError(in + " is not a music file");
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::vector<Command> musicCommands() {
     return {
         {"music", "info", "FILE", "one line: tracks, N, seconds, song length, length, total length of the chunks",
          {}, 1, 1, musicInfo},
+        {"music", "to-midi", "IN.hmp OUT.mid", "the song as a format 1 MIDI file, as the Music Manager's Save MIDI",
+         {}, 2, 2, musicToMidi},
+        {"music", "to-hmp", "IN OUT.hmp",
+         "a MIDI file converted to HMP; an HMP file goes through MIDI and back, as the Music Manager's Save HMP", {},
+         2, 2, musicToHmp},
     };
 }
 

@@ -92,3 +92,56 @@ TEST(MusicTool, InfoShowsTracksSecondsAndLength) {
     expectError(r);
     EXPECT_NE(r.err.find("bad.hmp is not a HMP sound file"), std::string::npos) << r.err;
 }
+
+namespace {
+
+bool haveMido() {
+    return yaxtest::runProcess("/usr/bin/python3", {"-c", "import mido"}).exitCode == 0;
+}
+
+}  // namespace
+
+TEST(MusicTool, ToMidiWritesAFileMidoReads) {
+    if (!haveMido()) GTEST_SKIP() << "python3-mido is not installed";
+    TempDir dir;
+    writeFile(dir.file("song.hmp"), hmpBytes({noteTrack(60), noteTrack(67, 90)}));
+    auto r = yaxtool({"music", "to-midi", dir.file("song.hmp"), dir.file("song.mid")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto py = yaxtest::runProcess("/usr/bin/python3", {"-c", R"(
+import sys, mido
+m = mido.MidiFile(sys.argv[1])
+print(m.type, m.ticks_per_beat, len(m.tracks))
+for t in m.tracks:
+    for e in t:
+        if e.type in ('note_on', 'note_off', 'text'):
+            print(e.type, getattr(e, 'note', getattr(e, 'text', '')), e.time)
+)", dir.file("song.mid")});
+    ASSERT_EQ(py.exitCode, 0) << py.err;
+    EXPECT_EQ(py.out,
+              "1 120 2\ntext YAX 1.0 0\nnote_on 60 0\nnote_off 60 120\nnote_on 67 0\nnote_off 67 120\n");
+}
+
+TEST(MusicTool, ToHmpConvertsMidiAndRoundTripsHmp) {
+    TempDir dir;
+    const Bytes song = hmpBytes({noteTrack(60)}, 1);
+    writeFile(dir.file("song.hmp"), song);
+    ASSERT_EQ(yaxtool({"music", "to-midi", dir.file("song.hmp"), dir.file("song.mid")}).exitCode, 0);
+
+    // From MIDI, and from HMP through MIDI and back: the same song, with the trailer.
+    for (const auto& in : {dir.file("song.mid"), dir.file("song.hmp")}) {
+        SCOPED_TRACE(in);
+        auto r = yaxtool({"music", "to-hmp", in, dir.file("out.hmp")});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const Bytes out = yaxtest::readFile(dir.file("out.hmp"));
+        EXPECT_EQ(out.size(), song.size());
+        r = yaxtool({"music", "info", dir.file("out.hmp")});
+        const std::vector<std::vector<std::string>> expected = {
+            {"tracks", "1", "seconds", "1", "length", std::to_string(song.size() - 400)}};
+        EXPECT_EQ(records(r.out), expected);
+    }
+
+    writeFile(dir.file("text.mid"), yaxtest::bytesOf("just some text, not music"));
+    auto r = yaxtool({"music", "to-hmp", dir.file("text.mid"), dir.file("x.hmp")});
+    expectError(r);
+    EXPECT_NE(r.err.find("text.mid is not a music file"), std::string::npos) << r.err;
+}

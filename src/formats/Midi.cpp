@@ -60,8 +60,10 @@ bool IsMIDIFile(const std::string& path, bool showMessage) {
         }
     }
     if (midi && format1) return true;
-    if (midi) showInformation("Only format 1 MIDI files supported");
-    else if (showMessage) showInformation(path + " is not a MIDI sound file");
+    if (midi)
+        showInformation("Only format 1 MIDI files supported");
+    else if (showMessage)
+        showInformation(path + " is not a MIDI sound file");
     return false;
 }
 
@@ -79,7 +81,8 @@ std::unique_ptr<TMIDFile> TMIDFile::CreateFromFile(const std::string& path) {
     for (int i = 0; i < count; ++i) {
         std::uint8_t chunk[8];
         file.read(chunk, sizeof chunk);
-        if (std::memcmp(chunk, "MTrk", 4) != 0) showPlain("Error in chunk signature!, i = " + std::to_string(i));
+        if (std::memcmp(chunk, "MTrk", 4) != 0)
+            showPlain("Error in chunk signature!, i = " + std::to_string(i));
         const std::uint32_t length = getBE32(chunk + 4);
         if (length > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
             throw FileError(path, "read", "track " + std::to_string(i) + " claims an impossible length");
@@ -94,7 +97,8 @@ std::unique_ptr<TMIDFile> TMIDFile::CreateFromFile(const std::string& path) {
 
 // ---- HMP to MIDI
 
-std::vector<std::uint8_t> MIDIBytes(const THMPFile& song, const std::string& text, const std::string& source) {
+std::vector<std::uint8_t> MIDIBytes(const THMPFile& song, const std::string& text,
+                                    const std::string& source) {
     const std::string shown = text.substr(0, 255);
     const std::size_t chunks = std::max<std::size_t>(song.Tracks.size(), 1);
     std::vector<std::uint8_t> out;

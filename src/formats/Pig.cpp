@@ -97,14 +97,15 @@ void storeImageSize(TTexture& image) {
 
 namespace {
 
-// Every block is smaller than this; it is also the copy step.
+// Blocks held in memory are written in steps of this size.
 constexpr std::size_t kTransferSize = 64000;
 
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
 // Checks that [at, at + size) lies inside the source file.
 void requireInside(const PigDataSource& source, std::int64_t at, std::int64_t size, const std::string& what) {
-    const std::int64_t fileSize = source.file->size();
+    if (source.knownSize < 0) source.knownSize = source.file->size();
+    const std::int64_t fileSize = source.knownSize;
     if (at < 0 || size < 0 || at > fileSize || size > fileSize - at)
         throw FileError(source.file->path(), "read " + what + " from",
                         "its data lies past the end of the file");
@@ -194,16 +195,28 @@ PigLayout planLayout(const PigWriteJob& job) {
     return layout;
 }
 
-void copyBlock(BinaryFile& from, std::int64_t at, std::int64_t size, BinaryFile& to,
-               std::vector<std::uint8_t>& buffer) {
-    if (from.position() != at) from.seek(at);
-    while (size > 0) {
-        const auto step = static_cast<std::size_t>(std::min<std::int64_t>(size, buffer.size()));
-        from.read(buffer.data(), step);
-        to.write(buffer.data(), step);
-        size -= static_cast<std::int64_t>(step);
+// Joins the copies of blocks that follow each other in one file into one system copy.
+class RangeCopier {
+public:
+    explicit RangeCopier(BinaryFile& out) : out_(out) {}
+    void add(BinaryFile& from, std::int64_t at, std::int64_t size) {
+        if (from_ == &from && at == start_ + size_) {
+            size_ += size;
+            return;
+        }
+        flush();
+        from_ = &from, start_ = at, size_ = size;
     }
-}
+    void flush() {
+        if (from_ && size_ > 0) out_.copyFrom(*from_, start_, size_);
+        from_ = nullptr, size_ = 0;
+    }
+
+private:
+    BinaryFile& out_;
+    BinaryFile* from_ = nullptr;
+    std::int64_t start_ = 0, size_ = 0;
+};
 
 void writeBlock(const std::vector<std::uint8_t>& block, std::int64_t size, BinaryFile& to) {
     for (std::int64_t done = 0; done < size;) {
@@ -228,9 +241,9 @@ public:
     }
     GaugeScope(const GaugeScope&) = delete;
     GaugeScope& operator=(const GaugeScope&) = delete;
-    void step(int position) {
-        if (progress_) progress_->step(position);
-    }
+    bool active() const { return progress_ != nullptr; }
+    // Called after the data before this point has been written, so the gauge tells the truth.
+    void step(int position) { progress_->step(position); }
 
 private:
     Progress* progress_;
@@ -247,11 +260,12 @@ PigLayout writePigFile(const PigWriteJob& job) {
 
     AtomicFile atomic(job.target);
     BinaryFile& out = atomic.file();
-    std::vector<std::uint8_t> buffer(kTransferSize);
+    RangeCopier copier(out);
     if (job.headerOffset > 0) {
         if (!job.prefixSource)
             throw FileError(job.target, "write", "there is no file to copy the prefix from");
-        copyBlock(*job.prefixSource, 0, job.headerOffset, out, buffer);
+        copier.add(*job.prefixSource, 0, job.headerOffset);
+        copier.flush();
     }
     std::uint8_t counts[8];
     putInt32(counts, nb);
@@ -277,24 +291,27 @@ PigLayout writePigFile(const PigWriteJob& job) {
         const TTexture& image = *pig.images[index];
         const std::int32_t size = layout.imageSizes[index];
         if (image.DataHandle) {
+            copier.flush();
             writeBlock(*image.DataHandle, size, out);
         } else {
             const PigDataSource& src = *job.imageSource(index);
-            copyBlock(*src.file, src.dataStart + image.DataOffset, size, out, buffer);
+            copier.add(*src.file, src.dataStart + image.DataOffset, size);
         }
-        if (i % 10 == 0) gauge.step(i);
+        if (i % 10 == 0 && gauge.active()) copier.flush(), gauge.step(i);
     }
     for (int j = 0; j < ns; ++j) {
         const auto index = static_cast<std::size_t>(j);
         const TSound& sound = *pig.sounds[index];
         if (sound.DataHandle) {
+            copier.flush();
             writeBlock(*sound.DataHandle, sound.Length, out);
         } else {
             const PigDataSource& src = *job.soundSource(index);
-            copyBlock(*src.file, src.dataStart + sound.DataOffset, sound.Length, out, buffer);
+            copier.add(*src.file, src.dataStart + sound.DataOffset, sound.Length);
         }
-        if (j % 10 == 0) gauge.step(nb + j);
+        if (j % 10 == 0 && gauge.active()) copier.flush(), gauge.step(nb + j);
     }
+    copier.flush();
     atomic.commit(job.beforeRename);
     return layout;
 }

@@ -71,7 +71,8 @@ void storeImageSize(TTexture& image);
 // An open file holding data blocks of records that have none in memory.
 struct PigDataSource {
     BinaryFile* file = nullptr;
-    std::int64_t dataStart = 0;  // D of that file
+    std::int64_t dataStart = 0;           // D of that file
+    mutable std::int64_t knownSize = -1;  // the file's size, once asked for
 };
 
 // Where a record's data goes in the new file; computed and checked before anything is written.

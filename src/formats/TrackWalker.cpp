@@ -54,8 +54,10 @@ bool TrackWalker::next(TrackEvent& event) {
         event.payload = data_.subspan(start + statusBytes, dataBytes);
         length = statusBytes + dataBytes;
     }
-    if (event.kind != EventKind::Channel) event.status = first;
-    else event.status = runningStatus_;
+    if (event.kind != EventKind::Channel)
+        event.status = first;
+    else
+        event.status = runningStatus_;
     event.message = data_.subspan(start, length);
     pos_ = start + length;
     return true;
@@ -87,16 +89,16 @@ bool readMidiDelta(std::span<const std::uint8_t> data, std::size_t& pos, std::ui
 
 void appendMessage(std::vector<std::uint8_t>& out, const TrackEvent& event) {
     switch (event.kind) {
-    case EventKind::Channel:
-        out.push_back(event.status);
-        out.insert(out.end(), event.payload.begin(), event.payload.end());
-        break;
-    case EventKind::Meta:
-    case EventKind::SysEx:
-        out.insert(out.end(), event.message.begin(), event.message.end());
-        break;
-    case EventKind::Invalid:
-        break;
+        case EventKind::Channel:
+            out.push_back(event.status);
+            out.insert(out.end(), event.payload.begin(), event.payload.end());
+            break;
+        case EventKind::Meta:
+        case EventKind::SysEx:
+            out.insert(out.end(), event.message.begin(), event.message.end());
+            break;
+        case EventKind::Invalid:
+            break;
     }
 }
 

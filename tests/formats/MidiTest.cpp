@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "BinaryFile.h"
 #include "FileError.h"
 #include "Midi.h"
-#include "Paths.h"
 #include "Records.h"
 #include "SongFixtures.h"
 
@@ -33,13 +30,6 @@ THMPFile convert(const Bytes& midiBytes, const TempDir& dir, const std::string& 
     return ConvertMIDIToHMP(*midi);
 }
 
-std::vector<std::string> tempFiles() {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(privateTempDir()))
-        names.push_back(e.path().filename().string());
-    return names;
-}
-
 const Bytes kNote = {0x80, 0x90, 60, 100, 0xF8, 0x80, 60, 64};  // HMP: a note of 120 ticks
 
 }  // namespace
@@ -57,10 +47,22 @@ TEST(Midi, IsMIDIFileAcceptsOnlyFormatOne) {
         std::vector<std::string> quiet, loud;  // messages without and with showMessage
     } cases[] = {
         {"good.mid", good, true, {}, {}},
-        {"short.mid", Bytes(good.begin(), good.begin() + 13), false, {}, {"short.mid is not a MIDI sound file"}},
+        {"short.mid",
+         Bytes(good.begin(), good.begin() + 13),
+         false,
+         {},
+         {"short.mid is not a MIDI sound file"}},
         {"length.mid", badLength, false, {}, {"length.mid is not a MIDI sound file"}},
-        {"text.mid", yaxtest::bytesOf("just some words here"), false, {}, {"text.mid is not a MIDI sound file"}},
-        {"zero.mid", format0, false, {"Only format 1 MIDI files supported"}, {"Only format 1 MIDI files supported"}},
+        {"text.mid",
+         yaxtest::bytesOf("just some words here"),
+         false,
+         {},
+         {"text.mid is not a MIDI sound file"}},
+        {"zero.mid",
+         format0,
+         false,
+         {"Only format 1 MIDI files supported"},
+         {"Only format 1 MIDI files supported"}},
     };
     for (const auto& c : cases) {
         yaxtest::writeFile(dir.file(c.name), c.bytes);
@@ -78,7 +80,8 @@ TEST(Midi, IsMIDIFileAcceptsOnlyFormatOne) {
 
 TEST(Midi, ReadsTracksReportsBadChunkTagsAndRefusesTruncatedFiles) {
     TempDir dir;
-    Bytes file = midiFile({cat({Bytes{0x00}, endOfTrack()}), cat({Bytes{0x00, 0x90, 60, 1, 0x00}, endOfTrack()})}, 96);
+    Bytes file =
+        midiFile({cat({Bytes{0x00}, endOfTrack()}), cat({Bytes{0x00, 0x90, 60, 1, 0x00}, endOfTrack()})}, 96);
     file[14 + 8 + 4 + 1] = 'X';  // second chunk tag "MXrk"
     yaxtest::writeFile(dir.file("a.mid"), file);
     RecordingReporter rec;
@@ -110,11 +113,14 @@ TEST(Midi, WriteMIDIFileLayout) {
     const Bytes head{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 3, 0, 0x78};
     ASSERT_GE(out.size(), 14u);
     EXPECT_EQ(Bytes(out.begin(), out.begin() + 14), head);
-    const Bytes first = cat({yaxtest::bytesOf("MTrk"), {0, 0, 0, 18 + 9}, {0x00, 0xFF, 0x01, 0x07},
-                             yaxtest::bytesOf("YAX 1.0"), {0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40},
+    const Bytes first = cat({yaxtest::bytesOf("MTrk"),
+                             {0, 0, 0, 18 + 9},
+                             {0x00, 0xFF, 0x01, 0x07},
+                             yaxtest::bytesOf("YAX 1.0"),
+                             {0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40},
                              {0x82, 0x2C, 0x90, 60, 100, 0x00, 0xFF, 0x2F, 0x00}});
-    const Bytes second = cat({yaxtest::bytesOf("MTrk"), {0, 0, 0, 10}, {0x00, 0xC2, 5, 0x0A, 0xC2, 6},
-                              {0x00, 0xFF, 0x2F, 0x00}});
+    const Bytes second = cat(
+        {yaxtest::bytesOf("MTrk"), {0, 0, 0, 10}, {0x00, 0xC2, 5, 0x0A, 0xC2, 6}, {0x00, 0xFF, 0x2F, 0x00}});
     const Bytes third = cat({yaxtest::bytesOf("MTrk"), {0, 0, 0, 4}, {0x00, 0xFF, 0x2F, 0x00}});
     EXPECT_EQ(out, cat({head, first, second, third}));
 }
@@ -122,9 +128,9 @@ TEST(Midi, WriteMIDIFileLayout) {
 TEST(Midi, MidoReadsOurMIDIFilesAndFluidsynthRendersThem) {
     if (!haveMido()) GTEST_SKIP() << "python3-mido is not installed";
     TempDir dir;
-    THMPFile song = makeSong({cat({kNote, hmpDelta(0), endOfTrack()}),
-                              cat({hmpDelta(60), {0x91, 64, 90}, hmpDelta(240), {0x81, 64, 0}, hmpDelta(0),
-                                   endOfTrack()})});
+    THMPFile song = makeSong(
+        {cat({kNote, hmpDelta(0), endOfTrack()}),
+         cat({hmpDelta(60), {0x91, 64, 90}, hmpDelta(240), {0x81, 64, 0}, hmpDelta(0), endOfTrack()})});
     WriteMIDIFile(dir.file("song.mid"), "YAX 1.0", song);
     auto r = python(R"(
 import sys, mido
@@ -141,8 +147,8 @@ print(sum(1 for t in m.tracks for msg in t if msg.type == 'note_on'))
 
     const std::string soundfont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
     if (!yaxtest::haveProgram("fluidsynth") || !fileExists(soundfont)) GTEST_SKIP() << "no fluidsynth";
-    auto f = yaxtest::runProcess("fluidsynth", {"-ni", "-q", "-F", dir.file("song.wav"), "-r", "44100", soundfont,
-                                                dir.file("song.mid")});
+    auto f = yaxtest::runProcess("fluidsynth", {"-ni", "-q", "-F", dir.file("song.wav"), "-r", "44100",
+                                                soundfont, dir.file("song.mid")});
     ASSERT_EQ(f.exitCode, 0) << f.err;
     Bytes wav = yaxtest::readFile(dir.file("song.wav"));
     ASSERT_GT(wav.size(), 44u);
@@ -182,8 +188,10 @@ TEST(Midi, TempoChoice) {
         std::int32_t tempo, seconds;
     } cases[] = {
         // Two tempos in different tracks: the last met counts for the whole file.
-        {"last of two", {cat({{0x00}, tempoEvent(250000), {0x00}, endOfTrack()}),
-                         cat({{0x00}, tempoEvent(2000000), note})}, 2000000, 8},
+        {"last of two",
+         {cat({{0x00}, tempoEvent(250000), {0x00}, endOfTrack()}), cat({{0x00}, tempoEvent(2000000), note})},
+         2000000,
+         8},
         // No Set Tempo at all: the MIDI default.
         {"none", {note}, 500000, 2},
     };
@@ -193,14 +201,16 @@ TEST(Midi, TempoChoice) {
         THMPFile song = ConvertMIDIToHMP(*midi);
         EXPECT_EQ(midi->Tempo, c.tempo) << c.what;
         EXPECT_EQ(song.seconds(), c.seconds) << c.what;
-        EXPECT_EQ(eventTimes(song.Tracks.back()).front(), static_cast<std::uint32_t>(c.seconds * 120)) << c.what;
+        EXPECT_EQ(eventTimes(song.Tracks.back()).front(), static_cast<std::uint32_t>(c.seconds * 120))
+            << c.what;
     }
 }
 
 TEST(Midi, UntimeableDivisionsAreRefusedBeforeAnythingIsWritten) {
     TempDir dir;
     for (std::uint16_t division : {std::uint16_t{0}, std::uint16_t{0xE728}}) {
-        yaxtest::writeFile(dir.file("d.mid"), midiFile({cat({{0x00, 0x90, 60, 1}, {0x00}, endOfTrack()})}, division));
+        yaxtest::writeFile(dir.file("d.mid"),
+                           midiFile({cat({{0x00, 0x90, 60, 1}, {0x00}, endOfTrack()})}, division));
         auto midi = TMIDFile::CreateFromFile(dir.file("d.mid"));
         try {
             WriteHMPFile(*midi, dir.file("d.hmp"));
@@ -217,8 +227,9 @@ TEST(Midi, ConversionDropsMetaAndSysexWithTheirTimesAndExpandsRunningStatus) {
     TempDir dir;
     RecordingReporter rec;
     // Division 120 and tempo 1,000,000: one MIDI tick is one HMP tick.
-    const Bytes track = cat({{0x00}, tempoEvent(1000000),
-                             {0x3C, 0xFF, 0x06, 0x01, 'M'},  // marker after 60 ticks: dropped with them
+    const Bytes track = cat({{0x00},
+                             tempoEvent(1000000),
+                             {0x3C, 0xFF, 0x06, 0x01, 'M'},   // marker after 60 ticks: dropped with them
                              {0x00, 0x93, 60, 100},           // note-on on channel 3: the track number
                              {0x0A, 62, 90},                  // running-status note-on
                              {0x05, 0xF0, 0x02, 0x7E, 0xF7},  // sysex: dropped with its 5 ticks
@@ -226,13 +237,20 @@ TEST(Midi, ConversionDropsMetaAndSysexWithTheirTimesAndExpandsRunningStatus) {
                              {0x14, 8},                       // running-status program change
                              {0x01, 0xF4},                    // invalid status: reported, its delta kept;
                              {0x00, 0x95, 40, 1},             // F4 00 is read as the next delta, 0x3A00
-                             {0x1E}, endOfTrack()});
+                             {0x1E},
+                             endOfTrack()});
     THMPFile song = convert(midiFile({track, cat({{0x00, 0xB0, 7, 100, 0x00}, endOfTrack()})}, 120), dir);
     EXPECT_EQ(rec.texts(), std::vector<std::string>{"Unrecognized MIDI event!"});
     ASSERT_EQ(song.Tracks.size(), 2u);
-    EXPECT_EQ(song.Tracks[0].Data, cat({{0x80, 0x93, 60, 100}, {0x8A, 0x93, 62, 90}, {0x80, 0xC4, 7},
-                                        {0x94, 0xC4, 8}, {0x81}, hmpDelta(0x3A00), {0x95, 40, 1},
-                                        {0x9E}, endOfTrack()}));
+    EXPECT_EQ(song.Tracks[0].Data, cat({{0x80, 0x93, 60, 100},
+                                        {0x8A, 0x93, 62, 90},
+                                        {0x80, 0xC4, 7},
+                                        {0x94, 0xC4, 8},
+                                        {0x81},
+                                        hmpDelta(0x3A00),
+                                        {0x95, 40, 1},
+                                        {0x9E},
+                                        endOfTrack()}));
     EXPECT_EQ(song.Tracks[1].Data, cat({{0x80, 0xB0, 7, 100, 0x80}, endOfTrack()}));
     EXPECT_EQ(song.seconds(), (60 + 10 + 5 + 20 + 1 + 0x3A00 + 30) / 120);
     // The first explicit note-on decides; a track without note-ons gets 0 and sets no entry.
@@ -247,9 +265,9 @@ TEST(Midi, ConversionDropsMetaAndSysexWithTheirTimesAndExpandsRunningStatus) {
 
 TEST(Midi, WrittenHMPFileLayout) {
     TempDir dir;
-    yaxtest::writeFile(dir.file("a.mid"), midiFile({cat({{0x00, 0x92, 60, 100, 0x81, 0x70, 0x82, 60, 0, 0x00},
-                                                         endOfTrack()})},
-                                                   120));
+    yaxtest::writeFile(
+        dir.file("a.mid"),
+        midiFile({cat({{0x00, 0x92, 60, 100, 0x81, 0x70, 0x82, 60, 0, 0x00}, endOfTrack()})}, 120));
     auto midi = TMIDFile::CreateFromFile(dir.file("a.mid"));
     WriteHMPFile(*midi, dir.file("a.hmp"));
     Bytes out = yaxtest::readFile(dir.file("a.hmp"));
@@ -295,17 +313,32 @@ TEST(Midi, SongRoundTripThroughMIDIKeepsEveryChannelEvent) {
     TempDir dir;
     // Delta times of any size survive; running status is expanded; the text, tempo, sysex and
     // other meta messages go, each with its delta time.
-    THMPFile song = makeSong({cat({hmpDelta(0), {0xFF, 0x03, 0x01, 'T'}, hmpDelta(300), {0x91, 60, 100},
-                                   hmpDelta(16384), {61, 90}, hmpDelta(7), {0xF0, 0x01, 0xF7}, hmpDelta(5),
-                                   {0x81, 60, 0}, hmpDelta(0), endOfTrack()}),
+    THMPFile song = makeSong({cat({hmpDelta(0),
+                                   {0xFF, 0x03, 0x01, 'T'},
+                                   hmpDelta(300),
+                                   {0x91, 60, 100},
+                                   hmpDelta(16384),
+                                   {61, 90},
+                                   hmpDelta(7),
+                                   {0xF0, 0x01, 0xF7},
+                                   hmpDelta(5),
+                                   {0x81, 60, 0},
+                                   hmpDelta(0),
+                                   endOfTrack()}),
                               cat({hmpDelta(2), {0xC5, 3}, hmpDelta(0), endOfTrack()})},
                              0, {1, 5});
     WriteMIDIFile(dir.file("r.mid"), "", song);
     auto midi = TMIDFile::CreateFromFile(dir.file("r.mid"));
     THMPFile back = ConvertMIDIToHMP(*midi);
     ASSERT_EQ(back.Tracks.size(), 2u);
-    EXPECT_EQ(back.Tracks[0].Data, cat({hmpDelta(300), {0x91, 60, 100}, hmpDelta(16384), {0x91, 61, 90},
-                                        hmpDelta(5), {0x81, 60, 0}, hmpDelta(0), endOfTrack()}));
+    EXPECT_EQ(back.Tracks[0].Data, cat({hmpDelta(300),
+                                        {0x91, 60, 100},
+                                        hmpDelta(16384),
+                                        {0x91, 61, 90},
+                                        hmpDelta(5),
+                                        {0x81, 60, 0},
+                                        hmpDelta(0),
+                                        endOfTrack()}));
     EXPECT_EQ(back.Tracks[1].Data, cat({hmpDelta(2), {0xC5, 3}, hmpDelta(0), endOfTrack()}));
     EXPECT_EQ(back.Tracks[0].TrackNumber, 1);
     EXPECT_EQ(back.Tracks[1].TrackNumber, 0);

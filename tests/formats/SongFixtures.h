@@ -76,7 +76,11 @@ inline Bytes midiFile(const std::vector<Bytes>& tracks, std::uint16_t division, 
 
 inline Bytes endOfTrack() { return {0xFF, 0x2F, 0x00}; }
 inline Bytes tempoEvent(std::uint32_t us) {
-    return {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(us >> 16), static_cast<std::uint8_t>(us >> 8),
+    return {0xFF,
+            0x51,
+            0x03,
+            static_cast<std::uint8_t>(us >> 16),
+            static_cast<std::uint8_t>(us >> 8),
             static_cast<std::uint8_t>(us)};
 }
 

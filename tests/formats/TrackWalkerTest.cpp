@@ -53,8 +53,8 @@ Walked walk(const Bytes& data, DeltaCoding coding, std::uint8_t& status, const s
 TEST(TrackWalker, MessageLengthsAndRunningStatusAcrossTracks) {
     // note-on, running-status note-on, program change, running-status program change, pitch bend,
     // sysex, meta
-    const Bytes track{0x00, 0x93, 60, 100, 0x05, 62, 90, 0x00, 0xC1, 7, 0x00, 8, 0x00, 0xE2, 0, 64,
-                      0x00, 0xF0, 0x02, 0x7E, 0xF7, 0x00, 0xFF, 0x06, 0x01, 'M'};
+    const Bytes track{0x00, 0x93, 60, 100,  0x05, 62,   90,   0x00, 0xC1, 7,    0x00, 8,    0x00,
+                      0xE2, 0,    64, 0x00, 0xF0, 0x02, 0x7E, 0xF7, 0x00, 0xFF, 0x06, 0x01, 'M'};
     std::uint8_t status = 0;
     Walked w = walk(track, DeltaCoding::Midi, status);
     ASSERT_EQ(w.events.size(), 7u);
@@ -127,7 +127,8 @@ TEST(TrackWalker, DataEndingInsideAnEventEndTheWalkWithAMessage) {
         EXPECT_EQ(w.events.size(), c.complete) << c.what;
         ASSERT_EQ(rec.messages.size(), 1u) << c.what;
         EXPECT_EQ(rec.messages[0].kind, MessageKind::Plain);
-        EXPECT_EQ(rec.messages[0].text, "The data of track 2 of x.mid end inside an event; the rest is ignored.");
+        EXPECT_EQ(rec.messages[0].text,
+                  "The data of track 2 of x.mid end inside an event; the rest is ignored.");
         // Without a label the walk is silent.
         Walked silent = walk(c.data, c.coding, status);
         EXPECT_TRUE(silent.truncated);

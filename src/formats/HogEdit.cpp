@@ -96,17 +96,18 @@ HogDocument openHogDocument(const std::string& path) {
     doc.FileName = path;
     doc.Entries = std::move(dir.entries);
     doc.Songs = std::move(dir.songs);
+    doc.Mission = ReadMissionFile(path, doc.Entries);
     return doc;
 }
 
 HogAddResult addToHogDocument(HogDocument& doc, const std::string& path) {
-    HogAddResult result = addOrReplaceHogEntry(doc.Entries, doc.Songs, path, &doc.Levels);
+    HogAddResult result = addOrReplaceHogEntry(doc.Entries, doc.Songs, path, &doc.Mission.Levels);
     doc.HogModified = true;
     return result;
 }
 
 void deleteFromHogDocument(HogDocument& doc, std::size_t index) {
-    deleteHogEntry(doc.Entries, doc.Songs, index, &doc.Levels);
+    deleteHogEntry(doc.Entries, doc.Songs, index, &doc.Mission.Levels);
     doc.HogModified = true;
 }
 
@@ -114,6 +115,9 @@ void saveHogDocument(HogDocument& doc, const std::string& target) {
     WriteHogFile(target, doc.Entries, doc.Songs, doc.untitled() ? std::string() : doc.FileName);
     doc.FileName = target;
     doc.HogModified = false;
+    // The mission file is written on every save, changed or not.
+    doc.Mission.MsnFileName = MissionFileNameFor(target);
+    WriteMissionFile(doc.Mission);
 }
 
 }  // namespace yax

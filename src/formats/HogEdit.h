@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Hog.h"
+#include "Mission.h"
 #include "Records.h"
 
 namespace yax {
@@ -43,7 +44,7 @@ struct HogDocument {
     HogEntryList Entries;
     MusicList Songs;
     bool HogModified = false;
-    std::vector<std::string> Levels;  // the mission's level list, kept in step by Add and Delete
+    MissionFields Mission;  // its Levels are kept in step by Add and Delete
 
     bool untitled() const { return FileName == kUntitled; }
 };

@@ -2,6 +2,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <filesystem>
+
+#include "Paths.h"
 #include "Tool.h"
 
 namespace yaxtool {
@@ -60,6 +63,17 @@ void printRecord(const std::vector<std::string>& fields) {
     }
     line += '\n';
     std::fputs(line.c_str(), stdout);
+}
+
+std::string programDir() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : yax::directoryPart(exe.string());
+}
+
+const yax::DescTables& gameTables() {
+    static const yax::DescTables tables = yax::DescTables::load(programDir() + "yax.dat");
+    return tables;
 }
 
 void printError(const std::string& text) { std::fprintf(stderr, "yaxtool: %s\n", text.c_str()); }

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <functional>
 
+#include "Bitmap.h"
 #include "Pig.h"
+#include "ResourceEdit.h"
 #include "TextUtil.h"
 
 namespace yaxtool {
@@ -50,14 +52,15 @@ std::uint8_t averageColour(const Pixels& p, const yax::RawPalette& palette) {
 }
 
 // Stores the pixels in the image's record as Replace stores them.
-void store(yax::TTexture& image, const Pixels& p) {
-    image.Width = static_cast<std::uint16_t>(p.width);
-    image.Height = static_cast<std::uint16_t>(p.height);
-    const bool transparent = std::find(p.index.begin(), p.index.end(), kTransparent) != p.index.end();
-    const bool seeThrough = std::find(p.index.begin(), p.index.end(), kSeeThrough) != p.index.end();
-    image.Flags = static_cast<std::uint8_t>((transparent ? 1 : 0) | (seeThrough ? 2 : 0));
-    image.DataHandle = p.index;
-    image.DataOffset = 0;
+void store(yax::TTexture& image, const Pixels& p, const yax::GameColorTable& colors) {
+    yax::Dib dib = yax::makeDib(p.width, p.height, colors, 0);
+    for (int y = 0; y < p.height; ++y)
+        std::copy_n(p.index.begin() + static_cast<std::ptrdiff_t>(y) * p.width, p.width, dib.row(y));
+    yax::replaceTextureImage(image, dib);
+}
+
+yax::GameColorTable colorsOf(const yax::RawPalette& palette) {
+    return yax::buildGameColors(yax::buildGamePalette(palette));
 }
 
 std::unique_ptr<yax::TTexture> makeImage(const std::string& name, std::uint8_t frame, const Pixels& p,
@@ -66,7 +69,7 @@ std::unique_ptr<yax::TTexture> makeImage(const std::string& name, std::uint8_t f
     std::copy(name.begin(), name.begin() + std::min<std::size_t>(name.size(), 8), image->DiskName.begin());
     image->Name = yax::nameFromField(image->DiskName.data(), 8);
     image->FrameFlags = frame;
-    store(*image, p);
+    store(*image, p, colorsOf(palette));
     yax::storeImageSize(*image);
     image->AvgColor = averageColour(p, palette);
     return image;
@@ -84,7 +87,8 @@ Pixels bricks(int size, int base) {
 Pixels rock(int size, int base, int seed) {
     return draw(size, size, [=](int x, int y) {
         const double v = std::sin(x * 0.37 + seed) + std::cos(y * 0.29 - seed) + std::sin((x + y) * 0.11);
-        return static_cast<std::uint8_t>(base + static_cast<int>((v + 3) * 2.5));
+        const unsigned grain = (static_cast<unsigned>(x) * 73u ^ static_cast<unsigned>(y) * 151u) + unsigned(seed) * 31u;
+        return static_cast<std::uint8_t>(base + static_cast<int>((v + 3) * 2.5) + grain % 3);
     });
 }
 
@@ -170,12 +174,16 @@ void addDemoImages(yax::TextureList& images, int scale, const yax::RawPalette& p
     }
 }
 
-void recolourForPatch(yax::TextureList& images) {
+void recolourForPatch(yax::TextureList& images, const yax::RawPalette& palette) {
+    const yax::GameColorTable colors = colorsOf(palette);
     for (auto& image : images) {
-        Pixels p{image->Width, image->Height, *image->DataHandle};
-        for (auto& i : p.index)
-            if (i < kSeeThrough) i = static_cast<std::uint8_t>((i + 40) % kSeeThrough);
-        store(*image, p);
+        yax::Dib dib = yax::decodeImageData(*image->DataHandle, *image, colors);
+        for (int y = 0; y < dib.height(); ++y)
+            for (int x = 0; x < dib.width(); ++x) {
+                std::uint8_t& i = dib.row(y)[x];
+                if (i < kSeeThrough) i = static_cast<std::uint8_t>((i + 40) % kSeeThrough);
+            }
+        yax::replaceTextureImage(*image, dib);
     }
 }
 

@@ -10,6 +10,6 @@ namespace yaxtool {
 // Appends the demo images (about 30, times `scale`, at most 4000) to `images`.
 void addDemoImages(yax::TextureList& images, int scale, const yax::RawPalette& palette);
 // Gives patch images new pixels, as a Replace in the patch document would.
-void recolourForPatch(yax::TextureList& images);
+void recolourForPatch(yax::TextureList& images, const yax::RawPalette& palette);
 
 }  // namespace yaxtool

@@ -88,7 +88,28 @@ int hogDelete(const Args& args) {
     return 0;
 }
 
+int missionShow(const Args& args) {
+    const yax::HogDocument doc = yax::openHogDocument(args.positional[0]);
+    const yax::MissionFields& m = doc.Mission;
+    printRecord({"name", m.MissionName});
+    printRecord({"type", m.MissionType});
+    for (const auto& level : m.Levels) printRecord({"level", level});
+    for (const auto& line : m.SecretLines) printRecord({"secret", line});
+    for (const auto& comment : m.Comments) printRecord({"comment", comment});
+    printRecord({"modified", m.MsnModified ? "1" : "0"});
+    return 0;
+}
+
 }  // namespace
+
+std::vector<Command> missionCommands() {
+    return {
+        {"mission", "show", "HOG",
+         "the mission after reading and reconciling with the HOG's levels: name, type, level..., secret..., "
+         "comment..., modified (0/1), one key<TAB>value line each",
+         {}, 1, 1, missionShow},
+    };
+}
 
 std::vector<Command> hogCommands() {
     const std::vector<OptionSpec> out{{"-o"}};

@@ -4,11 +4,20 @@
 #include <filesystem>
 
 #include "FileError.h"
+#include "BinaryFile.h"
+#include "Bitmap.h"
+#include "Bmp.h"
 #include "Paths.h"
 #include "Pig.h"
 #include "ResourceClipboard.h"
+#include "ResourceEdit.h"
+#include "ResourceNames.h"
 #include "TextUtil.h"
 #include "Tool.h"
+#if __has_include("Wav.h")
+#include "Wav.h"
+#define YAXTOOL_HAVE_WAV 1
+#endif
 
 namespace yaxtool {
 
@@ -30,7 +39,7 @@ PigDocument openPig(const std::string& path) {
 }
 
 // Save Main PIG File As, or the patch document's save.
-[[maybe_unused]] void savePig(PigDocument& doc, const std::string& target) {
+void savePig(PigDocument& doc, const std::string& target) {
     if (doc.patch) yax::WritePatchFile(doc.path, target, doc.pig);
     else yax::SaveMainPigAs(doc.path, target, doc.pig);
     doc.path = target;
@@ -58,6 +67,89 @@ int pigList(const Args& args) {
                      std::to_string(s.DataOffset)});
     }
     return 0;
+}
+
+void exportSound(const std::string& pigPath, std::int64_t dataStart, const yax::TSound& sound, const std::string& out) {
+#ifdef YAXTOOL_HAVE_WAV
+    yax::SaveSoundWAV(pigPath, dataStart, sound, out);
+#else
+    (void)pigPath, (void)dataStart, (void)sound;
+    throw ToolError(out + ": WAV export is not built in");
+#endif
+}
+
+const std::string& pigOutput(const Args& args) { return args.options.count("-o") ? args.values("-o")[0] : args.positional[0]; }
+
+int exportImage(const Args& args) {
+    const PigDocument doc = openPig(args.positional[0]);
+    const yax::TTexture& image = *doc.pig.images[resourceIndex(args.positional[1], doc.pig.images.size(), "image")];
+    yax::SaveTextureBMP(doc.path, doc.pig.dataStart, args.positional[2], image, gameTables().GameColors());
+    return 0;
+}
+
+// "WxH" or "X,Y".
+std::pair<long, long> parsePair(const std::string& text, char separator, const std::string& what, long minA,
+                                long maxA, long minB, long maxB) {
+    const auto at = text.find(separator);
+    if (at == std::string::npos) throw UsageError(what + " must be written A" + separator + "B, not \"" + text + "\"");
+    return {parseNumber(text.substr(0, at), what, minA, maxA), parseNumber(text.substr(at + 1), what, minB, maxB)};
+}
+
+int replaceImage(const Args& args) {
+    PigDocument doc = openPig(args.positional[0]);
+    yax::TTexture& image = *doc.pig.images[resourceIndex(args.positional[1], doc.pig.images.size(), "image")];
+    const std::string& bmp = args.positional[2];
+    yax::ImportChoice choice = yax::defaultImportChoice(image);
+    if (args.has("--size")) {
+        const auto [w, h] = parsePair(args.value("--size"), 'x', "--size", 1, 320, 1, 200);
+        choice.width = static_cast<int>(w);
+        choice.height = static_cast<int>(h);
+    }
+    if (args.has("--offset")) {
+        const auto [x, y] = parsePair(args.value("--offset"), ',', "--offset", -320, 320, -200, 200);
+        choice.stretch = false;
+        choice.xOffset = static_cast<int>(x);
+        choice.yOffset = static_cast<int>(y);
+    }
+    const std::string problem = yax::imageSizeProblem(image.FrameFlags, choice.width, choice.height);
+    if (!problem.empty()) throw ToolError(problem);
+    if (!yax::CheckBMPFile(bmp)) throw ToolError(bmp + " was not imported");
+    const auto picture = yax::DescDIBFromFile(bmp, gameTables().GameColors());
+    if (!picture) throw ToolError(bmp + " was not imported");
+    yax::replaceTextureImage(image, yax::importedBitmap(*picture, choice));
+    savePig(doc, pigOutput(args));
+    return 0;
+}
+
+int exportAll(const Args& args) {
+    const PigDocument doc = openPig(args.positional[0]);
+    std::string dir = args.positional[1];
+    std::filesystem::create_directories(dir);
+    if (dir.back() != '/') dir += '/';
+    const std::size_t total = doc.pig.images.size() + doc.pig.sounds.size();
+    std::size_t done = 0;
+    int refused = 0;
+    auto step = [&] {
+        if (++done % 100 == 0) printError("exported " + std::to_string(done) + " of " + std::to_string(total));
+    };
+    auto safe = [&](const std::string& name) {
+        if (yax::isSafeFileName(name)) return true;
+        printError("\"" + name + "\" is not a plain file name; not written outside " + dir);
+        ++refused;
+        return false;
+    };
+    yax::BinaryFile pig = yax::BinaryFile::openRead(doc.path);
+    for (const auto& image : doc.pig.images) {
+        const std::string name = yax::imageFileName(*image);
+        if (safe(name)) yax::SaveTextureBMP(pig, doc.pig.dataStart, dir + name, *image, gameTables().GameColors());
+        step();
+    }
+    for (const auto& sound : doc.pig.sounds) {
+        const std::string name = yax::soundFileName(*sound);
+        if (safe(name)) exportSound(doc.path, doc.pig.dataStart, *sound, dir + name);
+        step();
+    }
+    return refused ? 1 : 0;
 }
 
 int patchCreate(const Args& args) {
@@ -90,6 +182,15 @@ std::vector<Command> pigCommands() {
          "width, height, flags, average colour, data offset); sound lines (sound, index, name, length, data length, "
          "data offset)",
          {}, 1, 1, pigList},
+        {"pig", "export-image", "PIG INDEX OUT.bmp", "one image as an 8-bit BMP in the game palette", {}, 3, 3,
+         exportImage},
+        {"pig", "export", "PIG DIR",
+         "every image as BMP and every sound as WAV under the names the managers propose (frames as NAME_NN.bmp)",
+         {}, 2, 2, exportAll},
+        {"pig", "replace-image", "PIG INDEX IN.bmp [--size WxH] [--offset X,Y] [-o OUT]",
+         "replace an image from a BMP: the whole picture stretched to the image's size (or WxH), or with --offset "
+         "the unscaled window of that size at X,Y; then save",
+         {{"--size"}, {"--offset"}, {"-o"}}, 3, 3, replaceImage},
     };
 }
 

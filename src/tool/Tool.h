@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "DescTables.h"
+
 namespace yaxtool {
 
 // A wrong command line: printed with the command's usage, exit status 2.
@@ -62,6 +64,11 @@ std::vector<Command> pigCommands();
 std::vector<Command> patchCommands();
 std::vector<Command> missionCommands();
 std::vector<Command> demoCommands();
+
+// The folder of the running program (ending in '/'), and the yax.dat read from it, as the
+// editor reads it at start-up.
+std::string programDir();
+const yax::DescTables& gameTables();
 
 // One output record: the fields joined by tabs.
 void printRecord(const std::vector<std::string>& fields);

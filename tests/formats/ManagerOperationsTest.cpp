@@ -110,12 +110,12 @@ TEST(HogDocument, AddReplaceAndDeleteKeepTheLevelListInStep) {
     auto replaced = addToHogDocument(doc, dir.file("LEVEL01.RDL"));
     EXPECT_FALSE(replaced.added);
     EXPECT_EQ(replaced.entry->Name, "level01.rdl");
-    EXPECT_EQ(doc.Levels, (std::vector<std::string>{"level01.rdl", "level02.rdl"}));
+    EXPECT_EQ(doc.Mission.Levels, (std::vector<std::string>{"level01.rdl", "level02.rdl"}));
     EXPECT_TRUE(doc.HogModified);
 
-    doc.Levels[0] = "LEVEL01.RDL";  // the mission may name it in capitals
+    doc.Mission.Levels[0] = "LEVEL01.RDL";  // the mission may name it in capitals
     deleteFromHogDocument(doc, 0);
-    EXPECT_EQ(doc.Levels, std::vector<std::string>{"level02.rdl"});
+    EXPECT_EQ(doc.Mission.Levels, std::vector<std::string>{"level02.rdl"});
     ASSERT_EQ(doc.Entries.size(), 1u);
 
     // A song file that cannot be read changes nothing.

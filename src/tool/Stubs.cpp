@@ -1,4 +1,0 @@
-#include "Tool.h"
-namespace yaxtool {
-std::vector<Command> missionCommands() { return {}; }
-}  // namespace yaxtool

@@ -158,7 +158,7 @@ void addDemoImages(yax::TextureList& images, int scale, const yax::RawPalette& p
     images.push_back(makeImage("pow02", 0, sprite(20, 160, false), palette));
     images.push_back(makeImage("cock01", 0, reticle(32, 176), palette));
     images.push_back(makeImage("title", 0x80, titleScreen(), palette));
-    for (int i = 1; i <= 4; ++i) images.push_back(makeImage("rbot0" + std::to_string(i), 0, rock(64, 184 + 4 * i, i), palette));
+    for (int i = 1; i <= 4; ++i) images.push_back(makeImage("rbot0" + std::to_string(i), 0, rock(64, 224 + 2 * i, i), palette));
     images.push_back(makeImage("misc01", 0, grate(32, 16), palette));  // described by no record
     // --scale: more of the same families, up to the 4000 images a PIG file may hold.
     static const std::string families[] = {"wall", "floor", "rbot", "door", "exp", "cock", "gun", "pow"};

@@ -17,7 +17,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "Progress.h"
 #include "Records.h"
@@ -63,5 +65,44 @@ void WritePatchFile(const std::string& sourcePath, const std::string& target, Pi
 std::string imageSizeProblem(std::uint8_t frameFlags, int width, int height);
 // Sets HeightByte (and WidthByte unless the frame byte is exactly 0x80) from Width/Height.
 void storeImageSize(TTexture& image);
+
+// ---- The writer underneath SaveMainPigAs, WritePatchFile and the patcher.
+
+// An open file holding data blocks of records that have none in memory.
+struct PigDataSource {
+    BinaryFile* file = nullptr;
+    std::int64_t dataStart = 0;           // D of that file
+    mutable std::int64_t knownSize = -1;  // the file's size, once asked for
+};
+
+// Where a record's data goes in the new file; computed and checked before anything is written.
+struct PigLayout {
+    std::int64_t dataStart = 0;  // the new D
+    std::vector<std::int32_t> imageOffsets, imageSizes, soundOffsets;
+};
+
+struct PigWriteJob {
+    std::string target;
+    const PigContents* pig = nullptr;
+    // Bytes 0..headerOffset-1 of the new file are copied from `prefixSource` (layout 1.4).
+    std::int32_t headerOffset = 0;
+    BinaryFile* prefixSource = nullptr;
+    // The file holding image i's / sound j's data when the record holds no block (may be null).
+    std::function<const PigDataSource*(std::size_t image)> imageSource;
+    std::function<const PigDataSource*(std::size_t sound)> soundSource;
+    Progress* progress = nullptr;
+    std::string caption;
+    // Run once the new file is complete, just before it takes the target's name.
+    std::function<void()> beforeRename;
+};
+
+// Writes the whole file through a temporary file and renames it over the target. Records are
+// not changed: the caller adopts the returned layout once this has returned. Throws FileError
+// (the target untouched) for a size that cannot be stored, data past the end of a source file,
+// or any I/O failure.
+PigLayout writePigFile(const PigWriteJob& job);
+// Points the records into the file just written: new offsets and sizes, no blocks, size bytes
+// stored, dataStart set.
+void adoptLayout(PigContents& pig, const PigLayout& layout);
 
 }  // namespace yax

@@ -166,7 +166,9 @@ void addDemoImages(yax::TextureList& images, int scale, const yax::RawPalette& p
     const std::size_t wanted = std::min<std::size_t>(4000 - start, base * static_cast<std::size_t>(scale));
     for (std::size_t i = 0; images.size() - start < wanted; ++i) {
         const std::string& family = families[i % 8];
-        const std::string name = family + yax::IntToTextZeroPad(static_cast<std::int32_t>(100 + i / 8), 8 - static_cast<int>(family.size()));
+        // Numbers that start with a non-zero digit, so that no name sorts among door01's frames.
+        const int digits = 8 - static_cast<int>(family.size());
+        const std::string name = family + std::to_string((digits == 4 ? 1000 : 100) + i / 8);
         const int kind = static_cast<int>(i % 3);
         images.push_back(makeImage(name, 0,
                                    kind == 0 ? bricks(64, 32 + i % 8 * 16) : kind == 1 ? rock(64, 40 + i % 6 * 24, int(i)) : grate(64, 24 + i % 5 * 32),

@@ -1,7 +1,9 @@
 // music info (and, with the MIDI converter, to-midi | to-hmp | volume).
 #include "FileError.h"
 #include "Hmp.h"
+#include "BinaryFile.h"
 #include "Midi.h"
+#include "MusicVolume.h"
 #include "Records.h"
 #include "Tool.h"
 
@@ -49,6 +51,16 @@ int musicToHmp(const Args& args) {
     return 0;
 }
 
+int musicVolume(const Args& args) {
+    const auto song = readSong(args.positional[0]);
+    const auto percent = static_cast<std::uint16_t>(parseNumber(args.positional[1], "PERCENT", 1, 300));
+    const auto scaled = yax::ScaleVelocities(*song, percent);
+    yax::BinaryFile out = yax::BinaryFile::create(args.positional[2]);
+    scaled->writeTo(out);
+    out.close();
+    return 0;
+}
+
 }  // namespace
 
 std::vector<Command> musicCommands() {
@@ -60,6 +72,9 @@ std::vector<Command> musicCommands() {
         {"music", "to-hmp", "IN OUT.hmp",
          "a MIDI file converted to HMP; an HMP file goes through MIDI and back, as the Music Manager's Save HMP", {},
          2, 2, musicToHmp},
+        {"music", "volume", "IN.hmp PERCENT OUT.hmp",
+         "note velocities scaled by PERCENT (1 to 300), written as an HMP file with its trailer", {}, 3, 3,
+         musicVolume},
     };
 }
 

@@ -14,10 +14,7 @@
 #include "ResourceNames.h"
 #include "TextUtil.h"
 #include "Tool.h"
-#if __has_include("Wav.h")
 #include "Wav.h"
-#define YAXTOOL_HAVE_WAV 1
-#endif
 
 namespace yaxtool {
 
@@ -69,15 +66,6 @@ int pigList(const Args& args) {
     return 0;
 }
 
-void exportSound(const std::string& pigPath, std::int64_t dataStart, const yax::TSound& sound, const std::string& out) {
-#ifdef YAXTOOL_HAVE_WAV
-    yax::SaveSoundWAV(pigPath, dataStart, sound, out);
-#else
-    (void)pigPath, (void)dataStart, (void)sound;
-    throw ToolError(out + ": WAV export is not built in");
-#endif
-}
-
 const std::string& pigOutput(const Args& args) { return args.options.count("-o") ? args.values("-o")[0] : args.positional[0]; }
 
 int exportImage(const Args& args) {
@@ -113,9 +101,9 @@ int replaceImage(const Args& args) {
     }
     const std::string problem = yax::imageSizeProblem(image.FrameFlags, choice.width, choice.height);
     if (!problem.empty()) throw ToolError(problem);
-    if (!yax::CheckBMPFile(bmp)) throw ToolError(bmp + " was not imported");
+    if (!yax::CheckBMPFile(bmp)) throw ToolError(bmp + ": the image was not replaced");
     const auto picture = yax::DescDIBFromFile(bmp, gameTables().GameColors());
-    if (!picture) throw ToolError(bmp + " was not imported");
+    if (!picture) throw ToolError(bmp + ": the image was not replaced");
     yax::replaceTextureImage(image, yax::importedBitmap(*picture, choice));
     savePig(doc, pigOutput(args));
     return 0;
@@ -146,10 +134,36 @@ int exportAll(const Args& args) {
     }
     for (const auto& sound : doc.pig.sounds) {
         const std::string name = yax::soundFileName(*sound);
-        if (safe(name)) exportSound(doc.path, doc.pig.dataStart, *sound, dir + name);
+        if (safe(name)) yax::SaveSoundWAV(doc.path, doc.pig.dataStart, *sound, dir + name);
         step();
     }
     return refused ? 1 : 0;
+}
+
+int exportSound(const Args& args) {
+    const PigDocument doc = openPig(args.positional[0]);
+    const yax::TSound& sound = *doc.pig.sounds[resourceIndex(args.positional[1], doc.pig.sounds.size(), "sound")];
+    yax::SaveSoundWAV(doc.path, doc.pig.dataStart, sound, args.positional[2]);
+    return 0;
+}
+
+int replaceSound(const Args& args) {
+    PigDocument doc = openPig(args.positional[0]);
+    yax::TSound& sound = *doc.pig.sounds[resourceIndex(args.positional[1], doc.pig.sounds.size(), "sound")];
+    const std::string& wav = args.positional[2];
+    if (!yax::CheckWAVFile(wav)) throw ToolError(wav + ": the sound was not replaced");
+    yax::replaceSoundData(sound, yax::ReadWavAsGameSound(wav));
+    savePig(doc, pigOutput(args));
+    return 0;
+}
+
+int adjustVolume(const Args& args) {
+    PigDocument doc = openPig(args.positional[0]);
+    yax::TSound& sound = *doc.pig.sounds[resourceIndex(args.positional[1], doc.pig.sounds.size(), "sound")];
+    const int percent = static_cast<int>(parseNumber(args.positional[2], "PERCENT", 1, 300));
+    yax::replaceSoundData(sound, yax::ScaleSoundVolume(doc.path, doc.pig.dataStart, percent, sound));
+    savePig(doc, pigOutput(args));
+    return 0;
 }
 
 int patchCreate(const Args& args) {
@@ -184,6 +198,8 @@ std::vector<Command> pigCommands() {
          {}, 1, 1, pigList},
         {"pig", "export-image", "PIG INDEX OUT.bmp", "one image as an 8-bit BMP in the game palette", {}, 3, 3,
          exportImage},
+        {"pig", "export-sound", "PIG INDEX OUT.wav", "one sound as an 8-bit mono WAV at 11025 Hz", {}, 3, 3,
+         exportSound},
         {"pig", "export", "PIG DIR",
          "every image as BMP and every sound as WAV under the names the managers propose (frames as NAME_NN.bmp)",
          {}, 2, 2, exportAll},
@@ -191,6 +207,11 @@ std::vector<Command> pigCommands() {
          "replace an image from a BMP: the whole picture stretched to the image's size (or WxH), or with --offset "
          "the unscaled window of that size at X,Y; then save",
          {{"--size"}, {"--offset"}, {"-o"}}, 3, 3, replaceImage},
+        {"pig", "replace-sound", "PIG INDEX IN.wav [-o OUT]",
+         "replace a sound from a PCM WAV (any rate, 8 or 16 bits, mono or stereo), then save", {{"-o"}}, 3, 3,
+         replaceSound},
+        {"pig", "volume", "PIG INDEX PERCENT [-o OUT]", "make a sound louder or softer (1 to 300 percent), then save",
+         {{"-o"}}, 3, 3, adjustVolume},
     };
 }
 

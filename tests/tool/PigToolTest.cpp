@@ -24,6 +24,13 @@ yaxtest::TestPig demoPig(std::int32_t headerOffset) {
     return pig;
 }
 
+std::vector<std::vector<std::string>> rowsOf(const std::string& kind, const std::string& out) {
+    std::vector<std::vector<std::string>> rows;
+    for (auto& row : records(out))
+        if (row[0] == kind) rows.push_back(row);
+    return rows;
+}
+
 }  // namespace
 
 TEST(PigTool, ListShowsTheLayoutAndEveryResourceInFileOrder) {
@@ -70,4 +77,78 @@ TEST(PatchTool, CreateCopiesAnimationsWithTheirFramesAndChosenSounds) {
     r = yaxtool({"patch", "create", dir.file("q.yax"), dir.file("main.pig"), "--image", "5"});
     expectUsageError(r);
     EXPECT_FALSE(std::filesystem::exists(dir.file("q.yax")));
+}
+
+namespace {
+
+// ImageMagick's view of a BMP: format, size and the colour of one pixel.
+std::string identify(const std::string& path, int x, int y) {
+    auto r = yaxtest::runProcess("/usr/bin/convert", {path, "-format", "%m %w %h %[pixel:p{" + std::to_string(x) +
+                                                                           "," + std::to_string(y) + "}]",
+                                                      "info:"});
+    return r.exitCode == 0 ? r.out : "error: " + r.err;
+}
+
+std::string pixelAt(const std::string& path, int x, int y) {
+    const std::string all = identify(path, x, y);
+    return all.substr(all.rfind(' ') + 1);
+}
+
+}  // namespace
+
+TEST(PigTool, ExportWritesEveryImageUnderTheProposedNames) {
+    if (!yaxtest::haveProgram("/usr/bin/convert")) GTEST_SKIP() << "ImageMagick is not installed";
+    TempDir dir;
+    ASSERT_EQ(yaxtool({"demo", dir.path()}).exitCode, 0);
+    auto r = yaxtool({"pig", "export-image", dir.file("descent.pig"), "20", dir.file("t.bmp")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(identify(dir.file("t.bmp"), 0, 0).substr(0, 13), "BMP3 320 200 ");
+
+    r = yaxtool({"pig", "export", dir.file("descent.pig"), dir.file("out")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string out = dir.file("out/");
+    for (const char* name : {"wall01.bmp", "title.bmp", "door1_01.bmp", "door1_08.bmp", "exp01_05.bmp",
+                             "pow01.bmp", "laser.wav", "alarm.wav"})
+        EXPECT_TRUE(std::filesystem::exists(out + name)) << name;
+    EXPECT_FALSE(std::filesystem::exists(out + "exp01_04.bmp"));  // the gap
+    EXPECT_EQ(pixelAt(out + "gun01.bmp", 0, 0), pixelAt(out + "pow01.bmp", 0, 0));  // both transparent there
+
+    expectUsageError(yaxtool({"pig", "export-image", dir.file("descent.pig"), "26", dir.file("x.bmp")}));
+}
+
+TEST(PigTool, ReplaceImageStretchesOrCutsAWindowThenSaves) {
+    TempDir dir;
+    ASSERT_EQ(yaxtool({"demo", dir.path()}).exitCode, 0);
+    const std::string pig = dir.file("descent.pig");
+    ASSERT_EQ(yaxtool({"pig", "export-image", pig, "20", dir.file("title.bmp")}).exitCode, 0);
+    const yaxtest::Bytes before = yaxtest::readFile(pig);
+
+    // Default: the whole 320 x 200 picture squeezed into wall01's 64 x 64, written to -o.
+    auto r = yaxtool({"pig", "replace-image", pig, "0", dir.file("title.bmp"), "-o", dir.file("new.pig")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(yaxtest::readFile(pig), before);
+    auto image = rowsOf("image", yaxtool({"pig", "list", dir.file("new.pig")}).out)[0];
+    EXPECT_EQ(image[4] + "x" + image[5], "64x64");
+
+    // A 32 x 16 window at (100, 90), unscaled: exported again it equals that part of the picture.
+    r = yaxtool({"pig", "replace-image", dir.file("new.pig"), "0", dir.file("title.bmp"), "--size", "32x16",
+                 "--offset", "100,90"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    image = rowsOf("image", yaxtool({"pig", "list", dir.file("new.pig")}).out)[0];
+    EXPECT_EQ(image[4] + "x" + image[5], "32x16");
+    ASSERT_EQ(yaxtool({"pig", "export-image", dir.file("new.pig"), "0", dir.file("cut.bmp")}).exitCode, 0);
+    if (yaxtest::haveProgram("/usr/bin/convert")) {
+        for (auto [x, y] : {std::pair{0, 0}, std::pair{31, 15}, std::pair{7, 9}})
+            EXPECT_EQ(pixelAt(dir.file("cut.bmp"), x, y), pixelAt(dir.file("title.bmp"), 100 + x, 90 + y));
+    }
+
+    // Refusals: a size the header cannot hold for a 320-wide still, a file that is not a BMP.
+    r = yaxtool({"pig", "replace-image", pig, "20", dir.file("title.bmp"), "--size", "100x50"});
+    expectError(r);
+    yaxtest::writeText(dir.file("no.bmp"), "not a bitmap at all, just some text to be long enough for it");
+    r = yaxtool({"pig", "replace-image", pig, "0", dir.file("no.bmp")});
+    expectError(r);
+    EXPECT_NE(r.err.find("no.bmp is not a BMP bitmap file"), std::string::npos) << r.err;
+    expectUsageError(yaxtool({"pig", "replace-image", pig, "0", dir.file("title.bmp"), "--size", "400x10"}));
+    EXPECT_EQ(yaxtest::readFile(pig), before);
 }

@@ -145,3 +145,12 @@ TEST(MusicTool, ToHmpConvertsMidiAndRoundTripsHmp) {
     expectError(r);
     EXPECT_NE(r.err.find("text.mid is not a music file"), std::string::npos) << r.err;
 }
+
+TEST(MusicTool, VolumeScalesNoteVelocities) {
+    TempDir dir;
+    writeFile(dir.file("song.hmp"), hmpBytes({noteTrack(60, 50), noteTrack(62, 100)}, 3));
+    auto r = yaxtool({"music", "volume", dir.file("song.hmp"), "200", dir.file("loud.hmp")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(yaxtest::readFile(dir.file("loud.hmp")), hmpBytes({noteTrack(60, 100), noteTrack(62, 127)}, 3));
+    expectUsageError(yaxtool({"music", "volume", dir.file("song.hmp"), "0", dir.file("x.hmp")}));
+}

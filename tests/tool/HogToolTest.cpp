@@ -110,3 +110,26 @@ TEST(HogTool, DeleteRemovesNamedEntriesAndRefusesUnknownNames) {
     expectError(r);
     EXPECT_EQ(readFile(dir.file("a.hog")), before);
 }
+
+TEST(HogTool, EverySaveWritesTheMissionFile) {
+    TempDir dir;
+    writeFile(dir.file("level01.rdl"), kLevel);
+    writeFile(dir.file("level02.rdl"), kLevel);
+    ASSERT_EQ(yaxtool({"hog", "create", dir.file("m.hog"), dir.file("level01.rdl")}).exitCode, 0);
+    EXPECT_EQ(yaxtest::readText(dir.file("m.MSN")), "name = untitled\r\ntype = normal\r\nnum_levels = 1\r\nlevel01.rdl\r\n");
+
+    // A mission edited by hand keeps its fields; Add appends the new level, Delete removes one.
+    yaxtest::writeText(dir.file("m.MSN"), "name = Moon\r\ntype = anarchy\r\nnum_levels = 1\r\nlevel01.rdl\r\n;note\r\n");
+    ASSERT_EQ(yaxtool({"hog", "add", dir.file("m.hog"), dir.file("level02.rdl")}).exitCode, 0);
+    ASSERT_EQ(yaxtool({"hog", "delete", dir.file("m.hog"), "level01.rdl"}).exitCode, 0);
+    EXPECT_EQ(yaxtest::readText(dir.file("m.MSN")),
+              "name = Moon\r\ntype = anarchy\r\nnum_levels = 1\r\nlevel02.rdl\r\n;note\r\n");
+
+    // mission show reads and reconciles: a level the HOG lacks is dropped, a missing one added.
+    yaxtest::writeText(dir.file("m.MSN"), "name = Moon\r\nnum_levels = 2\r\nlevel09.rdl\r\nsecret.rdl,1\r\n");
+    auto r = yaxtool({"mission", "show", dir.file("m.hog")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::vector<std::string>> expected = {
+        {"name", "Moon"}, {"type", "normal"}, {"level", "level02.rdl"}, {"secret", "secret.rdl,1"}, {"modified", "1"}};
+    EXPECT_EQ(records(r.out), expected);
+}

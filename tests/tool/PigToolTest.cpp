@@ -152,3 +152,68 @@ TEST(PigTool, ReplaceImageStretchesOrCutsAWindowThenSaves) {
     expectUsageError(yaxtool({"pig", "replace-image", pig, "0", dir.file("title.bmp"), "--size", "400x10"}));
     EXPECT_EQ(yaxtest::readFile(pig), before);
 }
+
+TEST(PigTool, SoundsExportReplaceAndVolume) {
+    TempDir dir;
+    yaxtest::TestPig source = demoPig(0);
+    source.sounds[0].data = yaxtest::Bytes(100, 127);
+    source.sounds[0].data[10] = 191;
+    writeFile(dir.file("p.yax"), yaxtest::buildPig(source));
+
+    auto r = yaxtool({"pig", "export-sound", dir.file("p.yax"), "0", dir.file("laser.wav")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    if (yaxtest::haveProgram("soxi")) {
+        std::string info;
+        for (const char* option : {"-r", "-c", "-b", "-s"})
+            info += yaxtest::runProcess("soxi", {option, dir.file("laser.wav")}).out;
+        EXPECT_EQ(info, "11025\n1\n8\n100\n");
+    }
+
+    // Volume 200: 127 stays, 191 becomes 255; the patch is saved as a patch (layout 1.0, packed).
+    r = yaxtool({"pig", "volume", dir.file("p.yax"), "0", "200", "-o", dir.file("louder.yax")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    yaxtest::TestPig expected = source;
+    expected.sounds[0].data[10] = 255;
+    EXPECT_EQ(readFile(dir.file("louder.yax")), yaxtest::buildPig(expected));
+
+    // Replace from a WAV at twice the game's rate: every second frame.
+    yaxtest::Bytes wav = yaxtest::bytesOf("RIFF");
+    yaxtest::appendInt32(wav, 36 + 8);
+    for (const char* s : {"WAVE", "fmt "}) wav.insert(wav.end(), s, s + 4);
+    yaxtest::appendInt32(wav, 16);
+    yaxtest::appendUInt16(wav, 1);
+    yaxtest::appendUInt16(wav, 1);
+    yaxtest::appendInt32(wav, 22050);
+    yaxtest::appendInt32(wav, 22050);
+    yaxtest::appendUInt16(wav, 1);
+    yaxtest::appendUInt16(wav, 8);
+    wav.insert(wav.end(), {'d', 'a', 't', 'a'});
+    yaxtest::appendInt32(wav, 8);
+    wav.insert(wav.end(), {10, 11, 12, 13, 14, 15, 16, 17});
+    writeFile(dir.file("in.wav"), wav);
+    r = yaxtool({"pig", "replace-sound", dir.file("louder.yax"), "1", dir.file("in.wav")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    expected.sounds[1] = {"door1", {10, 12, 14, 16}};
+    EXPECT_EQ(readFile(dir.file("louder.yax")), yaxtest::buildPig(expected));
+
+    writeFile(dir.file("bad.wav"), yaxtest::Bytes(60, 'x'));
+    r = yaxtool({"pig", "replace-sound", dir.file("louder.yax"), "1", dir.file("bad.wav")});
+    expectError(r);
+    EXPECT_NE(r.err.find("bad.wav is not a WAV sound file"), std::string::npos) << r.err;
+    expectUsageError(yaxtool({"pig", "volume", dir.file("p.yax"), "0", "301"}));
+}
+
+TEST(PigTool, MainPigSavesKeepTheirLayoutPrefix) {
+    TempDir dir;
+    const auto source = demoPig(10000);
+    writeFile(dir.file("main.pig"), yaxtest::buildPig(source));
+    auto r = yaxtool({"pig", "volume", dir.file("main.pig"), "0", "100"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(dir.file("main.pig")), yaxtest::buildPig(source));  // 100 percent changes nothing
+    // A changed sound's second length follows its length.
+    r = yaxtool({"pig", "volume", dir.file("main.pig"), "1", "100"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto changed = source;
+    changed.sounds[1].dataLength = -1;
+    EXPECT_EQ(readFile(dir.file("main.pig")), yaxtest::buildPig(changed));
+}

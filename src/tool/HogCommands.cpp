@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "FileError.h"
 #include "Hog.h"
 #include "HogEdit.h"
 #include "Paths.h"
@@ -52,7 +53,12 @@ int hogExtract(const Args& args) {
             ++failures;
             continue;
         }
-        yax::saveHogEntryToFile(*entry, doc.Songs, hogPath, dir + entry->Name);
+        try {
+            yax::saveHogEntryToFile(*entry, doc.Songs, hogPath, dir + entry->Name);
+        } catch (const yax::FileError& e) {
+            printError(e.what());  // a damaged entry does not stop the others
+            ++failures;
+        }
     }
     return failures ? 1 : 0;
 }

@@ -72,6 +72,16 @@ TEST(HogTool, ExtractWritesEntriesAndRefusesNamesThatLeaveTheFolder) {
     r = yaxtool({"hog", "extract", dir.file("a.hog"), only.path(), "nothere.txt"});
     expectError(r);
     EXPECT_NE(r.err.find("nothere.txt"), std::string::npos);
+
+    // An entry cut short by the end of the file is reported; the entries before it are written.
+    Bytes cut = hogBytes({{"first.txt", kText}, {"cut.bin", Bytes(100, 7)}});
+    cut.resize(cut.size() - 40);
+    writeFile(dir.file("cut.hog"), cut);
+    TempDir partial;
+    r = yaxtool({"hog", "extract", dir.file("cut.hog"), partial.path()});
+    expectError(r);
+    EXPECT_NE(r.err.find("cut.hog"), std::string::npos) << r.err;
+    EXPECT_EQ(partial.list(), std::vector<std::string>{"first.txt"});
 }
 
 TEST(HogTool, AddReplacesExactNamesInPlaceAndAppendsOthers) {

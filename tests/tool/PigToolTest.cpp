@@ -217,3 +217,21 @@ TEST(PigTool, MainPigSavesKeepTheirLayoutPrefix) {
     changed.sounds[1].dataLength = -1;
     EXPECT_EQ(readFile(dir.file("main.pig")), yaxtest::buildPig(changed));
 }
+
+TEST(PigTool, ExportRefusesNamesThatLeaveTheFolderAndReportsProgress) {
+    TempDir dir;
+    yaxtest::TestPig pig;
+    pig.images = {yaxtest::plainImage("../up", 2, 2, 1), yaxtest::plainImage("ok", 2, 2, 2)};
+    for (int i = 0; i < 120; ++i) pig.sounds.push_back(yaxtest::testSound("s" + std::to_string(i), 10, 3));
+    pig.sounds.push_back(yaxtest::testSound("a/b", 10, 4));
+    writeFile(dir.file("p.yax"), yaxtest::buildPig(pig));
+    auto r = yaxtool({"pig", "export", dir.file("p.yax"), dir.file("out")});
+    expectError(r);
+    EXPECT_NE(r.err.find("\"../up.bmp\""), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\"a/b.wav\""), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("yaxtool: exported 100 of 123\n"), std::string::npos) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("out/ok.bmp")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("out/s119.wav")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("up.bmp")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out/a")));
+}

@@ -12,7 +12,7 @@ namespace yaxtool {
 namespace {
 
 std::unique_ptr<yax::THMPFile> readSong(const std::string& path) {
-    if (!yax::IsHMPFile(path, true)) throw ToolError("no song read");
+    if (!yax::IsHMPFile(path, true)) throw ToolError(path + ": no song read");
     return yax::THMPFile::CreateFromFile(path, 0);
 }
 

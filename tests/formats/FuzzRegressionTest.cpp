@@ -20,6 +20,7 @@ TEST(FuzzRegression, SeedsAndFoundInputsAreReadSafely) {
     for (const std::string& root : {yaxtest::sourceDir() + "/fuzz/corpus", yaxtest::testDataDir() + "/fuzz"}) {
         if (!fs::is_directory(root)) continue;
         for (const auto& folder : fs::directory_iterator(root)) {
+            if (!folder.is_directory()) continue;
             const auto reader = yaxfuzz::readers().find(folder.path().filename().string());
             ASSERT_NE(reader, yaxfuzz::readers().end()) << "no fuzz target named " << folder.path();
             for (const auto& input : fs::directory_iterator(folder.path())) {

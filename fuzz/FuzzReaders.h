@@ -79,8 +79,10 @@ inline void readPig(Input in) {
     if (!yax::IsPigFile(path)) return;
     auto readAll = [&](const yax::PigContents& pig) {
         yax::BinaryFile file = yax::BinaryFile::openRead(path);
-        for (const auto& image : pig.images) expectingFileErrors([&] { (void)image->readData(file, pig.dataStart); });
-        for (const auto& sound : pig.sounds) expectingFileErrors([&] { (void)sound->readData(file, pig.dataStart); });
+        for (const auto& image : pig.images)
+            expectingFileErrors([&] { (void)image->readData(file, pig.dataStart); });
+        for (const auto& sound : pig.sounds)
+            expectingFileErrors([&] { (void)sound->readData(file, pig.dataStart); });
     };
     expectingFileErrors([&] { readAll(yax::ReadMainPig(path)); });
     expectingFileErrors([&] { readAll(yax::ReadPatchFile(path)); });
@@ -198,9 +200,9 @@ inline void readMission(Input in) {
 // Target name (as in fuzz/fuzz_NAME.cpp and the corpus folders) to its reader.
 inline const std::map<std::string, void (*)(Input)>& readers() {
     static const std::map<std::string, void (*)(Input)> table = {
-        {"fuzz_hog", readHog},       {"fuzz_hmp", readHmp},         {"fuzz_yaxdat", readYaxDat},
-        {"fuzz_pig", readPig},       {"fuzz_midi", readMidi},       {"fuzz_hmp2midi", convertHmpToMidi},
-        {"fuzz_rle", decodeRle},     {"fuzz_bmp", importBmp},       {"fuzz_wav", importWav},
+        {"fuzz_hog", readHog},        {"fuzz_hmp", readHmp},        {"fuzz_yaxdat", readYaxDat},
+        {"fuzz_pig", readPig},        {"fuzz_midi", readMidi},      {"fuzz_hmp2midi", convertHmpToMidi},
+        {"fuzz_rle", decodeRle},      {"fuzz_bmp", importBmp},      {"fuzz_wav", importWav},
         {"fuzz_volume", scaleVolume}, {"fuzz_mission", readMission}};
     return table;
 }

@@ -10,7 +10,9 @@
 
 namespace yax {
 
-std::string hogEntryNameForFile(const std::string& path) { return LeftText(lowerCase(fileNamePart(path)), 12); }
+std::string hogEntryNameForFile(const std::string& path) {
+    return LeftText(lowerCase(fileNamePart(path)), 12);
+}
 
 void saveHogEntryToFile(const THogDirEntry& entry, const MusicList& songs, const std::string& hogPath,
                         const std::string& target) {
@@ -72,7 +74,8 @@ HogAddResult addOrReplaceHogEntry(HogEntryList& entries, MusicList& songs, const
     return result;
 }
 
-void deleteHogEntry(HogEntryList& entries, MusicList& songs, std::size_t index, std::vector<std::string>* levels) {
+void deleteHogEntry(HogEntryList& entries, MusicList& songs, std::size_t index,
+                    std::vector<std::string>* levels) {
     if (index >= entries.size()) return;
     std::unique_ptr<THogDirEntry> entry = std::move(entries[index]);
     entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(index));

@@ -35,7 +35,8 @@ HogAddResult addOrReplaceHogEntry(HogEntryList& entries, MusicList& songs, const
 
 // Delete: removes the entry at `index`, its song record (the last one of that name) and, for
 // a level, its name in `levels` (compared without regard to case).
-void deleteHogEntry(HogEntryList& entries, MusicList& songs, std::size_t index, std::vector<std::string>* levels);
+void deleteHogEntry(HogEntryList& entries, MusicList& songs, std::size_t index,
+                    std::vector<std::string>* levels);
 
 // A HOG document: a HOG file opened (or created) for editing, with its mission.
 struct HogDocument {

@@ -11,7 +11,8 @@ namespace yax {
 
 namespace {
 
-RawPalette checkedPalette(BinaryFile& file, std::int64_t at, std::int64_t available, const std::string& what) {
+RawPalette checkedPalette(BinaryFile& file, std::int64_t at, std::int64_t available,
+                          const std::string& what) {
     if (available < static_cast<std::int64_t>(sizeof(RawPalette)))
         throw FileError(file.path(), "read the palette from", what + " is shorter than 768 bytes");
     RawPalette palette{};
@@ -30,7 +31,8 @@ RawPalette readPaletteSource(const std::string& path) {
         for (const auto& entry : dir.entries) {
             if (equalsIgnoreCase(entry->Name, "palette.256")) {
                 BinaryFile file = BinaryFile::openRead(path);
-                const std::int64_t available = std::min<std::int64_t>(entry->Size, file.size() - entry->DataPos);
+                const std::int64_t available =
+                    std::min<std::int64_t>(entry->Size, file.size() - entry->DataPos);
                 return checkedPalette(file, entry->DataPos, available, "its palette.256 entry");
             }
         }

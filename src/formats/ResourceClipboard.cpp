@@ -13,8 +13,8 @@ void TResourceClipboard::ClearResourceClipboard() {
     ClipboardKind = ' ';
 }
 
-void TResourceClipboard::copyImages(const std::string& pigPath, std::int64_t dataStart, const TextureList& all,
-                                    const std::vector<const TTexture*>& chosen) {
+void TResourceClipboard::copyImages(const std::string& pigPath, std::int64_t dataStart,
+                                    const TextureList& all, const std::vector<const TTexture*>& chosen) {
     ClearResourceClipboard();
     if (chosen.empty()) return;
     const std::vector<TTexture*> index = NameIndex(all);
@@ -53,12 +53,14 @@ void replaceOrAppend(RecordList<T>& list, std::unique_ptr<T> copy, Key key) {
 bool pasteIntoPatch(const TResourceClipboard& clipboard, PigContents& patch) {
     if (clipboard.ClipboardKind == 'I') {
         for (const auto& image : clipboard.images)
-            replaceOrAppend(patch.images, std::make_unique<TTexture>(*image), [](const TTexture& t) { return t.key(); });
+            replaceOrAppend(patch.images, std::make_unique<TTexture>(*image),
+                            [](const TTexture& t) { return t.key(); });
         return true;
     }
     if (clipboard.ClipboardKind == 'S') {
         for (const auto& sound : clipboard.sounds)
-            replaceOrAppend(patch.sounds, std::make_unique<TSound>(*sound), [](const TSound& s) { return s.Name; });
+            replaceOrAppend(patch.sounds, std::make_unique<TSound>(*sound),
+                            [](const TSound& s) { return s.Name; });
         return true;
     }
     return false;
@@ -68,9 +70,11 @@ bool pasteIntoHog(const TResourceClipboard& clipboard, HogEntryList& entries, Mu
     if (clipboard.ClipboardKind != 'M') return false;
     for (const auto& song : clipboard.songs) {
         auto copy = std::make_unique<TMusic>(*song);
-        auto entry = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e->Name == copy->Name; });
+        auto entry = std::find_if(entries.begin(), entries.end(),
+                                  [&](const auto& e) { return e->Name == copy->Name; });
         if (entry != entries.end()) entries.erase(entry);
-        auto record = std::find_if(songs.begin(), songs.end(), [&](const auto& s) { return s->Name == copy->Name; });
+        auto record =
+            std::find_if(songs.begin(), songs.end(), [&](const auto& s) { return s->Name == copy->Name; });
         if (record != songs.end()) songs.erase(record);
         auto newEntry = std::make_unique<THogDirEntry>(copy->DiskName, copy->Size, 0);
         newEntry->SourcePath = THogDirEntry::kSongInMemory;

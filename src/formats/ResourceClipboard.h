@@ -27,7 +27,8 @@ public:
     void copyImages(const std::string& pigPath, std::int64_t dataStart, const TextureList& all,
                     const std::vector<const TTexture*>& chosen);
     // Sound Manager Copy.
-    void copySounds(const std::string& pigPath, std::int64_t dataStart, const std::vector<const TSound*>& chosen);
+    void copySounds(const std::string& pigPath, std::int64_t dataStart,
+                    const std::vector<const TSound*>& chosen);
     // Music Manager Copy: each song with its song in memory.
     void copySongs(const std::string& hogPath, const std::vector<const TMusic*>& chosen);
 };

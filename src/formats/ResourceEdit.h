@@ -12,10 +12,10 @@ namespace yax {
 
 // The choice made in the imported bitmap dialog.
 struct ImportChoice {
-    int width = 64;    // 1..320
-    int height = 64;   // 1..200
+    int width = 64;       // 1..320
+    int height = 64;      // 1..200
     bool stretch = true;  // the whole picture scaled to width x height
-    int xOffset = 0;   // otherwise the unscaled window of that size at this offset
+    int xOffset = 0;      // otherwise the unscaled window of that size at this offset
     int yOffset = 0;
 };
 

@@ -32,7 +32,8 @@ std::vector<TTexture*> NameIndex(const TextureList& images) {
     std::vector<std::pair<std::string, TTexture*>> keyed;
     keyed.reserve(images.size());
     for (const auto& image : images) keyed.emplace_back(lowerCase(image->key()), image.get());
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<TTexture*> index;
     index.reserve(keyed.size());
     for (auto& k : keyed) index.push_back(k.second);

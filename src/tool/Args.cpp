@@ -1,7 +1,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-
 #include <filesystem>
 
 #include "Paths.h"

@@ -32,7 +32,8 @@ int datBuild(const Args& args) {
 
 void printTable(const char* kind, const std::vector<yax::DescRecord>& records) {
     for (std::size_t i = 0; i < records.size(); ++i)
-        printRecord({kind, std::to_string(i), records[i].DescName, records[i].DescCategory, records[i].DescText});
+        printRecord(
+            {kind, std::to_string(i), records[i].DescName, records[i].DescCategory, records[i].DescText});
 }
 
 int datShow(const Args& args) {
@@ -42,8 +43,8 @@ int datShow(const Args& args) {
     printTable("music", tables.musicDescs());
     const yax::RawPalette& palette = tables.rawPalette();
     for (int i = 0; i < 256; ++i)
-        printRecord({"palette", std::to_string(i), std::to_string(palette[3 * i]), std::to_string(palette[3 * i + 1]),
-                     std::to_string(palette[3 * i + 2])});
+        printRecord({"palette", std::to_string(i), std::to_string(palette[3 * i]),
+                     std::to_string(palette[3 * i + 1]), std::to_string(palette[3 * i + 2])});
     return 0;
 }
 
@@ -51,12 +52,24 @@ int datShow(const Args& args) {
 
 std::vector<Command> datCommands() {
     return {
-        {"dat", "build", "OUT.dat TABLE [--palette FILE]",
-         "build yax.dat from a table in data/ form; FILE: a 768-byte palette, a .256 file or a HOG with palette.256",
-         {{"--palette"}}, 2, 2, datBuild},
-        {"dat", "show", "DAT",
-         "print the tables (image|sound|music, index, name, category, text) and the palette (palette, index, r, g, b)",
-         {}, 1, 1, datShow},
+        {"dat",
+         "build",
+         "OUT.dat TABLE [--palette FILE]",
+         "build yax.dat from a table in data/ form; FILE: a 768-byte palette, a .256 file or a HOG with "
+         "palette.256",
+         {{"--palette"}},
+         2,
+         2,
+         datBuild},
+        {"dat",
+         "show",
+         "DAT",
+         "print the tables (image|sound|music, index, name, category, text) and the palette (palette, index, "
+         "r, g, b)",
+         {},
+         1,
+         1,
+         datShow},
     };
 }
 

@@ -18,6 +18,7 @@
 
 #include "AtomicFile.h"
 #include "BinaryFile.h"
+#include "DemoImages.h"
 #include "DescTables.h"
 #include "FileError.h"
 #include "Hog.h"
@@ -27,7 +28,6 @@
 #include "Pig.h"
 #include "ResourceClipboard.h"
 #include "Tool.h"
-#include "DemoImages.h"
 
 namespace yaxtool {
 
@@ -69,19 +69,32 @@ Bytes synthesise(int kind, int length, std::uint32_t seed) {
         const double fade = 1.0 - static_cast<double>(i) / length;
         double v = 0;
         switch (kind % 6) {
-            case 0: phase += 2 * M_PI * (1800 - 1500 * t / (length / double(kSampleRate))) / kSampleRate;
-                    v = std::sin(phase) * fade; break;                                   // falling zap
-            case 1: v = ((noise() % 2000) / 1000.0 - 1) * fade * fade; break;            // rumble
-            case 2: phase += 2 * M_PI * (300 + 200 * std::sin(t * 30)) / kSampleRate;
-                    v = (std::sin(phase) > 0 ? 0.6 : -0.6) * fade; break;                 // warble
-            case 3: phase += 2 * M_PI * (t < 0.05 ? 900 : 1400) / kSampleRate;
-                    v = std::sin(phase) * fade; break;                                   // blip
-            case 4: phase += 2 * M_PI * 120 / kSampleRate;
-                    v = (std::fmod(phase, 2 * M_PI) / M_PI - 1) * 0.7 * std::min(1.0, 4 * fade); break;  // grind
-            default: phase += 2 * M_PI * (std::fmod(t, 0.5) < 0.25 ? 700 : 500) / kSampleRate;
-                     v = std::sin(phase) * 0.8; break;                                    // alarm
+            case 0:
+                phase += 2 * M_PI * (1800 - 1500 * t / (length / double(kSampleRate))) / kSampleRate;
+                v = std::sin(phase) * fade;
+                break;  // falling zap
+            case 1:
+                v = ((noise() % 2000) / 1000.0 - 1) * fade * fade;
+                break;  // rumble
+            case 2:
+                phase += 2 * M_PI * (300 + 200 * std::sin(t * 30)) / kSampleRate;
+                v = (std::sin(phase) > 0 ? 0.6 : -0.6) * fade;
+                break;  // warble
+            case 3:
+                phase += 2 * M_PI * (t < 0.05 ? 900 : 1400) / kSampleRate;
+                v = std::sin(phase) * fade;
+                break;  // blip
+            case 4:
+                phase += 2 * M_PI * 120 / kSampleRate;
+                v = (std::fmod(phase, 2 * M_PI) / M_PI - 1) * 0.7 * std::min(1.0, 4 * fade);
+                break;  // grind
+            default:
+                phase += 2 * M_PI * (std::fmod(t, 0.5) < 0.25 ? 700 : 500) / kSampleRate;
+                v = std::sin(phase) * 0.8;
+                break;  // alarm
         }
-        samples[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(std::clamp(128 + v * 120, 0.0, 255.0));
+        samples[static_cast<std::size_t>(i)] =
+            static_cast<std::uint8_t>(std::clamp(128 + v * 120, 0.0, 255.0));
     }
     return samples;
 }
@@ -185,7 +198,8 @@ void writeIni(const std::string& dir) {
     std::string ini;
     ini += "[Position]\r\nLeft=0\r\nTop=0\r\nWidth=800\r\nHeight=600\r\nMaximized=0\r\n\r\n";
     ini += "[Misc]\r\nAnimate=1\r\nSaveDir=" + dir + "\r\n\r\n";
-    ini += "[Recent Files List]\r\nNumRecentFiles=10\r\n1=" + dir + "demo.hog\r\n2=" + dir + "demo.yax\r\n\r\n";
+    ini +=
+        "[Recent Files List]\r\nNumRecentFiles=10\r\n1=" + dir + "demo.hog\r\n2=" + dir + "demo.yax\r\n\r\n";
     ini += "[Descent Files]\r\nMainPIG=" + dir + "descent.pig\r\nMainHOG=" + dir + "descent.hog\r\n";
     writeWholeFile(dir + "yax.ini", Bytes(ini.begin(), ini.end()));
 }
@@ -199,9 +213,9 @@ void buildPig(const std::string& dir, const std::string& stage, int scale, const
         const char* name;
         int kind, length;
     };
-    const SoundSpec sounds[] = {{"laser", 0, 4000},   {"missile", 1, 9000}, {"robot1", 2, 8000},
-                                {"robot2", 3, 3000},  {"hostage", 2, 11025}, {"explode", 1, 16000},
-                                {"pickup", 3, 2500},  {"door1", 4, 10000},  {"door2", 4, 7000},
+    const SoundSpec sounds[] = {{"laser", 0, 4000},  {"missile", 1, 9000},  {"robot1", 2, 8000},
+                                {"robot2", 3, 3000}, {"hostage", 2, 11025}, {"explode", 1, 16000},
+                                {"pickup", 3, 2500}, {"door1", 4, 10000},   {"door2", 4, 7000},
                                 {"alarm", 5, 22050}};
     for (const auto& s : sounds) pig.sounds.push_back(makeSound(s.name, s.kind, s.length, 7));
     const int soundCount = std::min(400, 10 * scale);
@@ -214,7 +228,8 @@ void buildPig(const std::string& dir, const std::string& stage, int scale, const
     std::mt19937 random(14);
     for (std::size_t i = 4; i < static_cast<std::size_t>(kDemoHeaderOffset); ++i)
         seed[i] = static_cast<std::uint8_t>(random());
-    for (int i = 0; i < 4; ++i) seed[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(kDemoHeaderOffset >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        seed[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(kDemoHeaderOffset >> (8 * i));
     const std::string seedPath = stage + "seed.pig";
     writeWholeFile(seedPath, seed);
     yax::SaveMainPigAs(seedPath, dir + "descent.pig", pig);
@@ -225,7 +240,8 @@ void buildPig(const std::string& dir, const std::string& stage, int scale, const
     yax::TResourceClipboard clipboard;
     std::vector<const yax::TTexture*> images;
     for (const auto& image : pig.images)
-        if (image->Name == "wall02" || (image->Name == "door01" && image->FrameFlags == 0x40)) images.push_back(image.get());
+        if (image->Name == "wall02" || (image->Name == "door01" && image->FrameFlags == 0x40))
+            images.push_back(image.get());
     clipboard.copyImages(dir + "descent.pig", pig.dataStart, pig.images, images);
     yax::pasteIntoPatch(clipboard, patch);
     clipboard.copySounds(dir + "descent.pig", pig.dataStart, {pig.sounds[0].get(), pig.sounds[6].get()});
@@ -236,8 +252,10 @@ void buildPig(const std::string& dir, const std::string& stage, int scale, const
 }
 
 void buildHogs(const std::string& dir, const std::string& stage, const yax::RawPalette& palette) {
-    const char* songs[] = {"descent.hmp", "briefing.hmp", "endlevel.hmp", "game01.hmp", "game02.hmp", "game03.hmp"};
-    for (std::uint32_t i = 0; i < 6; ++i) writeDemoSong(stage, songs[i], 100 + i, 4 + static_cast<int>(i) * 2);
+    const char* songs[] = {"descent.hmp", "briefing.hmp", "endlevel.hmp",
+                           "game01.hmp",  "game02.hmp",   "game03.hmp"};
+    for (std::uint32_t i = 0; i < 6; ++i)
+        writeDemoSong(stage, songs[i], 100 + i, 4 + static_cast<int>(i) * 2);
     for (int level = 1; level <= 3; ++level)
         writeWholeFile(stage + "level0" + std::to_string(level) + ".rdl", levelBytes(level));
     writeWholeFile(stage + "palette.256", palette256(palette));
@@ -280,10 +298,16 @@ int demo(const Args& args) {
 
 std::vector<Command> demoCommands() {
     return {
-        {"", "demo", "DIR [--scale N]",
-         "generated demo files: descent.pig (layout 1.4), descent.hog, demo.hog with demo.msn, demo.yax, yax.ini; "
+        {"",
+         "demo",
+         "DIR [--scale N]",
+         "generated demo files: descent.pig (layout 1.4), descent.hog, demo.hog with demo.msn, demo.yax, "
+         "yax.ini; "
          "--scale multiplies the image and sound counts (at most 4000 images, 400 sounds)",
-         {{"--scale"}}, 1, 1, demo},
+         {{"--scale"}},
+         1,
+         1,
+         demo},
     };
 }
 

@@ -87,7 +87,8 @@ Pixels bricks(int size, int base) {
 Pixels rock(int size, int base, int seed) {
     return draw(size, size, [=](int x, int y) {
         const double v = std::sin(x * 0.37 + seed) + std::cos(y * 0.29 - seed) + std::sin((x + y) * 0.11);
-        const unsigned grain = (static_cast<unsigned>(x) * 73u ^ static_cast<unsigned>(y) * 151u) + unsigned(seed) * 31u;
+        const unsigned grain =
+            (static_cast<unsigned>(x) * 73u ^ static_cast<unsigned>(y) * 151u) + unsigned(seed) * 31u;
         return static_cast<std::uint8_t>(base + static_cast<int>((v + 3) * 2.5) + grain % 3);
     });
 }
@@ -131,7 +132,8 @@ Pixels reticle(int size, int base) {
     const int c = size / 2;
     return draw(size, size, [=](int x, int y) {
         const int dx = std::abs(x - c), dy = std::abs(y - c);
-        if ((dx <= 1 && dy > 4 && dy < c - 2) || (dy <= 1 && dx > 4 && dx < c - 2)) return static_cast<std::uint8_t>(base);
+        if ((dx <= 1 && dy > 4 && dy < c - 2) || (dy <= 1 && dx > 4 && dx < c - 2))
+            return static_cast<std::uint8_t>(base);
         return kTransparent;
     });
 }
@@ -150,15 +152,20 @@ void addDemoImages(yax::TextureList& images, int scale, const yax::RawPalette& p
     images.push_back(makeImage("wall01", 0, bricks(64, 32), palette));
     images.push_back(makeImage("wall02", 0, rock(64, 48, 2), palette));
     images.push_back(makeImage("floor01", 0, grate(64, 64), palette));
-    for (int f = 0; f < 8; ++f) images.push_back(makeImage("door01", static_cast<std::uint8_t>(0x40 + f), doorFrame(64, f, 8, 80), palette));
+    for (int f = 0; f < 8; ++f)
+        images.push_back(
+            makeImage("door01", static_cast<std::uint8_t>(0x40 + f), doorFrame(64, f, 8, 80), palette));
     // An animation with a gap: frames 1, 2, 3, then 5 and 6.
-    for (int f : {0, 1, 2, 4, 5}) images.push_back(makeImage("exp01", static_cast<std::uint8_t>(0x40 + f), explosion(32, f, 112), palette));
+    for (int f : {0, 1, 2, 4, 5})
+        images.push_back(
+            makeImage("exp01", static_cast<std::uint8_t>(0x40 + f), explosion(32, f, 112), palette));
     images.push_back(makeImage("gun01", 0, sprite(16, 128, false), palette));
     images.push_back(makeImage("pow01", 0, sprite(24, 144, true), palette));
     images.push_back(makeImage("pow02", 0, sprite(20, 160, false), palette));
     images.push_back(makeImage("cock01", 0, reticle(32, 176), palette));
     images.push_back(makeImage("title", 0x80, titleScreen(), palette));
-    for (int i = 1; i <= 4; ++i) images.push_back(makeImage("rbot0" + std::to_string(i), 0, rock(64, 224 + 2 * i, i), palette));
+    for (int i = 1; i <= 4; ++i)
+        images.push_back(makeImage("rbot0" + std::to_string(i), 0, rock(64, 224 + 2 * i, i), palette));
     images.push_back(makeImage("misc01", 0, grate(32, 16), palette));  // described by no record
     // --scale: more of the same families, up to the 4000 images a PIG file may hold.
     static const std::string families[] = {"wall", "floor", "rbot", "door", "exp", "cock", "gun", "pow"};
@@ -171,7 +178,9 @@ void addDemoImages(yax::TextureList& images, int scale, const yax::RawPalette& p
         const std::string name = family + std::to_string((digits == 4 ? 1000 : 100) + i / 8);
         const int kind = static_cast<int>(i % 3);
         images.push_back(makeImage(name, 0,
-                                   kind == 0 ? bricks(64, 32 + i % 8 * 16) : kind == 1 ? rock(64, 40 + i % 6 * 24, int(i)) : grate(64, 24 + i % 5 * 32),
+                                   kind == 0   ? bricks(64, 32 + i % 8 * 16)
+                                   : kind == 1 ? rock(64, 40 + i % 6 * 24, int(i))
+                                               : grate(64, 24 + i % 5 * 32),
                                    palette));
     }
 }

@@ -40,7 +40,8 @@ int hogExtract(const Args& args) {
                     found = entry.get();
                     break;
                 }
-            if (found) chosen.push_back(found);
+            if (found)
+                chosen.push_back(found);
             else {
                 printError(hogPath + " has no entry named \"" + name + "\"");
                 ++failures;
@@ -110,26 +111,49 @@ int missionShow(const Args& args) {
 
 std::vector<Command> missionCommands() {
     return {
-        {"mission", "show", "HOG",
+        {"mission",
+         "show",
+         "HOG",
          "the mission after reading and reconciling with the HOG's levels: name, type, level..., secret..., "
          "comment..., modified (0/1), one key<TAB>value line each",
-         {}, 1, 1, missionShow},
+         {},
+         1,
+         1,
+         missionShow},
     };
 }
 
 std::vector<Command> hogCommands() {
     const std::vector<OptionSpec> out{{"-o"}};
     return {
-        {"hog", "list", "HOG", "one line per entry in file order: name, size, data position", {}, 1, 1, hogList},
-        {"hog", "extract", "HOG DIR [NAME...]",
-         "write every entry (or the named ones) to DIR under its own name", {}, 2, SIZE_MAX, hogExtract},
-        {"hog", "create", "OUT FILE...",
-         "a new HOG with one entry per file, added as the HOG Manager adds them; writes the mission file too", {}, 2,
-         SIZE_MAX, hogCreate},
-        {"hog", "add", "HOG FILE... [-o OUT]", "add or replace entries from files, then save (mission file too)", out,
-         2, SIZE_MAX, hogAdd},
-        {"hog", "delete", "HOG NAME... [-o OUT]", "delete the entries of these names, then save (mission file too)",
-         out, 2, SIZE_MAX, hogDelete},
+        {"hog",
+         "list",
+         "HOG",
+         "one line per entry in file order: name, size, data position",
+         {},
+         1,
+         1,
+         hogList},
+        {"hog",
+         "extract",
+         "HOG DIR [NAME...]",
+         "write every entry (or the named ones) to DIR under its own name",
+         {},
+         2,
+         SIZE_MAX,
+         hogExtract},
+        {"hog",
+         "create",
+         "OUT FILE...",
+         "a new HOG with one entry per file, added as the HOG Manager adds them; writes the mission file too",
+         {},
+         2,
+         SIZE_MAX,
+         hogCreate},
+        {"hog", "add", "HOG FILE... [-o OUT]",
+         "add or replace entries from files, then save (mission file too)", out, 2, SIZE_MAX, hogAdd},
+        {"hog", "delete", "HOG NAME... [-o OUT]",
+         "delete the entries of these names, then save (mission file too)", out, 2, SIZE_MAX, hogDelete},
     };
 }
 

@@ -1,7 +1,7 @@
 // music info (and, with the MIDI converter, to-midi | to-hmp | volume).
+#include "BinaryFile.h"
 #include "FileError.h"
 #include "Hmp.h"
-#include "BinaryFile.h"
 #include "Midi.h"
 #include "MusicVolume.h"
 #include "Records.h"
@@ -18,8 +18,8 @@ std::unique_ptr<yax::THMPFile> readSong(const std::string& path) {
 
 int musicInfo(const Args& args) {
     const auto song = readSong(args.positional[0]);
-    printRecord({"tracks", std::to_string(song->trackCount()), "seconds", std::to_string(song->seconds()), "length",
-                 std::to_string(song->TotalLength)});
+    printRecord({"tracks", std::to_string(song->trackCount()), "seconds", std::to_string(song->seconds()),
+                 "length", std::to_string(song->TotalLength)});
     return 0;
 }
 
@@ -65,15 +65,38 @@ int musicVolume(const Args& args) {
 
 std::vector<Command> musicCommands() {
     return {
-        {"music", "info", "FILE", "one line: tracks, N, seconds, song length, length, total length of the chunks",
-         {}, 1, 1, musicInfo},
-        {"music", "to-midi", "IN.hmp OUT.mid", "the song as a format 1 MIDI file, as the Music Manager's Save MIDI",
-         {}, 2, 2, musicToMidi},
-        {"music", "to-hmp", "IN OUT.hmp",
-         "a MIDI file converted to HMP; an HMP file goes through MIDI and back, as the Music Manager's Save HMP", {},
-         2, 2, musicToHmp},
-        {"music", "volume", "IN.hmp PERCENT OUT.hmp",
-         "note velocities scaled by PERCENT (1 to 300), written as an HMP file with its trailer", {}, 3, 3,
+        {"music",
+         "info",
+         "FILE",
+         "one line: tracks, N, seconds, song length, length, total length of the chunks",
+         {},
+         1,
+         1,
+         musicInfo},
+        {"music",
+         "to-midi",
+         "IN.hmp OUT.mid",
+         "the song as a format 1 MIDI file, as the Music Manager's Save MIDI",
+         {},
+         2,
+         2,
+         musicToMidi},
+        {"music",
+         "to-hmp",
+         "IN OUT.hmp",
+         "a MIDI file converted to HMP; an HMP file goes through MIDI and back, as the Music Manager's Save "
+         "HMP",
+         {},
+         2,
+         2,
+         musicToHmp},
+        {"music",
+         "volume",
+         "IN.hmp PERCENT OUT.hmp",
+         "note velocities scaled by PERCENT (1 to 300), written as an HMP file with its trailer",
+         {},
+         3,
+         3,
          musicVolume},
     };
 }

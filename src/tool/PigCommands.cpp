@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "FileError.h"
 #include "BinaryFile.h"
 #include "Bitmap.h"
 #include "Bmp.h"
+#include "FileError.h"
 #include "Paths.h"
 #include "Pig.h"
 #include "ResourceClipboard.h"
@@ -37,14 +37,17 @@ PigDocument openPig(const std::string& path) {
 
 // Save Main PIG File As, or the patch document's save.
 void savePig(PigDocument& doc, const std::string& target) {
-    if (doc.patch) yax::WritePatchFile(doc.path, target, doc.pig);
-    else yax::SaveMainPigAs(doc.path, target, doc.pig);
+    if (doc.patch)
+        yax::WritePatchFile(doc.path, target, doc.pig);
+    else
+        yax::SaveMainPigAs(doc.path, target, doc.pig);
     doc.path = target;
 }
 
 std::size_t resourceIndex(const std::string& text, std::size_t count, const char* what) {
     if (count == 0) throw ToolError(std::string("the file has no ") + what + "s");
-    return static_cast<std::size_t>(parseNumber(text, std::string(what) + " INDEX", 0, static_cast<long>(count) - 1));
+    return static_cast<std::size_t>(
+        parseNumber(text, std::string(what) + " INDEX", 0, static_cast<long>(count) - 1));
 }
 
 int pigList(const Args& args) {
@@ -54,23 +57,26 @@ int pigList(const Args& args) {
                  std::to_string(pig.headerOffset), "datastart", std::to_string(pig.dataStart)});
     for (std::size_t i = 0; i < pig.images.size(); ++i) {
         const yax::TTexture& t = *pig.images[i];
-        printRecord({"image", std::to_string(i), t.Name, std::to_string(t.FrameFlags), std::to_string(t.Width),
-                     std::to_string(t.Height), std::to_string(t.Flags), std::to_string(t.AvgColor),
-                     std::to_string(t.DataOffset)});
+        printRecord({"image", std::to_string(i), t.Name, std::to_string(t.FrameFlags),
+                     std::to_string(t.Width), std::to_string(t.Height), std::to_string(t.Flags),
+                     std::to_string(t.AvgColor), std::to_string(t.DataOffset)});
     }
     for (std::size_t i = 0; i < pig.sounds.size(); ++i) {
         const yax::TSound& s = *pig.sounds[i];
-        printRecord({"sound", std::to_string(i), s.Name, std::to_string(s.Length), std::to_string(s.DataLength),
-                     std::to_string(s.DataOffset)});
+        printRecord({"sound", std::to_string(i), s.Name, std::to_string(s.Length),
+                     std::to_string(s.DataLength), std::to_string(s.DataOffset)});
     }
     return 0;
 }
 
-const std::string& pigOutput(const Args& args) { return args.options.count("-o") ? args.values("-o")[0] : args.positional[0]; }
+const std::string& pigOutput(const Args& args) {
+    return args.options.count("-o") ? args.values("-o")[0] : args.positional[0];
+}
 
 int exportImage(const Args& args) {
     const PigDocument doc = openPig(args.positional[0]);
-    const yax::TTexture& image = *doc.pig.images[resourceIndex(args.positional[1], doc.pig.images.size(), "image")];
+    const yax::TTexture& image =
+        *doc.pig.images[resourceIndex(args.positional[1], doc.pig.images.size(), "image")];
     yax::SaveTextureBMP(doc.path, doc.pig.dataStart, args.positional[2], image, gameTables().GameColors());
     return 0;
 }
@@ -79,8 +85,10 @@ int exportImage(const Args& args) {
 std::pair<long, long> parsePair(const std::string& text, char separator, const std::string& what, long minA,
                                 long maxA, long minB, long maxB) {
     const auto at = text.find(separator);
-    if (at == std::string::npos) throw UsageError(what + " must be written A" + separator + "B, not \"" + text + "\"");
-    return {parseNumber(text.substr(0, at), what, minA, maxA), parseNumber(text.substr(at + 1), what, minB, maxB)};
+    if (at == std::string::npos)
+        throw UsageError(what + " must be written A" + separator + "B, not \"" + text + "\"");
+    return {parseNumber(text.substr(0, at), what, minA, maxA),
+            parseNumber(text.substr(at + 1), what, minB, maxB)};
 }
 
 int replaceImage(const Args& args) {
@@ -118,7 +126,8 @@ int exportAll(const Args& args) {
     std::size_t done = 0;
     int refused = 0;
     auto step = [&] {
-        if (++done % 100 == 0) printError("exported " + std::to_string(done) + " of " + std::to_string(total));
+        if (++done % 100 == 0)
+            printError("exported " + std::to_string(done) + " of " + std::to_string(total));
     };
     auto safe = [&](const std::string& name) {
         if (yax::isSafeFileName(name)) return true;
@@ -129,7 +138,8 @@ int exportAll(const Args& args) {
     yax::BinaryFile pig = yax::BinaryFile::openRead(doc.path);
     for (const auto& image : doc.pig.images) {
         const std::string name = yax::imageFileName(*image);
-        if (safe(name)) yax::SaveTextureBMP(pig, doc.pig.dataStart, dir + name, *image, gameTables().GameColors());
+        if (safe(name))
+            yax::SaveTextureBMP(pig, doc.pig.dataStart, dir + name, *image, gameTables().GameColors());
         step();
     }
     for (const auto& sound : doc.pig.sounds) {
@@ -142,7 +152,8 @@ int exportAll(const Args& args) {
 
 int exportSound(const Args& args) {
     const PigDocument doc = openPig(args.positional[0]);
-    const yax::TSound& sound = *doc.pig.sounds[resourceIndex(args.positional[1], doc.pig.sounds.size(), "sound")];
+    const yax::TSound& sound =
+        *doc.pig.sounds[resourceIndex(args.positional[1], doc.pig.sounds.size(), "sound")];
     yax::SaveSoundWAV(doc.path, doc.pig.dataStart, sound, args.positional[2]);
     return 0;
 }
@@ -191,36 +202,84 @@ int patchCreate(const Args& args) {
 
 std::vector<Command> pigCommands() {
     return {
-        {"pig", "list", "PIG",
-         "version line (version, V, headeroffset, H, datastart, D); image lines (image, index, name, frame byte, "
-         "width, height, flags, average colour, data offset); sound lines (sound, index, name, length, data length, "
+        {"pig",
+         "list",
+         "PIG",
+         "version line (version, V, headeroffset, H, datastart, D); image lines (image, index, name, frame "
+         "byte, "
+         "width, height, flags, average colour, data offset); sound lines (sound, index, name, length, data "
+         "length, "
          "data offset)",
-         {}, 1, 1, pigList},
-        {"pig", "export-image", "PIG INDEX OUT.bmp", "one image as an 8-bit BMP in the game palette", {}, 3, 3,
+         {},
+         1,
+         1,
+         pigList},
+        {"pig",
+         "export-image",
+         "PIG INDEX OUT.bmp",
+         "one image as an 8-bit BMP in the game palette",
+         {},
+         3,
+         3,
          exportImage},
-        {"pig", "export-sound", "PIG INDEX OUT.wav", "one sound as an 8-bit mono WAV at 11025 Hz", {}, 3, 3,
+        {"pig",
+         "export-sound",
+         "PIG INDEX OUT.wav",
+         "one sound as an 8-bit mono WAV at 11025 Hz",
+         {},
+         3,
+         3,
          exportSound},
-        {"pig", "export", "PIG DIR",
-         "every image as BMP and every sound as WAV under the names the managers propose (frames as NAME_NN.bmp)",
-         {}, 2, 2, exportAll},
-        {"pig", "replace-image", "PIG INDEX IN.bmp [--size WxH] [--offset X,Y] [-o OUT]",
-         "replace an image from a BMP: the whole picture stretched to the image's size (or WxH), or with --offset "
+        {"pig",
+         "export",
+         "PIG DIR",
+         "every image as BMP and every sound as WAV under the names the managers propose (frames as "
+         "NAME_NN.bmp)",
+         {},
+         2,
+         2,
+         exportAll},
+        {"pig",
+         "replace-image",
+         "PIG INDEX IN.bmp [--size WxH] [--offset X,Y] [-o OUT]",
+         "replace an image from a BMP: the whole picture stretched to the image's size (or WxH), or with "
+         "--offset "
          "the unscaled window of that size at X,Y; then save",
-         {{"--size"}, {"--offset"}, {"-o"}}, 3, 3, replaceImage},
-        {"pig", "replace-sound", "PIG INDEX IN.wav [-o OUT]",
-         "replace a sound from a PCM WAV (any rate, 8 or 16 bits, mono or stereo), then save", {{"-o"}}, 3, 3,
+         {{"--size"}, {"--offset"}, {"-o"}},
+         3,
+         3,
+         replaceImage},
+        {"pig",
+         "replace-sound",
+         "PIG INDEX IN.wav [-o OUT]",
+         "replace a sound from a PCM WAV (any rate, 8 or 16 bits, mono or stereo), then save",
+         {{"-o"}},
+         3,
+         3,
          replaceSound},
-        {"pig", "volume", "PIG INDEX PERCENT [-o OUT]", "make a sound louder or softer (1 to 300 percent), then save",
-         {{"-o"}}, 3, 3, adjustVolume},
+        {"pig",
+         "volume",
+         "PIG INDEX PERCENT [-o OUT]",
+         "make a sound louder or softer (1 to 300 percent), then save",
+         {{"-o"}},
+         3,
+         3,
+         adjustVolume},
     };
 }
 
 std::vector<Command> patchCommands() {
     return {
-        {"patch", "create", "OUT.yax PIG [--image INDEX]... [--sound INDEX]...",
-         "copy the chosen resources (an animation's first frame brings all its frames) and paste them into a new "
+        {"patch",
+         "create",
+         "OUT.yax PIG [--image INDEX]... [--sound INDEX]...",
+         "copy the chosen resources (an animation's first frame brings all its frames) and paste them into a "
+         "new "
          "patch file",
-         {{"--image", true}, {"--sound", true}}, 2, 2, patchCreate},
+         {{"--image", true}, {"--sound", true}},
+         2,
+         2,
+         patchCreate},
     };
 }
 

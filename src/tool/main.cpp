@@ -15,9 +15,9 @@ using yaxtool::Command;
 
 std::vector<Command> allCommands() {
     std::vector<Command> all;
-    for (auto list : {yaxtool::hogCommands(), yaxtool::pigCommands(), yaxtool::patchCommands(),
-                      yaxtool::musicCommands(), yaxtool::missionCommands(), yaxtool::datCommands(),
-                      yaxtool::demoCommands()})
+    for (auto list :
+         {yaxtool::hogCommands(), yaxtool::pigCommands(), yaxtool::patchCommands(), yaxtool::musicCommands(),
+          yaxtool::missionCommands(), yaxtool::datCommands(), yaxtool::demoCommands()})
         all.insert(all.end(), list.begin(), list.end());
     return all;
 }
@@ -31,7 +31,8 @@ std::string commandLine(const Command& c) {
 }
 
 void printUsage(std::FILE* out, const std::vector<const Command*>& commands) {
-    for (const Command* c : commands) std::fprintf(out, "  %s\n      %s\n", commandLine(*c).c_str(), c->summary.c_str());
+    for (const Command* c : commands)
+        std::fprintf(out, "  %s\n      %s\n", commandLine(*c).c_str(), c->summary.c_str());
 }
 
 void printHelp(const std::vector<Command>& all) {

@@ -17,7 +17,8 @@ TEST(FuzzRegression, SeedsAndFoundInputsAreReadSafely) {
     ::setenv("TMPDIR", scratch.path().c_str(), 1);  // where the readers' input files go
     yaxtest::RecordingReporter messages;
     int replayed = 0;
-    for (const std::string& root : {yaxtest::sourceDir() + "/fuzz/corpus", yaxtest::testDataDir() + "/fuzz"}) {
+    for (const std::string& root :
+         {yaxtest::sourceDir() + "/fuzz/corpus", yaxtest::testDataDir() + "/fuzz"}) {
         if (!fs::is_directory(root)) continue;
         for (const auto& folder : fs::directory_iterator(root)) {
             if (!folder.is_directory()) continue;

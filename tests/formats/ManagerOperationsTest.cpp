@@ -13,7 +13,8 @@ using yaxtest::TempDir;
 
 namespace {
 
-std::unique_ptr<TTexture> image(const std::string& name, std::uint8_t frame, std::vector<std::uint8_t> data = {1}) {
+std::unique_ptr<TTexture> image(const std::string& name, std::uint8_t frame,
+                                std::vector<std::uint8_t> data = {1}) {
     auto t = std::make_unique<TTexture>();
     std::copy(name.begin(), name.end(), t->DiskName.begin());
     t->FrameFlags = frame;

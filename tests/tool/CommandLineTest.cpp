@@ -6,8 +6,8 @@ using namespace tooltest;
 TEST(CommandLine, HelpListsEveryCommandAndExitsZero) {
     auto r = yaxtool({"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* c : {"hog list", "hog extract", "hog create", "hog add", "hog delete", "dat build", "dat show",
-                          "music info"})
+    for (const char* c : {"hog list", "hog extract", "hog create", "hog add", "hog delete", "dat build",
+                          "dat show", "music info"})
         EXPECT_NE(r.out.find(std::string("yaxtool ") + c), std::string::npos) << c;
 
     r = yaxtool({"hog", "add", "--help"});
@@ -22,14 +22,14 @@ TEST(CommandLine, HelpListsEveryCommandAndExitsZero) {
 
 TEST(CommandLine, UsageErrorsExitTwoWithTheUsage) {
     const std::vector<std::vector<std::string>> cases = {
-        {},                                   // no command
-        {"frobnicate"},                       // unknown command
-        {"hog"},                              // no subcommand
-        {"hog", "shuffle", "x.hog"},          // unknown subcommand
-        {"hog", "list"},                      // too few arguments
-        {"hog", "list", "a.hog", "b.hog"},    // too many
-        {"hog", "add", "a.hog", "f", "-x", "y"},  // unknown option
-        {"hog", "add", "a.hog", "f", "-o"},   // option without value
+        {},                                                  // no command
+        {"frobnicate"},                                      // unknown command
+        {"hog"},                                             // no subcommand
+        {"hog", "shuffle", "x.hog"},                         // unknown subcommand
+        {"hog", "list"},                                     // too few arguments
+        {"hog", "list", "a.hog", "b.hog"},                   // too many
+        {"hog", "add", "a.hog", "f", "-x", "y"},             // unknown option
+        {"hog", "add", "a.hog", "f", "-o"},                  // option without value
         {"hog", "add", "a.hog", "f", "-o", "b", "-o", "c"},  // given twice
     };
     for (const auto& args : cases) {

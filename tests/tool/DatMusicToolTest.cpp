@@ -95,9 +95,7 @@ TEST(MusicTool, InfoShowsTracksSecondsAndLength) {
 
 namespace {
 
-bool haveMido() {
-    return yaxtest::runProcess("/usr/bin/python3", {"-c", "import mido"}).exitCode == 0;
-}
+bool haveMido() { return yaxtest::runProcess("/usr/bin/python3", {"-c", "import mido"}).exitCode == 0; }
 
 }  // namespace
 
@@ -115,7 +113,8 @@ for t in m.tracks:
     for e in t:
         if e.type in ('note_on', 'note_off', 'text'):
             print(e.type, getattr(e, 'note', getattr(e, 'text', '')), e.time)
-)", dir.file("song.mid")});
+)",
+                                                             dir.file("song.mid")});
     ASSERT_EQ(py.exitCode, 0) << py.err;
     EXPECT_EQ(py.out,
               "1 120 2\ntext YAX 1.0 0\nnote_on 60 0\nnote_off 60 120\nnote_on 67 0\nnote_off 67 120\n");

@@ -51,8 +51,9 @@ TEST(HogTool, CreateAddsFilesAsTheHogManagerDoes) {
 
 TEST(HogTool, ExtractWritesEntriesAndRefusesNamesThatLeaveTheFolder) {
     TempDir dir;
-    writeFile(dir.file("a.hog"),
-              hogBytes({{"one.txt", kText}, {"../evil.txt", kText}, {"/tmp/abs", kText}, {"two.rdl", kLevel}}));
+    writeFile(
+        dir.file("a.hog"),
+        hogBytes({{"one.txt", kText}, {"../evil.txt", kText}, {"/tmp/abs", kText}, {"two.rdl", kLevel}}));
     const std::string out = dir.file("out");
 
     auto r = yaxtool({"hog", "extract", dir.file("a.hog"), out});
@@ -109,8 +110,8 @@ TEST(HogTool, AddReplacesExactNamesInPlaceAndAppendsOthers) {
 
 TEST(HogTool, DeleteRemovesNamedEntriesAndRefusesUnknownNames) {
     TempDir dir;
-    writeFile(dir.file("a.hog"), hogBytes({{"a.txt", kText}, {"game01.hmp", hmpBytes({noteTrack()})},
-                                           {"b.txt", kLevel}}));
+    writeFile(dir.file("a.hog"),
+              hogBytes({{"a.txt", kText}, {"game01.hmp", hmpBytes({noteTrack()})}, {"b.txt", kLevel}}));
     auto r = yaxtool({"hog", "delete", dir.file("a.hog"), "game01.hmp", "a.txt"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(readFile(dir.file("a.hog")), hogBytes({{"b.txt", kLevel}}));
@@ -126,10 +127,12 @@ TEST(HogTool, EverySaveWritesTheMissionFile) {
     writeFile(dir.file("level01.rdl"), kLevel);
     writeFile(dir.file("level02.rdl"), kLevel);
     ASSERT_EQ(yaxtool({"hog", "create", dir.file("m.hog"), dir.file("level01.rdl")}).exitCode, 0);
-    EXPECT_EQ(yaxtest::readText(dir.file("m.MSN")), "name = untitled\r\ntype = normal\r\nnum_levels = 1\r\nlevel01.rdl\r\n");
+    EXPECT_EQ(yaxtest::readText(dir.file("m.MSN")),
+              "name = untitled\r\ntype = normal\r\nnum_levels = 1\r\nlevel01.rdl\r\n");
 
     // A mission edited by hand keeps its fields; Add appends the new level, Delete removes one.
-    yaxtest::writeText(dir.file("m.MSN"), "name = Moon\r\ntype = anarchy\r\nnum_levels = 1\r\nlevel01.rdl\r\n;note\r\n");
+    yaxtest::writeText(dir.file("m.MSN"),
+                       "name = Moon\r\ntype = anarchy\r\nnum_levels = 1\r\nlevel01.rdl\r\n;note\r\n");
     ASSERT_EQ(yaxtool({"hog", "add", dir.file("m.hog"), dir.file("level02.rdl")}).exitCode, 0);
     ASSERT_EQ(yaxtool({"hog", "delete", dir.file("m.hog"), "level01.rdl"}).exitCode, 0);
     EXPECT_EQ(yaxtest::readText(dir.file("m.MSN")),
@@ -139,7 +142,10 @@ TEST(HogTool, EverySaveWritesTheMissionFile) {
     yaxtest::writeText(dir.file("m.MSN"), "name = Moon\r\nnum_levels = 2\r\nlevel09.rdl\r\nsecret.rdl,1\r\n");
     auto r = yaxtool({"mission", "show", dir.file("m.hog")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::vector<std::vector<std::string>> expected = {
-        {"name", "Moon"}, {"type", "normal"}, {"level", "level02.rdl"}, {"secret", "secret.rdl,1"}, {"modified", "1"}};
+    const std::vector<std::vector<std::string>> expected = {{"name", "Moon"},
+                                                            {"type", "normal"},
+                                                            {"level", "level02.rdl"},
+                                                            {"secret", "secret.rdl,1"},
+                                                            {"modified", "1"}};
     EXPECT_EQ(records(r.out), expected);
 }

@@ -14,10 +14,8 @@ namespace {
 yaxtest::TestPig demoPig(std::int32_t headerOffset) {
     yaxtest::TestPig pig;
     pig.headerOffset = headerOffset;
-    pig.images = {yaxtest::plainImage("wall01", 4, 2, 10),
-                  yaxtest::plainImage("door01", 2, 2, 20, 0x40),
-                  yaxtest::plainImage("door01", 2, 2, 30, 0x41),
-                  yaxtest::rleImage("gun01", 8, 8, 40, 50),
+    pig.images = {yaxtest::plainImage("wall01", 4, 2, 10), yaxtest::plainImage("door01", 2, 2, 20, 0x40),
+                  yaxtest::plainImage("door01", 2, 2, 30, 0x41), yaxtest::rleImage("gun01", 8, 8, 40, 50),
                   yaxtest::plainImage("title", 64, 1, 60, 0x80)};
     pig.sounds = {yaxtest::testSound("laser", 100, 1), yaxtest::testSound("door1", 7, 2)};
     pig.sounds[1].dataLength = 5;
@@ -55,8 +53,8 @@ TEST(PigTool, ListShowsTheLayoutAndEveryResourceInFileOrder) {
     writeFile(dir.file("patch.yax"), yaxtest::buildPig(demoPig(0)));
     r = yaxtool({"pig", "list", dir.file("patch.yax")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::vector<std::string> first = {"version", "1.0", "headeroffset", "0", "datastart",
-                                            std::to_string(8 + 5 * 17 + 2 * 20)};
+    const std::vector<std::string> first = {"version", "1.0",       "headeroffset",
+                                            "0",       "datastart", std::to_string(8 + 5 * 17 + 2 * 20)};
     EXPECT_EQ(records(r.out)[0], first);
 }
 
@@ -64,8 +62,8 @@ TEST(PatchTool, CreateCopiesAnimationsWithTheirFramesAndChosenSounds) {
     TempDir dir;
     const auto source = demoPig(10000);
     writeFile(dir.file("main.pig"), yaxtest::buildPig(source));
-    auto r = yaxtool({"patch", "create", dir.file("p.yax"), dir.file("main.pig"), "--image", "1", "--image", "3",
-                      "--sound", "1"});
+    auto r = yaxtool({"patch", "create", dir.file("p.yax"), dir.file("main.pig"), "--image", "1", "--image",
+                      "3", "--sound", "1"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
     // The patch file holds copies of the chosen resources, packed in paste order.
@@ -83,9 +81,10 @@ namespace {
 
 // ImageMagick's view of a BMP: format, size and the colour of one pixel.
 std::string identify(const std::string& path, int x, int y) {
-    auto r = yaxtest::runProcess("/usr/bin/convert", {path, "-format", "%m %w %h %[pixel:p{" + std::to_string(x) +
-                                                                           "," + std::to_string(y) + "}]",
-                                                      "info:"});
+    auto r = yaxtest::runProcess(
+        "/usr/bin/convert",
+        {path, "-format", "%m %w %h %[pixel:p{" + std::to_string(x) + "," + std::to_string(y) + "}]",
+         "info:"});
     return r.exitCode == 0 ? r.out : "error: " + r.err;
 }
 
@@ -110,7 +109,7 @@ TEST(PigTool, ExportWritesEveryImageUnderTheProposedNames) {
     for (const char* name : {"wall01.bmp", "title.bmp", "door1_01.bmp", "door1_08.bmp", "exp01_05.bmp",
                              "pow01.bmp", "laser.wav", "alarm.wav"})
         EXPECT_TRUE(std::filesystem::exists(out + name)) << name;
-    EXPECT_FALSE(std::filesystem::exists(out + "exp01_04.bmp"));  // the gap
+    EXPECT_FALSE(std::filesystem::exists(out + "exp01_04.bmp"));                    // the gap
     EXPECT_EQ(pixelAt(out + "gun01.bmp", 0, 0), pixelAt(out + "pow01.bmp", 0, 0));  // both transparent there
 
     expectUsageError(yaxtool({"pig", "export-image", dir.file("descent.pig"), "26", dir.file("x.bmp")}));

@@ -62,7 +62,8 @@ inline Bytes hmpBytes(const std::vector<Bytes>& tracks, std::int32_t seconds = 2
     const std::string sig = "HMIMIDIP";
     std::copy(sig.begin(), sig.end(), header.begin());
     auto put = [&](std::size_t at, std::int32_t v) {
-        for (int i = 0; i < 4; ++i) header[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            header[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
     };
     put(32, static_cast<std::int32_t>(776 + chunks.size()));
     put(48, static_cast<std::int32_t>(tracks.size()));

@@ -40,7 +40,6 @@ TSplashForm::TSplashForm(QWidget* parent)
 
 void TSplashForm::showNow() {
     show();
-    raise();
     repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "Resources.h"
+
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
+    yaxui::initResources();
     setObjectName("AboutBox");
     setWindowTitle("About");
     setWindowIcon(QIcon(":/yax/icon.png"));

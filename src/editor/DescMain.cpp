@@ -27,6 +27,7 @@
 #include "HourGlass.h"
 #include "IniFile.h"
 #include "Paths.h"
+#include "Resources.h"
 #include "SpeedGlyphs.h"
 #include "TextUtil.h"
 #include "UserOperation.h"
@@ -102,6 +103,7 @@ private:
 TMainForm* mainForm() { return theMainForm; }
 
 TMainForm::TMainForm(const StartOptions& options, QWidget* parent) : QMainWindow(parent), options_(options) {
+    yaxui::initResources();
     theMainForm = this;
     setObjectName("MainForm");
     setWindowTitle("YAX");

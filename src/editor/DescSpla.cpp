@@ -6,8 +6,11 @@
 #include <QLabel>
 #include <QScreen>
 
+#include "Resources.h"
+
 TSplashForm::TSplashForm(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    yaxui::initResources();
     setObjectName("SplashForm");
     setFixedSize(302, 128);
 

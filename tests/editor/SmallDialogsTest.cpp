@@ -10,6 +10,7 @@
 
 #include "About.h"
 #include "DescSave.h"
+#include "DataFiles.h"
 #include "DescSpla.h"
 #include "DirectoryList.h"
 #include "EditorTestSupport.h"
@@ -96,6 +97,14 @@ private slots:
         box.exec();
         QCOMPARE(yaxui::shownHelpContext(), 101);
         yaxui::quitHelp();
+    }
+
+    void theHelpBookHasASectionForEveryContext() {
+        const QString book = yaxui::findDataFile("help/yax.html");
+        const std::string text = yaxtest::readText(s(book));
+        for (int context : {100, 101, 102, 103, 201, 202, 203, 204, 205, 901, 902})
+            QVERIFY2(text.find("<a name=\"context-" + std::to_string(context) + "\">") != std::string::npos,
+                     qPrintable(QString::number(context)));
     }
 
     void splashSaysLoading() {

@@ -11,13 +11,17 @@
 //   Image data: Width x Height palette indexes (rows top to bottom), or an RLE block whose
 //   first 4 bytes are its total size when flags bit 3 is set. Sound data: Length bytes.
 // A patch file has the layout of a main PIG in layout 1.0 (no prefix), counts at offset 0.
-// Writers pack the blocks: every image in list order, then every sound, without gaps.
+// Writers pack the blocks: every image in list order, then every sound, without gaps. They set
+// the height byte from Height and, unless the frame byte is exactly 0x80 (width 320), the width
+// byte from Width; a size that cannot be stored so is refused before anything is written.
 //
 // NOTE: declarations agreed for the whole program; the implementation is Pig.cpp.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "Progress.h"
 #include "Records.h"
@@ -63,5 +67,44 @@ void WritePatchFile(const std::string& sourcePath, const std::string& target, Pi
 std::string imageSizeProblem(std::uint8_t frameFlags, int width, int height);
 // Sets HeightByte (and WidthByte unless the frame byte is exactly 0x80) from Width/Height.
 void storeImageSize(TTexture& image);
+
+// ---- The writer underneath SaveMainPigAs, WritePatchFile and the patcher.
+
+// An open file holding data blocks of records that have none in memory.
+struct PigDataSource {
+    BinaryFile* file = nullptr;
+    std::int64_t dataStart = 0;           // D of that file
+    mutable std::int64_t knownSize = -1;  // the file's size, once asked for
+};
+
+// Where a record's data goes in the new file; computed and checked before anything is written.
+struct PigLayout {
+    std::int64_t dataStart = 0;  // the new D
+    std::vector<std::int32_t> imageOffsets, imageSizes, soundOffsets;
+};
+
+struct PigWriteJob {
+    std::string target;
+    const PigContents* pig = nullptr;
+    // Bytes 0..headerOffset-1 of the new file are copied from `prefixSource` (layout 1.4).
+    std::int32_t headerOffset = 0;
+    BinaryFile* prefixSource = nullptr;
+    // The file holding image i's / sound j's data when the record holds no block (may be null).
+    std::function<const PigDataSource*(std::size_t image)> imageSource;
+    std::function<const PigDataSource*(std::size_t sound)> soundSource;
+    Progress* progress = nullptr;
+    std::string caption;
+    // Run once the new file is complete, just before it takes the target's name.
+    std::function<void()> beforeRename;
+};
+
+// Writes the whole file through a temporary file and renames it over the target. Records are
+// not changed: the caller adopts the returned layout once this has returned. Throws FileError
+// (the target untouched) for a size that cannot be stored, data past the end of a source file,
+// or any I/O failure.
+PigLayout writePigFile(const PigWriteJob& job);
+// Points the records into the file just written: new offsets and sizes, no blocks, size bytes
+// stored, dataStart set.
+void adoptLayout(PigContents& pig, const PigLayout& layout);
 
 }  // namespace yax

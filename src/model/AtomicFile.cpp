@@ -12,6 +12,9 @@
 namespace yax {
 
 namespace {
+// The new file goes to disk while it is being written, so commit() has little to wait for.
+constexpr std::int64_t kEarlyWriteback = 8 * 1024 * 1024;
+
 std::string uniqueSuffix() {
     static std::mt19937_64 generator{std::random_device{}() ^ static_cast<unsigned long>(::getpid())};
     static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -28,6 +31,7 @@ AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
         file_ = BinaryFile::createExclusive(candidate);
         if (file_.isOpen()) {
             tempPath_ = candidate;
+            file_.setEarlyWriteback(kEarlyWriteback);
             return;
         }
     }
@@ -43,9 +47,12 @@ AtomicFile::~AtomicFile() {
     ::unlink(tempPath_.c_str());
 }
 
-void AtomicFile::commit() {
+void AtomicFile::commit() { commit({}); }
+
+void AtomicFile::commit(const std::function<void()>& beforeRename) {
     file_.sync();
     file_.close();
+    if (beforeRename) beforeRename();
     if (std::rename(tempPath_.c_str(), target_.c_str()) != 0) throwSystemError(target_, "replace");
     committed_ = true;
     syncDirectoryOf(target_);

@@ -5,6 +5,7 @@
 // not committed removes the temporary file and leaves the target as it was.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "BinaryFile.h"
@@ -23,6 +24,9 @@ public:
     const std::string& target() const { return target_; }
 
     void commit();
+    // As commit(), running `beforeRename` once the temporary file is complete on disk and
+    // just before it takes the target's name (the patcher makes its backup there).
+    void commit(const std::function<void()>& beforeRename);
 
 private:
     std::string target_;

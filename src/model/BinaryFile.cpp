@@ -46,7 +46,9 @@ BinaryFile::BinaryFile(BinaryFile&& other) noexcept
     : fd_(other.fd_),
       path_(std::move(other.path_)),
       position_(other.position_),
-      writeBuffer_(std::move(other.writeBuffer_)) {
+      writeBuffer_(std::move(other.writeBuffer_)),
+      writebackStep_(other.writebackStep_),
+      writebackFrom_(other.writebackFrom_) {
     other.fd_ = -1;
 }
 
@@ -57,6 +59,8 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
         path_ = std::move(other.path_);
         position_ = other.position_;
         writeBuffer_ = std::move(other.writeBuffer_);
+        writebackStep_ = other.writebackStep_;
+        writebackFrom_ = other.writebackFrom_;
         other.fd_ = -1;
     }
     return *this;
@@ -93,7 +97,16 @@ void BinaryFile::flushBuffer() {
         }
         done += static_cast<std::size_t>(n);
     }
+    const bool wrote = !writeBuffer_.empty();
     writeBuffer_.clear();
+    if (wrote) startWriteback();
+}
+
+void BinaryFile::startWriteback() {
+    // Only a hint: the bytes before the position are handed to the disk now, not at sync().
+    if (writebackStep_ <= 0 || position_ - writebackFrom_ < writebackStep_) return;
+    ::sync_file_range(fd_, writebackFrom_, position_ - writebackFrom_, SYNC_FILE_RANGE_WRITE);
+    writebackFrom_ = position_;
 }
 
 std::size_t BinaryFile::readSome(void* buffer, std::size_t count) {
@@ -141,11 +154,42 @@ void BinaryFile::write(const void* buffer, std::size_t count) {
             }
             done += static_cast<std::size_t>(n);
         }
-    } else {
-        if (writeBuffer_.capacity() < kWriteBufferSize) writeBuffer_.reserve(kWriteBufferSize);
-        writeBuffer_.insert(writeBuffer_.end(), in, in + count);
+        position_ += static_cast<std::int64_t>(count);
+        startWriteback();
+        return;
     }
+    if (writeBuffer_.capacity() < kWriteBufferSize) writeBuffer_.reserve(kWriteBufferSize);
+    writeBuffer_.insert(writeBuffer_.end(), in, in + count);
     position_ += static_cast<std::int64_t>(count);
+}
+
+void BinaryFile::copyFrom(BinaryFile& from, std::int64_t at, std::int64_t count) {
+    if (fd_ < 0) throw FileError(path_, "write", "file is not open");
+    if (from.fd_ < 0) throw FileError(from.path_, "read", "file is not open");
+    if (at < 0 || count < 0) throw FileError(from.path_, "read", "negative file position");
+    flushBuffer();
+    from.flushBuffer();
+    off_t in = at;
+    while (count > 0) {
+        const std::size_t step = static_cast<std::size_t>(std::min<std::int64_t>(count, 1 << 30));
+        const ssize_t n = ::copy_file_range(from.fd_, &in, fd_, nullptr, step, 0);
+        if (n > 0) {
+            count -= n;
+            position_ += n;
+            startWriteback();
+            continue;
+        }
+        if (n == 0) throw FileError(from.path_, "read", "unexpected end of file");
+        if (errno == EINTR) continue;
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EBADF)
+            throwSystemError(path_, "write");
+        break;  // the system cannot copy between these files: copy through a buffer
+    }
+    if (count == 0) return;
+    const std::int64_t keep = from.position_;
+    from.seek(in);
+    copyBytes(from, *this, count);
+    from.seek(keep);
 }
 
 void BinaryFile::seek(std::int64_t position) {

@@ -39,6 +39,11 @@ public:
     void write(const void* buffer, std::size_t count);
     void write(const std::vector<std::uint8_t>& bytes) { write(bytes.data(), bytes.size()); }
 
+    // Appends count bytes of `from`, starting at its byte `at`, at this file's position; the
+    // system copies them without a round trip through the program where it can. The position
+    // of `from` is not changed.
+    void copyFrom(BinaryFile& from, std::int64_t at, std::int64_t count);
+
     void seek(std::int64_t position);
     std::int64_t position() const { return position_; }
     std::int64_t size();
@@ -46,17 +51,23 @@ public:
 
     // Flushes buffered bytes and asks the system to put the file on disk.
     void sync();
+    // Asks the system to start writing every `bytes` written bytes to disk at once, so that a
+    // final sync() of a large new file has little left to wait for (0: never).
+    void setEarlyWriteback(std::int64_t bytes) { writebackStep_ = bytes; }
     void close();
 
 private:
     BinaryFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
     void flushBuffer();
     void closeQuietly() noexcept;
+    void startWriteback();
 
     int fd_ = -1;
     std::string path_;
     std::int64_t position_ = 0;
     std::vector<std::uint8_t> writeBuffer_;
+    std::int64_t writebackStep_ = 0;
+    std::int64_t writebackFrom_ = 0;
 };
 
 // Whole-file helpers.

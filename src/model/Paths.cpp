@@ -1,6 +1,7 @@
 #include "Paths.h"
 
 #include <dirent.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -65,6 +66,12 @@ std::string findFileIgnoringCase(const std::string& dir, const std::string& name
     ::closedir(d);
     if (found.empty()) return {};
     return dir.empty() ? found : folder + found;
+}
+
+std::int64_t freeDiskSpace(const std::string& path) {
+    struct statvfs fs {};
+    if (::statvfs(path.c_str(), &fs) != 0) throwSystemError(path, "read the free space of the disk of");
+    return static_cast<std::int64_t>(fs.f_bavail) * static_cast<std::int64_t>(fs.f_frsize);
 }
 
 namespace {

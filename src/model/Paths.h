@@ -2,6 +2,7 @@
 // and including its last separator, so that a file name can be appended to it directly.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ bool isSafeFileName(const std::string& name);
 // In directory `dir`, a file whose name equals `name` without regard to case; the exact name
 // is preferred. Returns the full path, or "" when there is none.
 std::string findFileIgnoringCase(const std::string& dir, const std::string& name);
+// Bytes free for this user on the file system holding `path` (a file or a folder).
+std::int64_t freeDiskSpace(const std::string& path);
 // The private temporary folder of this process (made on first use, removed at exit).
 std::string privateTempDir();
 

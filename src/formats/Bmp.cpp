@@ -1,0 +1,313 @@
+#include "Bmp.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "BinaryFile.h"
+#include "ByteIO.h"
+#include "FileError.h"
+#include "Reporter.h"
+
+namespace yax {
+
+namespace {
+
+constexpr std::size_t kHeadSize = kBitmapFileHeaderSize + kBitmapInfoHeaderSize;  // 54
+constexpr unsigned kNoMatchDistance = 32768;
+
+enum class BmpStatus {
+    Ok,
+    TooShort,
+    NoSignature,
+    BadFileSize,
+    BadHeaderSize,
+    Compressed,
+    BadBitCount,
+    BadDimensions,
+    TablePastEnd,
+    RowsPastEnd,
+};
+
+const char* statusReason(BmpStatus status) {
+    switch (status) {
+        case BmpStatus::TooShort:
+            return "shorter than a bitmap header";
+        case BmpStatus::NoSignature:
+            return "no \"BM\" signature";
+        case BmpStatus::BadFileSize:
+            return "file size field does not match the file";
+        case BmpStatus::BadHeaderSize:
+            return "bitmap header size is not 40";
+        case BmpStatus::Compressed:
+            return "compressed bitmap";
+        case BmpStatus::BadBitCount:
+            return "unsupported bits per pixel";
+        case BmpStatus::BadDimensions:
+            return "width or height out of range";
+        case BmpStatus::TablePastEnd:
+            return "colour table runs past the end of the file";
+        case BmpStatus::RowsPastEnd:
+            return "pixel rows run past the end of the file";
+        case BmpStatus::Ok:
+            break;
+    }
+    return "";
+}
+
+// Where the parts of a BMP file lie, all checked against the file's length.
+struct BmpLayout {
+    BitmapInfoHeader info;
+    int bits = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;  // rows, always >= 0
+    bool topDown = false;
+    std::uint32_t tableEntries = 0;  // entries to read (at most the full table of the bit count)
+    std::int64_t pixelOffset = 0;
+    std::int64_t rowBytes = 0;
+    std::int64_t end() const { return pixelOffset + height * rowBytes; }
+};
+
+// The tests of the importer in their order; `head` holds the first 54 bytes (or all there are).
+BmpStatus inspectBmp(std::span<const std::uint8_t> head, std::int64_t length, BmpLayout& layout) {
+    if (length < static_cast<std::int64_t>(kHeadSize) || head.size() < kHeadSize) return BmpStatus::TooShort;
+    if (head[0] != 'B' || head[1] != 'M') return BmpStatus::NoSignature;
+    const std::int64_t sizeField = static_cast<std::uint32_t>(getInt32(head.data() + 2));
+    if (sizeField != length && sizeField != length / 2 && sizeField != 0) return BmpStatus::BadFileSize;
+    layout.info = BitmapInfoHeader::fromBytes(head.subspan(kBitmapFileHeaderSize));
+    const BitmapInfoHeader& info = layout.info;
+    if (info.biSize != kBitmapInfoHeaderSize) return BmpStatus::BadHeaderSize;
+    if (info.biCompression != 0) return BmpStatus::Compressed;
+    layout.bits = info.biBitCount & 0xFF;
+    if (layout.bits != 1 && layout.bits != 4 && layout.bits != 8 && layout.bits != 24)
+        return BmpStatus::BadBitCount;
+    // Far beyond any picture worth importing, and small enough for int arithmetic everywhere.
+    constexpr std::int64_t kMaxSide = 32767;
+    if (info.biWidth < 0 || info.biWidth > kMaxSide || info.biHeight < -kMaxSide || info.biHeight > kMaxSide)
+        return BmpStatus::BadDimensions;
+
+    layout.width = info.biWidth;
+    layout.topDown = info.biHeight < 0;
+    layout.height = layout.topDown ? -std::int64_t{info.biHeight} : info.biHeight;
+    layout.rowBytes = RowBytes(layout.width * layout.bits);
+
+    // Writers that keep only the colours they use give a shorter table (colours-used field) and
+    // the pixel-row offset says where the table ends.
+    const std::int64_t full = layout.bits == 24 ? 0 : std::int64_t{1} << layout.bits;
+    std::int64_t entries = info.biClrUsed != 0 ? std::int64_t{info.biClrUsed} : full;
+    const std::int64_t offBits = static_cast<std::uint32_t>(getInt32(head.data() + 10));
+    const bool offsetUsable = offBits >= static_cast<std::int64_t>(kHeadSize);
+    if (offsetUsable)
+        entries = std::min<std::int64_t>(entries, (offBits - static_cast<std::int64_t>(kHeadSize)) / 4);
+    if (static_cast<std::int64_t>(kHeadSize) + 4 * entries > length) return BmpStatus::TablePastEnd;
+    layout.tableEntries = static_cast<std::uint32_t>(std::min(entries, full));
+    layout.pixelOffset = offsetUsable ? offBits : static_cast<std::int64_t>(kHeadSize) + 4 * entries;
+    if (layout.pixelOffset > length || layout.height * layout.rowBytes > length - layout.pixelOffset)
+        return BmpStatus::RowsPastEnd;
+    return BmpStatus::Ok;
+}
+
+std::uint8_t sourcePixel(const std::uint8_t* row, int bits, std::int64_t x) {
+    switch (bits) {
+        case 1:
+            return (row[x >> 3] >> (7 - (x & 7))) & 1;
+        case 4:
+            return x & 1 ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
+        default:
+            return row[x];
+    }
+}
+
+Dib convertPixels(std::span<const std::uint8_t> bmp, const BmpLayout& layout, const GameColorTable& colors) {
+    Dib dib = makeDib(static_cast<int>(layout.width), static_cast<int>(layout.height), colors, 0);
+    ColorMatcher matcher(colors);
+    std::uint8_t map[256];
+    std::fill(std::begin(map), std::end(map), 255);
+    for (std::uint32_t i = 0; i < layout.tableEntries; ++i) {
+        const std::uint8_t* e = bmp.data() + kHeadSize + 4 * i;
+        map[i] = matcher.nearest(e[2], e[1], e[0], 255);
+    }
+    const auto width = static_cast<std::size_t>(layout.width);
+    for (std::int64_t fileRow = 0; fileRow < layout.height; ++fileRow) {
+        const std::uint8_t* src = bmp.data() + layout.pixelOffset + fileRow * layout.rowBytes;
+        const int y = static_cast<int>(layout.topDown ? fileRow : layout.height - 1 - fileRow);
+        std::uint8_t* out = dib.row(y);
+        if (layout.bits == 24) {
+            for (std::size_t x = 0; x < width; ++x, src += 3)
+                out[x] = matcher.nearest(src[2], src[1], src[0], 0);
+        } else if (layout.bits == 8) {
+            for (std::size_t x = 0; x < width; ++x) out[x] = map[src[x]];
+        } else {
+            for (std::size_t x = 0; x < width; ++x)
+                out[x] = map[sourcePixel(src, layout.bits, std::int64_t(x))];
+        }
+    }
+    return dib;
+}
+
+std::optional<Dib> describe(std::span<const std::uint8_t> bmp, std::int64_t length, const std::string& source,
+                            const GameColorTable& colors) {
+    BmpLayout layout;
+    const BmpStatus status = inspectBmp(bmp, length, layout);
+    if (status == BmpStatus::BadBitCount) {
+        showProblem("Strange bitmap format (DescDIBFromFile)");
+        return std::nullopt;
+    }
+    if (status != BmpStatus::Ok) throw FileError(source, "read bitmap", statusReason(status));
+    if (static_cast<std::int64_t>(bmp.size()) < layout.end())
+        throw FileError(source, "read bitmap", statusReason(BmpStatus::RowsPastEnd));
+    try {
+        return convertPixels(bmp, layout, colors);
+    } catch (const std::bad_alloc&) {
+        showProblem("Error allocating DIB memory (DescDIBFromFile)");
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+bool CheckBMPFile(const std::string& fileName) {
+    BinaryFile file = BinaryFile::openRead(fileName);
+    const std::int64_t length = file.size();
+    std::uint8_t head[kHeadSize] = {};
+    const std::size_t got = file.readSome(head, kHeadSize);
+    file.close();
+    BmpLayout layout;
+    switch (inspectBmp(std::span<const std::uint8_t>(head, got), length, layout)) {
+        case BmpStatus::Ok:
+            return true;
+        case BmpStatus::Compressed:
+            showInformation("Compressed images not supported");
+            return false;
+        default:
+            showInformation(fileName + " is not a BMP bitmap file");
+            return false;
+    }
+}
+
+std::optional<Dib> DescDIBFromFile(const std::string& fileName, const GameColorTable& colors) {
+    BinaryFile file = BinaryFile::openRead(fileName);
+    const std::int64_t length = file.size();
+    std::vector<std::uint8_t> bytes(kHeadSize);
+    bytes.resize(file.readSome(bytes.data(), kHeadSize));
+    BmpLayout layout;
+    if (inspectBmp(bytes, length, layout) == BmpStatus::Ok) {
+        // Only as much of the file as the picture needs.
+        bytes.resize(static_cast<std::size_t>(layout.end()));
+        file.read(bytes.data() + kHeadSize, bytes.size() - kHeadSize);
+    }
+    file.close();
+    return describe(bytes, length, fileName, colors);
+}
+
+std::optional<Dib> DescDIBFromBytes(std::span<const std::uint8_t> bmp, const std::string& source,
+                                    const GameColorTable& colors) {
+    return describe(bmp, static_cast<std::int64_t>(bmp.size()), source, colors);
+}
+
+// ---- Colour matching
+
+ColorMatcher::ColorMatcher(const GameColorTable& colors)
+    : cache_(std::size_t{1} << (32 - kInitialShift), ~0u) {
+    for (int i = 0; i < 256; ++i) {
+        red_[i] = colors[i].red >> 1;
+        green_[i] = colors[i].green >> 1;
+        blue_[i] = colors[i].blue >> 1;
+    }
+}
+
+// key = halved red << 14 | halved green << 7 | halved blue. Returns 0..255, or 256 for none.
+int ColorMatcher::search(unsigned key) const {
+    const int r = static_cast<int>(key >> 14), g = static_cast<int>(key >> 7 & 127),
+              b = static_cast<int>(key & 127);
+    // Distances first, in a loop the compiler vectorises, then the first index of the least.
+    std::uint32_t distance[256];
+    for (int i = 0; i < 256; ++i) {
+        const int dr = r - red_[i], dg = g - green_[i], db = b - blue_[i];
+        distance[i] = static_cast<std::uint32_t>(dr * dr + dg * dg + db * db);
+    }
+    std::uint32_t least = kNoMatchDistance;
+    for (int i = 0; i < 256; ++i) least = std::min(least, distance[i]);
+    if (least >= kNoMatchDistance) return 256;
+    int i = 0;
+    while (distance[i] != least) ++i;
+    return i;
+}
+
+std::size_t ColorMatcher::slotOf(unsigned key) const {
+    return static_cast<std::uint32_t>(key * 2654435761u) >> shift_;  // the product's high bits
+}
+
+void ColorMatcher::grow() {
+    std::vector<std::uint32_t> old(cache_.size() * 2, ~0u);
+    old.swap(cache_);
+    --shift_;
+    const std::size_t mask = cache_.size() - 1;
+    for (std::uint32_t entry : old) {
+        if (entry == ~0u) continue;
+        std::size_t slot = slotOf(entry >> 9);
+        while (cache_[slot] != ~0u) slot = (slot + 1) & mask;
+        cache_[slot] = entry;
+    }
+}
+
+int ColorMatcher::lookup(unsigned key) {
+    const std::size_t mask = cache_.size() - 1;
+    std::size_t slot = slotOf(key);
+    while (cache_[slot] != ~0u) {
+        if ((cache_[slot] >> 9) == key) return static_cast<int>(cache_[slot] & 511);
+        slot = (slot + 1) & mask;
+    }
+    const int result = search(key);
+    cache_[slot] = key << 9 | static_cast<unsigned>(result);
+    if (++used_ * 2 > cache_.size()) grow();
+    return result;
+}
+
+std::uint8_t ColorMatcher::nearest(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                                   std::uint8_t none) {
+    const unsigned key = unsigned{red} >> 1 << 14 | unsigned{green} >> 1 << 7 | unsigned{blue} >> 1;
+    if (key != lastKey_) {
+        lastKey_ = key;
+        lastResult_ = lookup(key);
+    }
+    return lastResult_ == 256 ? none : static_cast<std::uint8_t>(lastResult_);
+}
+
+// ---- Resizing
+
+namespace {
+
+// Source coordinate under the centre of target pixel t of n, for a source span [from, from + span).
+std::int64_t sourceUnder(std::int64_t t, std::int64_t n, std::int64_t from, std::int64_t span) {
+    return from + (2 * t + 1) * span / (2 * n);
+}
+
+}  // namespace
+
+Dib stretchDib(const Dib& picture, const ImportRect& source, int width, int height) {
+    ColorMatcher matcher(picture.colors);
+    const std::uint8_t fill = matcher.nearest(0, 0, 0, 0);
+    Dib out = makeDib(std::max(width, 0), std::max(height, 0), picture.colors, 0);
+    const std::int64_t spanX = std::int64_t{source.right} - source.left;
+    const std::int64_t spanY = std::int64_t{source.bottom} - source.top;
+    std::vector<std::int64_t> columns(static_cast<std::size_t>(out.width()), -1);
+    if (spanX > 0)
+        for (int x = 0; x < out.width(); ++x) {
+            const std::int64_t sx = sourceUnder(x, out.width(), source.left, spanX);
+            if (sx >= 0 && sx < picture.width()) columns[x] = sx;
+        }
+    for (int y = 0; y < out.height(); ++y) {
+        std::uint8_t* dst = out.row(y);
+        std::fill(dst, dst + out.width(), fill);
+        if (spanY <= 0) continue;
+        const std::int64_t sy = sourceUnder(y, out.height(), source.top, spanY);
+        if (sy < 0 || sy >= picture.height()) continue;
+        const std::uint8_t* src = picture.row(static_cast<int>(sy));
+        for (int x = 0; x < out.width(); ++x)
+            if (columns[x] >= 0) dst[x] = src[columns[x]];
+    }
+    return out;
+}
+
+}  // namespace yax

@@ -1,0 +1,87 @@
+// Standard MIDI files (format 1) and conversion to and from HMP songs.
+//
+// Layout (big-endian):
+//   0   4   "MThd"
+//   4   4   header length, 6
+//   8   2   format (1)
+//   10  2   track count
+//   12  2   division: ticks per quarter note (the time-code form is not supported)
+//   14  ... track chunks: "MTrk", data length (4), track data
+// Track data: MIDI delta times, then messages as walked by TrackWalker (meta and
+// system-exclusive lengths are one byte).
+//
+// The time base that joins the formats: an HMP tick is 1/120 second; MIDI files written here
+// have 120 ticks per quarter note and 1,000,000 microseconds per quarter note, so delta times
+// pass through unchanged.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Hmp.h"
+
+namespace yax {
+
+class TMusic;
+
+constexpr std::uint16_t kMidiDivision = 120;
+constexpr std::int32_t kMidiTempo = 1000000;        // what WriteMIDIFile declares
+constexpr std::int32_t kMidiDefaultTempo = 500000;  // the MIDI default when a file sets none
+constexpr std::size_t kHmpMaxTrackData = 65535;     // the game keeps track data below 64 KiB
+
+// True for a format 1 MIDI file. Another format is always reported ("Only format 1 MIDI
+// files supported"); a file that is not MIDI at all only when showMessage is true.
+bool IsMIDIFile(const std::string& path, bool showMessage);
+
+struct MidiTrack {
+    std::int32_t Index = 0;
+    std::int32_t Length = 0;
+    std::vector<std::uint8_t> Data;
+};
+
+class TMIDFile {
+public:
+    // Reads a MIDI file whole: the first min(track count, 64) track chunks.
+    static std::unique_ptr<TMIDFile> CreateFromFile(const std::string& path);
+    virtual ~TMIDFile() = default;
+
+    std::string FileName;
+    std::uint16_t Format = 0;
+    std::uint16_t TrackCount = 0;
+    std::uint16_t Division = 0;
+    std::vector<MidiTrack> Tracks;
+    std::int32_t Tempo = 0;  // microseconds per quarter note, set by the length scan
+};
+
+// The song as a format 1 MIDI file, division 120; the first track starts with a text event
+// holding `text` (at most 255 characters) and a tempo of 1,000,000 microseconds per quarter note.
+// `source` names the song in messages met on the walk.
+std::vector<std::uint8_t> MIDIBytes(const THMPFile& song, const std::string& text,
+                                    const std::string& source = "the song");
+void WriteMIDIFile(const std::string& path, const std::string& text, const THMPFile& song,
+                   const std::string& source = "the song");
+
+// The MIDI file as an HMP song: every meta message but end-of-track and every system-exclusive
+// message is dropped with its delta time; times are rescaled to 1/120 second by the file's last
+// Set Tempo (500,000 when it has none). Throws FileError for a division that cannot be timed
+// and for a converted track of 65,536 bytes or more. Sets midi.Tempo.
+THMPFile ConvertMIDIToHMP(TMIDFile& midi);
+// Writes the converted song at path (header, chunks, 400-byte trailer); nothing is written when
+// the conversion is refused.
+void WriteHMPFile(TMIDFile& midi, const std::string& path);
+
+// Reads a MIDI file (which has passed IsMIDIFile) as a song, through a converted HMP file in
+// the private temporary folder.
+std::unique_ptr<THMPFile> ReadMIDIFileAsSong(const std::string& path);
+
+// Exports a song record: its Song, or the song read from its HOG file (hogPath) at DataPos.
+void SaveAsMIDI(const TMusic& music, const std::string& path, const std::string& hogPath);
+// As an HMP file, written by the MIDI-to-HMP converter (through a temporary MIDI file).
+void SaveAsHMP(const TMusic& music, const std::string& path, const std::string& hogPath);
+
+// The record's song: a pointer to its Song, or a song read from its HOG file kept in `holder`.
+const THMPFile& songOf(const TMusic& music, const std::string& hogPath, std::unique_ptr<THMPFile>& holder);
+
+}  // namespace yax

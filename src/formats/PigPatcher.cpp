@@ -1,0 +1,86 @@
+#include "PigPatcher.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <unordered_map>
+
+#include "BinaryFile.h"
+#include "FileError.h"
+#include "Paths.h"
+
+namespace yax {
+
+std::string patchBackupPath(const std::string& mainPath) { return changeExtension(mainPath, ".PI~"); }
+
+PigPatcher::PigPatcher(std::string mainPath, std::string patchPath)
+    : mainPath_(std::move(mainPath)), patchPath_(std::move(patchPath)) {}
+
+namespace {
+
+// Each matched place gets a copy of its own, so no two places share offsets or state.
+template <class Record>
+int takePatches(RecordList<Record>& main, const RecordList<Record>& patch, std::vector<bool>& fromPatch) {
+    std::unordered_map<std::string, const Record*> firstByKey;
+    for (const auto& record : patch) firstByKey.emplace(record->key(), record.get());
+    fromPatch.assign(main.size(), false);
+    int count = 0;
+    for (std::size_t i = 0; i < main.size(); ++i) {
+        auto found = firstByKey.find(main[i]->key());
+        if (found == firstByKey.end()) continue;
+        main[i] = std::make_unique<Record>(*found->second);
+        fromPatch[i] = true;
+        ++count;
+    }
+    return count;
+}
+
+// Keeps the old file at `backup` without the main path ever being empty: a hard link first,
+// and only where there are none, the old file is renamed away before the new one comes.
+// Returns whether the main path was emptied.
+bool makeBackup(const std::string& mainPath, const std::string& backup) {
+    if (::unlink(backup.c_str()) != 0 && errno != ENOENT) throwSystemError(backup, "delete");
+    if (::link(mainPath.c_str(), backup.c_str()) == 0) return false;
+    if (std::rename(mainPath.c_str(), backup.c_str()) != 0) throwSystemError(mainPath, "rename");
+    return true;
+}
+
+}  // namespace
+
+void PigPatcher::readDirectories() {
+    patch_ = ReadPatchFile(patchPath_);
+    main_ = ReadMainPig(mainPath_);
+    imagePatches_ = takePatches(main_.images, patch_.images, imageFromPatch_);
+    soundPatches_ = takePatches(main_.sounds, patch_.sounds, soundFromPatch_);
+}
+
+void PigPatcher::writeNewMain(const std::string& backupPath, Progress* progress) {
+    if (!backupPath.empty() && absolutePath(backupPath) == absolutePath(mainPath_))
+        throw FileError(mainPath_, "back up", "the backup would take the main file's own name");
+    BinaryFile mainFile = BinaryFile::openRead(mainPath_);
+    BinaryFile patchFile = BinaryFile::openRead(patchPath_);
+    const PigDataSource mainSource{&mainFile, main_.dataStart};
+    const PigDataSource patchSource{&patchFile, patch_.dataStart};
+
+    PigWriteJob job;
+    job.target = mainPath_;
+    job.pig = &main_;
+    job.headerOffset = main_.headerOffset;
+    job.prefixSource = &mainFile;
+    job.imageSource = [&](std::size_t i) { return imageFromPatch_[i] ? &patchSource : &mainSource; };
+    job.soundSource = [&](std::size_t j) { return soundFromPatch_[j] ? &patchSource : &mainSource; };
+    job.progress = progress;
+    job.caption = "Writing new main PIG file";
+    bool movedAway = false;
+    if (!backupPath.empty()) job.beforeRename = [&] { movedAway = makeBackup(mainPath_, backupPath); };
+    try {
+        writePigFile(job);
+    } catch (const FileError&) {
+        // The new file could not take the main path: the old one goes back there.
+        if (movedAway && !fileExists(mainPath_)) std::rename(backupPath.c_str(), mainPath_.c_str());
+        throw;
+    }
+}
+
+}  // namespace yax

@@ -1,0 +1,43 @@
+// Applying a PIG patch file to a main PIG file.
+//
+// Both files have the layouts of Pig.h. Every image of the main file whose key (name and
+// frame byte) matches an image of the patch, and every sound whose name matches a sound of
+// the patch, takes the patch's header and data; everything else is copied unchanged. The
+// order and number of the main file's resources never change; its bytes before the header
+// block (layout 1.4) are kept. The new main file is written beside the old one and takes its
+// name in one step; the old file can be kept under a backup name.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Pig.h"
+
+namespace yax {
+
+// The main file's folder and name with the extension ".PI~".
+std::string patchBackupPath(const std::string& mainPath);
+
+class PigPatcher {
+public:
+    PigPatcher(std::string mainPath, std::string patchPath);
+
+    // Reads the patch file's headers, then the main file's, and matches them.
+    void readDirectories();
+    int imagePatches() const { return imagePatches_; }
+    int soundPatches() const { return soundPatches_; }
+    const PigContents& merged() const { return main_; }
+
+    // Writes the new main file and puts it at the main path. With a backup path the old file
+    // stays there (an older backup is replaced); the main path always holds a complete old or
+    // new file where the file system has hard links. On failure the main file is untouched.
+    void writeNewMain(const std::string& backupPath, Progress* progress = nullptr);
+
+private:
+    std::string mainPath_, patchPath_;
+    PigContents main_, patch_;
+    std::vector<bool> imageFromPatch_, soundFromPatch_;
+    int imagePatches_ = 0, soundPatches_ = 0;
+};
+
+}  // namespace yax

@@ -1,0 +1,443 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "BinaryFile.h"
+#include "Bmp.h"
+#include "ByteIO.h"
+#include "DescTables.h"
+#include "TestSupport.h"
+
+using namespace yax;
+using yaxtest::Bytes;
+using yaxtest::RecordingReporter;
+using yaxtest::TempDir;
+
+namespace {
+
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+};
+
+const GameColorTable& gameColors() {
+    static const DescTables tables = DescTables::load(yaxtest::binDir() + "/yax.dat");
+    return tables.GameColors();
+}
+
+Rgb paletteColor(int i) { return {gameColors()[i].red, gameColors()[i].green, gameColors()[i].blue}; }
+
+// The importer's rule written out plainly: halved channels, strict improvement from index 0.
+int referenceNearest(const GameColorTable& colors, Rgb c, int none) {
+    int best = 32768, result = none;
+    for (int i = 0; i < 256; ++i) {
+        const int dr = c.r / 2 - colors[i].red / 2, dg = c.g / 2 - colors[i].green / 2,
+                  db = c.b / 2 - colors[i].blue / 2;
+        const int d = dr * dr + dg * dg + db * db;
+        if (d < best) best = d, result = i;
+    }
+    return result;
+}
+
+// A BMP file: rows given top first, as table indices or (24 bits) colours 0xRRGGBB.
+struct BmpSpec {
+    int bits = 8;
+    int width = 0, height = 0;
+    std::vector<Rgb> table;  // written as is; clrUsed = its size when shortTable
+    bool shortTable = false;
+    bool topDown = false;
+    std::vector<std::vector<unsigned>> rows;
+};
+
+Bytes buildBmp(const BmpSpec& s) {
+    const std::size_t rowBytes = static_cast<std::size_t>(RowBytes(std::int64_t{s.width} * s.bits));
+    Bytes pixels;
+    for (int i = 0; i < s.height; ++i) {
+        const auto& row = s.rows[static_cast<std::size_t>(s.topDown ? i : s.height - 1 - i)];
+        Bytes out(rowBytes, 0);
+        for (int x = 0; x < s.width; ++x) {
+            const unsigned v = row[x];
+            switch (s.bits) {
+                case 1:
+                    out[x / 8] |= static_cast<std::uint8_t>(v << (7 - x % 8));
+                    break;
+                case 4:
+                    out[x / 2] |= static_cast<std::uint8_t>(x % 2 ? v : v << 4);
+                    break;
+                case 8:
+                    out[x] = static_cast<std::uint8_t>(v);
+                    break;
+                default:
+                    out[3 * x] = static_cast<std::uint8_t>(v);
+                    out[3 * x + 1] = static_cast<std::uint8_t>(v >> 8);
+                    out[3 * x + 2] = static_cast<std::uint8_t>(v >> 16);
+            }
+        }
+        pixels.insert(pixels.end(), out.begin(), out.end());
+    }
+    Bytes f{'B', 'M'};
+    const std::size_t tableBytes = 4 * s.table.size();
+    yaxtest::appendInt32(f, static_cast<std::int32_t>(54 + tableBytes + pixels.size()));
+    yaxtest::appendInt32(f, 0);
+    yaxtest::appendInt32(f, static_cast<std::int32_t>(54 + tableBytes));
+    BitmapInfoHeader h;
+    FillInfoHeader(h, s.width, s.topDown ? -s.height : s.height, s.bits);
+    if (s.shortTable) h.biClrUsed = static_cast<std::uint32_t>(s.table.size());
+    const auto info = h.toBytes();
+    f.insert(f.end(), info.begin(), info.end());
+    for (const Rgb& c : s.table) f.insert(f.end(), {c.b, c.g, c.r, 0});
+    f.insert(f.end(), pixels.begin(), pixels.end());
+    return f;
+}
+
+unsigned packed(Rgb c) { return unsigned{c.r} << 16 | unsigned{c.g} << 8 | c.b; }
+
+std::vector<Bytes> imageRows(const Dib& dib) {
+    std::vector<Bytes> rows;
+    for (int y = 0; y < dib.height(); ++y) rows.emplace_back(dib.row(y), dib.row(y) + dib.width());
+    return rows;
+}
+
+Dib importBytes(const Bytes& bmp) {
+    auto dib = DescDIBFromBytes(bmp, "test.bmp", gameColors());
+    EXPECT_TRUE(dib.has_value());
+    return dib ? *dib : Dib{};
+}
+
+// A small image of exact palette colours: its expected indices and its colours.
+struct Picture {
+    int width, height;
+    std::vector<Bytes> indices;  // the lowest index of each colour
+    std::vector<std::vector<Rgb>> colors;
+};
+
+Picture picture(int width, int height, const std::vector<int>& paletteIndexes) {
+    Picture p{width, height, {}, {}};
+    for (int y = 0; y < height; ++y) {
+        Bytes idx;
+        std::vector<Rgb> cols;
+        for (int x = 0; x < width; ++x) {
+            const int i = paletteIndexes[static_cast<std::size_t>(x * 3 + y * 5) % paletteIndexes.size()];
+            cols.push_back(paletteColor(i));
+            idx.push_back(static_cast<std::uint8_t>(referenceNearest(gameColors(), paletteColor(i), 0)));
+        }
+        p.indices.push_back(idx);
+        p.colors.push_back(cols);
+    }
+    return p;
+}
+
+void writePpm(const std::string& path, const Picture& p) {
+    std::string text = "P6 " + std::to_string(p.width) + " " + std::to_string(p.height) + " 255\n";
+    Bytes bytes(text.begin(), text.end());
+    for (const auto& row : p.colors)
+        for (const Rgb& c : row) bytes.insert(bytes.end(), {c.r, c.g, c.b});
+    yaxtest::writeFile(path, bytes);
+}
+
+// Turns a bottom-up BMP into the top-down form of the same picture.
+Bytes topDownCopy(const Bytes& bmp) {
+    const BitmapInfoHeader h = BitmapInfoHeader::fromBytes(std::span(bmp).subspan(14));
+    const std::size_t offset = static_cast<std::size_t>(getInt32(bmp.data() + 10));
+    const std::size_t rowBytes = static_cast<std::size_t>(RowBytes(std::int64_t{h.biWidth} * h.biBitCount));
+    Bytes out(bmp.begin(), bmp.begin() + static_cast<std::ptrdiff_t>(offset));
+    putInt32(out.data() + 22, -h.biHeight);
+    for (int i = h.biHeight - 1; i >= 0; --i) {
+        const auto from = bmp.begin() + static_cast<std::ptrdiff_t>(offset + rowBytes * i);
+        out.insert(out.end(), from, from + static_cast<std::ptrdiff_t>(rowBytes));
+    }
+    return out;
+}
+
+const char* kConvert = "/usr/bin/convert";
+
+}  // namespace
+
+TEST(BmpCheck, AcceptsWhatTheImporterReadsAndExplainsRefusals) {
+    TempDir dir;
+    const Bytes valid = buildBmp({24, 2, 2, {}, false, false, {{1, 2}, {3, 4}}});
+    auto edited = [&](std::size_t at, std::int32_t value) {
+        Bytes b = valid;
+        putInt32(b.data() + at, value);
+        return b;
+    };
+    Bytes header54 = buildBmp({24, 0, 5, {}, false, false, {{}, {}, {}, {}, {}}});
+    ASSERT_EQ(header54.size(), 54u);
+    Bytes header53(header54.begin(), header54.end() - 1);
+    Bytes noSignature = valid;
+    noSignature[1] = 'X';
+    Bytes bits16 = valid;
+    putUInt16(bits16.data() + 28, 16);
+    Bytes bits8Low = valid;  // only the low byte of the bit count is tested
+    putUInt16(bits8Low.data() + 28, 0x0118);
+    Bytes cut = valid;
+    cut.pop_back();
+    putInt32(cut.data() + 2, 0);
+    const Bytes table8 = buildBmp({8, 2, 1, {{1, 2, 3}, {4, 5, 6}}, true, false, {{0, 1}}});
+    Bytes tableTooLong = table8;  // claims 200 colours, the file holds 2
+    putInt32(tableTooLong.data() + 46, 200);
+    putInt32(tableTooLong.data() + 10, 0);
+
+    const std::string notBmp = " is not a BMP bitmap file";
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool accepted;
+        std::string message;  // "" none; a leading space means "the file name followed by"
+    };
+    const Case cases[] = {
+        {"valid.bmp", valid, true, ""},
+        {"header54.bmp", header54, true, ""},
+        {"header53.bmp", header53, false, notBmp},
+        {"sizezero.bmp", edited(2, 0), true, ""},
+        {"sizehalf.bmp", edited(2, static_cast<std::int32_t>(valid.size() / 2)), true, ""},
+        {"sizewrong.bmp", edited(2, static_cast<std::int32_t>(valid.size() + 1)), false, notBmp},
+        {"nosig.bmp", noSignature, false, notBmp},
+        {"v5header.bmp", edited(14, 124), false, notBmp},
+        {"rle.bmp", edited(30, 1), false, "Compressed images not supported"},
+        {"bits16.bmp", bits16, false, notBmp},
+        {"bitslow.bmp", bits8Low, true, ""},
+        {"short.bmp", cut, false, notBmp},
+        {"table.bmp", table8, true, ""},
+        {"longtable.bmp", tableTooLong, false, notBmp},
+        {"huge.bmp", edited(18, 0x7FFFFFFF), false, notBmp},
+        {"hugeheight.bmp", edited(22, -0x7FFFFFFF - 1), false, notBmp},
+        {"negwidth.bmp", edited(18, -2), false, notBmp},
+    };
+    for (const auto& c : cases) {
+        yaxtest::writeFile(dir.file(c.name), c.bytes);
+        RecordingReporter rec;
+        EXPECT_EQ(CheckBMPFile(dir.file(c.name)), c.accepted) << c.name;
+        if (c.message.empty()) {
+            EXPECT_TRUE(rec.messages.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(rec.messages.size(), 1u) << c.name;
+        EXPECT_EQ(rec.messages[0].kind, MessageKind::Information);
+        EXPECT_EQ(rec.messages[0].text, c.message[0] == ' ' ? dir.file(c.name) + c.message : c.message);
+    }
+}
+
+TEST(BmpImport, UnpacksEachBitDepthAndMapsTheTableToTheNearestGameColours) {
+    // 4 bits, 3 pixels wide: 4-byte rows, high nibble first.
+    std::vector<Rgb> table16;
+    for (int i = 0; i < 16; ++i) table16.push_back(paletteColor(40 + i));
+    const Dib four = importBytes(buildBmp({4, 3, 2, table16, false, false, {{0, 1, 2}, {15, 14, 13}}}));
+    EXPECT_EQ(imageRows(four), (std::vector<Bytes>{{40, 41, 42}, {55, 54, 53}}));
+    EXPECT_EQ(four.stride(), 4u);
+    EXPECT_EQ(Bytes(four.pixels.begin() + 3, four.pixels.begin() + 4), Bytes{0});  // padding 0
+
+    // 1 bit, black and white: the nearest game colours, 9 wide so a row spans two bytes.
+    const int black = referenceNearest(gameColors(), {0, 0, 0}, 255);
+    const int white = referenceNearest(gameColors(), {255, 255, 255}, 255);
+    const Dib one = importBytes(
+        buildBmp({1, 9, 1, {{0, 0, 0}, {255, 255, 255}}, false, false, {{1, 0, 0, 1, 1, 0, 1, 0, 1}}}));
+    EXPECT_EQ(imageRows(one),
+              (std::vector<Bytes>{{std::uint8_t(white), std::uint8_t(black), std::uint8_t(black),
+                                   std::uint8_t(white), std::uint8_t(white), std::uint8_t(black),
+                                   std::uint8_t(white), std::uint8_t(black), std::uint8_t(white)}}));
+
+    // 8 bits with a full table of which few entries are used.
+    std::vector<Rgb> table256(256);
+    table256[3] = paletteColor(77);
+    table256[200] = paletteColor(5);
+    const Dib eight = importBytes(buildBmp({8, 2, 1, table256, false, false, {{200, 3}}}));
+    EXPECT_EQ(imageRows(eight), (std::vector<Bytes>{{5, 77}}));
+
+    // 24 bits: the exact colour of an entry gives that entry, halving ignores the lowest bit.
+    Rgb c17 = paletteColor(17);
+    Rgb near17{std::uint8_t(c17.r + 1), std::uint8_t(c17.g + 1), std::uint8_t(c17.b + 1)};
+    const Dib rgb = importBytes(buildBmp({24, 2, 1, {}, false, false, {{packed(c17), packed(near17)}}}));
+    EXPECT_EQ(imageRows(rgb), (std::vector<Bytes>{{17, 17}}));
+
+    // 200 x 120 at 24 bits: 40 + 1024 + 120 x 200 bytes of DIB.
+    std::vector<std::vector<unsigned>> rows(120, std::vector<unsigned>(200, 0x808080));
+    const Dib big = importBytes(buildBmp({24, 200, 120, {}, false, false, rows}));
+    EXPECT_EQ(big.header.biSizeImage, 120u * 200);
+    EXPECT_EQ(big.pixels.size(), 120u * 200);
+    EXPECT_EQ(big.header.biBitCount, 8);
+    EXPECT_EQ(big.header.biHeight, 120);
+}
+
+TEST(BmpImport, ColourMatchingKeepsTheLowestIndexAndTheDefaultsWhenNothingIsNear) {
+    // A white palette with entries 5 and 9 of one colour, entries 2 (blue 40) and 3 (black)
+    // equally far from a blue of 20.
+    GameColorTable colors{};
+    for (auto& c : colors) c = {252, 252, 252, 0};
+    colors[5] = colors[9] = {100, 200, 40, 0};  // blue, green, red
+    colors[2] = {40, 0, 0, 0};
+    colors[3] = {0, 0, 0, 0};
+    ColorMatcher m(colors);
+    EXPECT_EQ(m.nearest(40, 200, 100, 0), 5);
+    EXPECT_EQ(m.nearest(41, 201, 101, 0), 5);
+    EXPECT_EQ(m.nearest(0, 0, 20, 99), 2);
+    // Nothing nearer than 32768: white against a black palette.
+    GameColorTable dark{};
+    ColorMatcher d(dark);
+    EXPECT_EQ(d.nearest(255, 255, 255, 255), 255);
+    EXPECT_EQ(d.nearest(255, 255, 255, 0), 0);
+    EXPECT_EQ(d.nearest(150, 150, 150, 7), 0);  // 3 x 75^2 < 32768
+
+    // In a file: the table entry with no near colour stays 255, a 24-bit pixel gets index 0.
+    const Bytes indexed = buildBmp({8, 1, 1, {{255, 255, 255}}, true, false, {{0}}});
+    auto fromTable = DescDIBFromBytes(indexed, "t.bmp", dark);
+    ASSERT_TRUE(fromTable);
+    EXPECT_EQ(fromTable->pixel(0, 0), 255);
+    auto fromRgb = DescDIBFromBytes(buildBmp({24, 1, 1, {}, false, false, {{0xFFFFFF}}}), "t.bmp", dark);
+    ASSERT_TRUE(fromRgb);
+    EXPECT_EQ(fromRgb->pixel(0, 0), 0);
+
+    // The cache answers as a full search does, for many colours met twice.
+    ColorMatcher game(gameColors());
+    std::mt19937 random(7);
+    std::vector<Rgb> probes(20000);
+    for (auto& p : probes) p = {std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random())};
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Rgb& p : probes)
+            ASSERT_EQ(game.nearest(p.r, p.g, p.b, 0), referenceNearest(gameColors(), p, 0));
+}
+
+TEST(BmpImport, ReadsTopDownRowsAndShortColourTables) {
+    const std::vector<Rgb> table{paletteColor(90), paletteColor(91), paletteColor(92)};
+    const std::vector<std::vector<unsigned>> rows{{0, 1, 2, 0, 1}, {2, 2, 1, 1, 0}, {0, 0, 0, 2, 2}};
+    const std::vector<Bytes> expected{{90, 91, 92, 90, 91}, {92, 92, 91, 91, 90}, {90, 90, 90, 92, 92}};
+    for (int bits : {4, 8})
+        for (bool topDown : {false, true}) {
+            const Bytes bmp = buildBmp({bits, 5, 3, table, true, topDown, rows});
+            EXPECT_EQ(imageRows(importBytes(bmp)), expected) << bits << " " << topDown;
+        }
+    // The pixel-row offset ends a table whose colours-used field is 0.
+    Bytes noCount = buildBmp({8, 5, 3, table, true, true, rows});
+    putInt32(noCount.data() + 46, 0);
+    EXPECT_EQ(imageRows(importBytes(noCount)), expected);
+    // Pixels beyond a short table have no colour: 255.
+    const Dib beyond = importBytes(buildBmp({8, 2, 1, table, true, false, {{1, 7}}}));
+    EXPECT_EQ(imageRows(beyond), (std::vector<Bytes>{{91, 255}}));
+}
+
+TEST(BmpImport, RefusalsOfTheReader) {
+    TempDir dir;
+    Bytes bits16 = buildBmp({24, 2, 1, {}, false, false, {{1, 2}}});
+    putUInt16(bits16.data() + 28, 16);
+    {
+        RecordingReporter rec;
+        EXPECT_FALSE(DescDIBFromBytes(bits16, "odd.bmp", gameColors()).has_value());
+        ASSERT_EQ(rec.messages.size(), 1u);
+        EXPECT_EQ(rec.messages[0].kind, MessageKind::Problem);
+        EXPECT_EQ(rec.messages[0].caption, "Problem");
+        EXPECT_EQ(rec.messages[0].text, "Strange bitmap format (DescDIBFromFile)");
+    }
+    Bytes cut = buildBmp({24,
+                          200,
+                          100,
+                          {},
+                          false,
+                          false,
+                          std::vector<std::vector<unsigned>>(100, std::vector<unsigned>(200))});
+    cut.resize(cut.size() - 1);
+    putInt32(cut.data() + 2, 0);
+    yaxtest::writeFile(dir.file("cut.bmp"), cut);
+    try {
+        DescDIBFromFile(dir.file("cut.bmp"), gameColors());
+        FAIL();
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.file(), dir.file("cut.bmp"));
+        EXPECT_EQ(e.reason(), "pixel rows run past the end of the file");
+    }
+    EXPECT_THROW(DescDIBFromBytes(Bytes(60, 0), "zero.bmp", gameColors()), FileError);
+}
+
+TEST(BmpImport, ImageMagickFilesOf1To24BitsImportToTheExpectedIndices) {
+    if (!yaxtest::haveProgram(kConvert)) GTEST_SKIP() << "ImageMagick is not installed";
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::vector<int> colors;
+        std::vector<std::string> options;
+        int bits;
+    };
+    const Case cases[] = {
+        {"two", {0, 200}, {"-type", "Palette"}, 1},
+        {"six", {3, 17, 90, 120, 201, 250}, {"-type", "Palette"}, 4},
+        {"forty", {}, {"-type", "Palette"}, 8},
+        {"true", {3, 17, 90, 120, 201, 250, 254}, {"-type", "TrueColor"}, 24},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> colors = c.colors;
+        if (colors.empty())
+            for (int i = 0; i < 40; ++i) colors.push_back(i * 6);
+        const Picture p = picture(13, 7, colors);
+        writePpm(dir.file(std::string(c.name) + ".ppm"), p);
+        std::vector<std::string> args{dir.file(std::string(c.name) + ".ppm")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.insert(args.end(), {"-compress", "None", "BMP3:" + dir.file(std::string(c.name) + ".bmp")});
+        const auto r = yaxtest::runProcess(kConvert, args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const Bytes bmp = yaxtest::readFile(dir.file(std::string(c.name) + ".bmp"));
+        ASSERT_EQ(getUInt16(bmp.data() + 28), c.bits) << c.name;
+
+        RecordingReporter rec;
+        ASSERT_TRUE(CheckBMPFile(dir.file(std::string(c.name) + ".bmp"))) << c.name;
+        auto dib = DescDIBFromFile(dir.file(std::string(c.name) + ".bmp"), gameColors());
+        ASSERT_TRUE(dib) << c.name;
+        EXPECT_EQ(imageRows(*dib), p.indices) << c.name;
+        // The same picture with its rows stored top-down.
+        EXPECT_EQ(imageRows(importBytes(topDownCopy(bmp))), p.indices) << c.name;
+        EXPECT_TRUE(rec.messages.empty());
+    }
+}
+
+TEST(BmpImport, PillowShortColourTableImportsToTheExpectedIndices) {
+    if (yaxtest::runProcess("/usr/bin/python3", {"-c", "import PIL"}).exitCode != 0)
+        GTEST_SKIP() << "Pillow is not installed";
+    TempDir dir;
+    std::vector<int> colors;
+    for (int i = 0; i < 20; ++i) colors.push_back(100 + i);
+    const Picture p = picture(11, 6, colors);
+    writePpm(dir.file("in.ppm"), p);
+    const auto r =
+        yaxtest::runProcess("/usr/bin/python3", {"-c",
+                                                 "import sys; from PIL import Image\n"
+                                                 "rgb = Image.open(sys.argv[1])\n"
+                                                 "colors = sorted(set(rgb.getdata()))\n"
+                                                 "im = Image.new('P', rgb.size)\n"
+                                                 "im.putpalette([v for c in colors for v in c])\n"
+                                                 "im.putdata([colors.index(c) for c in rgb.getdata()])\n"
+                                                 "im.save(sys.argv[2])\n",
+                                                 dir.file("in.ppm"), dir.file("short.bmp")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Bytes bmp = yaxtest::readFile(dir.file("short.bmp"));
+    ASSERT_EQ(getInt32(bmp.data() + 46), 20);  // colours used: a short table
+    ASSERT_EQ(getInt32(bmp.data() + 10), 54 + 20 * 4);
+    ASSERT_TRUE(CheckBMPFile(dir.file("short.bmp")));
+    auto dib = DescDIBFromFile(dir.file("short.bmp"), gameColors());
+    ASSERT_TRUE(dib);
+    EXPECT_EQ(imageRows(*dib), p.indices);
+}
+
+TEST(BmpStretch, ResizesCutsAndFillsUncoveredPartsWithOneColour) {
+    Dib pic = makeDib(128, 32, gameColors(), 0);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 128; ++x) pic.row(y)[x] = static_cast<std::uint8_t>((x + 3 * y) % 200);
+    // The whole picture squeezed into 64 x 64: every second column, every row twice.
+    const Dib squeezed = stretchDib(pic, {0, 0, 128, 32}, 64, 64);
+    ASSERT_EQ(squeezed.width(), 64);
+    ASSERT_EQ(squeezed.height(), 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            ASSERT_EQ(squeezed.pixel(x, y), pic.pixel(2 * x + 1, y / 2)) << x << "," << y;
+    // A 32 x 32 window at (16, 8) unscaled.
+    const Dib window = stretchDib(pic, {16, 8, 48, 40}, 32, 32);
+    const std::uint8_t fill = static_cast<std::uint8_t>(referenceNearest(gameColors(), {0, 0, 0}, 0));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            ASSERT_EQ(window.pixel(x, y), y + 8 < 32 ? pic.pixel(x + 16, y + 8) : fill) << x << "," << y;
+    // Negative offsets: the uncovered top-left is the fill colour.
+    const Dib shifted = stretchDib(pic, {-4, -2, 6, 8}, 10, 10);
+    EXPECT_EQ(shifted.pixel(0, 0), fill);
+    EXPECT_EQ(shifted.pixel(3, 5), fill);
+    EXPECT_EQ(shifted.pixel(4, 2), pic.pixel(0, 0));
+    EXPECT_EQ(shifted.pixel(9, 9), pic.pixel(5, 7));
+    // The result encodes and pads like any imported DIB.
+    EXPECT_EQ(shifted.stride(), 12u);
+    EXPECT_EQ(shifted.pixels[10], 0);
+}

@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include "BinaryFile.h"
+#include "FileError.h"
+#include "Midi.h"
+#include "Records.h"
+#include "SongFixtures.h"
+
+using namespace yax;
+using namespace songtest;
+using yaxtest::RecordingReporter;
+using yaxtest::TempDir;
+
+namespace {
+
+// Delta times of the converted track, summed to absolute HMP ticks per event.
+std::vector<std::uint32_t> eventTimes(const HmpTrack& track) {
+    std::vector<std::uint32_t> times;
+    std::uint8_t status = 0;
+    TrackWalker walker(track.Data, DeltaCoding::Hmp, status);
+    TrackEvent e;
+    std::uint32_t now = 0;
+    while (walker.next(e)) times.push_back(now += e.delta);
+    return times;
+}
+
+THMPFile convert(const Bytes& midiBytes, const TempDir& dir, const std::string& name = "in.mid") {
+    yaxtest::writeFile(dir.file(name), midiBytes);
+    auto midi = TMIDFile::CreateFromFile(dir.file(name));
+    return ConvertMIDIToHMP(*midi);
+}
+
+const Bytes kNote = {0x80, 0x90, 60, 100, 0xF8, 0x80, 60, 64};  // HMP: a note of 120 ticks
+
+}  // namespace
+
+TEST(Midi, IsMIDIFileAcceptsOnlyFormatOne) {
+    TempDir dir;
+    Bytes good = midiFile({cat({Bytes{0x00}, endOfTrack()})}, 120);
+    Bytes badLength = good;
+    badLength[7] = 7;
+    Bytes format0 = midiFile({cat({Bytes{0x00}, endOfTrack()})}, 120, 0);
+    const struct {
+        const char* name;
+        Bytes bytes;
+        bool result;
+        std::vector<std::string> quiet, loud;  // messages without and with showMessage
+    } cases[] = {
+        {"good.mid", good, true, {}, {}},
+        {"short.mid",
+         Bytes(good.begin(), good.begin() + 13),
+         false,
+         {},
+         {"short.mid is not a MIDI sound file"}},
+        {"length.mid", badLength, false, {}, {"length.mid is not a MIDI sound file"}},
+        {"text.mid",
+         yaxtest::bytesOf("just some words here"),
+         false,
+         {},
+         {"text.mid is not a MIDI sound file"}},
+        {"zero.mid",
+         format0,
+         false,
+         {"Only format 1 MIDI files supported"},
+         {"Only format 1 MIDI files supported"}},
+    };
+    for (const auto& c : cases) {
+        yaxtest::writeFile(dir.file(c.name), c.bytes);
+        for (bool show : {false, true}) {
+            RecordingReporter rec;
+            EXPECT_EQ(IsMIDIFile(dir.file(c.name), show), c.result) << c.name;
+            std::vector<std::string> expected;
+            for (const std::string& t : show ? c.loud : c.quiet)
+                expected.push_back(t.find(".mid ") != std::string::npos ? dir.path() + t : t);
+            EXPECT_EQ(rec.texts(), expected) << c.name;
+            for (const Message& m : rec.messages) EXPECT_EQ(m.kind, MessageKind::Information);
+        }
+    }
+}
+
+TEST(Midi, ReadsTracksReportsBadChunkTagsAndRefusesTruncatedFiles) {
+    TempDir dir;
+    Bytes file =
+        midiFile({cat({Bytes{0x00}, endOfTrack()}), cat({Bytes{0x00, 0x90, 60, 1, 0x00}, endOfTrack()})}, 96);
+    file[14 + 8 + 4 + 1] = 'X';  // second chunk tag "MXrk"
+    yaxtest::writeFile(dir.file("a.mid"), file);
+    RecordingReporter rec;
+    auto midi = TMIDFile::CreateFromFile(dir.file("a.mid"));
+    EXPECT_EQ(rec.texts(), std::vector<std::string>{"Error in chunk signature!, i = 1"});
+    EXPECT_EQ(rec.messages[0].kind, MessageKind::Plain);
+    EXPECT_EQ(midi->Format, 1);
+    EXPECT_EQ(midi->Division, 96);
+    ASSERT_EQ(midi->Tracks.size(), 2u);
+    EXPECT_EQ(midi->Tracks[1].Index, 1);
+    EXPECT_EQ(midi->Tracks[1].Length, 8);
+
+    yaxtest::writeFile(dir.file("cut.mid"), Bytes(file.begin(), file.end() - 2));
+    EXPECT_THROW(TMIDFile::CreateFromFile(dir.file("cut.mid")), FileError);
+    Bytes huge = file;
+    huge[14 + 4] = 0x7F;  // first chunk claims about 2 GB
+    yaxtest::writeFile(dir.file("huge.mid"), huge);
+    EXPECT_THROW(TMIDFile::CreateFromFile(dir.file("huge.mid")), FileError);
+}
+
+TEST(Midi, WriteMIDIFileLayout) {
+    TempDir dir;
+    // Track 0 has an HMP delta of 300; track 1 uses running status (expanded in MIDI).
+    THMPFile song = makeSong({cat({hmpDelta(300), {0x90, 60, 100}, hmpDelta(0), endOfTrack()}),
+                              cat({hmpDelta(0), {0xC2, 5}, hmpDelta(10), {6}, hmpDelta(0), endOfTrack()}),
+                              cat({hmpDelta(0), endOfTrack()})});
+    WriteMIDIFile(dir.file("out.mid"), "YAX 1.0", song);
+    Bytes out = yaxtest::readFile(dir.file("out.mid"));
+    const Bytes head{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 3, 0, 0x78};
+    ASSERT_GE(out.size(), 14u);
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + 14), head);
+    const Bytes first = cat({yaxtest::bytesOf("MTrk"),
+                             {0, 0, 0, 18 + 9},
+                             {0x00, 0xFF, 0x01, 0x07},
+                             yaxtest::bytesOf("YAX 1.0"),
+                             {0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40},
+                             {0x82, 0x2C, 0x90, 60, 100, 0x00, 0xFF, 0x2F, 0x00}});
+    const Bytes second = cat(
+        {yaxtest::bytesOf("MTrk"), {0, 0, 0, 10}, {0x00, 0xC2, 5, 0x0A, 0xC2, 6}, {0x00, 0xFF, 0x2F, 0x00}});
+    const Bytes third = cat({yaxtest::bytesOf("MTrk"), {0, 0, 0, 4}, {0x00, 0xFF, 0x2F, 0x00}});
+    EXPECT_EQ(out, cat({head, first, second, third}));
+}
+
+TEST(Midi, WriteMIDIFileSkipsInvalidStatusBytesAndCountsTheTracksItWrites) {
+    RecordingReporter rec;
+    // F4 is no message: its delta is written, then F4 is read as the next HMP delta (0x74).
+    THMPFile song = makeSong({cat({hmpDelta(0), {0xF4, 0x90, 60, 100}, hmpDelta(0), endOfTrack()})});
+    Bytes out = MIDIBytes(song, "");
+    EXPECT_EQ(Bytes(out.begin() + 22 + 11, out.end()),
+              (Bytes{0x00, 0x74, 0x90, 60, 100, 0x00, 0xFF, 0x2F, 0x00}));
+    EXPECT_EQ(rec.texts(), std::vector<std::string>{"Unrecognized MIDI event!"});
+
+    // A song header claiming more than the 64 tracks a song holds: the file says 64.
+    THMPFile many = makeSong(std::vector<Bytes>(64, cat({hmpDelta(0), endOfTrack()})));
+    many.setHeaderInt(hmp::kTrackCountOffset, 70);
+    out = MIDIBytes(many, "");
+    EXPECT_EQ(out[10], 0);
+    EXPECT_EQ(out[11], 64);
+}
+
+TEST(Midi, MidoReadsOurMIDIFilesAndFluidsynthRendersThem) {
+    if (!haveMido()) GTEST_SKIP() << "python3-mido is not installed";
+    TempDir dir;
+    THMPFile song = makeSong(
+        {cat({kNote, hmpDelta(0), endOfTrack()}),
+         cat({hmpDelta(60), {0x91, 64, 90}, hmpDelta(240), {0x81, 64, 0}, hmpDelta(0), endOfTrack()})});
+    WriteMIDIFile(dir.file("song.mid"), "YAX 1.0", song);
+    auto r = python(R"(
+import sys, mido
+m = mido.MidiFile(sys.argv[1])
+print(m.type, m.ticks_per_beat, len(m.tracks))
+for msg in m.tracks[0][:2]:
+    print(msg.type, getattr(msg, 'text', getattr(msg, 'tempo', '')), msg.time)
+print(round(m.length, 3))
+print(sum(1 for t in m.tracks for msg in t if msg.type == 'note_on'))
+)",
+                    {dir.file("song.mid")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "1 120 2\ntext YAX 1.0 0\nset_tempo 1000000 0\n2.5\n2\n");
+
+    const std::string soundfont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    if (!yaxtest::haveProgram("fluidsynth") || !fileExists(soundfont)) GTEST_SKIP() << "no fluidsynth";
+    auto f = yaxtest::runProcess("fluidsynth", {"-ni", "-q", "-F", dir.file("song.wav"), "-r", "44100",
+                                                soundfont, dir.file("song.mid")});
+    ASSERT_EQ(f.exitCode, 0) << f.err;
+    Bytes wav = yaxtest::readFile(dir.file("song.wav"));
+    ASSERT_GT(wav.size(), 44u);
+    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+    // 2.5 seconds of 16-bit stereo at least, and not all silence.
+    EXPECT_GE(wav.size() - 44, 44100u * 4 * 2);
+    bool sound = false;
+    for (std::size_t i = 44; i < wav.size() && !sound; ++i) sound = wav[i] != 0;
+    EXPECT_TRUE(sound);
+}
+
+TEST(Midi, TimingExample480) {
+    TempDir dir;
+    // Division 480, tempo 500,000, longest track 1920 ticks in uneven steps: 1/8 HMP tick each.
+    const std::vector<std::uint32_t> deltas{100, 250, 333, 1237};
+    Bytes notes;
+    for (std::uint32_t d : deltas) notes = cat({notes, midiDelta(d), {0x90, 60, 100}});
+    THMPFile song = convert(midiFile({cat({{0x00}, tempoEvent(500000), {0x00}, endOfTrack()}),
+                                      cat({notes, {0x00}, endOfTrack()})},
+                                     480),
+                            dir);
+    EXPECT_EQ(song.seconds(), 2);
+    EXPECT_EQ(song.headerInt(hmp::kTiming1Offset), 120);
+    EXPECT_EQ(song.headerInt(hmp::kTiming2Offset), 120);
+    ASSERT_EQ(song.Tracks.size(), 2u);
+    // S/T*H rounded: 100/1920*240 = 12.5 -> 12, 350 -> 43.75 -> 44, 683 -> 85.375 -> 85, 1920 -> 240.
+    EXPECT_EQ(eventTimes(song.Tracks[1]), (std::vector<std::uint32_t>{12, 44, 85, 240, 240}));
+    EXPECT_EQ(eventTimes(song.Tracks[0]), (std::vector<std::uint32_t>{0}));  // tempo dropped
+}
+
+TEST(Midi, TempoChoice) {
+    TempDir dir;
+    const Bytes note = cat({midiDelta(960), {0x90, 60, 100}, {0x00}, endOfTrack()});
+    const struct {
+        const char* what;
+        std::vector<Bytes> tracks;
+        std::int32_t tempo, seconds;
+    } cases[] = {
+        // Two tempos in different tracks: the last met counts for the whole file.
+        {"last of two",
+         {cat({{0x00}, tempoEvent(250000), {0x00}, endOfTrack()}), cat({{0x00}, tempoEvent(2000000), note})},
+         2000000,
+         8},
+        // No Set Tempo at all: the MIDI default.
+        {"none", {note}, 500000, 2},
+    };
+    for (const auto& c : cases) {
+        yaxtest::writeFile(dir.file("t.mid"), midiFile(c.tracks, 240));
+        auto midi = TMIDFile::CreateFromFile(dir.file("t.mid"));
+        THMPFile song = ConvertMIDIToHMP(*midi);
+        EXPECT_EQ(midi->Tempo, c.tempo) << c.what;
+        EXPECT_EQ(song.seconds(), c.seconds) << c.what;
+        EXPECT_EQ(eventTimes(song.Tracks.back()).front(), static_cast<std::uint32_t>(c.seconds * 120))
+            << c.what;
+    }
+}
+
+TEST(Midi, UntimeableDivisionsAreRefusedBeforeAnythingIsWritten) {
+    TempDir dir;
+    for (std::uint16_t division : {std::uint16_t{0}, std::uint16_t{0xE728}}) {
+        yaxtest::writeFile(dir.file("d.mid"),
+                           midiFile({cat({{0x00, 0x90, 60, 1}, {0x00}, endOfTrack()})}, division));
+        auto midi = TMIDFile::CreateFromFile(dir.file("d.mid"));
+        try {
+            WriteHMPFile(*midi, dir.file("d.hmp"));
+            FAIL() << division;
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.file(), dir.file("d.mid"));
+            EXPECT_NE(e.reason().find(division == 0 ? "division of 0" : "time-code"), std::string::npos);
+        }
+        EXPECT_FALSE(fileExists(dir.file("d.hmp")));
+    }
+}
+
+TEST(Midi, ConversionDropsMetaAndSysexWithTheirTimesAndExpandsRunningStatus) {
+    TempDir dir;
+    RecordingReporter rec;
+    // Division 120 and tempo 1,000,000: one MIDI tick is one HMP tick.
+    const Bytes track = cat({{0x00},
+                             tempoEvent(1000000),
+                             {0x3C, 0xFF, 0x06, 0x01, 'M'},   // marker after 60 ticks: dropped with them
+                             {0x00, 0x93, 60, 100},           // note-on on channel 3: the track number
+                             {0x0A, 62, 90},                  // running-status note-on
+                             {0x05, 0xF0, 0x02, 0x7E, 0xF7},  // sysex: dropped with its 5 ticks
+                             {0x00, 0xC4, 7},                 // program change
+                             {0x14, 8},                       // running-status program change
+                             {0x01, 0xF4},                    // invalid status: reported, its delta kept;
+                             {0x00, 0x95, 40, 1},             // F4 00 is read as the next delta, 0x3A00
+                             {0x1E},
+                             endOfTrack()});
+    THMPFile song = convert(midiFile({track, cat({{0x00, 0xB0, 7, 100, 0x00}, endOfTrack()})}, 120), dir);
+    EXPECT_EQ(rec.texts(), std::vector<std::string>{"Unrecognized MIDI event!"});
+    ASSERT_EQ(song.Tracks.size(), 2u);
+    EXPECT_EQ(song.Tracks[0].Data, cat({{0x80, 0x93, 60, 100},
+                                        {0x8A, 0x93, 62, 90},
+                                        {0x80, 0xC4, 7},
+                                        {0x94, 0xC4, 8},
+                                        {0x81},
+                                        hmpDelta(0x3A00),
+                                        {0x95, 40, 1},
+                                        {0x9E},
+                                        endOfTrack()}));
+    EXPECT_EQ(song.Tracks[1].Data, cat({{0x80, 0xB0, 7, 100, 0x80}, endOfTrack()}));
+    EXPECT_EQ(song.seconds(), (60 + 10 + 5 + 20 + 1 + 0x3A00 + 30) / 120);
+    // The first explicit note-on decides; a track without note-ons gets 0 and sets no entry.
+    EXPECT_EQ(song.Tracks[0].TrackNumber, 3);
+    EXPECT_EQ(song.Tracks[1].TrackNumber, 0);
+    for (int ch = 0; ch < 16; ++ch)
+        EXPECT_EQ(song.headerInt(hmp::kChannelTableOffset + 4 * ch), ch == 3 ? 9 : 0) << ch;
+    EXPECT_EQ(song.Tracks[0].ChunkNumber, 0);
+    EXPECT_EQ(song.Tracks[1].ChunkNumber, 1);
+    EXPECT_EQ(song.Tracks[0].ChunkLength, static_cast<std::int32_t>(12 + song.Tracks[0].Data.size()));
+}
+
+TEST(Midi, WrittenHMPFileLayout) {
+    TempDir dir;
+    yaxtest::writeFile(
+        dir.file("a.mid"),
+        midiFile({cat({{0x00, 0x92, 60, 100, 0x81, 0x70, 0x82, 60, 0, 0x00}, endOfTrack()})}, 120));
+    auto midi = TMIDFile::CreateFromFile(dir.file("a.mid"));
+    WriteHMPFile(*midi, dir.file("a.hmp"));
+    Bytes out = yaxtest::readFile(dir.file("a.hmp"));
+    ASSERT_TRUE(IsHMPFile(dir.file("a.hmp"), false));
+    auto song = THMPFile::CreateFromFile(dir.file("a.hmp"));
+    EXPECT_EQ(std::string(out.begin(), out.begin() + 8), "HMIMIDIP");
+    EXPECT_EQ(out.size(), static_cast<std::size_t>(song->headerInt(hmp::kFileLengthOffset)) + 400);
+    EXPECT_EQ(song->headerInt(hmp::kFileLengthOffset), song->TotalLength);
+    EXPECT_EQ(song->TotalLength, 776 + 12 + 12);
+    EXPECT_EQ(song->trackCount(), 1);
+    EXPECT_EQ(song->seconds(), 1);  // 240 ticks, 2 beats at the default 500,000
+    for (std::size_t i = out.size() - 400; i < out.size(); ++i) ASSERT_EQ(out[i], 0) << i;
+    for (std::size_t i = 8; i < 32; ++i) ASSERT_EQ(out[i], 0) << i;
+}
+
+TEST(Midi, OnlyTheFirst64TracksAreConvertedAndCounted) {
+    TempDir dir;
+    std::vector<Bytes> tracks(70, cat({{0x00, 0x90, 60, 1, 0x00}, endOfTrack()}));
+    THMPFile song = convert(midiFile(tracks, 120), dir);
+    EXPECT_EQ(song.Tracks.size(), 64u);
+    EXPECT_EQ(song.trackCount(), 64);
+}
+
+TEST(Midi, TrackSizeLimit) {
+    TempDir dir;
+    // A converted track beyond the old 64,000-byte buffer is written whole...
+    auto track = [](std::size_t notes) {
+        Bytes t;
+        for (std::size_t i = 0; i < notes; ++i) t = cat({t, {0x00, 0x90, 60, 100}});
+        return cat({t, {0x00}, endOfTrack()});
+    };
+    THMPFile big = convert(midiFile({track(16300)}, 120), dir);  // 4 * 16300 + 4 bytes
+    EXPECT_EQ(big.Tracks[0].Data.size(), 65204u);
+    EXPECT_EQ(big.Tracks[0].ChunkLength, 65216);
+    // ...and one that the game's 16-bit sizes cannot hold is refused.
+    yaxtest::writeFile(dir.file("huge.mid"), midiFile({track(16400)}, 120));
+    auto midi = TMIDFile::CreateFromFile(dir.file("huge.mid"));
+    EXPECT_THROW(WriteHMPFile(*midi, dir.file("huge.hmp")), FileError);
+    EXPECT_FALSE(fileExists(dir.file("huge.hmp")));
+}
+
+TEST(Midi, SongRoundTripThroughMIDIKeepsEveryChannelEvent) {
+    TempDir dir;
+    // Delta times of any size survive; running status is expanded; the text, tempo, sysex and
+    // other meta messages go, each with its delta time.
+    THMPFile song = makeSong({cat({hmpDelta(0),
+                                   {0xFF, 0x03, 0x01, 'T'},
+                                   hmpDelta(300),
+                                   {0x91, 60, 100},
+                                   hmpDelta(16384),
+                                   {61, 90},
+                                   hmpDelta(7),
+                                   {0xF0, 0x01, 0xF7},
+                                   hmpDelta(5),
+                                   {0x81, 60, 0},
+                                   hmpDelta(0),
+                                   endOfTrack()}),
+                              cat({hmpDelta(2), {0xC5, 3}, hmpDelta(0), endOfTrack()})},
+                             0, {1, 5});
+    WriteMIDIFile(dir.file("r.mid"), "", song);
+    auto midi = TMIDFile::CreateFromFile(dir.file("r.mid"));
+    THMPFile back = ConvertMIDIToHMP(*midi);
+    ASSERT_EQ(back.Tracks.size(), 2u);
+    EXPECT_EQ(back.Tracks[0].Data, cat({hmpDelta(300),
+                                        {0x91, 60, 100},
+                                        hmpDelta(16384),
+                                        {0x91, 61, 90},
+                                        hmpDelta(5),
+                                        {0x81, 60, 0},
+                                        hmpDelta(0),
+                                        endOfTrack()}));
+    EXPECT_EQ(back.Tracks[1].Data, cat({hmpDelta(2), {0xC5, 3}, hmpDelta(0), endOfTrack()}));
+    EXPECT_EQ(back.Tracks[0].TrackNumber, 1);
+    EXPECT_EQ(back.Tracks[1].TrackNumber, 0);
+    EXPECT_EQ(back.seconds(), (300 + 16384 + 7 + 5) / 120);
+}

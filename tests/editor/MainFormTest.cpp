@@ -317,14 +317,12 @@ private slots:
             if (value > 0) barShown = barShown && form->mainMeterBar->isVisible();
         });
         form->saveMainPigFileAs2->trigger();
-        if (dlg.shown.last().kind == BoxKind::Error && dlg.shown.last().text.contains("not available in this build"))
-            QSKIP("the core's main PIG writer is not in this build yet");
         QCOMPARE(dlg.shown[0].file.objectName, QString("saveMainPigDlg"));
         QCOMPARE(dlg.shown[0].file.fileName, QString("descent.pig"));
         QCOMPARE(dlg.shown.size(), 1);
         QCOMPARE(form->mainMeter->maximum(), 32);
-        QCOMPARE(steps.first(), 0);
-        QVERIFY2(steps.contains(10) && steps.contains(30), qPrintable(QString::number(steps.size())));
+        // Every tenth image, then every tenth sound (counted on from the images).
+        QCOMPARE(steps, QList<int>({0, 10, 20, 25}));
         QVERIFY(barShown);
         QVERIFY(!form->mainMeterBar->isVisible());
         QCOMPARE(form->mainStatusBar->text(), QString("Saving main PIG file"));

@@ -1,7 +1,8 @@
 #include "EditorTestSupport.h"
 
-#include "ByteIO.h"
 #include "Hog.h"
+#include "Pig.h"
+#include "PigBuilder.h"
 #include "Records.h"
 
 namespace edtest {
@@ -25,40 +26,13 @@ void writeHog(const std::string& path, const std::vector<Blob>& blobs) {
 }
 
 void writePig(const std::string& path, int images, int sounds, bool layout14) {
-    yax::ByteWriter out;
-    if (layout14) {
-        out.i32(10000);
-        out.zeros(10000 - 4);
-    }
-    out.i32(images);
-    out.i32(sounds);
-    std::int32_t offset = 0;
-    for (int i = 0; i < images; ++i) {
-        yax::TTexture image;
-        const std::string name = "img" + std::to_string(i);
-        std::copy(name.begin(), name.end(), image.DiskName.begin());
-        image.WidthByte = 4;
-        image.HeightByte = 2;
-        image.DataOffset = offset;
-        offset += 8;
-        const auto header = image.header();
-        out.raw(header.data(), header.size());
-    }
-    for (int i = 0; i < sounds; ++i) {
-        yax::TSound sound;
-        const std::string name = "snd" + std::to_string(i);
-        std::copy(name.begin(), name.end(), sound.DiskName.begin());
-        sound.Length = 3;
-        sound.DataLength = 3;
-        sound.DataOffset = offset;
-        offset += 3;
-        const auto header = sound.header();
-        out.raw(header.data(), header.size());
-    }
+    yaxtest::TestPig pig;
+    pig.headerOffset = layout14 ? yax::kPigLayout14Threshold : 0;
     for (int i = 0; i < images; ++i)
-        for (int p = 0; p < 8; ++p) out.u8(static_cast<std::uint8_t>(i + p));
-    for (int i = 0; i < sounds; ++i) out.text("\x80\x90\x70");
-    yaxtest::writeFile(path, out.take());
+        pig.images.push_back(yaxtest::plainImage("img" + std::to_string(i), 4, 2, static_cast<std::uint8_t>(i)));
+    for (int i = 0; i < sounds; ++i)
+        pig.sounds.push_back(yaxtest::testSound("snd" + std::to_string(i), 3, static_cast<std::uint8_t>(i)));
+    yaxtest::writeFile(path, yaxtest::buildPig(pig));
 }
 
 void Workspace::writeMainFiles(const std::string& hogName, const std::string& pigName, int images,

@@ -23,8 +23,8 @@ struct Blob {
 
 // A HOG file written by the core's HOG writer, one entry per blob.
 void writeHog(const std::string& path, const std::vector<Blob>& blobs);
-// A main PIG with `images` images of 4 x 2 pixels and `sounds` sounds of 3 samples, in layout
-// 1.0 or (with a 10000-byte prefix) 1.4.
+// A main PIG (built by the tests' own PIG builder) with `images` images of 4 x 2 pixels and
+// `sounds` sounds of 3 samples, in layout 1.0 or (with a 10000-byte prefix) 1.4.
 void writePig(const std::string& path, int images, int sounds, bool layout14);
 
 QString q(const std::string& text);

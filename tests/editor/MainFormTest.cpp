@@ -409,6 +409,19 @@ private slots:
         QCOMPARE(dlg.unanswered, 0);
     }
 
+    void aSettingsFileThatCannotBeWrittenIsReported() {
+        Workspace ws;
+        yaxtest::writeText(ws.dir.file("plain-file"), "not a folder");
+        StartOptions options = ws.options();
+        options.iniPath = ws.path("plain-file/yax.ini");
+        ScriptedDialogs dlg;
+        dlg.cancelNextDialog();
+        dlg.cancelNextDialog();
+        auto form = startMainForm(options);
+        form.reset();
+        QCOMPARE(dlg.log().last(), "error: Unable to write to " + options.iniPath);
+    }
+
     void hintsGoToTheBottomStatusBar() {
         Workspace ws;
         ScriptedDialogs dlg;

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -11,6 +12,9 @@
 #include "About.h"
 #include "DescSave.h"
 #include "DataFiles.h"
+#include "DialogReporter.h"
+#include "QtDialogs.h"
+#include "Reporter.h"
 #include "DescSpla.h"
 #include "DirectoryList.h"
 #include "EditorTestSupport.h"
@@ -105,6 +109,49 @@ private slots:
         for (int context : {100, 101, 102, 103, 201, 202, 203, 204, 205, 901, 902})
             QVERIFY2(text.find("<a name=\"context-" + std::to_string(context) + "\">") != std::string::npos,
                      qPrintable(QString::number(context)));
+    }
+
+    void theCoresMessagesGoToTheBoxes() {
+        yaxui::ScriptedDialogs dlg;
+        yaxui::DialogReporter reporter;
+        yax::showInformation("WAV files must be in standard PCM format.", 901);
+        yax::showProblem("Bad BMP");
+        yax::showPlain("a warning");
+        QCOMPARE(dlg.log(), QStringList({"information: WAV files must be in standard PCM format.",
+                                         "plain: Bad BMP", "plain: a warning"}));
+        QCOMPARE(dlg.shown[0].helpContext, 901);
+        QCOMPARE(dlg.shown[1].caption, QString("Problem"));
+        QCOMPARE(dlg.shown[2].caption, QString("YAX"));
+    }
+
+    void realBoxesAnswerWithTheButtonPressedAndHelpKeepsThemOpen() {
+        yaxui::QtDialogs real;
+        whenModal([](QDialog* d) {
+            auto* box = qobject_cast<QMessageBox*>(d);
+            QVERIFY(box);
+            QCOMPARE(box->text(), QString("Two\nlines"));
+            box->button(QMessageBox::No)->click();
+        });
+        QCOMPARE(real.confirm("Two\rlines"), yaxui::Answer::No);
+
+        bool stayedOpen = false;
+        whenModal([&stayedOpen](QDialog* d) {
+            auto* box = qobject_cast<QMessageBox*>(d);
+            QVERIFY(box);
+            box->button(QMessageBox::Help)->click();
+            // The box is shown again after the help: press OK on it then.
+            QTimer::singleShot(0, [&stayedOpen] {
+                auto* again = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                stayedOpen = again != nullptr;
+                if (again) again->button(QMessageBox::Ok)->click();
+            });
+        });
+        real.information("Some images may not be imported correctly.", 902);
+        QVERIFY(stayedOpen);
+        QCOMPARE(yaxui::shownHelpContext(), 902);
+        yaxui::quitHelp();
+        QCOMPARE(yaxui::nameFilters("HOG files (*.hog)|*.hog|All files|*.*"),
+                 QStringList({"HOG files (*.hog)", "All files (*.*)"}));
     }
 
     void splashSaysLoading() {

@@ -133,13 +133,14 @@ void TMainForm::buildMenus() {
     File1 = menuBar()->addMenu("&File");
     File1->setObjectName("File1");
     File1->setProperty("helpContext", 102);
-    item(File1, newHogFile2, "newHogFile2", "&New HOG File", "Create a new HOG file", &TMainForm::newHogFile2Click);
+    item(File1, newHogFile2, "newHogFile2", "&New HOG File", "Create a new HOG file",
+         &TMainForm::newHogFile2Click);
     item(File1, openHogFile2, "openHogFile2", "Open &HOG File...", "Open a HOG file",
          &TMainForm::openHogFile2Click);
     item(File1, saveHogFile2, "saveHogFile2", "&Save HOG File", "Save the current HOG file",
          &TMainForm::saveHogFile2Click);
-    item(File1, saveHogFileAs2, "saveHogFileAs2", "Save HOG File &As...", "Save the current HOG file under a new name",
-         &TMainForm::saveHogFileAs2Click);
+    item(File1, saveHogFileAs2, "saveHogFileAs2", "Save HOG File &As...",
+         "Save the current HOG file under a new name", &TMainForm::saveHogFileAs2Click);
     File1->addSeparator();
     item(File1, newPigFile2, "newPigFile2", "N&ew PIG Patch File", "Create a new PIG patch file",
          &TMainForm::newPigFile2Click);
@@ -152,7 +153,8 @@ void TMainForm::buildMenus() {
     File1->addSeparator();
     item(File1, Exit1, "Exit1", "E&xit", "Exit application", &TMainForm::Exit2Click, 100);
     // The document save commands wait for a document window to be active.
-    for (QAction* action : {saveHogFile2, saveHogFileAs2, savePigFile2, savePigFileAs2}) action->setEnabled(false);
+    for (QAction* action : {saveHogFile2, saveHogFileAs2, savePigFile2, savePigFileAs2})
+        action->setEnabled(false);
 
     Resources1 = menuBar()->addMenu("&Resources");
     Resources1->setObjectName("Resources1");
@@ -162,13 +164,13 @@ void TMainForm::buildMenus() {
     item(Resources1, Images2, "Images2", "&Image Manager", "Manage images", &TMainForm::Images1Click, 201);
     item(Resources1, Sounds2, "Sounds2", "&Sound Manager", "Manage sounds", &TMainForm::Sounds1Click, 202);
     Resources1->addSeparator();
-    item(Resources1, openMainHogFile2, "openMainHogFile2", "Open Main &HOG File...", "Open a main HOG resource file",
-         &TMainForm::openMainHogFile2Click);
+    item(Resources1, openMainHogFile2, "openMainHogFile2", "Open Main &HOG File...",
+         "Open a main HOG resource file", &TMainForm::openMainHogFile2Click);
     item(Resources1, saveMainHogFileAs2, "saveMainHogFileAs2", "Save Main HO&G File As...",
          "Save current main HOG resource file", &TMainForm::saveMainHogFileAs2Click);
     Resources1->addSeparator();
-    item(Resources1, openMainPigFile2, "openMainPigFile2", "Open Main &PIG File...", "Open a main PIG resource file",
-         &TMainForm::openMainPigFile2Click, 102);
+    item(Resources1, openMainPigFile2, "openMainPigFile2", "Open Main &PIG File...",
+         "Open a main PIG resource file", &TMainForm::openMainPigFile2Click, 102);
     item(Resources1, saveMainPigFileAs2, "saveMainPigFileAs2", "Save Main P&IG File As...",
          "Save current main PIG resource file", &TMainForm::SaveMainPigFileAs2Click, 102);
 
@@ -217,7 +219,8 @@ void TMainForm::buildToolBar() {
     SpeedBar->addSeparator();
     button(speedOther2, "speedOther2", "HOG Manager|Manage HOG resources", SpeedGlyph::HogManager,
            &TMainForm::Other1Click);
-    button(speedMusic2, "speedMusic2", "Music Manager|Manage music", SpeedGlyph::Music, &TMainForm::Music1Click);
+    button(speedMusic2, "speedMusic2", "Music Manager|Manage music", SpeedGlyph::Music,
+           &TMainForm::Music1Click);
     button(speedImages2, "speedImages2", "Image Manager|Manage images", SpeedGlyph::Images,
            &TMainForm::Images1Click);
     button(speedSounds2, "speedSounds2", "Sound Manager|Manage sounds", SpeedGlyph::Sounds,
@@ -273,8 +276,9 @@ void TMainForm::buildPanels() {
     mainMeter->setObjectName("mainMeter");
     mainMeter->setGeometry(1, 1, 248, 13);
     mainMeter->setTextVisible(false);
-    mainMeter->setStyleSheet("QProgressBar { border: none; background: palette(button); }"
-                             "QProgressBar::chunk { background: red; }");
+    mainMeter->setStyleSheet(
+        "QProgressBar { border: none; background: palette(button); }"
+        "QProgressBar::chunk { background: red; }");
     mainMeterBar->hide();
 
     setCentralWidget(central);
@@ -290,9 +294,10 @@ void TMainForm::FormCreate() {
     readSettings(screen);
 
     if (screen.depth < 8)
-        dialogs().information("The current display driver supports less than 256 colors.\r"
-                              "Some images may not be imported correctly.",
-                              902);
+        dialogs().information(
+            "The current display driver supports less than 256 colors.\r"
+            "Some images may not be imported correctly.",
+            902);
 
     MenuBaseCount = static_cast<int>(File1->actions().size());
     SetMainFileStatus('H', false);
@@ -404,7 +409,8 @@ QString TMainForm::hogStatusText() const {
 
 QString TMainForm::pigStatusText() const {
     if (!mainPigLoaded) return "Main PIG file: (not loaded)";
-    return "Main PIG file: " + MainPigPath + " (version " + qstr(yax::RealToText(mainPig.version(), 3, 1)) + ")";
+    return "Main PIG file: " + MainPigPath + " (version " + qstr(yax::RealToText(mainPig.version(), 3, 1)) +
+           ")";
 }
 
 void TMainForm::SetMainFileStatus(char kind, bool loaded) {
@@ -427,12 +433,14 @@ void TMainForm::openMainHogFile2Click() {
         if (chosen.isEmpty() || !yax::IsHogFile(str(chosen))) return;
         if (MainHogChanged) {
             switch (dialogs().confirm("HOG resources have changed.\rSave main HOG file?")) {
-            case Answer::Yes:
-                saveMainHogFileAs2Click();
-                if (MainHogChanged) return;
-                break;
-            case Answer::No: break;
-            default: return;
+                case Answer::Yes:
+                    saveMainHogFileAs2Click();
+                    if (MainHogChanged) return;
+                    break;
+                case Answer::No:
+                    break;
+                default:
+                    return;
             }
         }
         HourGlass hourGlass;
@@ -446,12 +454,14 @@ void TMainForm::openMainPigFile2Click() {
         if (chosen.isEmpty() || !yax::IsPigFile(str(chosen))) return;
         if (MainPigChanged) {
             switch (dialogs().confirm("PIG resources have changed.\rSave main PIG file?")) {
-            case Answer::Yes:
-                SaveMainPigFileAs2Click();
-                if (MainPigChanged) return;
-                break;
-            case Answer::No: break;
-            default: return;
+                case Answer::Yes:
+                    SaveMainPigFileAs2Click();
+                    if (MainPigChanged) return;
+                    break;
+                case Answer::No:
+                    break;
+                default:
+                    return;
             }
         }
         HourGlass hourGlass;
@@ -626,22 +636,26 @@ bool TMainForm::FormCloseQuery() {
     bool canClose = true;
     if (MainHogChanged) {
         switch (dialogs().confirm("HOG resources have changed.\rSave main HOG file before closing?")) {
-        case Answer::Yes:
-            saveMainHogFileAs2Click();
-            canClose = !MainHogChanged;
-            break;
-        case Answer::No: break;
-        default: canClose = false;
+            case Answer::Yes:
+                saveMainHogFileAs2Click();
+                canClose = !MainHogChanged;
+                break;
+            case Answer::No:
+                break;
+            default:
+                canClose = false;
         }
     }
     if (MainPigChanged) {
         switch (dialogs().confirm("PIG resources have changed.\rSave main PIG file before closing?")) {
-        case Answer::Yes:
-            SaveMainPigFileAs2Click();
-            if (MainPigChanged) canClose = false;
-            break;
-        case Answer::No: break;
-        default: canClose = false;
+            case Answer::Yes:
+                SaveMainPigFileAs2Click();
+                if (MainPigChanged) canClose = false;
+                break;
+            case Answer::No:
+                break;
+            default:
+                canClose = false;
         }
     }
     return canClose;

@@ -27,8 +27,8 @@ class TSplashForm;
 
 // What the program entry (or a test) tells the main window.
 struct StartOptions {
-    QString iniPath;                     // "" = the user's yax/yax.ini
-    QString datPath;                     // "" = yax.dat beside the program or in share/yax
+    QString iniPath;                      // "" = the user's yax/yax.ini
+    QString datPath;                      // "" = yax.dat beside the program or in share/yax
     std::optional<ScreenMetrics> screen;  // unset = the primary screen
 };
 

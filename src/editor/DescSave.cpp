@@ -19,7 +19,8 @@ TSaveForm::TSaveForm(QWidget* parent) : QDialog(parent) {
     infoLabel->setObjectName("infoLabel");
     infoLabel->setWordWrap(true);
     Label3 = new QLabel(
-        "Any existing resources in this directory will be overwritten by resources with identical names.", this);
+        "Any existing resources in this directory will be overwritten by resources with identical names.",
+        this);
     Label3->setObjectName("Label3");
     Label3->setWordWrap(true);
     Label4 = new QLabel("Selected directory:", this);

@@ -37,8 +37,7 @@ TSplashForm::TSplashForm(QWidget* parent)
     Label2->move(120, 56);
     Label2->raise();
 
-    if (QScreen* screen = QApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    if (QScreen* screen = QApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
 }
 
 void TSplashForm::showNow() {

@@ -86,7 +86,8 @@ void picture(QPainter& p) {
 void speaker(QPainter& p) {
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(QColor(90, 90, 90));
-    p.drawPolygon(QPolygon({QPoint(1, 6), QPoint(5, 6), QPoint(10, 2), QPoint(10, 16), QPoint(5, 12), QPoint(1, 12)}));
+    p.drawPolygon(
+        QPolygon({QPoint(1, 6), QPoint(5, 6), QPoint(10, 2), QPoint(10, 16), QPoint(5, 12), QPoint(1, 12)}));
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRect(9, 5, 5, 8), -60 * 16, 120 * 16);
     p.drawArc(QRect(9, 2, 8, 14), -60 * 16, 120 * 16);
@@ -100,16 +101,36 @@ QIcon speedGlyph(SpeedGlyph glyph) {
     p.setRenderHint(QPainter::Antialiasing);
     const QColor hog(170, 60, 0), pig(150, 0, 120);
     switch (glyph) {
-    case SpeedGlyph::NewHog: sheet(p), letter(p, 'H', hog); break;
-    case SpeedGlyph::OpenHog: folder(p), letter(p, 'H', hog); break;
-    case SpeedGlyph::SaveHog: disk(p), letter(p, 'H', hog); break;
-    case SpeedGlyph::NewPig: sheet(p), letter(p, 'P', pig); break;
-    case SpeedGlyph::OpenPig: folder(p), letter(p, 'P', pig); break;
-    case SpeedGlyph::SavePig: disk(p), letter(p, 'P', pig); break;
-    case SpeedGlyph::HogManager: archive(p); break;
-    case SpeedGlyph::Music: note(p); break;
-    case SpeedGlyph::Images: picture(p); break;
-    case SpeedGlyph::Sounds: speaker(p); break;
+        case SpeedGlyph::NewHog:
+            sheet(p), letter(p, 'H', hog);
+            break;
+        case SpeedGlyph::OpenHog:
+            folder(p), letter(p, 'H', hog);
+            break;
+        case SpeedGlyph::SaveHog:
+            disk(p), letter(p, 'H', hog);
+            break;
+        case SpeedGlyph::NewPig:
+            sheet(p), letter(p, 'P', pig);
+            break;
+        case SpeedGlyph::OpenPig:
+            folder(p), letter(p, 'P', pig);
+            break;
+        case SpeedGlyph::SavePig:
+            disk(p), letter(p, 'P', pig);
+            break;
+        case SpeedGlyph::HogManager:
+            archive(p);
+            break;
+        case SpeedGlyph::Music:
+            note(p);
+            break;
+        case SpeedGlyph::Images:
+            picture(p);
+            break;
+        case SpeedGlyph::Sounds:
+            speaker(p);
+            break;
     }
     p.end();
     return QIcon(pixmap);

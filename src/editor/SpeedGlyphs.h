@@ -3,6 +3,17 @@
 
 #include <QIcon>
 
-enum class SpeedGlyph { NewHog, OpenHog, SaveHog, NewPig, OpenPig, SavePig, HogManager, Music, Images, Sounds };
+enum class SpeedGlyph {
+    NewHog,
+    OpenHog,
+    SaveHog,
+    NewPig,
+    OpenPig,
+    SavePig,
+    HogManager,
+    Music,
+    Images,
+    Sounds
+};
 
 QIcon speedGlyph(SpeedGlyph glyph);

@@ -16,8 +16,8 @@ int main(int argc, char* argv[]) {
     parser.setApplicationDescription("Editor for the data files of the game Descent.");
     parser.addHelpOption();
     parser.addVersionOption();
-    QCommandLineOption iniOption("ini", "Read and write the settings file PATH instead of the user's yax.ini.",
-                                 "PATH");
+    QCommandLineOption iniOption(
+        "ini", "Read and write the settings file PATH instead of the user's yax.ini.", "PATH");
     parser.addOption(iniOption);
     parser.process(app);
 

@@ -42,10 +42,14 @@ bool parseIniInteger(const std::string& text, std::int32_t& value) {
     for (; pos < text.size(); ++pos) {
         const char c = text[pos];
         int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return false;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return false;
         magnitude = magnitude * base + digit;
         if (magnitude > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) return false;
     }

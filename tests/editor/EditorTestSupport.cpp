@@ -18,7 +18,8 @@ void writeHog(const std::string& path, const std::vector<Blob>& blobs) {
     for (const auto& blob : blobs) {
         const std::string part = parts.file("part" + std::to_string(n++));
         yaxtest::writeText(part, blob.data);
-        auto entry = std::make_unique<yax::THogDirEntry>(blob.name, static_cast<std::int32_t>(blob.data.size()), 0);
+        auto entry =
+            std::make_unique<yax::THogDirEntry>(blob.name, static_cast<std::int32_t>(blob.data.size()), 0);
         entry->SourcePath = part;
         entries.push_back(std::move(entry));
     }
@@ -29,7 +30,8 @@ void writePig(const std::string& path, int images, int sounds, bool layout14) {
     yaxtest::TestPig pig;
     pig.headerOffset = layout14 ? yax::kPigLayout14Threshold : 0;
     for (int i = 0; i < images; ++i)
-        pig.images.push_back(yaxtest::plainImage("img" + std::to_string(i), 4, 2, static_cast<std::uint8_t>(i)));
+        pig.images.push_back(
+            yaxtest::plainImage("img" + std::to_string(i), 4, 2, static_cast<std::uint8_t>(i)));
     for (int i = 0; i < sounds; ++i)
         pig.sounds.push_back(yaxtest::testSound("snd" + std::to_string(i), 3, static_cast<std::uint8_t>(i)));
     yaxtest::writeFile(path, yaxtest::buildPig(pig));
@@ -38,7 +40,8 @@ void writePig(const std::string& path, int images, int sounds, bool layout14) {
 void Workspace::writeMainFiles(const std::string& hogName, const std::string& pigName, int images,
                                int sounds) const {
     std::vector<Blob> blobs;
-    for (int i = 0; i < 12; ++i) blobs.push_back({"level" + std::to_string(i) + ".rdl", std::string(20 + i, 'x')});
+    for (int i = 0; i < 12; ++i)
+        blobs.push_back({"level" + std::to_string(i) + ".rdl", std::string(20 + i, 'x')});
     blobs.push_back({"reactor.pof", "model"});
     writeHog(dir.file(hogName), blobs);
     writePig(dir.file(pigName), images, sounds, true);

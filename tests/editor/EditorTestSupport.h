@@ -39,8 +39,8 @@ public:
     void writeIni(const std::string& text) const { yaxtest::writeText(dir.file("yax.ini"), text); }
     std::string iniText() const { return yaxtest::readText(dir.file("yax.ini")); }
     // descent.hog (1.0: it has reactor.pof) and descent.pig (layout 1.4) in the folder.
-    void writeMainFiles(const std::string& hogName = "descent.hog", const std::string& pigName = "descent.pig",
-                        int images = 25, int sounds = 7) const;
+    void writeMainFiles(const std::string& hogName = "descent.hog",
+                        const std::string& pigName = "descent.pig", int images = 25, int sounds = 7) const;
     StartOptions options() const {
         StartOptions o;
         o.iniPath = ini();

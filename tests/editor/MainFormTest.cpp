@@ -46,21 +46,22 @@ private slots:
         dlg.cancelNextDialog();
         dlg.cancelNextDialog();
         auto form = startMainForm(ws.options());
-        QCOMPARE(dlg.log(), QStringList({"open: Open main HOG file", "information: Main HOG file not loaded!",
-                                         "open: Open main PIG file", "information: Main PIG file not loaded!"}));
+        QCOMPARE(dlg.log(),
+                 QStringList({"open: Open main HOG file", "information: Main HOG file not loaded!",
+                              "open: Open main PIG file", "information: Main PIG file not loaded!"}));
         QCOMPARE(dlg.shown[0].file.objectName, QString("openMainHogDlg"));
         QCOMPARE(dlg.shown[0].file.filter, QString("HOG files (*.hog)|*.hog"));
         QCOMPARE(dlg.shown[0].helpContext, 102);
         QCOMPARE(dlg.shown[2].file.filter, QString("PIG files (*.pig)|*.pig"));
         QCOMPARE(statusOf(*form, "hogStatusBar"), QString(kHogNotLoaded));
         QCOMPARE(statusOf(*form, "pigStatusBar"), QString(kPigNotLoaded));
-        for (const char* name : {"Other2", "Music2", "saveMainHogFileAs2", "speedOther2", "speedMusic2", "Images2",
-                                 "Sounds2", "saveMainPigFileAs2", "speedImages2", "speedSounds2", "saveHogFile2",
-                                 "saveHogFileAs2", "speedSaveHog2", "savePigFile2", "savePigFileAs2",
-                                 "speedSavePig2"})
+        for (const char* name :
+             {"Other2", "Music2", "saveMainHogFileAs2", "speedOther2", "speedMusic2", "Images2", "Sounds2",
+              "saveMainPigFileAs2", "speedImages2", "speedSounds2", "saveHogFile2", "saveHogFileAs2",
+              "speedSaveHog2", "savePigFile2", "savePigFileAs2", "speedSavePig2"})
             QVERIFY2(!enabled(*form, name), name);
-        for (const char* name : {"newHogFile2", "openHogFile2", "openMainHogFile2", "openMainPigFile2", "Exit1",
-                                 "speedNewHog2", "speedOpenPig2"})
+        for (const char* name : {"newHogFile2", "openHogFile2", "openMainHogFile2", "openMainPigFile2",
+                                 "Exit1", "speedNewHog2", "speedOpenPig2"})
             QVERIFY2(enabled(*form, name), name);
         QCOMPARE(form->File1->actions().size(), 11);
         QCOMPARE(form->MenuBaseCount, 11);
@@ -84,13 +85,15 @@ private slots:
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         QCOMPARE(dlg.log(), QStringList());
-        QCOMPARE(statusOf(*form, "hogStatusBar"), "Main HOG file: " + ws.path("DESCENT.HOG") + " (version 1.0)");
-        QCOMPARE(statusOf(*form, "pigStatusBar"), "Main PIG file: " + ws.path("descent.pig") + " (version 1.4)");
+        QCOMPARE(statusOf(*form, "hogStatusBar"),
+                 "Main HOG file: " + ws.path("DESCENT.HOG") + " (version 1.0)");
+        QCOMPARE(statusOf(*form, "pigStatusBar"),
+                 "Main PIG file: " + ws.path("descent.pig") + " (version 1.4)");
         QCOMPARE(form->MainEntries.size(), size_t(13));
         QCOMPARE(form->mainPig.images.size(), size_t(25));
         QCOMPARE(form->DefaultDir, ws.path(""));
-        for (const char* name : {"Other2", "Music2", "saveMainHogFileAs2", "speedOther2", "speedMusic2", "Images2",
-                                 "Sounds2", "saveMainPigFileAs2", "speedImages2", "speedSounds2"})
+        for (const char* name : {"Other2", "Music2", "saveMainHogFileAs2", "speedOther2", "speedMusic2",
+                                 "Images2", "Sounds2", "saveMainPigFileAs2", "speedImages2", "speedSounds2"})
             QVERIFY2(enabled(*form, name), name);
         form.reset();
         const auto ini = yax::IniFile::load(ws.dir.file("yax.ini"));
@@ -108,7 +111,8 @@ private slots:
         // "descent.pig" alone names no folder to look in, and is not found as it stands.
         QCOMPARE(dlg.log(), QStringList({"open: Open main HOG file", "open: Open main PIG file",
                                          "information: Main PIG file not loaded!"}));
-        QCOMPARE(statusOf(*form, "hogStatusBar"), "Main HOG file: " + ws.path("descent.hog") + " (version 1.0)");
+        QCOMPARE(statusOf(*form, "hogStatusBar"),
+                 "Main HOG file: " + ws.path("descent.hog") + " (version 1.0)");
         QCOMPARE(statusOf(*form, "pigStatusBar"), QString(kPigNotLoaded));
         form.reset();
         // The setting is written back as it was.
@@ -152,10 +156,12 @@ private slots:
         QTest::addColumn<QString>("position");
         QTest::addColumn<QRect>("bounds");
         QTest::newRow("defaults") << "" << QRect(0, 0, 800, 600);
-        QTest::newRow("maximized left") << "Left=-4\nTop=-4\nWidth=808\nHeight=608\n" << QRect(0, 0, 800, 600);
+        QTest::newRow("maximized left") << "Left=-4\nTop=-4\nWidth=808\nHeight=608\n"
+                                        << QRect(0, 0, 800, 600);
         QTest::newRow("wider than the screen") << "Left=100\nTop=50\nWidth=900\nHeight=500\n"
                                                << QRect(100, 50, 700, 500);
-        QTest::newRow("off the screen") << "Left=801\nTop=601\nWidth=300\nHeight=200\n" << QRect(0, 0, 300, 200);
+        QTest::newRow("off the screen") << "Left=801\nTop=601\nWidth=300\nHeight=200\n"
+                                        << QRect(0, 0, 300, 200);
         QTest::newRow("not numbers") << "Left=ten\nTop=0x10\nWidth=\nHeight=1e3\n" << QRect(0, 16, 800, 584);
     }
     void settingsAreCorrectedAgainstTheScreen() {
@@ -163,7 +169,8 @@ private slots:
         QFETCH(QRect, bounds);
         Workspace ws;
         ws.writeMainFiles();
-        ws.writeIni("[Position]\n" + s(position) + "[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ws.writeIni("[Position]\n" + s(position) + "[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") +
+                    "\n");
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         const WindowBounds& b = programSettings().bounds;
@@ -204,8 +211,9 @@ private slots:
     void noRecentFilesMeansNoItemsAndTheTenKeysAreStillWritten() {
         Workspace ws;
         ws.writeMainFiles();
-        ws.writeIni("[Recent Files List]\nNumRecentFiles=0\n1=/one.hog\n0=/ten.hog\n[Descent Files]\nMainPIG=" +
-                    ws.dir.file("descent.pig") + "\n");
+        ws.writeIni(
+            "[Recent Files List]\nNumRecentFiles=0\n1=/one.hog\n0=/ten.hog\n[Descent Files]\nMainPIG=" +
+            ws.dir.file("descent.pig") + "\n");
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         form->show();
@@ -222,8 +230,9 @@ private slots:
     void reopeningAFileMovesItToTheTop() {
         Workspace ws;
         ws.writeMainFiles();
-        ws.writeIni("[Recent Files List]\nNumRecentFiles=3\n1=/c.hog\n2=/b.hog\n3=/a.hog\n[Descent Files]\nMainPIG=" +
-                    ws.dir.file("descent.pig") + "\n");
+        ws.writeIni(
+            "[Recent Files List]\nNumRecentFiles=3\n1=/c.hog\n2=/b.hog\n3=/a.hog\n[Descent Files]\nMainPIG=" +
+            ws.dir.file("descent.pig") + "\n");
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         form->show();
@@ -248,7 +257,8 @@ private slots:
         ws.writeMainFiles();
         const std::string gone = ws.dir.file("gone.hog");
         ws.writeIni("[Recent Files List]\nNumRecentFiles=4\n1=/keep1.yax\n2=" + gone +
-                    "\n3=/notes.txt\n4=/keep2.HOG\n[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+                    "\n3=/notes.txt\n4=/keep2.HOG\n[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") +
+                    "\n");
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         form->show();
@@ -265,7 +275,8 @@ private slots:
         ProgramSettings settings;
         for (int i = 1; i <= 10; ++i) settings.RecentFiles[i] = QString("/f%1.hog").arg(i);
         settings.RemoveRecentFile("/f3.hog");
-        for (int i = 1; i <= 9; ++i) QCOMPARE(settings.RecentFiles[i], QString("/f%1.hog").arg(i < 3 ? i : i + 1));
+        for (int i = 1; i <= 9; ++i)
+            QCOMPARE(settings.RecentFiles[i], QString("/f%1.hog").arg(i < 3 ? i : i + 1));
         QCOMPARE(settings.RecentFiles[10], QString());
         settings.RemoveRecentFile("/F1.hog");  // names compare exactly
         QCOMPARE(settings.RecentFiles[1], QString("/f1.hog"));
@@ -374,7 +385,8 @@ private slots:
         dlg.choose(q(other.file("other.pig")));
         dlg.answer(Answer::No);
         form->openMainPigFile2->trigger();
-        QCOMPARE(statusOf(*form, "pigStatusBar"), "Main PIG file: " + q(other.file("other.pig")) + " (version 1.0)");
+        QCOMPARE(statusOf(*form, "pigStatusBar"),
+                 "Main PIG file: " + q(other.file("other.pig")) + " (version 1.0)");
         QVERIFY(!form->MainPigChanged);
         QCOMPARE(form->DefaultDir, q(other.path()));
         QCOMPARE(dlg.unanswered, 0);
@@ -392,8 +404,9 @@ private slots:
         dlg.answer(Answer::Cancel);
         dlg.answer(Answer::No);
         QVERIFY(!form->close());
-        QCOMPARE(dlg.log(), QStringList({"confirm: HOG resources have changed.\rSave main HOG file before closing?",
-                                         "confirm: PIG resources have changed.\rSave main PIG file before closing?"}));
+        QCOMPARE(dlg.log(),
+                 QStringList({"confirm: HOG resources have changed.\rSave main HOG file before closing?",
+                              "confirm: PIG resources have changed.\rSave main PIG file before closing?"}));
         QVERIFY(form->isVisible());
         // Yes, then cancelling the save dialog, also keeps the window.
         dlg.shown.clear();

@@ -10,16 +10,16 @@
 #include <QTimer>
 
 #include "About.h"
-#include "DescSave.h"
 #include "DataFiles.h"
-#include "DialogReporter.h"
-#include "QtDialogs.h"
-#include "Reporter.h"
+#include "DescSave.h"
 #include "DescSpla.h"
+#include "DialogReporter.h"
 #include "DirectoryList.h"
 #include "EditorTestSupport.h"
 #include "Help.h"
 #include "ListBoxT.h"
+#include "QtDialogs.h"
+#include "Reporter.h"
 #include "Settings.h"
 
 using namespace edtest;
@@ -193,14 +193,16 @@ private slots:
             QVERIFY(inner);
             emit list->itemActivated(inner);
             QCOMPARE(form.findChild<QLabel*>("saveDirLabel")->text(), start + "/inner");
-            whenModal([](QDialog* d) { QTest::mouseClick(d->findChild<QPushButton*>("btnOk"), Qt::LeftButton); });
+            whenModal(
+                [](QDialog* d) { QTest::mouseClick(d->findChild<QPushButton*>("btnOk"), Qt::LeftButton); });
             QCOMPARE(form.exec(), int(QDialog::Accepted));
             QCOMPARE(SaveDir(), start + "/inner");
         }
         // A folder that is gone opens its nearest parent.
         setSaveDir(q(dir.file("second/removed/deeper")));
         TSaveForm form;
-        QCOMPARE(form.findChild<TDirectoryListBox*>("saveDirList")->directory(), QDir::cleanPath(q(dir.file("second"))));
+        QCOMPARE(form.findChild<TDirectoryListBox*>("saveDirList")->directory(),
+                 QDir::cleanPath(q(dir.file("second"))));
     }
 
     void theDriveBoxListsFileSystemsAndMovesTheList() {

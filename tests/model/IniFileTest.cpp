@@ -36,10 +36,17 @@ TEST(IniFile, IntegersAreDecimalOrHexAndAnythingElseGivesTheDefault) {
         bool parses;
         std::int32_t value;
     } cases[] = {
-        {"-4", true, -4},        {"0x1F", true, 31},         {"+7", true, 7},
-        {"2147483647", true, 2147483647}, {"-2147483648", true, -2147483647 - 1},
-        {"2147483648", false, 0}, {"12abc", false, 0},       {"", false, 0},
-        {"0x", false, 0},        {"1.5", false, 0},          {"- 3", false, 0},
+        {"-4", true, -4},
+        {"0x1F", true, 31},
+        {"+7", true, 7},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},
+        {"2147483648", false, 0},
+        {"12abc", false, 0},
+        {"", false, 0},
+        {"0x", false, 0},
+        {"1.5", false, 0},
+        {"- 3", false, 0},
     };
     for (const auto& c : cases) {
         std::int32_t value = 0;
@@ -90,7 +97,8 @@ TEST(IniFile, SavesAndLoadsAFileAndReportsAFailedWrite) {
     IniFile ini;
     ini.writeString("Descent Files", "MainPIG", "/games/descent/DESCENT.PIG");
     ini.save(dir.file("yax.ini"));
-    EXPECT_EQ(yaxtest::readText(dir.file("yax.ini")), "[Descent Files]\nMainPIG=/games/descent/DESCENT.PIG\n");
+    EXPECT_EQ(yaxtest::readText(dir.file("yax.ini")),
+              "[Descent Files]\nMainPIG=/games/descent/DESCENT.PIG\n");
     EXPECT_EQ(IniFile::load(dir.file("yax.ini")).readString("Descent Files", "MainPIG", ""),
               "/games/descent/DESCENT.PIG");
     EXPECT_EQ(dir.list(), std::vector<std::string>{"yax.ini"});

@@ -58,7 +58,8 @@ void TDirectoryListBox::openItem(QListWidgetItem* item) {
 TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
     QStringList roots;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
-        if (volume.isValid() && volume.isReady() && QFileInfo(volume.rootPath()).isDir()) roots << volume.rootPath();
+        if (volume.isValid() && volume.isReady() && QFileInfo(volume.rootPath()).isDir())
+            roots << volume.rootPath();
     roots.removeDuplicates();
     roots.sort();
     for (const QString& root : roots) addItem(root, root);

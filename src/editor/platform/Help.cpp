@@ -60,6 +60,7 @@ protected:
         if (auto* menu = qobject_cast<QMenu*>(watched)) {
             if (QAction* action = menu->activeAction()) context = action->property("helpContext").toInt();
             if (context <= 0) context = menu->property("helpContext").toInt();
+            menu->close();
         }
         if (context <= 0) {
             QWidget* focus = QApplication::focusWidget();

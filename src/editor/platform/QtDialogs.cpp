@@ -21,10 +21,13 @@ QMessageBox::StandardButton runBox(QMessageBox::Icon icon, const QString& captio
     QMessageBox box(icon, caption, displayText(text), buttons, dialogParent());
     if (helpContext > 0) box.addButton(QMessageBox::Help);
     box.setProperty("helpContext", helpContext);
+    // Buttons carry text only, whatever the style would put on them.
+    for (QAbstractButton* button : box.buttons()) button->setIcon(QIcon());
     for (;;) {
         box.exec();
         const auto clicked = box.standardButton(box.clickedButton());
-        if (clicked != QMessageBox::Help) return clicked == QMessageBox::NoButton ? QMessageBox::Cancel : clicked;
+        if (clicked != QMessageBox::Help)
+            return clicked == QMessageBox::NoButton ? QMessageBox::Cancel : clicked;
         showHelp(helpContext);
     }
 }
@@ -50,9 +53,12 @@ void QtDialogs::information(const QString& text, int helpContext) {
 Answer QtDialogs::confirm(const QString& text, int helpContext) {
     switch (runBox(QMessageBox::Question, QObject::tr("Confirm"), text,
                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, helpContext)) {
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    default: return Answer::Cancel;
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return Answer::Cancel;
     }
 }
 

@@ -6,13 +6,20 @@ namespace yaxui {
 
 QString kindName(BoxKind kind) {
     switch (kind) {
-    case BoxKind::Information: return "information";
-    case BoxKind::Confirmation: return "confirm";
-    case BoxKind::Error: return "error";
-    case BoxKind::Plain: return "plain";
-    case BoxKind::OpenFile: return "open";
-    case BoxKind::SaveFile: return "save";
-    case BoxKind::Directory: return "directory";
+        case BoxKind::Information:
+            return "information";
+        case BoxKind::Confirmation:
+            return "confirm";
+        case BoxKind::Error:
+            return "error";
+        case BoxKind::Plain:
+            return "plain";
+        case BoxKind::OpenFile:
+            return "open";
+        case BoxKind::SaveFile:
+            return "save";
+        case BoxKind::Directory:
+            return "directory";
     }
     return "?";
 }
@@ -53,7 +60,8 @@ Answer ScriptedDialogs::confirm(const QString& text, int helpContext) {
 void ScriptedDialogs::error(const QString& text) { shown.append({BoxKind::Error, "Error", text, 0, {}}); }
 
 void ScriptedDialogs::plain(const QString& text, const QString& caption) {
-    shown.append({BoxKind::Plain, caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text, 0, {}});
+    shown.append(
+        {BoxKind::Plain, caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text, 0, {}});
 }
 
 QString ScriptedDialogs::nextPath(BoxKind kind, const FileDialogSpec& spec) {

@@ -120,20 +120,28 @@ private slots:
                  std::string("descent.pig"));
     }
 
-    void aMissingYaxDatIsAFileErrorAndTheWindowStillOpens() {
+    void aMissingOrShortYaxDatIsAFileErrorAndTheWindowStillOpens_data() {
+        QTest::addColumn<bool>("present");
+        QTest::newRow("missing") << false;
+        QTest::newRow("short") << true;
+    }
+    void aMissingOrShortYaxDatIsAFileErrorAndTheWindowStillOpens() {
+        QFETCH(bool, present);
         Workspace ws;
         ws.writeMainFiles();
         ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        if (present) yaxtest::writeText(ws.dir.file("yax.dat"), std::string("\x05\x00\x00", 3));  // cut in its first count
         StartOptions options = ws.options();
-        options.datPath = ws.path("nowhere/yax.dat");
+        options.datPath = present ? ws.path("yax.dat") : ws.path("nowhere/yax.dat");
         ScriptedDialogs dlg;
         auto form = startMainForm(options);
         QCOMPARE(dlg.shown.size(), 1);
         QCOMPARE(dlg.shown[0].kind, BoxKind::Error);
-        QVERIFY2(dlg.shown[0].text.contains(ws.path("nowhere/yax.dat")), qPrintable(dlg.shown[0].text));
+        QVERIFY2(dlg.shown[0].text.contains(options.datPath), qPrintable(dlg.shown[0].text));
         QCOMPARE(statusOf(*form, "hogStatusBar"), QString(kHogNotLoaded));
         QCOMPARE(statusOf(*form, "pigStatusBar"), QString(kPigNotLoaded));
         QVERIFY(!form->tables);
+        QVERIFY(!enabled(*form, "Images2"));
     }
 
     void aDisplayOfFewColoursIsToldOnceBeforeTheMainFiles() {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -152,6 +153,37 @@ private slots:
         yaxui::quitHelp();
         QCOMPARE(yaxui::nameFilters("HOG files (*.hog)|*.hog|All files|*.*"),
                  QStringList({"HOG files (*.hog)", "All files (*.*)"}));
+    }
+
+    void realFileDialogsCarryTheWindowsSettings() {
+        yaxtest::TempDir dir;
+        yaxtest::writeText(dir.file("game.hog"), "DHF");
+        yaxui::FileDialogSpec spec;
+        spec.objectName = "openMainHogDlg";
+        spec.title = "Open main HOG file";
+        spec.filter = "HOG files (*.hog)|*.hog";
+        spec.directory = q(dir.path());
+        spec.helpContext = 102;
+        QString shownTitle, shownName;
+        QStringList shownFilters;
+        int shownContext = 0;
+        whenModal([&](QDialog* d) {
+            auto* dialog = qobject_cast<QFileDialog*>(d);
+            QVERIFY(dialog);
+            shownTitle = dialog->windowTitle();
+            shownName = dialog->objectName();
+            shownFilters = dialog->nameFilters();
+            shownContext = yaxui::helpContextOf(dialog);
+            dialog->selectFile(q(dir.file("game.hog")));
+            d->accept();
+        });
+        QCOMPARE(yaxui::QtDialogs().openFile(spec), q(dir.file("game.hog")));
+        QCOMPARE(shownTitle, spec.title);
+        QCOMPARE(shownName, spec.objectName);
+        QCOMPARE(shownFilters, QStringList({"HOG files (*.hog)"}));
+        QCOMPARE(shownContext, 102);
+        whenModal([](QDialog* d) { d->reject(); });
+        QCOMPARE(yaxui::QtDialogs().saveFile(spec), QString());
     }
 
     void splashSaysLoading() {

@@ -672,6 +672,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    yaxui::quitHelp();
     event->accept();
 }
 

@@ -487,7 +487,9 @@ private slots:
         form->ClientArea->setFocus();
         QTest::keyClick(form->ClientArea, Qt::Key_F1);
         QCOMPARE(yaxui::shownHelpContext(), 100);
-        yaxui::quitHelp();
+        // Closing the main window takes the help window with it.
+        QVERIFY(form->close());
+        QVERIFY(!yaxui::helpWindow() || !yaxui::helpWindow()->isVisible());
     }
 };
 

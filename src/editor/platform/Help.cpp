@@ -23,6 +23,8 @@ public:
         setObjectName("helpWindow");
         setWindowTitle(QApplication::applicationDisplayName() + " Help");
         setAttribute(Qt::WA_DeleteOnClose);
+        // An open help window must not keep the program running after the main window closed.
+        setAttribute(Qt::WA_QuitOnClose, false);
         browser_ = new QTextBrowser(this);
         browser_->setObjectName("helpBrowser");
         browser_->setOpenExternalLinks(false);

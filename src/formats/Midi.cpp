@@ -112,8 +112,9 @@ std::vector<std::uint8_t> MIDIBytes(const THMPFile& song, const std::string& tex
     for (std::size_t i = 0; i < chunks; ++i) {
         std::vector<std::uint8_t> data;
         if (i == 0) {
-            const std::uint8_t textHead[] = {0x00, 0xFF, 0x01, static_cast<std::uint8_t>(shown.size())};
+            const std::uint8_t textHead[] = {0x00, 0xFF, 0x01};
             data.insert(data.end(), std::begin(textHead), std::end(textHead));
+            appendMidiDelta(data, static_cast<std::uint32_t>(shown.size()));
             data.insert(data.end(), shown.begin(), shown.end());
             const std::uint8_t tempo[] = {0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40};
             data.insert(data.end(), std::begin(tempo), std::end(tempo));
@@ -123,7 +124,7 @@ std::vector<std::uint8_t> MIDIBytes(const THMPFile& song, const std::string& tex
             TrackEvent event;
             while (walker.next(event)) {
                 appendMidiDelta(data, event.delta);
-                appendMessage(data, event);
+                appendMessage(data, event, DeltaCoding::Midi);
             }
         }
         appendTag(out, "MTrk");
@@ -227,7 +228,7 @@ THMPFile ConvertMIDIToHMP(TMIDFile& midi) {
             }
             if (event.kind == EventKind::SysEx) continue;
             appendHmpDelta(data, scale.convert(event.delta));
-            appendMessage(data, event);
+            appendMessage(data, event, DeltaCoding::Hmp);
             if (event.kind == EventKind::Channel && !event.runningStatus && (event.status & 0xF0) == 0x90 &&
                 trackNumber < 0) {
                 trackNumber = event.status & 0x0F;

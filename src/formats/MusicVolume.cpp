@@ -28,7 +28,7 @@ std::unique_ptr<THMPFile> ScaleVelocities(const THMPFile& song, std::uint16_t pe
             if (event.kind == EventKind::Channel && event.runningStatus)
                 showPlain("Running status in HMP file! (strange...?)");
             const std::size_t at = track.Data.size();
-            appendMessage(track.Data, event);
+            appendMessage(track.Data, event, DeltaCoding::Hmp);
             if (event.kind == EventKind::Channel && !event.runningStatus && event.status < 0xA0) {
                 std::uint8_t& velocity = track.Data[at + 2];
                 const auto product = static_cast<std::uint16_t>(velocity * percent);

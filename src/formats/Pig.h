@@ -11,7 +11,9 @@
 //   Image data: Width x Height palette indexes (rows top to bottom), or an RLE block whose
 //   first 4 bytes are its total size when flags bit 3 is set. Sound data: Length bytes.
 // A patch file has the layout of a main PIG in layout 1.0 (no prefix), counts at offset 0.
-// Writers pack the blocks: every image in list order, then every sound, without gaps.
+// Writers pack the blocks: every image in list order, then every sound, without gaps. They set
+// the height byte from Height and, unless the frame byte is exactly 0x80 (width 320), the width
+// byte from Width; a size that cannot be stored so is refused before anything is written.
 //
 // NOTE: declarations agreed for the whole program; the implementation is Pig.cpp.
 #pragma once

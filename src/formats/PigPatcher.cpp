@@ -38,10 +38,12 @@ int takePatches(RecordList<Record>& main, const RecordList<Record>& patch, std::
 
 // Keeps the old file at `backup` without the main path ever being empty: a hard link first,
 // and only where there are none, the old file is renamed away before the new one comes.
-void makeBackup(const std::string& mainPath, const std::string& backup) {
+// Returns whether the main path was emptied.
+bool makeBackup(const std::string& mainPath, const std::string& backup) {
     if (::unlink(backup.c_str()) != 0 && errno != ENOENT) throwSystemError(backup, "delete");
-    if (::link(mainPath.c_str(), backup.c_str()) == 0) return;
+    if (::link(mainPath.c_str(), backup.c_str()) == 0) return false;
     if (std::rename(mainPath.c_str(), backup.c_str()) != 0) throwSystemError(mainPath, "rename");
+    return true;
 }
 
 }  // namespace
@@ -70,8 +72,15 @@ void PigPatcher::writeNewMain(const std::string& backupPath, Progress* progress)
     job.soundSource = [&](std::size_t j) { return soundFromPatch_[j] ? &patchSource : &mainSource; };
     job.progress = progress;
     job.caption = "Writing new main PIG file";
-    if (!backupPath.empty()) job.beforeRename = [&] { makeBackup(mainPath_, backupPath); };
-    writePigFile(job);
+    bool movedAway = false;
+    if (!backupPath.empty()) job.beforeRename = [&] { movedAway = makeBackup(mainPath_, backupPath); };
+    try {
+        writePigFile(job);
+    } catch (const FileError&) {
+        // The new file could not take the main path: the old one goes back there.
+        if (movedAway && !fileExists(mainPath_)) std::rename(backupPath.c_str(), mainPath_.c_str());
+        throw;
+    }
 }
 
 }  // namespace yax

@@ -1,5 +1,7 @@
 #include "TrackWalker.h"
 
+#include <algorithm>
+
 #include "Hmp.h"
 #include "Reporter.h"
 
@@ -27,17 +29,24 @@ bool TrackWalker::next(TrackEvent& event) {
     const std::size_t left = data_.size() - start;
     const std::uint8_t first = data_[start];
     std::size_t length = 0;
-    if (first == 0xFF) {
-        event.kind = EventKind::Meta;
-        if (left < 3 || left - 3 < data_[start + 2]) return stop();
-        event.metaType = data_[start + 1];
-        event.payload = data_.subspan(start + 3, data_[start + 2]);
-        length = 3 + data_[start + 2];
-    } else if (first == 0xF0 || first == 0xF7) {
-        event.kind = EventKind::SysEx;
-        if (left < 2 || left - 2 < data_[start + 1]) return stop();
-        event.payload = data_.subspan(start + 2, data_[start + 1]);
-        length = 2 + data_[start + 1];
+    if (first == 0xFF || first == 0xF0 || first == 0xF7) {
+        // MIDI files give these lengths as variable-length numbers, HMP files as one byte;
+        // both agree on every length below 128.
+        const bool meta = first == 0xFF;
+        event.kind = meta ? EventKind::Meta : EventKind::SysEx;
+        std::size_t at = start + (meta ? 2 : 1);
+        if (at > data_.size()) return stop();
+        std::uint32_t n = 0;
+        if (coding_ == DeltaCoding::Midi) {
+            if (!readMidiDelta(data_, at, n)) return stop();
+        } else {
+            if (at >= data_.size()) return stop();
+            n = data_[at++];
+        }
+        if (data_.size() - at < n) return stop();
+        if (meta) event.metaType = data_[start + 1];
+        event.payload = data_.subspan(at, n);
+        length = at + n - start;
     } else if (first >= 0xF1 || (first < 0x80 && runningStatus_ == 0)) {
         // Resume at this very byte: it is read as the next delta time.
         event.kind = EventKind::Invalid;
@@ -87,19 +96,30 @@ bool readMidiDelta(std::span<const std::uint8_t> data, std::size_t& pos, std::ui
     return false;
 }
 
-void appendMessage(std::vector<std::uint8_t>& out, const TrackEvent& event) {
+void appendMessage(std::vector<std::uint8_t>& out, const TrackEvent& event, DeltaCoding coding) {
     switch (event.kind) {
         case EventKind::Channel:
             out.push_back(event.status);
             out.insert(out.end(), event.payload.begin(), event.payload.end());
             break;
         case EventKind::Meta:
-        case EventKind::SysEx:
-            out.insert(out.end(), event.message.begin(), event.message.end());
+        case EventKind::SysEx: {
+            out.push_back(event.status);
+            if (event.kind == EventKind::Meta) out.push_back(event.metaType);
+            // An HMP length is one byte; longer messages only come from MIDI files and are
+            // never copied into HMP data, so the cut below is a guard, not a path.
+            auto payload = event.payload;
+            if (coding == DeltaCoding::Hmp) {
+                payload = payload.first(std::min<std::size_t>(payload.size(), 255));
+                out.push_back(static_cast<std::uint8_t>(payload.size()));
+            } else {
+                appendMidiDelta(out, static_cast<std::uint32_t>(payload.size()));
+            }
+            out.insert(out.end(), payload.begin(), payload.end());
             break;
+        }
         case EventKind::Invalid:
             break;
     }
 }
-
 }  // namespace yax

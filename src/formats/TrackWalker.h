@@ -5,12 +5,13 @@
 //   MIDI: 7-bit groups, most significant first, bit 7 set on every byte but the last (0 = 00).
 // Messages, decided by the byte after the delta time:
 //   80-BF, E0-EF  status + 2 data bytes       C0-DF  status + 1 data byte
-//   F0, F7        status, length n (1 byte), n bytes
-//   FF            FF, type, length n (1 byte), n bytes
+//   F0, F7        status, length n, n bytes
+//   FF            FF, type, length n, n bytes
 //   00-7F         running status: the data bytes of a message with the last explicit status
 //   F1-FE but F7  invalid: the walk reports it and goes on at the same byte, reading it as the
 //                 next delta time (which always moves the walk forward)
-// Lengths of meta and system-exclusive messages are one byte in both formats.
+// The length n of meta and system-exclusive messages is one byte in HMP data and a
+// variable-length number (MIDI delta encoding) in MIDI data; they agree below 128.
 // Every pass over song data (both converters, the length scan, the volume change) uses this walker.
 #pragma once
 
@@ -74,7 +75,8 @@ private:
 void appendMidiDelta(std::vector<std::uint8_t>& out, std::uint32_t value);
 bool readMidiDelta(std::span<const std::uint8_t> data, std::size_t& pos, std::uint32_t& value);
 
-// The event written back with an explicit status byte (running status expanded).
-void appendMessage(std::vector<std::uint8_t>& out, const TrackEvent& event);
+// The event written back with an explicit status byte (running status expanded), meta and
+// system-exclusive lengths in the encoding of the data it goes into.
+void appendMessage(std::vector<std::uint8_t>& out, const TrackEvent& event, DeltaCoding coding);
 
 }  // namespace yax

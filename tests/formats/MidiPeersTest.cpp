@@ -52,7 +52,7 @@ std::string describe(const THMPFile& song) {
         while (walker.next(e)) {
             tick += e.delta;
             Bytes bytes;
-            appendMessage(bytes, e);
+            appendMessage(bytes, e, DeltaCoding::Hmp);
             std::string hex;
             char buf[3];
             for (std::uint8_t b : bytes) std::snprintf(buf, sizeof buf, "%02x", b), hex += buf;

@@ -125,6 +125,23 @@ TEST(Midi, WriteMIDIFileLayout) {
     EXPECT_EQ(out, cat({head, first, second, third}));
 }
 
+TEST(Midi, WriteMIDIFileSkipsInvalidStatusBytesAndCountsTheTracksItWrites) {
+    RecordingReporter rec;
+    // F4 is no message: its delta is written, then F4 is read as the next HMP delta (0x74).
+    THMPFile song = makeSong({cat({hmpDelta(0), {0xF4, 0x90, 60, 100}, hmpDelta(0), endOfTrack()})});
+    Bytes out = MIDIBytes(song, "");
+    EXPECT_EQ(Bytes(out.begin() + 22 + 11, out.end()),
+              (Bytes{0x00, 0x74, 0x90, 60, 100, 0x00, 0xFF, 0x2F, 0x00}));
+    EXPECT_EQ(rec.texts(), std::vector<std::string>{"Unrecognized MIDI event!"});
+
+    // A song header claiming more than the 64 tracks a song holds: the file says 64.
+    THMPFile many = makeSong(std::vector<Bytes>(64, cat({hmpDelta(0), endOfTrack()})));
+    many.setHeaderInt(hmp::kTrackCountOffset, 70);
+    out = MIDIBytes(many, "");
+    EXPECT_EQ(out[10], 0);
+    EXPECT_EQ(out[11], 64);
+}
+
 TEST(Midi, MidoReadsOurMIDIFilesAndFluidsynthRendersThem) {
     if (!haveMido()) GTEST_SKIP() << "python3-mido is not installed";
     TempDir dir;

@@ -71,7 +71,7 @@ TEST(TrackWalker, MessageLengthsAndRunningStatusAcrossTracks) {
     EXPECT_EQ(w.events[6].kind, EventKind::Meta);
     EXPECT_EQ(w.events[6].metaType, 0x06);
     Bytes expanded;
-    appendMessage(expanded, w.events[3]);
+    appendMessage(expanded, w.events[3], DeltaCoding::Hmp);
     EXPECT_EQ(expanded, (Bytes{0xC1, 8}));
 
     // The remembered status carries into the next track.
@@ -134,4 +134,39 @@ TEST(TrackWalker, DataEndingInsideAnEventEndTheWalkWithAMessage) {
         EXPECT_TRUE(silent.truncated);
         EXPECT_EQ(rec.messages.size(), 1u);
     }
+}
+
+TEST(TrackWalker, LongMetaAndSysExLengthsFollowTheEncodingOfTheData) {
+    // In MIDI data a text of 200 bytes has the length 81 48; in HMP data a length is one byte.
+    Bytes midi{0x00, 0xFF, 0x01, 0x81, 0x48};
+    midi.insert(midi.end(), 200, 'a');
+    midi.insert(midi.end(), {0x00, 0x90, 0x3C, 0x40});
+    std::uint8_t running = 0;
+    TrackWalker walker(midi, DeltaCoding::Midi, running);
+    TrackEvent text, note;
+    ASSERT_TRUE(walker.next(text));
+    EXPECT_EQ(text.kind, EventKind::Meta);
+    EXPECT_EQ(text.payload.size(), 200u);
+    ASSERT_TRUE(walker.next(note));
+    EXPECT_EQ(note.kind, EventKind::Channel);
+    EXPECT_EQ(note.status, 0x90);
+    EXPECT_FALSE(walker.next(note));
+    EXPECT_FALSE(walker.truncated());
+
+    Bytes written;
+    appendMessage(written, text, DeltaCoding::Midi);
+    EXPECT_EQ(written, Bytes(midi.begin() + 1, midi.begin() + 205));
+
+    Bytes hmp{0x80, 0xF0, 130};
+    hmp.insert(hmp.end(), 130, 0x11);
+    running = 0;
+    TrackWalker hmpWalker(hmp, DeltaCoding::Hmp, running);
+    TrackEvent sysex;
+    ASSERT_TRUE(hmpWalker.next(sysex));
+    EXPECT_EQ(sysex.payload.size(), 130u);
+    Bytes asMidi;
+    appendMessage(asMidi, sysex, DeltaCoding::Midi);
+    ASSERT_GE(asMidi.size(), 3u);
+    EXPECT_EQ(Bytes(asMidi.begin(), asMidi.begin() + 3), (Bytes{0xF0, 0x81, 0x02}));
+    EXPECT_EQ(asMidi.size(), 3u + 130u);
 }

@@ -1,8 +1,10 @@
 // yaxpatch run as a process: its output lines, exit codes and the files it leaves.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
+#include "Paths.h"
 #include "PigBuilder.h"
 #include "TestSupport.h"
 
@@ -235,4 +237,33 @@ TEST(YaxPatch, TruncatedOrOverrunningFilesAreFileErrorsNamingTheFile) {
         EXPECT_EQ(readFile(dir.file("descent.pig")), c.main) << c.what;
         EXPECT_EQ(dir.list(), (std::vector<std::string>{"descent.pig", "fix.yax"})) << c.what;
     }
+}
+
+TEST(YaxPatch, NeedsTheMainFileSizeAndTwoMillionBytesFree) {
+    TempDir dir;
+    // A sparse main file: as large as the free space, holding no blocks of its own.
+    writeFile(dir.file("descent.pig"), Bytes(8, 0));
+    std::filesystem::resize_file(dir.file("descent.pig"),
+                                 static_cast<std::uintmax_t>(yax::freeDiskSpace(dir.path()) - 1000000));
+    writeFile(dir.file("fix.yax"), Bytes(8, 0));
+    ProcessResult r = yaxpatch({dir.file("descent.pig"), dir.file("fix.yax")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(lines(r.out),
+              (std::vector<std::string>{"YAXPATCH - Change DESCENT.PIG resources", "",
+                                        "Main PIG file:  " + dir.file("descent.pig"),
+                                        "Patch PIG file: " + dir.file("fix.yax"), "",
+                                        "Error: There is not enough space on the target disk"}));
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"descent.pig", "fix.yax"}));
+}
+
+TEST(YaxPatch, RingsTheBellBeforeAnErrorOnATerminal) {
+    if (!haveProgram("script")) GTEST_SKIP() << "script (util-linux) is not installed";
+    TempDir dir;
+    // script gives the program a terminal; -e passes its exit code on.
+    ProcessResult r =
+        runProcess("script", {"-qec", binDir() + "/yaxpatch " + dir.file("none.pig") + " x", "/dev/null"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find("\aError: " + dir.file("none.pig") + " is not a valid DESCENT.PIG file"),
+              std::string::npos)
+        << r.out;
 }

@@ -1,0 +1,706 @@
+// DescMain: the main window (TMainForm), the MDI frame of the editor: start-up, settings,
+// the main HOG and PIG files, the recent-file list and shutdown.
+#include "DescMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusTipEvent>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "About.h"
+#include "DataFiles.h"
+#include "DescSpla.h"
+#include "Dialogs.h"
+#include "FileError.h"
+#include "Help.h"
+#include "HourGlass.h"
+#include "IniFile.h"
+#include "Paths.h"
+#include "Resources.h"
+#include "SpeedGlyphs.h"
+#include "TextUtil.h"
+#include "UserOperation.h"
+
+using yaxui::Answer;
+using yaxui::dialogs;
+using yaxui::FileDialogSpec;
+using yaxui::HourGlass;
+using yaxui::runUserOperation;
+
+namespace {
+TMainForm* theMainForm = nullptr;
+
+constexpr int kMainStatusBorder = 9;
+const char* const kNotAvailable = "Not available yet.";
+
+std::string str(const QString& text) { return text.toStdString(); }
+QString qstr(const std::string& text) { return QString::fromStdString(text); }
+
+FileDialogSpec fileDialog(const char* name, const char* title, const char* filter, int helpContext = 0,
+                          const char* defaultSuffix = "") {
+    FileDialogSpec spec;
+    spec.objectName = name;
+    spec.title = title;
+    spec.filter = filter;
+    spec.helpContext = helpContext;
+    spec.defaultSuffix = defaultSuffix;
+    return spec;
+}
+
+// The main window's file dialogs.
+FileDialogSpec openMainHogDlg() {
+    return fileDialog("openMainHogDlg", "Open main HOG file", "HOG files (*.hog)|*.hog", 102);
+}
+FileDialogSpec saveMainHogDlg() {
+    return fileDialog("saveMainHogDlg", "Save main HOG file", "HOG files (*.hog)|*.hog", 102);
+}
+FileDialogSpec openMainPigDlg() {
+    return fileDialog("openMainPigDlg", "Open main PIG file", "PIG files (*.pig)|*.pig");
+}
+FileDialogSpec saveMainPigDlg() {
+    return fileDialog("saveMainPigDlg", "Save main PIG file", "PIG files (*.pig)|*.pig");
+}
+
+// A text with "|" is a speed button's hint: tool tip before it, status text after it.
+void setHint(QWidget* widget, const QString& hint) {
+    const auto bar = hint.indexOf('|');
+    widget->setToolTip(bar < 0 ? hint : hint.left(bar));
+    widget->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+}
+
+ScreenMetrics primaryScreen() {
+    ScreenMetrics metrics;
+    if (QScreen* screen = QApplication::primaryScreen()) {
+        metrics.width = screen->geometry().width();
+        metrics.height = screen->geometry().height();
+        metrics.depth = screen->depth();
+    }
+    return metrics;
+}
+
+// Hides the gauge however a save ends.
+class ProgressGuard {
+public:
+    explicit ProgressGuard(TMainForm* form) : form_(form) {}
+    ~ProgressGuard() { form_->EndProgress(); }
+
+private:
+    TMainForm* form_;
+};
+}  // namespace
+
+TMainForm* mainForm() { return theMainForm; }
+
+TMainForm::TMainForm(const StartOptions& options, QWidget* parent) : QMainWindow(parent), options_(options) {
+    yaxui::initResources();
+    theMainForm = this;
+    setObjectName("MainForm");
+    setWindowTitle("YAX");
+    setWindowIcon(QIcon(":/yax/icon.png"));
+    setProperty("helpContext", yaxui::kHelpContents);
+    buildMenus();
+    buildToolBar();
+    buildPanels();
+    FormCreate();
+}
+
+TMainForm::~TMainForm() {
+    FormDestroy();
+    if (theMainForm == this) theMainForm = nullptr;
+}
+
+void TMainForm::buildMenus() {
+    auto item = [this](QMenu* menu, QAction*& action, const char* name, const char* caption, const char* hint,
+                       void (TMainForm::*handler)(), int helpContext = 0) {
+        action = menu->addAction(caption);
+        action->setObjectName(name);
+        action->setStatusTip(hint);
+        if (helpContext) action->setProperty("helpContext", helpContext);
+        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    };
+
+    File1 = menuBar()->addMenu("&File");
+    File1->setObjectName("File1");
+    File1->setProperty("helpContext", 102);
+    item(File1, newHogFile2, "newHogFile2", "&New HOG File", "Create a new HOG file",
+         &TMainForm::newHogFile2Click);
+    item(File1, openHogFile2, "openHogFile2", "Open &HOG File...", "Open a HOG file",
+         &TMainForm::openHogFile2Click);
+    item(File1, saveHogFile2, "saveHogFile2", "&Save HOG File", "Save the current HOG file",
+         &TMainForm::saveHogFile2Click);
+    item(File1, saveHogFileAs2, "saveHogFileAs2", "Save HOG File &As...",
+         "Save the current HOG file under a new name", &TMainForm::saveHogFileAs2Click);
+    File1->addSeparator();
+    item(File1, newPigFile2, "newPigFile2", "N&ew PIG Patch File", "Create a new PIG patch file",
+         &TMainForm::newPigFile2Click);
+    item(File1, openPigFile2, "openPigFile2", "Open &PIG Patch File...", "Open a PIG patch file",
+         &TMainForm::openPigFile2Click);
+    item(File1, savePigFile2, "savePigFile2", "&Save PIG Patch File", "Save the current PIG patch file",
+         &TMainForm::savePigFile2Click);
+    item(File1, savePigFileAs2, "savePigFileAs2", "Save PIG Patch File &As...",
+         "Save the current PIG patch file under a new name", &TMainForm::savePigFileAs2Click);
+    File1->addSeparator();
+    item(File1, Exit1, "Exit1", "E&xit", "Exit application", &TMainForm::Exit2Click, 100);
+    // The document save commands wait for a document window to be active.
+    for (QAction* action : {saveHogFile2, saveHogFileAs2, savePigFile2, savePigFileAs2})
+        action->setEnabled(false);
+
+    Resources1 = menuBar()->addMenu("&Resources");
+    Resources1->setObjectName("Resources1");
+    Resources1->setProperty("helpContext", 100);
+    item(Resources1, Other2, "Other2", "&HOG Manager", "Manage HOG resources", &TMainForm::Other1Click);
+    item(Resources1, Music2, "Music2", "&Music Manager", "Manage music", &TMainForm::Music1Click, 203);
+    item(Resources1, Images2, "Images2", "&Image Manager", "Manage images", &TMainForm::Images1Click, 201);
+    item(Resources1, Sounds2, "Sounds2", "&Sound Manager", "Manage sounds", &TMainForm::Sounds1Click, 202);
+    Resources1->addSeparator();
+    item(Resources1, openMainHogFile2, "openMainHogFile2", "Open Main &HOG File...",
+         "Open a main HOG resource file", &TMainForm::openMainHogFile2Click);
+    item(Resources1, saveMainHogFileAs2, "saveMainHogFileAs2", "Save Main HO&G File As...",
+         "Save current main HOG resource file", &TMainForm::saveMainHogFileAs2Click);
+    Resources1->addSeparator();
+    item(Resources1, openMainPigFile2, "openMainPigFile2", "Open Main &PIG File...",
+         "Open a main PIG resource file", &TMainForm::openMainPigFile2Click, 102);
+    item(Resources1, saveMainPigFileAs2, "saveMainPigFileAs2", "Save Main P&IG File As...",
+         "Save current main PIG resource file", &TMainForm::SaveMainPigFileAs2Click, 102);
+
+    Help1 = menuBar()->addMenu("&Help");
+    Help1->setObjectName("Help1");
+    Help1->setProperty("helpContext", 100);
+    item(Help1, Contents1, "Contents1", "&Contents", "Show help contents", &TMainForm::Contents1Click, 100);
+    Help1->addSeparator();
+    item(Help1, About1, "About1", "&About...", "Show application info", &TMainForm::About2Click, 100);
+}
+
+void TMainForm::buildToolBar() {
+    SpeedBar = new QToolBar(this);
+    SpeedBar->setObjectName("SpeedBar");
+    SpeedBar->setMovable(false);
+    SpeedBar->setFloatable(false);
+    SpeedBar->setIconSize(QSize(18, 18));
+    SpeedBar->toggleViewAction()->setVisible(false);
+    addToolBar(Qt::TopToolBarArea, SpeedBar);
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    auto button = [this](QToolButton*& b, const char* name, const char* hint, SpeedGlyph glyph,
+                         void (TMainForm::*handler)()) {
+        b = new QToolButton(SpeedBar);
+        b->setObjectName(name);
+        b->setIcon(speedGlyph(glyph));
+        b->setFixedSize(24, 22);
+        b->setAutoRaise(false);
+        setHint(b, hint);
+        connect(b, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
+        SpeedBar->addWidget(b);
+    };
+    button(speedNewHog2, "speedNewHog2", "New HOG file|Create a new HOG file", SpeedGlyph::NewHog,
+           &TMainForm::newHogFile2Click);
+    button(speedOpenHog2, "speedOpenHog2", "Open HOG file|Open a HOG file", SpeedGlyph::OpenHog,
+           &TMainForm::openHogFile2Click);
+    button(speedSaveHog2, "speedSaveHog2", "Save HOG file|Save the current HOG file", SpeedGlyph::SaveHog,
+           &TMainForm::saveHogFile2Click);
+    SpeedBar->addSeparator();
+    button(speedNewPig2, "speedNewPig2", "New PIG patch file|Create a new PIG patch file", SpeedGlyph::NewPig,
+           &TMainForm::newPigFile2Click);
+    button(speedOpenPig2, "speedOpenPig2", "Open PIG patch file|Open a PIG patch file", SpeedGlyph::OpenPig,
+           &TMainForm::openPigFile2Click);
+    button(speedSavePig2, "speedSavePig2", "Save PIG patch file|Save the current PIG patch file",
+           SpeedGlyph::SavePig, &TMainForm::savePigFile2Click);
+    SpeedBar->addSeparator();
+    button(speedOther2, "speedOther2", "HOG Manager|Manage HOG resources", SpeedGlyph::HogManager,
+           &TMainForm::Other1Click);
+    button(speedMusic2, "speedMusic2", "Music Manager|Manage music", SpeedGlyph::Music,
+           &TMainForm::Music1Click);
+    button(speedImages2, "speedImages2", "Image Manager|Manage images", SpeedGlyph::Images,
+           &TMainForm::Images1Click);
+    button(speedSounds2, "speedSounds2", "Sound Manager|Manage sounds", SpeedGlyph::Sounds,
+           &TMainForm::Sounds1Click);
+    speedSaveHog2->setEnabled(false);
+    speedSavePig2->setEnabled(false);
+}
+
+void TMainForm::buildPanels() {
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto statusLine = [&](QLabel*& label, const char* name) {
+        auto* separator = new QFrame(central);
+        separator->setFrameStyle(QFrame::HLine | QFrame::Plain);
+        separator->setFixedHeight(1);
+        layout->addWidget(separator);
+        label = new QLabel(central);
+        label->setObjectName(name);
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setContentsMargins(4, 1, 4, 1);
+        label->setTextFormat(Qt::PlainText);
+        layout->addWidget(label);
+    };
+    statusLine(hogStatusBar, "hogStatusBar");
+    statusLine(pigStatusBar, "pigStatusBar");
+
+    ClientArea = new QMdiArea(central);
+    ClientArea->setObjectName("ClientArea");
+    ClientArea->setBackground(palette().brush(QPalette::Dark));
+    layout->addWidget(ClientArea, 1);
+
+    mainStatusBar = new QLabel(central);
+    mainStatusBar->setObjectName("mainStatusBar");
+    mainStatusBar->setTextFormat(Qt::PlainText);
+    mainStatusBar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    mainStatusBar->setIndent(kMainStatusBorder);
+    mainStatusBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    mainStatusBar->setFixedHeight(25);
+    layout->addWidget(mainStatusBar);
+
+    mainMeterBar = new QFrame(mainStatusBar);
+    mainMeterBar->setObjectName("mainMeterBar");
+    mainMeterBar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    mainMeterBar->setLineWidth(1);
+    mainMeterBar->setFixedSize(250, 15);
+    mainMeter = new QProgressBar(mainMeterBar);
+    mainMeter->setObjectName("mainMeter");
+    mainMeter->setGeometry(1, 1, 248, 13);
+    mainMeter->setTextVisible(false);
+    mainMeter->setStyleSheet(
+        "QProgressBar { border: none; background: palette(button); }"
+        "QProgressBar::chunk { background: red; }");
+    mainMeterBar->hide();
+
+    setCentralWidget(central);
+}
+
+// Start-up, in the order the program has always loaded its data.
+void TMainForm::FormCreate() {
+    auto splash = std::make_unique<TSplashForm>();
+    splash->showNow();
+    yaxui::installHelpKey();
+
+    const ScreenMetrics screen = options_.screen ? *options_.screen : primaryScreen();
+    readSettings(screen);
+
+    if (screen.depth < 8)
+        dialogs().information(
+            "The current display driver supports less than 256 colors.\r"
+            "Some images may not be imported correctly.",
+            902);
+
+    MenuBaseCount = static_cast<int>(File1->actions().size());
+    SetMainFileStatus('H', false);
+    SetMainFileStatus('P', false);
+
+    const QString datPath = options_.datPath.isEmpty() ? yaxui::findDataFile("yax.dat") : options_.datPath;
+    const bool tablesRead = runUserOperation([&] { tables = yax::DescTables::load(str(datPath)); });
+    // Without the tables nothing else can be shown: the window opens with nothing loaded.
+    if (tablesRead) locateMainFiles();
+    splash.reset();
+}
+
+void TMainForm::readSettings(const ScreenMetrics& screen) {
+    iniPath_ = options_.iniPath.isEmpty() ? yaxui::defaultIniPath() : options_.iniPath;
+    yax::IniFile ini;
+    runUserOperation([&] { ini = yax::IniFile::load(str(iniPath_)); });
+    ProgramSettings& settings = programSettings();
+    settings.read(ini, screen);
+    move(settings.bounds.left, settings.bounds.top);
+    resize(settings.bounds.width, settings.bounds.height);
+    if (settings.bounds.maximized) setWindowState(windowState() | Qt::WindowMaximized);
+    MainPigPath = settings.MainPigPath;
+    MainHogPath = settings.MainHogPath;
+}
+
+void TMainForm::locateMainFiles() {
+    // The main HOG first; each file may be looked for beside the other.
+    if (MainHogPath.isEmpty() && !yax::directoryPart(str(MainPigPath)).empty()) {
+        const std::string dir = yax::directoryPart(str(MainPigPath));
+        const std::string found = yax::findFileIgnoringCase(dir, "descent.hog");
+        MainHogPath = qstr(found.empty() ? dir + "descent.hog" : found);
+    }
+    runUserOperation([&] {
+        if (yax::IsHogFile(str(MainHogPath))) {
+            LoadMainHog(MainHogPath);
+            return;
+        }
+        const QString chosen = dialogs().openFile(openMainHogDlg());
+        if (!chosen.isEmpty() && yax::IsHogFile(str(chosen))) {
+            LoadMainHog(chosen);
+            return;
+        }
+        SetMainFileStatus('H', false);
+        dialogs().information("Main HOG file not loaded!");
+    });
+
+    if (MainPigPath.isEmpty() && !yax::directoryPart(str(MainHogPath)).empty()) {
+        const std::string dir = yax::directoryPart(str(MainHogPath));
+        const std::string found = yax::findFileIgnoringCase(dir, "descent.pig");
+        MainPigPath = qstr(found.empty() ? dir + "descent.pig" : found);
+    }
+    runUserOperation([&] {
+        if (yax::IsPigFile(str(MainPigPath))) {
+            LoadMainPig(MainPigPath);
+            return;
+        }
+        const QString chosen = dialogs().openFile(openMainPigDlg());
+        if (!chosen.isEmpty() && yax::IsPigFile(str(chosen))) {
+            LoadMainPig(chosen);
+            return;
+        }
+        SetMainFileStatus('P', false);
+        dialogs().information("Main PIG file not loaded!");
+    });
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TMainForm::FormShow() {
+    if (programSettings().NumRecentFiles > 0) BuildRecentMenu();
+}
+
+// ---- main files ----
+
+void TMainForm::LoadMainHog(const QString& path) {
+    if (!yax::IsHogFile(str(path))) return;
+    // Read first: a file that fails half-way leaves the current main HOG as it was.
+    yax::HogDirectory dir = yax::ReadHogDirectory(str(path), 160);
+    MainHogPath = path;
+    MainHogChanged = false;
+    HogVersion = yax::ContainsEntryName(dir.entries, "reactor.pof") ? 1.0 : 1.4;
+    MainEntries = std::move(dir.entries);
+    MainSongs = std::move(dir.songs);
+    mainHogLoaded = true;
+    SetMainFileStatus('H', true);
+}
+
+void TMainForm::LoadMainPig(const QString& path) {
+    if (!yax::IsPigFile(str(path))) return;
+    yax::PigContents pig = yax::ReadMainPig(str(path));
+    MainPigPath = path;
+    MainPigChanged = false;
+    DefaultDir = qstr(yax::directoryPart(str(MainPigPath)));
+    mainPig = std::move(pig);
+    mainPigLoaded = true;
+    SetMainFileStatus('P', true);
+}
+
+QString TMainForm::hogStatusText() const {
+    if (!mainHogLoaded) return "Main HOG file: (not loaded)";
+    return "Main HOG file: " + MainHogPath + " (version " + qstr(yax::RealToText(HogVersion, 3, 1)) + ")";
+}
+
+QString TMainForm::pigStatusText() const {
+    if (!mainPigLoaded) return "Main PIG file: (not loaded)";
+    return "Main PIG file: " + MainPigPath + " (version " + qstr(yax::RealToText(mainPig.version(), 3, 1)) +
+           ")";
+}
+
+void TMainForm::SetMainFileStatus(char kind, bool loaded) {
+    if (kind == 'H') {
+        for (QAction* action : {Other2, Music2, saveMainHogFileAs2}) action->setEnabled(loaded);
+        speedOther2->setEnabled(loaded);
+        speedMusic2->setEnabled(loaded);
+        hogStatusBar->setText(hogStatusText());
+    } else {
+        for (QAction* action : {Images2, Sounds2, saveMainPigFileAs2}) action->setEnabled(loaded);
+        speedImages2->setEnabled(loaded);
+        speedSounds2->setEnabled(loaded);
+        pigStatusBar->setText(pigStatusText());
+    }
+}
+
+void TMainForm::openMainHogFile2Click() {
+    runUserOperation([&] {
+        const QString chosen = dialogs().openFile(openMainHogDlg());
+        if (chosen.isEmpty() || !yax::IsHogFile(str(chosen))) return;
+        if (MainHogChanged) {
+            switch (dialogs().confirm("HOG resources have changed.\rSave main HOG file?")) {
+                case Answer::Yes:
+                    saveMainHogFileAs2Click();
+                    if (MainHogChanged) return;
+                    break;
+                case Answer::No:
+                    break;
+                default:
+                    return;
+            }
+        }
+        HourGlass hourGlass;
+        LoadMainHog(chosen);
+    });
+}
+
+void TMainForm::openMainPigFile2Click() {
+    runUserOperation([&] {
+        const QString chosen = dialogs().openFile(openMainPigDlg());
+        if (chosen.isEmpty() || !yax::IsPigFile(str(chosen))) return;
+        if (MainPigChanged) {
+            switch (dialogs().confirm("PIG resources have changed.\rSave main PIG file?")) {
+                case Answer::Yes:
+                    SaveMainPigFileAs2Click();
+                    if (MainPigChanged) return;
+                    break;
+                case Answer::No:
+                    break;
+                default:
+                    return;
+            }
+        }
+        HourGlass hourGlass;
+        LoadMainPig(chosen);
+    });
+}
+
+void TMainForm::saveMainHogFileAs2Click() {
+    if (!mainHogLoaded) return;
+    FileDialogSpec spec = saveMainHogDlg();
+    spec.directory = DefaultDir;
+    spec.fileName = qstr(yax::fileNamePart(str(MainHogPath))).left(kMaxRecentName);
+    const QString target = dialogs().saveFile(spec);
+    if (target.isEmpty()) return;
+    runUserOperation([&] {
+        HourGlass hourGlass;
+        ProgressGuard progress(this);
+        StartProgress("Saving main HOG file", static_cast<int>(MainEntries.size()));
+        yax::WriteHogFile(str(target), MainEntries, MainSongs, str(MainHogPath), this, 5);
+        MainHogPath = target;
+        MainHogChanged = false;
+        hogStatusBar->setText(hogStatusText());
+    });
+}
+
+void TMainForm::SaveMainPigFileAs2Click() {
+    if (!mainPigLoaded) return;
+    FileDialogSpec spec = saveMainPigDlg();
+    spec.directory = DefaultDir;
+    spec.fileName = qstr(yax::fileNamePart(str(MainPigPath))).left(kMaxRecentName);
+    const QString target = dialogs().saveFile(spec);
+    if (target.isEmpty()) return;
+    runUserOperation([&] {
+        HourGlass hourGlass;
+        ProgressGuard progress(this);
+        yax::SaveMainPigAs(str(MainPigPath), str(target), mainPig, this);
+        MainPigPath = target;
+        MainPigChanged = false;
+        pigStatusBar->setText(pigStatusText());
+    });
+}
+
+// ---- the gauge ----
+
+void TMainForm::StartProgress(const QString& caption, int maximum) {
+    mainMeter->setMaximum(maximum > 0 ? maximum : 1);
+    mainMeter->setValue(0);
+    mainStatusBar->setText(caption);
+    mainStatusBar->repaint();
+    const int x = kMainStatusBorder + 8 + mainStatusBar->fontMetrics().horizontalAdvance(caption);
+    mainMeterBar->move(x, (mainStatusBar->height() - mainMeterBar->height()) / 2);
+    mainMeterBar->show();
+    mainMeterBar->repaint();
+}
+
+void TMainForm::StepProgress(int position) {
+    mainMeter->setValue(position);
+    // Repaint while the write goes on, without taking the user's input.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TMainForm::EndProgress() { mainMeterBar->hide(); }
+
+void TMainForm::start(const std::string& caption, int maximum) { StartProgress(qstr(caption), maximum); }
+void TMainForm::step(int position) { StepProgress(position); }
+void TMainForm::end() { EndProgress(); }
+
+// ---- hints ----
+
+bool TMainForm::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        mainStatusBar->setText(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+// ---- recent files ----
+
+void TMainForm::AddRecentFile(const QString& path) { programSettings().AddRecentFile(path); }
+void TMainForm::RemoveRecentFile(const QString& path) { programSettings().RemoveRecentFile(path); }
+
+QList<QAction*> TMainForm::recentFileItems() const {
+    QList<QAction*> items;
+    const QList<QAction*> all = File1->actions();
+    for (int i = MenuBaseCount; i < all.size(); ++i)
+        if (!all[i]->isSeparator()) items << all[i];
+    return items;
+}
+
+void TMainForm::BuildRecentMenu() {
+    ProgramSettings& settings = programSettings();
+    const QList<QAction*> all = File1->actions();
+    if (all.size() > MenuBaseCount) {
+        for (int i = MenuBaseCount; i < all.size(); ++i) {
+            File1->removeAction(all[i]);
+            all[i]->deleteLater();
+        }
+        for (int i = std::max(settings.NumRecentFiles + 1, 1); i <= kMaxRecentFiles; ++i)
+            settings.RecentFiles[i].clear();
+    }
+    if (settings.NumRecentFiles <= 0) return;
+    bool any = false;
+    for (int i = 1; i <= settings.NumRecentFiles; ++i) any = any || !settings.RecentFiles[i].isEmpty();
+    if (!any) return;
+    File1->addSeparator();
+    for (int i = 1; i <= settings.NumRecentFiles; ++i) {
+        const QString& name = settings.RecentFiles[i];
+        if (name.isEmpty()) continue;
+        // "&" in a path would otherwise become an accelerator.
+        QString shown = name;
+        shown.replace("&", "&&");
+        QAction* action = File1->addAction("&" + QString::number(i % 10) + " " + shown);
+        action->setObjectName(QString("recentFile%1").arg(i));
+        action->setStatusTip("Open this file");
+        connect(action, &QAction::triggered, this, [this, i] { recentFileClick(i); });
+    }
+}
+
+void TMainForm::recentFileClick(int place) {
+    const QString name = programSettings().RecentFiles[place];
+    const QString type = qstr(yax::fileType(str(name)));
+    QString refusal;
+    if (type == "HOG") {
+        if (yax::IsHogFile(str(name)))
+            showNotAvailable();
+        else
+            refusal = name + " is not a HOG file";
+    } else if (type == "YAX") {
+        if (yax::IsPigFile(str(name)))
+            showNotAvailable();
+        else
+            refusal = name + " is not a PIG patch file";
+    }
+    if (refusal.isEmpty()) return;
+    dialogs().error(refusal);
+    RemoveRecentFile(name);
+    BuildRecentMenu();
+}
+
+// ---- commands of later windows ----
+
+void TMainForm::showNotAvailable() { dialogs().information(kNotAvailable); }
+
+void TMainForm::newHogFile2Click() { showNotAvailable(); }
+void TMainForm::openHogFile2Click() { showNotAvailable(); }
+void TMainForm::saveHogFile2Click() { showNotAvailable(); }
+void TMainForm::saveHogFileAs2Click() { showNotAvailable(); }
+void TMainForm::newPigFile2Click() { showNotAvailable(); }
+void TMainForm::openPigFile2Click() { showNotAvailable(); }
+void TMainForm::savePigFile2Click() { showNotAvailable(); }
+void TMainForm::savePigFileAs2Click() { showNotAvailable(); }
+void TMainForm::Other1Click() { showNotAvailable(); }
+void TMainForm::Music1Click() { showNotAvailable(); }
+void TMainForm::Images1Click() { showNotAvailable(); }
+void TMainForm::Sounds1Click() { showNotAvailable(); }
+
+// ---- help and About ----
+
+void TMainForm::Contents1Click() { yaxui::showHelp(yaxui::kHelpContents); }
+
+void TMainForm::About2Click() {
+    TAboutBox box(this);
+    box.exec();
+}
+
+// ---- closing ----
+
+void TMainForm::Exit2Click() { close(); }
+
+bool TMainForm::FormCloseQuery() {
+    bool canClose = true;
+    if (MainHogChanged) {
+        switch (dialogs().confirm("HOG resources have changed.\rSave main HOG file before closing?")) {
+            case Answer::Yes:
+                saveMainHogFileAs2Click();
+                canClose = !MainHogChanged;
+                break;
+            case Answer::No:
+                break;
+            default:
+                canClose = false;
+        }
+    }
+    if (MainPigChanged) {
+        switch (dialogs().confirm("PIG resources have changed.\rSave main PIG file before closing?")) {
+            case Answer::Yes:
+                SaveMainPigFileAs2Click();
+                if (MainPigChanged) canClose = false;
+                break;
+            case Answer::No:
+                break;
+            default:
+                canClose = false;
+        }
+    }
+    return canClose;
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    // Each document window asks about its own file.
+    ClientArea->closeAllSubWindows();
+    if (!ClientArea->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    yaxui::quitHelp();
+    event->accept();
+}
+
+void TMainForm::FormDestroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    mainPig = {};
+    MainEntries.clear();
+    MainSongs.clear();
+    tables.reset();
+
+    ProgramSettings& settings = programSettings();
+    settings.bounds.maximized = isMaximized();
+    settings.bounds.left = x();
+    settings.bounds.top = y();
+    settings.bounds.width = width();
+    settings.bounds.height = height();
+    settings.MainPigPath = MainPigPath;
+    settings.MainHogPath = MainHogPath;
+    // Lines and keys of other programs in the file stay as they are.
+    yax::IniFile ini;
+    runUserOperation([&] { ini = yax::IniFile::load(str(iniPath_)); });
+    settings.write(ini);
+    QDir().mkpath(QFileInfo(iniPath_).absolutePath());
+    try {
+        ini.save(str(iniPath_));
+    } catch (const yax::FileError& error) {
+        dialogs().error(qstr(error.reason()));
+    }
+    yaxui::quitHelp();
+}

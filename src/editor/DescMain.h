@@ -1,0 +1,170 @@
+// DescMain: the main window (TMainForm), the MDI frame of the editor. It starts the program
+// (settings, yax.dat, the main HOG and PIG), holds the main-file state, runs the main-file
+// commands with the save gauge, keeps the recent-file list of the File menu, and writes
+// yax.ini when it goes away.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+#include <optional>
+
+#include "DescTables.h"
+#include "Hog.h"
+#include "Pig.h"
+#include "Progress.h"
+#include "Settings.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QProgressBar;
+class QToolBar;
+class QToolButton;
+class TSplashForm;
+
+// What the program entry (or a test) tells the main window.
+struct StartOptions {
+    QString iniPath;                      // "" = the user's yax/yax.ini
+    QString datPath;                      // "" = yax.dat beside the program or in share/yax
+    std::optional<ScreenMetrics> screen;  // unset = the primary screen
+};
+
+class TMainForm : public QMainWindow, private yax::Progress {
+    Q_OBJECT
+public:
+    explicit TMainForm(const StartOptions& options = {}, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Menus and their items.
+    QMenu* File1;
+    QMenu* Resources1;
+    QMenu* Help1;
+    QAction* newHogFile2;
+    QAction* openHogFile2;
+    QAction* saveHogFile2;
+    QAction* saveHogFileAs2;
+    QAction* newPigFile2;
+    QAction* openPigFile2;
+    QAction* savePigFile2;
+    QAction* savePigFileAs2;
+    QAction* Exit1;
+    QAction* Other2;
+    QAction* Music2;
+    QAction* Images2;
+    QAction* Sounds2;
+    QAction* openMainHogFile2;
+    QAction* saveMainHogFileAs2;
+    QAction* openMainPigFile2;
+    QAction* saveMainPigFileAs2;
+    QAction* Contents1;
+    QAction* About1;
+
+    // Tool bar.
+    QToolBar* SpeedBar;
+    QToolButton* speedNewHog2;
+    QToolButton* speedOpenHog2;
+    QToolButton* speedSaveHog2;
+    QToolButton* speedNewPig2;
+    QToolButton* speedOpenPig2;
+    QToolButton* speedSavePig2;
+    QToolButton* speedOther2;
+    QToolButton* speedMusic2;
+    QToolButton* speedImages2;
+    QToolButton* speedSounds2;
+
+    QLabel* hogStatusBar;
+    QLabel* pigStatusBar;
+    QMdiArea* ClientArea;
+    QLabel* mainStatusBar;
+    QFrame* mainMeterBar;
+    QProgressBar* mainMeter;
+
+    // Main HOG state.
+    QString MainHogPath;
+    yax::HogEntryList MainEntries;
+    yax::MusicList MainSongs;
+    bool MainHogChanged = false;
+    bool mainHogLoaded = false;
+    double HogVersion = 1.4;
+
+    // Main PIG state (headers, data start and lists).
+    QString MainPigPath;
+    yax::PigContents mainPig;
+    bool MainPigChanged = false;
+    bool mainPigLoaded = false;
+    QString DefaultDir;
+
+    std::optional<yax::DescTables> tables;  // absent when yax.dat could not be read
+    int MenuBaseCount = 0;
+    QString iniPath() const { return iniPath_; }
+
+    void LoadMainHog(const QString& path);
+    void LoadMainPig(const QString& path);
+    void SetMainFileStatus(char kind, bool loaded);
+    void StartProgress(const QString& caption, int maximum);
+    void StepProgress(int position);
+    void EndProgress();
+
+    void AddRecentFile(const QString& path);
+    void RemoveRecentFile(const QString& path);
+    void BuildRecentMenu();
+    // The recent-file items now in the File menu.
+    QList<QAction*> recentFileItems() const;
+
+    // Command handlers.
+    void newHogFile2Click();
+    void openHogFile2Click();
+    void saveHogFile2Click();
+    void saveHogFileAs2Click();
+    void newPigFile2Click();
+    void openPigFile2Click();
+    void savePigFile2Click();
+    void savePigFileAs2Click();
+    void Exit2Click();
+    void Other1Click();
+    void Music1Click();
+    void Images1Click();
+    void Sounds1Click();
+    void openMainHogFile2Click();
+    void saveMainHogFileAs2Click();
+    void openMainPigFile2Click();
+    void SaveMainPigFileAs2Click();
+    void Contents1Click();
+    void About2Click();
+    void recentFileClick(int place);
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    void buildPanels();
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+    void FormDestroy();
+    void readSettings(const ScreenMetrics& screen);
+    void locateMainFiles();
+    void showNotAvailable();
+    QString hogStatusText() const;
+    QString pigStatusText() const;
+
+    // yax::Progress, for the core's writers.
+    void start(const std::string& caption, int maximum) override;
+    void step(int position) override;
+    void end() override;
+
+    StartOptions options_;
+    QString iniPath_;
+    bool shown_ = false;
+    bool destroyed_ = false;
+};
+
+// The main window of the running program (the old global MainForm), nullptr when there is none.
+TMainForm* mainForm();

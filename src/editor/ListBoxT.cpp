@@ -1,0 +1,128 @@
+// ListBoxT: the tabbed list box (TListBoxTabs) in which every manager shows one resource per
+// line in aligned columns.
+#include "ListBoxT.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+class TabbedItem : public QListWidgetItem {
+public:
+    using QListWidgetItem::QListWidgetItem;
+    bool operator<(const QListWidgetItem& other) const override {
+        return text().compare(other.text(), Qt::CaseInsensitive) < 0;
+    }
+};
+
+class TabbedDelegate : public QStyledItemDelegate {
+public:
+    explicit TabbedDelegate(TListBoxTabs* list) : QStyledItemDelegate(list), list_(list) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+
+        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
+        const QStringList pieces = text.split('\t');
+        const QList<int> offsets = list_->pieceOffsets(text);
+        painter->save();
+        painter->setFont(opt.font);
+        const bool selected = opt.state & QStyle::State_Selected;
+        painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setClipRect(textRect);
+        for (int i = 0; i < pieces.size(); ++i) {
+            if (pieces[i].isEmpty()) continue;
+            QRect r = textRect.adjusted(offsets[i], 0, 0, 0);
+            painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, pieces[i]);
+        }
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const QStringList pieces = text.split('\t');
+        const QList<int> offsets = list_->pieceOffsets(text);
+        const QFontMetrics metrics(list_->font());
+        size.setWidth(offsets.last() + metrics.horizontalAdvance(pieces.last()) + 8);
+        return size;
+    }
+
+private:
+    TListBoxTabs* list_;
+};
+
+}  // namespace
+
+TListBoxTabs::TListBoxTabs(QWidget* parent) : QListWidget(parent) {
+    setItemDelegate(new TabbedDelegate(this));
+    setUniformItemSizes(true);
+}
+
+QListWidgetItem* TListBoxTabs::addLine(const QString& text) {
+    auto* item = new TabbedItem(text);
+    addItem(item);
+    return item;
+}
+
+void TListBoxTabs::setSorted(bool sorted) {
+    setSortingEnabled(sorted);
+    if (sorted) sortItems(Qt::AscendingOrder);
+}
+
+void TListBoxTabs::setMultiSelect(bool multi) {
+    setSelectionMode(multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void TListBoxTabs::setTabStops(const QList<int>& dialogUnits) {
+    tabStops_ = dialogUnits;
+    scheduleDelayedItemsLayout();
+    viewport()->update();
+}
+
+int TListBoxTabs::dialogBaseUnitX(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    return (width / 26 + 1) / 2;
+}
+
+QList<int> TListBoxTabs::tabStopPixels() const {
+    const int base = dialogBaseUnitX(font());
+    QList<int> pixels;
+    for (int units : tabStops_) pixels << units * base / 4;
+    return pixels;
+}
+
+QList<int> TListBoxTabs::pieceOffsets(const QString& text) const {
+    const QFontMetrics metrics(font());
+    const QList<int> stops = tabStopPixels();
+    // Past the last stop (or with none), a tab moves on to the next multiple of eight average characters.
+    const int defaultStep = 8 * dialogBaseUnitX(font());
+    QList<int> offsets;
+    int x = 0;
+    const QStringList pieces = text.split('\t');
+    for (int i = 0; i < pieces.size(); ++i) {
+        if (i > 0) {
+            int next = -1;
+            for (int stop : stops)
+                if (stop > x) {
+                    next = stop;
+                    break;
+                }
+            x = next >= 0 ? next : (x / defaultStep + 1) * defaultStep;
+        }
+        offsets << x;
+        x += metrics.horizontalAdvance(pieces[i]);
+    }
+    return offsets;
+}
+
+void SetTabStops(TListBoxTabs* list, const QList<int>& dialogUnits) { list->setTabStops(dialogUnits); }

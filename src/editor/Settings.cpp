@@ -1,0 +1,84 @@
+#include "Settings.h"
+
+#include "IniFile.h"
+
+namespace {
+const char* const kPosition = "Position";
+const char* const kMisc = "Misc";
+const char* const kRecent = "Recent Files List";
+const char* const kDescent = "Descent Files";
+
+std::string str(const QString& text) { return text.toStdString(); }
+QString qstr(const std::string& text) { return QString::fromStdString(text); }
+QString cutName(const QString& path) { return path.left(kMaxRecentName); }
+}  // namespace
+
+ProgramSettings& programSettings() {
+    static ProgramSettings settings;
+    return settings;
+}
+
+QString recentFileKey(int place) { return QString::number(place % 10); }
+
+void ProgramSettings::read(const yax::IniFile& ini, const ScreenMetrics& screen) {
+    bounds.left = ini.readInteger(kPosition, "Left", 0);
+    bounds.top = ini.readInteger(kPosition, "Top", 0);
+    bounds.width = ini.readInteger(kPosition, "Width", screen.width);
+    bounds.height = ini.readInteger(kPosition, "Height", screen.height);
+    // In the order left, top, width, height, each against the value already corrected.
+    if (bounds.left < 0 || bounds.left > screen.width) bounds.left = 0;
+    if (bounds.top < 0 || bounds.top > screen.height) bounds.top = 0;
+    if (bounds.left + bounds.width > screen.width) bounds.width = screen.width - bounds.left;
+    if (bounds.top + bounds.height > screen.height) bounds.height = screen.height - bounds.top;
+    bounds.maximized = ini.readBool(kPosition, "Maximized", false);
+
+    Animate = ini.readBool(kMisc, "Animate", true);
+    SaveDir = qstr(ini.readString(kMisc, "SaveDir", ""));
+    NumRecentFiles = ini.readInteger(kRecent, "NumRecentFiles", kMaxRecentFiles);
+    if (NumRecentFiles > kMaxRecentFiles) NumRecentFiles = kMaxRecentFiles;
+    for (auto& place : RecentFiles) place.clear();
+    for (int i = 1; i <= NumRecentFiles; ++i)
+        RecentFiles[i] = cutName(qstr(ini.readString(kRecent, str(recentFileKey(i)), "")));
+    MainPigPath = qstr(ini.readString(kDescent, "MainPIG", ""));
+    MainHogPath = qstr(ini.readString(kDescent, "MainHOG", ""));
+}
+
+void ProgramSettings::write(yax::IniFile& ini) const {
+    ini.writeBool(kPosition, "Maximized", bounds.maximized);
+    ini.writeInteger(kPosition, "Left", bounds.left);
+    ini.writeInteger(kPosition, "Top", bounds.top);
+    ini.writeInteger(kPosition, "Width", bounds.width);
+    ini.writeInteger(kPosition, "Height", bounds.height);
+    ini.writeBool(kMisc, "Animate", Animate);
+    ini.writeString(kMisc, "SaveDir", str(SaveDir));
+    ini.writeInteger(kRecent, "NumRecentFiles", NumRecentFiles);
+    for (int i = 1; i <= kMaxRecentFiles; ++i) {
+        const std::string key = str(recentFileKey(i));
+        if (!RecentFiles[i].isEmpty())
+            ini.writeString(kRecent, key, str(RecentFiles[i]));
+        else
+            ini.deleteKey(kRecent, key);
+    }
+    ini.writeString(kDescent, "MainPIG", str(MainPigPath));
+    ini.writeString(kDescent, "MainHOG", str(MainHogPath));
+}
+
+void ProgramSettings::AddRecentFile(const QString& path) {
+    const QString name = cutName(path);
+    for (int i = 1; i <= kMaxRecentFiles; ++i)
+        if (RecentFiles[i] == name)
+            for (int j = i; j < kMaxRecentFiles; ++j) RecentFiles[j] = RecentFiles[j + 1];
+    if (NumRecentFiles > 0) {
+        for (int j = NumRecentFiles; j >= 2; --j) RecentFiles[j] = RecentFiles[j - 1];
+        RecentFiles[1] = name;
+    }
+}
+
+void ProgramSettings::RemoveRecentFile(const QString& path) {
+    const QString name = cutName(path);
+    for (int i = 1; i <= kMaxRecentFiles; ++i)
+        if (RecentFiles[i] == name) {
+            for (int j = i; j < kMaxRecentFiles; ++j) RecentFiles[j] = RecentFiles[j + 1];
+            RecentFiles[kMaxRecentFiles].clear();
+        }
+}

@@ -1,0 +1,60 @@
+// The program-wide settings of yax.ini (window bounds, Animate, SaveDir, the recent-file
+// list, the main file paths): read once at start-up with the corrections below, held in
+// memory while the program runs, and written back at shutdown. Only the main window reads
+// and writes the file; every other window uses the values here.
+#pragma once
+
+#include <QString>
+#include <array>
+
+namespace yax {
+class IniFile;
+}
+
+struct ScreenMetrics {
+    int width = 0;
+    int height = 0;
+    int depth = 0;  // bits per pixel
+};
+
+struct WindowBounds {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool maximized = false;
+};
+
+constexpr int kMaxRecentFiles = 10;
+constexpr int kMaxRecentName = 79;
+
+struct ProgramSettings {
+    WindowBounds bounds;
+    bool Animate = true;
+    QString SaveDir;
+    int NumRecentFiles = kMaxRecentFiles;
+    // Places 1 to 10 (index 0 unused); "" is an empty place.
+    std::array<QString, kMaxRecentFiles + 1> RecentFiles;
+    QString MainPigPath;
+    QString MainHogPath;
+
+    // Reads every key with its default and applies the corrections against the screen.
+    void read(const yax::IniFile& ini, const ScreenMetrics& screen);
+    // Writes every key in the file's order; empty recent-file places delete their keys.
+    void write(yax::IniFile& ini) const;
+
+    // Puts a document file at the top of the list (nothing is stored with NumRecentFiles <= 0).
+    void AddRecentFile(const QString& path);
+    // Takes a name out of the list; the later names move up.
+    void RemoveRecentFile(const QString& path);
+};
+
+// The settings of the running program.
+ProgramSettings& programSettings();
+inline const QString& SaveDir() { return programSettings().SaveDir; }
+inline void setSaveDir(const QString& dir) { programSettings().SaveDir = dir; }
+inline bool Animate() { return programSettings().Animate; }
+inline void setAnimate(bool animate) { programSettings().Animate = animate; }
+
+// The key of recent-file place i: "1" to "9", and "0" for place 10.
+QString recentFileKey(int place);

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Renders the editor's banner and icons from their SVG sources with ImageMagick (the night
+# sky behind the banner is ImageMagick's own gradient). The PNG files are kept in the
+# repository, so building does not need ImageMagick.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")"
+convert=/usr/bin/convert
+[[ -x $convert ]] || convert=convert
+"$convert" -size 269x98 gradient:'#05071a-#1f2a66' \( -background none banner.svg \) -composite \
+    -strip PNG24:banner.png
+for size in 32 48 128; do
+    "$convert" -background none -density $((96 * size / 128)) icon.svg -resize ${size}x${size} -strip \
+        PNG32:icon-$size.png
+done

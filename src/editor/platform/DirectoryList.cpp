@@ -1,0 +1,96 @@
+#include "DirectoryList.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStorageInfo>
+#include <QStyle>
+
+TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListWidget(parent) {
+    connect(this, &QListWidget::itemActivated, this, &TDirectoryListBox::openItem);
+}
+
+void TDirectoryListBox::setDirectory(const QString& path) {
+    QString dir = path.isEmpty() ? QDir::currentPath() : QDir(path).absolutePath();
+    while (!QFileInfo(dir).isDir() && dir != QDir(dir).rootPath() && !dir.isEmpty())
+        dir = QFileInfo(dir).absolutePath();
+    if (!QFileInfo(dir).isDir()) dir = QDir::rootPath();
+    dir = QDir::cleanPath(dir);
+
+    clear();
+    const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    // The path from the root down, each level indented one step further.
+    QStringList parts = dir.split('/', Qt::SkipEmptyParts);
+    QString built = "/";
+    auto* root = new QListWidgetItem(openIcon, "/", this);
+    root->setData(Qt::UserRole, built);
+    int depth = 0;
+    for (const QString& part : parts) {
+        built = built == "/" ? "/" + part : built + "/" + part;
+        auto* item = new QListWidgetItem(openIcon, QString(++depth * 2, ' ') + part, this);
+        item->setData(Qt::UserRole, built);
+    }
+    setCurrentRow(count() - 1);
+    const QStringList children =
+        QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QString& child : children) {
+        auto* item = new QListWidgetItem(closedIcon, QString((depth + 1) * 2, ' ') + child, this);
+        item->setData(Qt::UserRole, dir == "/" ? "/" + child : dir + "/" + child);
+    }
+
+    const bool changed = dir != directory_;
+    directory_ = dir;
+    if (dirLabel_) dirLabel_->setText(directory_);
+    if (changed) emit directoryChanged(directory_);
+}
+
+void TDirectoryListBox::setDirLabel(QLabel* label) {
+    dirLabel_ = label;
+    if (dirLabel_) dirLabel_->setText(directory_);
+}
+
+void TDirectoryListBox::openItem(QListWidgetItem* item) {
+    if (item) setDirectory(item->data(Qt::UserRole).toString());
+}
+
+TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
+    QStringList roots;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+        if (volume.isValid() && volume.isReady() && QFileInfo(volume.rootPath()).isDir())
+            roots << volume.rootPath();
+    roots.removeDuplicates();
+    roots.sort();
+    for (const QString& root : roots) addItem(root, root);
+    connect(this, &QComboBox::activated, this, &TDriveComboBox::driveChosen);
+}
+
+QString TDriveComboBox::driveOf(const QString& path) const {
+    QString best;
+    for (int i = 0; i < count(); ++i) {
+        const QString root = itemData(i).toString();
+        const bool inside = root == "/" || path == root || path.startsWith(root + "/");
+        if (inside && root.size() > best.size()) best = root;
+    }
+    return best;
+}
+
+void TDriveComboBox::setDirList(TDirectoryListBox* list) {
+    list_ = list;
+    connect(list_, &TDirectoryListBox::directoryChanged, this, &TDriveComboBox::followList);
+    followList(list_->directory());
+}
+
+void TDriveComboBox::driveChosen(int index) {
+    if (!list_ || index < 0) return;
+    const QString root = itemData(index).toString();
+    list_->setDirectory(lastDirectory_.value(root, root));
+}
+
+void TDriveComboBox::followList(const QString& directory) {
+    const QString root = driveOf(directory);
+    if (root.isEmpty()) return;
+    lastDirectory_[root] = directory;
+    setCurrentIndex(findData(root));
+}

@@ -1,0 +1,28 @@
+// Help: the editor's HTML help book (help/yax.html, one section per help context, anchors
+// "context-100" and so on) shown in one help window. F1 anywhere asks the window that has
+// the focus for its help context (the "helpContext" property of it or of a parent window).
+#pragma once
+
+#include <QString>
+
+class QTextBrowser;
+class QWidget;
+
+namespace yaxui {
+
+constexpr int kHelpContents = 100;
+
+// Shows the help window at a context's section (the contents for 100 or an unknown one).
+void showHelp(int context);
+// The help window, or nullptr when help was never shown.
+QWidget* helpWindow();
+// The context the help window shows now (0 when it was never shown).
+int shownHelpContext();
+// Closes the help window; called when the main window goes away.
+void quitHelp();
+// Installs the F1 key on the whole application.
+void installHelpKey();
+// The help context of a widget: its own "helpContext" property or the nearest parent's.
+int helpContextOf(const QWidget* widget);
+
+}  // namespace yaxui

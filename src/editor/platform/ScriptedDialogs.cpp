@@ -1,0 +1,82 @@
+#include "ScriptedDialogs.h"
+
+#include <QApplication>
+
+namespace yaxui {
+
+QString kindName(BoxKind kind) {
+    switch (kind) {
+        case BoxKind::Information:
+            return "information";
+        case BoxKind::Confirmation:
+            return "confirm";
+        case BoxKind::Error:
+            return "error";
+        case BoxKind::Plain:
+            return "plain";
+        case BoxKind::OpenFile:
+            return "open";
+        case BoxKind::SaveFile:
+            return "save";
+        case BoxKind::Directory:
+            return "directory";
+    }
+    return "?";
+}
+
+ScriptedDialogs::ScriptedDialogs() : previous_(setDialogs(this)) {}
+ScriptedDialogs::~ScriptedDialogs() { setDialogs(previous_); }
+
+void ScriptedDialogs::answer(Answer button) { queue_.append({button, QString()}); }
+void ScriptedDialogs::choose(const QString& path) {
+    queue_.append({path.isEmpty() ? Answer::Cancel : Answer::Ok, path});
+}
+
+QStringList ScriptedDialogs::log() const {
+    QStringList lines;
+    for (const auto& d : shown)
+        lines << kindName(d.kind) + ": " + (d.kind >= BoxKind::OpenFile ? d.caption : d.text);
+    return lines;
+}
+
+ScriptedDialogs::Scripted ScriptedDialogs::next() {
+    if (queue_.isEmpty()) {
+        ++unanswered;
+        return {};
+    }
+    return queue_.takeFirst();
+}
+
+void ScriptedDialogs::information(const QString& text, int helpContext) {
+    shown.append({BoxKind::Information, "Information", text, helpContext, {}});
+}
+
+Answer ScriptedDialogs::confirm(const QString& text, int helpContext) {
+    shown.append({BoxKind::Confirmation, "Confirm", text, helpContext, {}});
+    const Answer button = next().button;
+    return button == Answer::Ok ? Answer::Yes : button;
+}
+
+void ScriptedDialogs::error(const QString& text) { shown.append({BoxKind::Error, "Error", text, 0, {}}); }
+
+void ScriptedDialogs::plain(const QString& text, const QString& caption) {
+    shown.append(
+        {BoxKind::Plain, caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text, 0, {}});
+}
+
+QString ScriptedDialogs::nextPath(BoxKind kind, const FileDialogSpec& spec) {
+    shown.append({kind, spec.title, QString(), spec.helpContext, spec});
+    return next().path;
+}
+
+QString ScriptedDialogs::openFile(const FileDialogSpec& spec) { return nextPath(BoxKind::OpenFile, spec); }
+QString ScriptedDialogs::saveFile(const FileDialogSpec& spec) { return nextPath(BoxKind::SaveFile, spec); }
+
+QString ScriptedDialogs::chooseDirectory(const QString& title, const QString& start) {
+    FileDialogSpec spec;
+    spec.title = title;
+    spec.directory = start;
+    return nextPath(BoxKind::Directory, spec);
+}
+
+}  // namespace yaxui

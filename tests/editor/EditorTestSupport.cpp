@@ -1,0 +1,56 @@
+#include "EditorTestSupport.h"
+
+#include "Hog.h"
+#include "Pig.h"
+#include "PigBuilder.h"
+#include "Records.h"
+
+namespace edtest {
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+std::string s(const QString& text) { return text.toStdString(); }
+
+void writeHog(const std::string& path, const std::vector<Blob>& blobs) {
+    yaxtest::TempDir parts;
+    yax::HogEntryList entries;
+    yax::MusicList songs;
+    int n = 0;
+    for (const auto& blob : blobs) {
+        const std::string part = parts.file("part" + std::to_string(n++));
+        yaxtest::writeText(part, blob.data);
+        auto entry =
+            std::make_unique<yax::THogDirEntry>(blob.name, static_cast<std::int32_t>(blob.data.size()), 0);
+        entry->SourcePath = part;
+        entries.push_back(std::move(entry));
+    }
+    yax::WriteHogFile(path, entries, songs, "");
+}
+
+void writePig(const std::string& path, int images, int sounds, bool layout14) {
+    yaxtest::TestPig pig;
+    pig.headerOffset = layout14 ? yax::kPigLayout14Threshold : 0;
+    for (int i = 0; i < images; ++i)
+        pig.images.push_back(
+            yaxtest::plainImage("img" + std::to_string(i), 4, 2, static_cast<std::uint8_t>(i)));
+    for (int i = 0; i < sounds; ++i)
+        pig.sounds.push_back(yaxtest::testSound("snd" + std::to_string(i), 3, static_cast<std::uint8_t>(i)));
+    yaxtest::writeFile(path, yaxtest::buildPig(pig));
+}
+
+void Workspace::writeMainFiles(const std::string& hogName, const std::string& pigName, int images,
+                               int sounds) const {
+    std::vector<Blob> blobs;
+    for (int i = 0; i < 12; ++i)
+        blobs.push_back({"level" + std::to_string(i) + ".rdl", std::string(20 + i, 'x')});
+    blobs.push_back({"reactor.pof", "model"});
+    writeHog(dir.file(hogName), blobs);
+    writePig(dir.file(pigName), images, sounds, true);
+}
+
+QStringList recentItemTexts(const TMainForm& form) {
+    QStringList texts;
+    for (QAction* action : form.recentFileItems()) texts << action->text();
+    return texts;
+}
+
+}  // namespace edtest

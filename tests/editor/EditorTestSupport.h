@@ -1,0 +1,59 @@
+// Helpers of the editor's window tests: small main files built with the core's writers, a
+// settings file in a private folder, and the main window started on them with every dialog
+// answered by the scripted fake.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "DescMain.h"
+#include "ScriptedDialogs.h"
+#include "TestSupport.h"
+
+namespace edtest {
+
+struct Blob {
+    std::string name;
+    std::string data;
+};
+
+// A HOG file written by the core's HOG writer, one entry per blob.
+void writeHog(const std::string& path, const std::vector<Blob>& blobs);
+// A main PIG (built by the tests' own PIG builder) with `images` images of 4 x 2 pixels and
+// `sounds` sounds of 3 samples, in layout 1.0 or (with a 10000-byte prefix) 1.4.
+void writePig(const std::string& path, int images, int sounds, bool layout14);
+
+QString q(const std::string& text);
+std::string s(const QString& text);
+
+// A settings file and main files in a fresh folder.
+class Workspace {
+public:
+    yaxtest::TempDir dir;
+    QString ini() const { return q(dir.file("yax.ini")); }
+    QString path(const std::string& name) const { return q(dir.file(name)); }
+    void writeIni(const std::string& text) const { yaxtest::writeText(dir.file("yax.ini"), text); }
+    std::string iniText() const { return yaxtest::readText(dir.file("yax.ini")); }
+    // descent.hog (1.0: it has reactor.pof) and descent.pig (layout 1.4) in the folder.
+    void writeMainFiles(const std::string& hogName = "descent.hog",
+                        const std::string& pigName = "descent.pig", int images = 25, int sounds = 7) const;
+    StartOptions options() const {
+        StartOptions o;
+        o.iniPath = ini();
+        o.screen = ScreenMetrics{800, 600, 32};
+        return o;
+    }
+};
+
+inline std::unique_ptr<TMainForm> startMainForm(const StartOptions& options) {
+    return std::make_unique<TMainForm>(options);
+}
+
+// The texts of the recent-file items of the File menu.
+QStringList recentItemTexts(const TMainForm& form);
+
+}  // namespace edtest

@@ -1,0 +1,497 @@
+// The main window driven as the user meets it: start-up with and without settings and main
+// files, the settings corrections and write-back, the recent-file list, the main-file
+// commands with the gauge, and closing with unsaved main files.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include "EditorTestSupport.h"
+#include "Help.h"
+#include "IniFile.h"
+#include "Settings.h"
+
+using namespace edtest;
+using yaxui::Answer;
+using yaxui::BoxKind;
+using yaxui::ScriptedDialogs;
+
+namespace {
+const char* const kHogNotLoaded = "Main HOG file: (not loaded)";
+const char* const kPigNotLoaded = "Main PIG file: (not loaded)";
+
+bool enabled(const TMainForm& form, const char* name) {
+    if (auto* action = form.findChild<QAction*>(name)) return action->isEnabled();
+    if (auto* button = form.findChild<QToolButton*>(name)) return button->isEnabled();
+    qFatal("no control %s", name);
+}
+
+QString statusOf(const TMainForm& form, const char* name) { return form.findChild<QLabel*>(name)->text(); }
+}  // namespace
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setApplicationDisplayName("YAX"); }
+
+    void withoutSettingsAskForBothFilesAndOpenWithNothingLoaded() {
+        Workspace ws;
+        ScriptedDialogs dlg;
+        dlg.cancelNextDialog();
+        dlg.cancelNextDialog();
+        auto form = startMainForm(ws.options());
+        QCOMPARE(dlg.log(),
+                 QStringList({"open: Open main HOG file", "information: Main HOG file not loaded!",
+                              "open: Open main PIG file", "information: Main PIG file not loaded!"}));
+        QCOMPARE(dlg.shown[0].file.objectName, QString("openMainHogDlg"));
+        QCOMPARE(dlg.shown[0].file.filter, QString("HOG files (*.hog)|*.hog"));
+        QCOMPARE(dlg.shown[0].helpContext, 102);
+        QCOMPARE(dlg.shown[2].file.filter, QString("PIG files (*.pig)|*.pig"));
+        QCOMPARE(statusOf(*form, "hogStatusBar"), QString(kHogNotLoaded));
+        QCOMPARE(statusOf(*form, "pigStatusBar"), QString(kPigNotLoaded));
+        for (const char* name :
+             {"Other2", "Music2", "saveMainHogFileAs2", "speedOther2", "speedMusic2", "Images2", "Sounds2",
+              "saveMainPigFileAs2", "speedImages2", "speedSounds2", "saveHogFile2", "saveHogFileAs2",
+              "speedSaveHog2", "savePigFile2", "savePigFileAs2", "speedSavePig2"})
+            QVERIFY2(!enabled(*form, name), name);
+        for (const char* name : {"newHogFile2", "openHogFile2", "openMainHogFile2", "openMainPigFile2",
+                                 "Exit1", "speedNewHog2", "speedOpenPig2"})
+            QVERIFY2(enabled(*form, name), name);
+        QCOMPARE(form->File1->actions().size(), 11);
+        QCOMPARE(form->MenuBaseCount, 11);
+        form->show();
+        QVERIFY(recentItemTexts(*form).isEmpty());
+        QVERIFY(form->close());
+        form.reset();
+        QCOMPARE(dlg.unanswered, 0);
+        // Every key, in the order the program writes them.
+        QCOMPARE(QString::fromStdString(ws.iniText()),
+                 QString("[Position]\nMaximized=0\nLeft=0\nTop=0\nWidth=800\nHeight=600\n\n"
+                         "[Misc]\nAnimate=1\nSaveDir=\n\n"
+                         "[Recent Files List]\nNumRecentFiles=10\n\n"
+                         "[Descent Files]\nMainPIG=\nMainHOG=\n"));
+    }
+
+    void mainFilesAreFoundBesideEachOtherWithoutRegardToCase() {
+        Workspace ws;
+        ws.writeMainFiles("DESCENT.HOG", "descent.pig");
+        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        QCOMPARE(dlg.log(), QStringList());
+        QCOMPARE(statusOf(*form, "hogStatusBar"),
+                 "Main HOG file: " + ws.path("DESCENT.HOG") + " (version 1.0)");
+        QCOMPARE(statusOf(*form, "pigStatusBar"),
+                 "Main PIG file: " + ws.path("descent.pig") + " (version 1.4)");
+        QCOMPARE(form->MainEntries.size(), size_t(13));
+        QCOMPARE(form->mainPig.images.size(), size_t(25));
+        QCOMPARE(form->DefaultDir, ws.path(""));
+        for (const char* name : {"Other2", "Music2", "saveMainHogFileAs2", "speedOther2", "speedMusic2",
+                                 "Images2", "Sounds2", "saveMainPigFileAs2", "speedImages2", "speedSounds2"})
+            QVERIFY2(enabled(*form, name), name);
+        form.reset();
+        const auto ini = yax::IniFile::load(ws.dir.file("yax.ini"));
+        QCOMPARE(ini.readString("Descent Files", "MainHOG", ""), ws.dir.file("DESCENT.HOG"));
+    }
+
+    void aMainFileNameWithoutFolderFormsNoDefault() {
+        Workspace ws;
+        ws.writeMainFiles();
+        ws.writeIni("[Descent Files]\nMainPIG=descent.pig\n");
+        ScriptedDialogs dlg;
+        dlg.choose(ws.path("descent.hog"));
+        dlg.cancelNextDialog();
+        auto form = startMainForm(ws.options());
+        // "descent.pig" alone names no folder to look in, and is not found as it stands.
+        QCOMPARE(dlg.log(), QStringList({"open: Open main HOG file", "open: Open main PIG file",
+                                         "information: Main PIG file not loaded!"}));
+        QCOMPARE(statusOf(*form, "hogStatusBar"),
+                 "Main HOG file: " + ws.path("descent.hog") + " (version 1.0)");
+        QCOMPARE(statusOf(*form, "pigStatusBar"), QString(kPigNotLoaded));
+        form.reset();
+        // The setting is written back as it was.
+        QCOMPARE(yax::IniFile::load(ws.dir.file("yax.ini")).readString("Descent Files", "MainPIG", ""),
+                 std::string("descent.pig"));
+    }
+
+    void aMissingOrShortYaxDatIsAFileErrorAndTheWindowStillOpens_data() {
+        QTest::addColumn<bool>("present");
+        QTest::newRow("missing") << false;
+        QTest::newRow("short") << true;
+    }
+    void aMissingOrShortYaxDatIsAFileErrorAndTheWindowStillOpens() {
+        QFETCH(bool, present);
+        Workspace ws;
+        ws.writeMainFiles();
+        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        if (present) yaxtest::writeText(ws.dir.file("yax.dat"), std::string("\x05\x00\x00", 3));  // cut in its first count
+        StartOptions options = ws.options();
+        options.datPath = present ? ws.path("yax.dat") : ws.path("nowhere/yax.dat");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(options);
+        QCOMPARE(dlg.shown.size(), 1);
+        QCOMPARE(dlg.shown[0].kind, BoxKind::Error);
+        QVERIFY2(dlg.shown[0].text.contains(options.datPath), qPrintable(dlg.shown[0].text));
+        QCOMPARE(statusOf(*form, "hogStatusBar"), QString(kHogNotLoaded));
+        QCOMPARE(statusOf(*form, "pigStatusBar"), QString(kPigNotLoaded));
+        QVERIFY(!form->tables);
+        QVERIFY(!enabled(*form, "Images2"));
+    }
+
+    void aDisplayOfFewColoursIsToldOnceBeforeTheMainFiles() {
+        Workspace ws;
+        StartOptions options = ws.options();
+        options.screen->depth = 4;
+        ScriptedDialogs dlg;
+        dlg.cancelNextDialog();
+        dlg.cancelNextDialog();
+        auto form = startMainForm(options);
+        QCOMPARE(dlg.log().size(), 5);
+        QCOMPARE(dlg.shown[0].kind, BoxKind::Information);
+        QCOMPARE(dlg.shown[0].text, QString("The current display driver supports less than 256 colors.\r"
+                                            "Some images may not be imported correctly."));
+        QCOMPARE(dlg.shown[0].helpContext, 902);
+        QCOMPARE(dlg.shown[1].kind, BoxKind::OpenFile);
+    }
+
+    void settingsAreCorrectedAgainstTheScreen_data() {
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<QRect>("bounds");
+        QTest::newRow("defaults") << "" << QRect(0, 0, 800, 600);
+        QTest::newRow("maximized left") << "Left=-4\nTop=-4\nWidth=808\nHeight=608\n"
+                                        << QRect(0, 0, 800, 600);
+        QTest::newRow("wider than the screen") << "Left=100\nTop=50\nWidth=900\nHeight=500\n"
+                                               << QRect(100, 50, 700, 500);
+        QTest::newRow("off the screen") << "Left=801\nTop=601\nWidth=300\nHeight=200\n"
+                                        << QRect(0, 0, 300, 200);
+        QTest::newRow("not numbers") << "Left=ten\nTop=0x10\nWidth=\nHeight=1e3\n" << QRect(0, 16, 800, 584);
+    }
+    void settingsAreCorrectedAgainstTheScreen() {
+        QFETCH(QString, position);
+        QFETCH(QRect, bounds);
+        Workspace ws;
+        ws.writeMainFiles();
+        ws.writeIni("[Position]\n" + s(position) + "[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") +
+                    "\n");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        const WindowBounds& b = programSettings().bounds;
+        QCOMPARE(QRect(b.left, b.top, b.width, b.height), bounds);
+        QCOMPARE(QRect(form->x(), form->y(), form->width(), form->height()), bounds);
+    }
+
+    void recentFilesAreReadCutAndWrittenBack() {
+        Workspace ws;
+        ws.writeMainFiles();
+        const std::string longName = "/" + std::string(100, 'n') + ".hog";
+        ws.writeIni("[Recent Files List]\nNumRecentFiles=25\n1=" + longName +
+                    "\n0=/ten.yax\n5=/five.hog\n[Misc]\nAnimate=0\nSaveDir=/tmp\n[Descent Files]\nMainPIG=" +
+                    ws.dir.file("descent.pig") + "\n");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        ProgramSettings& settings = programSettings();
+        QCOMPARE(settings.NumRecentFiles, 10);
+        QCOMPARE(settings.RecentFiles[1], q(longName.substr(0, 79)));
+        QCOMPARE(settings.RecentFiles[10], QString("/ten.yax"));
+        QVERIFY(!settings.Animate);
+        QCOMPARE(settings.SaveDir, QString("/tmp"));
+        form->show();
+        QCOMPARE(recentItemTexts(*form),
+                 QStringList({"&1 " + q(longName.substr(0, 79)), "&5 /five.hog", "&0 /ten.yax"}));
+        QCOMPARE(form->File1->actions().size(), 11 + 1 + 3);
+        QVERIFY(form->File1->actions()[11]->isSeparator());
+        QCOMPARE(form->recentFileItems()[0]->statusTip(), QString("Open this file"));
+        form.reset();
+        const auto ini = yax::IniFile::load(ws.dir.file("yax.ini"));
+        QCOMPARE(ini.readInteger("Recent Files List", "NumRecentFiles", -1), 10);
+        QCOMPARE(q(ini.readString("Recent Files List", "1", "")), q(longName.substr(0, 79)));
+        QCOMPARE(q(ini.readString("Recent Files List", "0", "")), QString("/ten.yax"));
+        QVERIFY(!ini.hasKey("Recent Files List", "2"));
+        QCOMPARE(ini.readString("Misc", "Animate", ""), std::string("0"));
+    }
+
+    void noRecentFilesMeansNoItemsAndTheTenKeysAreStillWritten() {
+        Workspace ws;
+        ws.writeMainFiles();
+        ws.writeIni(
+            "[Recent Files List]\nNumRecentFiles=0\n1=/one.hog\n0=/ten.hog\n[Descent Files]\nMainPIG=" +
+            ws.dir.file("descent.pig") + "\n");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        form->show();
+        QVERIFY(recentItemTexts(*form).isEmpty());
+        form->AddRecentFile("/new.hog");
+        form->BuildRecentMenu();
+        QVERIFY(recentItemTexts(*form).isEmpty());
+        form.reset();
+        const auto ini = yax::IniFile::load(ws.dir.file("yax.ini"));
+        for (const char* key : {"0", "1", "2", "9"}) QVERIFY2(!ini.hasKey("Recent Files List", key), key);
+        QCOMPARE(ini.readInteger("Recent Files List", "NumRecentFiles", -1), 0);
+    }
+
+    void reopeningAFileMovesItToTheTop() {
+        Workspace ws;
+        ws.writeMainFiles();
+        ws.writeIni(
+            "[Recent Files List]\nNumRecentFiles=3\n1=/c.hog\n2=/b.hog\n3=/a.hog\n[Descent Files]\nMainPIG=" +
+            ws.dir.file("descent.pig") + "\n");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        form->show();
+        for (const char* path : {"/A.hog", "/B.yax", "/A.hog"}) {
+            form->AddRecentFile(path);
+            form->BuildRecentMenu();
+        }
+        QCOMPARE(recentItemTexts(*form), QStringList({"&1 /A.hog", "&2 /B.yax", "&3 /c.hog"}));
+        form->AddRecentFile("/d.hog");
+        form->BuildRecentMenu();
+        QCOMPARE(recentItemTexts(*form), QStringList({"&1 /d.hog", "&2 /A.hog", "&3 /B.yax"}));
+        form.reset();
+        const auto ini = yax::IniFile::load(ws.dir.file("yax.ini"));
+        QCOMPARE(ini.readString("Recent Files List", "1", ""), std::string("/d.hog"));
+        QCOMPARE(ini.readString("Recent Files List", "3", ""), std::string("/B.yax"));
+        for (const char* key : {"4", "5", "6", "7", "8", "9", "0"})
+            QVERIFY2(!ini.hasKey("Recent Files List", key), key);
+    }
+
+    void anUnusableRecentFileIsReportedAndLeavesTheMenu() {
+        Workspace ws;
+        ws.writeMainFiles();
+        const std::string gone = ws.dir.file("gone.hog");
+        ws.writeIni("[Recent Files List]\nNumRecentFiles=4\n1=/keep1.yax\n2=" + gone +
+                    "\n3=/notes.txt\n4=/keep2.HOG\n[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") +
+                    "\n");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        form->show();
+        form->recentFileItems()[2]->trigger();  // any other ending: nothing happens
+        QCOMPARE(dlg.shown.size(), 0);
+        form->recentFileItems()[1]->trigger();
+        QCOMPARE(dlg.log(), QStringList({"error: " + q(gone) + " is not a HOG file"}));
+        QCOMPARE(recentItemTexts(*form), QStringList({"&1 /keep1.yax", "&2 /notes.txt", "&3 /keep2.HOG"}));
+        form->recentFileItems()[0]->trigger();
+        QCOMPARE(dlg.shown.last().text, QString("/keep1.yax is not a PIG patch file"));
+    }
+
+    void removingFromAFullListEmptiesTheLastPlace() {
+        ProgramSettings settings;
+        for (int i = 1; i <= 10; ++i) settings.RecentFiles[i] = QString("/f%1.hog").arg(i);
+        settings.RemoveRecentFile("/f3.hog");
+        for (int i = 1; i <= 9; ++i)
+            QCOMPARE(settings.RecentFiles[i], QString("/f%1.hog").arg(i < 3 ? i : i + 1));
+        QCOMPARE(settings.RecentFiles[10], QString());
+        settings.RemoveRecentFile("/F1.hog");  // names compare exactly
+        QCOMPARE(settings.RecentFiles[1], QString("/f1.hog"));
+    }
+
+    void saveMainHogFileAsMovesTheGaugeAndTakesTheNewName() {
+        Workspace ws;
+        ws.writeMainFiles();
+        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        form->show();
+        form->MainHogChanged = true;
+        dlg.choose(ws.path("new.hog"));
+        QList<int> steps;
+        bool barShown = true;
+        connect(form->mainMeter, &QProgressBar::valueChanged, this, [&](int value) {
+            steps << value;
+            if (value > 0) barShown = barShown && form->mainMeterBar->isVisible();
+        });
+        form->saveMainHogFileAs2->trigger();
+        QCOMPARE(dlg.shown.last().file.objectName, QString("saveMainHogDlg"));
+        QCOMPARE(dlg.shown.last().file.directory, ws.path(""));
+        QCOMPARE(dlg.shown.last().file.fileName, QString("descent.hog"));
+        QCOMPARE(steps, QList<int>({0, 5, 10}));
+        QVERIFY(barShown);
+        QVERIFY(!form->mainMeterBar->isVisible());
+        QCOMPARE(form->mainStatusBar->text(), QString("Saving main HOG file"));
+        QCOMPARE(form->MainHogPath, ws.path("new.hog"));
+        QVERIFY(!form->MainHogChanged);
+        QCOMPARE(statusOf(*form, "hogStatusBar"), "Main HOG file: " + ws.path("new.hog") + " (version 1.0)");
+        QCOMPARE(yaxtest::readFile(ws.dir.file("new.hog")), yaxtest::readFile(ws.dir.file("descent.hog")));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void saveMainPigFileAsMovesTheGaugeAndTakesTheNewName() {
+        Workspace ws;
+        ws.writeMainFiles("descent.hog", "descent.pig", 25, 7);
+        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        form->show();
+        form->MainPigChanged = true;
+        dlg.choose(ws.path("new.pig"));
+        QList<int> steps;
+        bool barShown = true;
+        connect(form->mainMeter, &QProgressBar::valueChanged, this, [&](int value) {
+            steps << value;
+            if (value > 0) barShown = barShown && form->mainMeterBar->isVisible();
+        });
+        form->saveMainPigFileAs2->trigger();
+        QCOMPARE(dlg.shown[0].file.objectName, QString("saveMainPigDlg"));
+        QCOMPARE(dlg.shown[0].file.fileName, QString("descent.pig"));
+        QCOMPARE(dlg.shown.size(), 1);
+        QCOMPARE(form->mainMeter->maximum(), 32);
+        // Every tenth image, then every tenth sound (counted on from the images).
+        QCOMPARE(steps, QList<int>({0, 10, 20, 25}));
+        QVERIFY(barShown);
+        QVERIFY(!form->mainMeterBar->isVisible());
+        QCOMPARE(form->mainStatusBar->text(), QString("Saving main PIG file"));
+        QCOMPARE(statusOf(*form, "pigStatusBar"), "Main PIG file: " + ws.path("new.pig") + " (version 1.4)");
+        QVERIFY(!form->MainPigChanged);
+        QCOMPARE(form->DefaultDir, ws.path(""));
+        QCOMPARE(yaxtest::readFile(ws.dir.file("new.pig")), yaxtest::readFile(ws.dir.file("descent.pig")));
+    }
+
+    void aBrokenMainFileEndsTheOperationInOneErrorBox() {
+        Workspace ws;
+        ws.writeMainFiles();
+        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        // A HOG whose only entry claims a negative length.
+        yaxtest::Bytes broken = yaxtest::bytesOf("DHF");
+        broken.resize(3 + 13, 0);
+        broken[3] = 'x';
+        yaxtest::appendInt32(broken, -5);
+        yaxtest::writeFile(ws.dir.file("broken.hog"), broken);
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        const QString before = statusOf(*form, "hogStatusBar");
+        dlg.choose(ws.path("broken.hog"));
+        form->openMainHogFile2->trigger();
+        QCOMPARE(dlg.shown.size(), 2);
+        QCOMPARE(dlg.shown[1].kind, BoxKind::Error);
+        QVERIFY(dlg.shown[1].text.contains(ws.path("broken.hog")));
+        QCOMPARE(statusOf(*form, "hogStatusBar"), before);
+        QCOMPARE(form->MainHogPath, ws.path("descent.hog"));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void openingAnotherMainPigWithChangesCanBeCancelled() {
+        Workspace ws;
+        ws.writeMainFiles();
+        yaxtest::TempDir other;
+        writePig(other.file("other.pig"), 3, 1, false);
+        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        form->MainPigChanged = true;
+        dlg.choose(q(other.file("other.pig")));
+        dlg.answer(Answer::Cancel);
+        form->openMainPigFile2->trigger();
+        QCOMPARE(dlg.log().last(), QString("confirm: PIG resources have changed.\rSave main PIG file?"));
+        QCOMPARE(form->MainPigPath, ws.path("descent.pig"));
+        QVERIFY(form->MainPigChanged);
+        // No: the other file is loaded, in layout 1.0, and the changes are gone.
+        dlg.choose(q(other.file("other.pig")));
+        dlg.answer(Answer::No);
+        form->openMainPigFile2->trigger();
+        QCOMPARE(statusOf(*form, "pigStatusBar"),
+                 "Main PIG file: " + q(other.file("other.pig")) + " (version 1.0)");
+        QVERIFY(!form->MainPigChanged);
+        QCOMPARE(form->DefaultDir, q(other.path()));
+        QCOMPARE(dlg.unanswered, 0);
+    }
+
+    void closingWithBothFilesChangedAsksBothQuestions() {
+        Workspace ws;
+        ws.writeMainFiles();
+        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        form->show();
+        form->MainHogChanged = true;
+        form->MainPigChanged = true;
+        dlg.answer(Answer::Cancel);
+        dlg.answer(Answer::No);
+        QVERIFY(!form->close());
+        QCOMPARE(dlg.log(),
+                 QStringList({"confirm: HOG resources have changed.\rSave main HOG file before closing?",
+                              "confirm: PIG resources have changed.\rSave main PIG file before closing?"}));
+        QVERIFY(form->isVisible());
+        // Yes, then cancelling the save dialog, also keeps the window.
+        dlg.shown.clear();
+        dlg.answer(Answer::No);
+        dlg.answer(Answer::Yes);
+        dlg.cancelNextDialog();
+        QVERIFY(!form->close());
+        QCOMPARE(dlg.log().last(), QString("save: Save main PIG file"));
+        // Both No: the window closes and the settings are written.
+        dlg.answer(Answer::No);
+        dlg.answer(Answer::No);
+        QVERIFY(form->close());
+        QCOMPARE(dlg.unanswered, 0);
+    }
+
+    void aSettingsFileThatCannotBeWrittenIsReported() {
+        Workspace ws;
+        yaxtest::writeText(ws.dir.file("plain-file"), "not a folder");
+        StartOptions options = ws.options();
+        options.iniPath = ws.path("plain-file/yax.ini");
+        ScriptedDialogs dlg;
+        dlg.cancelNextDialog();
+        dlg.cancelNextDialog();
+        auto form = startMainForm(options);
+        form.reset();
+        QCOMPARE(dlg.log().last(), "error: Unable to write to " + options.iniPath);
+    }
+
+    void hintsGoToTheBottomStatusBar() {
+        Workspace ws;
+        ScriptedDialogs dlg;
+        dlg.cancelNextDialog();
+        dlg.cancelNextDialog();
+        auto form = startMainForm(ws.options());
+        form->show();
+        QCOMPARE(form->speedNewHog2->toolTip(), QString("New HOG file"));
+        QCOMPARE(form->speedNewHog2->statusTip(), QString("Create a new HOG file"));
+        QCOMPARE(form->saveMainPigFileAs2->statusTip(), QString("Save current main PIG resource file"));
+        QCOMPARE(form->saveMainPigFileAs2->text(), QString("Save Main P&IG File As..."));
+        form->openMainHogFile2->showStatusText(form.get());
+        QCOMPARE(form->mainStatusBar->text(), QString("Open a main HOG resource file"));
+    }
+
+    void commandsOfLaterWindowsSayTheyAreNotAvailable() {
+        Workspace ws;
+        ws.writeMainFiles();
+        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        for (QAction* action : {form->newHogFile2, form->openPigFile2, form->Images2, form->Other2}) {
+            action->trigger();
+            QCOMPARE(dlg.log().last(), QString("information: Not available yet."));
+        }
+        QCOMPARE(dlg.shown.size(), 4);
+    }
+
+    void helpOpensTheContextOfWhereF1IsPressed() {
+        Workspace ws;
+        ScriptedDialogs dlg;
+        dlg.cancelNextDialog();
+        dlg.cancelNextDialog();
+        auto form = startMainForm(ws.options());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->Contents1->trigger();
+        QVERIFY(yaxui::helpWindow() && yaxui::helpWindow()->isVisible());
+        QCOMPARE(yaxui::shownHelpContext(), 100);
+        yaxui::showHelp(201);
+        QCOMPARE(yaxui::shownHelpContext(), 201);
+        form->ClientArea->setFocus();
+        QTest::keyClick(form->ClientArea, Qt::Key_F1);
+        QCOMPARE(yaxui::shownHelpContext(), 100);
+        // Closing the main window takes the help window with it.
+        QVERIFY(form->close());
+        QVERIFY(!yaxui::helpWindow() || !yaxui::helpWindow()->isVisible());
+    }
+};
+
+QTEST_MAIN(MainFormTest)
+#include "MainFormTest.moc"

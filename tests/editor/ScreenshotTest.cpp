@@ -1,0 +1,106 @@
+// Pictures of the windows (QWidget::grab) for looking at them: written as PNG files into the
+// folder YAX_SCREENSHOT_DIR names. Each check here is only that a picture was taken.
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+
+#include "About.h"
+#include "DescSave.h"
+#include "DescSpla.h"
+#include "EditorTestSupport.h"
+#include "Help.h"
+#include "ListBoxT.h"
+#include "Settings.h"
+
+using namespace edtest;
+
+namespace {
+void save(QWidget& widget, const QString& name) {
+    const QString dir = qEnvironmentVariable("YAX_SCREENSHOT_DIR");
+    if (dir.isEmpty()) QSKIP("YAX_SCREENSHOT_DIR is not set");
+    QDir().mkpath(dir);
+    const QPixmap picture = widget.grab();
+    QVERIFY(!picture.isNull());
+    QVERIFY(picture.save(dir + "/" + name + ".png"));
+}
+}  // namespace
+
+class ScreenshotTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setApplicationDisplayName("YAX"); }
+
+    void mainWindow() {
+        Workspace ws;
+        ws.writeMainFiles();
+        ws.writeIni("[Recent Files List]\n1=/home/player/levels/mine.hog\n[Descent Files]\nMainPIG=" +
+                    ws.dir.file("descent.pig") + "\n");
+        yaxui::ScriptedDialogs dlg;
+        StartOptions options = ws.options();
+        auto form = startMainForm(options);
+        form->resize(760, 480);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        save(*form, "main-window");
+        form->StartProgress("Saving main HOG file", 100);
+        form->StepProgress(40);
+        save(*form, "main-window-saving");
+        form->EndProgress();
+    }
+
+    void mainWindowWithNothingLoaded() {
+        Workspace ws;
+        yaxui::ScriptedDialogs dlg;
+        dlg.cancelNextDialog();
+        dlg.cancelNextDialog();
+        auto form = startMainForm(ws.options());
+        form->resize(640, 400);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        save(*form, "main-window-not-loaded");
+    }
+
+    void aboutBox() {
+        TAboutBox box;
+        box.show();
+        save(box, "about-box");
+    }
+
+    void splash() {
+        TSplashForm splash;
+        splash.showNow();
+        save(splash, "splash");
+    }
+
+    void saveDirectoryDialog() {
+        setSaveDir(QDir::homePath());
+        TSaveForm form;
+        form.show();
+        save(form, "save-directory");
+    }
+
+    void tabbedList() {
+        TListBoxTabs list;
+        SetTabStops(&list, {24, 88, 92, 96, 100, 104, 108, 122});
+        list.addLine("\tlevel01.rdl\t123456\tR");
+        list.addLine("\tbriefing.txb\t\t\t\t2345\t");
+        list.addLine("\tsong01.hmp\t\t12345\tR");
+        list.addLine("\tx.pof\t\t\t\t\t\t7\t");
+        list.addLine("plain line without tabs");
+        list.resize(360, 120);
+        list.show();
+        save(list, "tabbed-list");
+    }
+
+    void helpWindow() {
+        yaxui::showHelp(100);
+        save(*yaxui::helpWindow(), "help");
+        yaxui::quitHelp();
+    }
+};
+
+QTEST_MAIN(ScreenshotTest)
+#include "ScreenshotTest.moc"

@@ -1,0 +1,268 @@
+// The small shared windows: the tabbed list box, the About box, the splash window and the
+// save-directory dialog.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "About.h"
+#include "DataFiles.h"
+#include "DescSave.h"
+#include "DescSpla.h"
+#include "DialogReporter.h"
+#include "DirectoryList.h"
+#include "EditorTestSupport.h"
+#include "Help.h"
+#include "ListBoxT.h"
+#include "QtDialogs.h"
+#include "Reporter.h"
+#include "Settings.h"
+
+using namespace edtest;
+
+namespace {
+// Runs `act` on the next modal dialog once it is up; the dialog is always closed, so exec() returns.
+void whenModal(std::function<void(QDialog*)> act) {
+    QTimer::singleShot(0, [act] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        act(dialog);
+        if (dialog->isVisible()) dialog->done(-1);
+    });
+}
+}  // namespace
+
+class SmallDialogsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QApplication::setApplicationDisplayName("YAX");
+        yaxui::installHelpKey();
+    }
+
+    void tabsAdvanceToTheStopsInDialogUnits() {
+        TListBoxTabs list;
+        SetTabStops(&list, {24, 88, 92, 96, 100, 104, 108, 122});
+        const int base = TListBoxTabs::dialogBaseUnitX(list.font());
+        QVERIFY(base > 0);
+        const QList<int> stops = list.tabStopPixels();
+        QCOMPARE(stops.size(), 8);
+        QCOMPARE(stops[1], 88 * base / 4);
+        // No tab: the first column only.
+        QCOMPARE(list.pieceOffsets("plain line"), QList<int>({0}));
+        // The HOG Manager's lines: a 6-digit length starts at 88, a 1-digit one five stops later.
+        const QList<int> six = list.pieceOffsets("\tlevel01.rdl\t123456\tR");
+        QCOMPARE(six[1], stops[0]);
+        QCOMPARE(six[2], stops[1]);
+        QCOMPARE(six[3], stops[7]);
+        const QList<int> one = list.pieceOffsets("\tx.rdl\t\t\t\t\t\t7\t");
+        QCOMPARE(one[7], stops[6]);
+        QCOMPARE(one[8], stops[7]);
+    }
+
+    void sortedListsIgnoreCaseAndMultiSelectionIsOptional() {
+        TListBoxTabs list;
+        list.setSorted(true);
+        for (const char* line : {"beta", "Alpha", "gamma", "ALPHA2", "Beta0"}) list.addLine(line);
+        QStringList order;
+        for (int i = 0; i < list.count(); ++i) order << list.item(i)->text();
+        QCOMPARE(order, QStringList({"Alpha", "ALPHA2", "beta", "Beta0", "gamma"}));
+        list.setMultiSelect(true);
+        QCOMPARE(list.selectionMode(), QAbstractItemView::ExtendedSelection);
+        list.setMultiSelect(false);
+        QCOMPARE(list.selectionMode(), QAbstractItemView::SingleSelection);
+    }
+
+    void aboutBoxShowsTheVersionAndEndsWithOkOnEnterAndEscape() {
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+            TAboutBox box;
+            QCOMPARE(box.windowTitle(), QString("About"));
+            QCOMPARE(box.findChild<QLabel*>("name")->text(), QString("YAX"));
+            QCOMPARE(box.findChild<QLabel*>("version")->text(), QString("Version 1.0"));
+            QCOMPARE(box.findChild<QPushButton*>("Button1")->text(), QString("&Ok"));
+            QVERIFY(!box.findChild<QLabel*>("Image1")->pixmap().isNull());
+            QCOMPARE(box.size(), QSize(289, 225));
+            whenModal([key](QDialog* d) { QTest::keyClick(d, key); });
+            QCOMPARE(box.exec(), int(QDialog::Accepted));
+        }
+    }
+
+    void f1InTheAboutBoxShowsItsHelp() {
+        TAboutBox box;
+        whenModal([](QDialog* d) {
+            QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F1);
+            d->accept();
+        });
+        box.exec();
+        QCOMPARE(yaxui::shownHelpContext(), 101);
+        yaxui::quitHelp();
+    }
+
+    void theHelpBookHasASectionForEveryContext() {
+        const QString book = yaxui::findDataFile("help/yax.html");
+        const std::string text = yaxtest::readText(s(book));
+        for (int context : {100, 101, 102, 103, 201, 202, 203, 204, 205, 901, 902})
+            QVERIFY2(text.find("<a name=\"context-" + std::to_string(context) + "\">") != std::string::npos,
+                     qPrintable(QString::number(context)));
+    }
+
+    void theCoresMessagesGoToTheBoxes() {
+        yaxui::ScriptedDialogs dlg;
+        yaxui::DialogReporter reporter;
+        yax::showInformation("WAV files must be in standard PCM format.", 901);
+        yax::showProblem("Bad BMP");
+        yax::showPlain("a warning");
+        QCOMPARE(dlg.log(), QStringList({"information: WAV files must be in standard PCM format.",
+                                         "plain: Bad BMP", "plain: a warning"}));
+        QCOMPARE(dlg.shown[0].helpContext, 901);
+        QCOMPARE(dlg.shown[1].caption, QString("Problem"));
+        QCOMPARE(dlg.shown[2].caption, QString("YAX"));
+    }
+
+    void realBoxesAnswerWithTheButtonPressedAndHelpKeepsThemOpen() {
+        yaxui::QtDialogs real;
+        whenModal([](QDialog* d) {
+            auto* box = qobject_cast<QMessageBox*>(d);
+            QVERIFY(box);
+            QCOMPARE(box->text(), QString("Two\nlines"));
+            box->button(QMessageBox::No)->click();
+        });
+        QCOMPARE(real.confirm("Two\rlines"), yaxui::Answer::No);
+
+        bool stayedOpen = false;
+        whenModal([&stayedOpen](QDialog* d) {
+            auto* box = qobject_cast<QMessageBox*>(d);
+            QVERIFY(box);
+            box->button(QMessageBox::Help)->click();
+            // The box is shown again after the help: press OK on it then.
+            QTimer::singleShot(0, [&stayedOpen] {
+                auto* again = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                stayedOpen = again != nullptr;
+                if (again) again->button(QMessageBox::Ok)->click();
+            });
+        });
+        real.information("Some images may not be imported correctly.", 902);
+        QVERIFY(stayedOpen);
+        QCOMPARE(yaxui::shownHelpContext(), 902);
+        yaxui::quitHelp();
+        QCOMPARE(yaxui::nameFilters("HOG files (*.hog)|*.hog|All files|*.*"),
+                 QStringList({"HOG files (*.hog)", "All files (*.*)"}));
+    }
+
+    void realFileDialogsCarryTheWindowsSettings() {
+        yaxtest::TempDir dir;
+        yaxtest::writeText(dir.file("game.hog"), "DHF");
+        yaxui::FileDialogSpec spec;
+        spec.objectName = "openMainHogDlg";
+        spec.title = "Open main HOG file";
+        spec.filter = "HOG files (*.hog)|*.hog";
+        spec.directory = q(dir.path());
+        spec.helpContext = 102;
+        QString shownTitle, shownName;
+        QStringList shownFilters;
+        int shownContext = 0;
+        whenModal([&](QDialog* d) {
+            auto* dialog = qobject_cast<QFileDialog*>(d);
+            QVERIFY(dialog);
+            shownTitle = dialog->windowTitle();
+            shownName = dialog->objectName();
+            shownFilters = dialog->nameFilters();
+            shownContext = yaxui::helpContextOf(dialog);
+            dialog->selectFile(q(dir.file("game.hog")));
+            d->accept();
+        });
+        QCOMPARE(yaxui::QtDialogs().openFile(spec), q(dir.file("game.hog")));
+        QCOMPARE(shownTitle, spec.title);
+        QCOMPARE(shownName, spec.objectName);
+        QCOMPARE(shownFilters, QStringList({"HOG files (*.hog)"}));
+        QCOMPARE(shownContext, 102);
+        whenModal([](QDialog* d) { d->reject(); });
+        QCOMPARE(yaxui::QtDialogs().saveFile(spec), QString());
+    }
+
+    void splashSaysLoading() {
+        TSplashForm splash;
+        splash.showNow();
+        QCOMPARE(splash.size(), QSize(302, 128));
+        QCOMPARE(splash.findChild<QLabel*>("Label2")->text(), QString("Loading..."));
+        QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
+    }
+
+    void saveFormStartsAtSaveDirAndOnlyOkChangesIt() {
+        yaxtest::TempDir dir;
+        QDir(q(dir.path())).mkpath("first/inner");
+        QDir(q(dir.path())).mkpath("second");
+        const QString start = QDir::cleanPath(q(dir.file("first")));
+        setSaveDir(start);
+
+        // Cancel after browsing leaves SaveDir.
+        {
+            TSaveForm form;
+            QCOMPARE(form.windowTitle(), QString("Save selected resources"));
+            auto* list = form.findChild<TDirectoryListBox*>("saveDirList");
+            QCOMPARE(list->directory(), start);
+            QCOMPARE(form.findChild<QLabel*>("saveDirLabel")->text(), start);
+            whenModal([list](QDialog* d) {
+                list->setDirectory(list->directory() + "/inner");
+                QTest::mouseClick(d->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+            });
+            QCOMPARE(form.exec(), int(QDialog::Rejected));
+            QCOMPARE(SaveDir(), start);
+        }
+        // Opening a folder in the list and OK takes it.
+        {
+            TSaveForm form;
+            auto* list = form.findChild<TDirectoryListBox*>("saveDirList");
+            QListWidgetItem* inner = nullptr;
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->text().trimmed() == "inner") inner = list->item(i);
+            QVERIFY(inner);
+            emit list->itemActivated(inner);
+            QCOMPARE(form.findChild<QLabel*>("saveDirLabel")->text(), start + "/inner");
+            whenModal(
+                [](QDialog* d) { QTest::mouseClick(d->findChild<QPushButton*>("btnOk"), Qt::LeftButton); });
+            QCOMPARE(form.exec(), int(QDialog::Accepted));
+            QCOMPARE(SaveDir(), start + "/inner");
+        }
+        // A folder that is gone opens its nearest parent.
+        setSaveDir(q(dir.file("second/removed/deeper")));
+        TSaveForm form;
+        QCOMPARE(form.findChild<TDirectoryListBox*>("saveDirList")->directory(),
+                 QDir::cleanPath(q(dir.file("second"))));
+    }
+
+    void theDriveBoxListsFileSystemsAndMovesTheList() {
+        setSaveDir(QDir::tempPath());
+        TSaveForm form;
+        auto* drives = form.findChild<TDriveComboBox*>("saveDriveList");
+        auto* list = form.findChild<TDirectoryListBox*>("saveDirList");
+        QVERIFY(drives->count() > 0);
+        QVERIFY(drives->findData("/") >= 0);
+        QCOMPARE(drives->drive(), drives->driveOf(QDir::tempPath()));
+        QCOMPARE(list->directory(), QDir::tempPath());
+        int other = -1;
+        for (int i = 0; i < drives->count() && other < 0; ++i)
+            if (drives->itemData(i).toString() != drives->drive()) other = i;
+        if (other < 0) QSKIP("only one file system is mounted here");
+        // Another file system: the list goes to its root (nothing was used there yet), the label follows.
+        const QString home = drives->drive();
+        drives->setCurrentIndex(other);
+        emit drives->activated(other);
+        QCOMPARE(list->directory(), QDir::cleanPath(drives->itemData(other).toString()));
+        QCOMPARE(form.findChild<QLabel*>("saveDirLabel")->text(), list->directory());
+        // Back: the folder last used on the first one.
+        const int first = drives->findData(home);
+        drives->setCurrentIndex(first);
+        emit drives->activated(first);
+        QCOMPARE(list->directory(), QDir::tempPath());
+    }
+};
+
+QTEST_MAIN(SmallDialogsTest)
+#include "SmallDialogsTest.moc"

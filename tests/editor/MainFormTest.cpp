@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -454,8 +455,12 @@ private slots:
         QCOMPARE(form->speedNewHog2->statusTip(), QString("Create a new HOG file"));
         QCOMPARE(form->saveMainPigFileAs2->statusTip(), QString("Save current main PIG resource file"));
         QCOMPARE(form->saveMainPigFileAs2->text(), QString("Save Main P&IG File As..."));
-        form->openMainHogFile2->showStatusText(form.get());
+        // Highlighting an item of an open menu.
+        form->menuBar()->setActiveAction(form->Resources1->menuAction());
+        QTRY_VERIFY(form->Resources1->isVisible());
+        form->Resources1->setActiveAction(form->openMainHogFile2);
         QCOMPARE(form->mainStatusBar->text(), QString("Open a main HOG resource file"));
+        form->Resources1->close();
     }
 
     void commandsOfLaterWindowsSayTheyAreNotAvailable() {

@@ -187,6 +187,18 @@ private slots:
         QCOMPARE(QRect(form->x(), form->y(), form->width(), form->height()), bounds);
     }
 
+    void aMaximizedWindowStartsMaximizedAndIsWrittenSo() {
+        Workspace ws;
+        ws.writeMainFiles();
+        ws.writeIni("[Position]\nMaximized=1\n[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        QVERIFY(form->windowState() & Qt::WindowMaximized);
+        form->show();
+        form.reset();
+        QVERIFY(yax::IniFile::load(ws.dir.file("yax.ini")).readBool("Position", "Maximized", false));
+    }
+
     void recentFilesAreReadCutAndWrittenBack() {
         Workspace ws;
         ws.writeMainFiles();

@@ -22,5 +22,5 @@ yax_build() {
     local dir="$1"
     shift
     cmake -S "$YAX_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$dir" -j"$(nproc)"
+    cmake --build "$dir" -j"${YAX_JOBS:-$(nproc)}"
 }

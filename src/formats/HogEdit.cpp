@@ -1,0 +1,126 @@
+#include "HogEdit.h"
+
+#include <algorithm>
+
+#include "AtomicFile.h"
+#include "BinaryFile.h"
+#include "FileError.h"
+#include "Paths.h"
+#include "TextUtil.h"
+
+namespace yax {
+
+std::string hogEntryNameForFile(const std::string& path) {
+    return LeftText(lowerCase(fileNamePart(path)), 12);
+}
+
+void saveHogEntryToFile(const THogDirEntry& entry, const MusicList& songs, const std::string& hogPath,
+                        const std::string& target) {
+    AtomicFile atomic(target);
+    BinaryFile& out = atomic.file();
+    const TMusic* song = entry.isSong() ? FindSong(songs, entry.Name) : nullptr;
+    if (song && song->Song) {
+        // A song held in memory has no file to copy from: it is written as a HOG save writes it.
+        song->Song->writeTo(out);
+    } else if (entry.isReplaced() && entry.SourcePath != THogDirEntry::kSongInMemory) {
+        BinaryFile source = BinaryFile::openRead(entry.SourcePath);
+        copyBytes(source, out, entry.Size);
+    } else {
+        if (entry.SourcePath == THogDirEntry::kSongInMemory)
+            throw FileError(target, "save", "entry \"" + entry.Name + "\" has no song in memory");
+        BinaryFile source = BinaryFile::openRead(hogPath);
+        source.seek(entry.DataPos);
+        copyBytes(source, out, entry.Size);
+    }
+    atomic.commit();
+}
+
+HogAddResult addOrReplaceHogEntry(HogEntryList& entries, MusicList& songs, const std::string& path,
+                                  std::vector<std::string>* levels) {
+    const std::int64_t size = fileSize(path);
+    if (size > INT32_MAX) throw FileError(path, "add", "the file is too large for a HOG entry");
+    const std::string name = hogEntryNameForFile(path);
+    // The song is read before anything changes, so that a bad song file leaves the lists alone.
+    std::unique_ptr<THMPFile> song;
+    if (isSongName(name)) song = THMPFile::CreateFromFile(path, 0);
+
+    HogAddResult result;
+    auto found = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e->Name == name; });
+    if (found != entries.end()) {
+        result.entry = found->get();
+        result.entry->Size = static_cast<std::int32_t>(size);
+        result.entry->DataPos = 0;
+        result.entry->SourcePath = path;
+    } else {
+        entries.push_back(std::make_unique<THogDirEntry>(name, static_cast<std::int32_t>(size), 0));
+        result.entry = entries.back().get();
+        result.entry->SourcePath = path;
+        result.added = true;
+        if (levels && result.entry->type() == "RDL") levels->push_back(name);
+    }
+    if (song) {
+        TMusic* record = FindSong(songs, name);
+        if (!record) {
+            songs.push_back(std::make_unique<TMusic>());
+            record = songs.back().get();
+            record->DiskName = name;
+            record->Name = name;
+        }
+        record->Size = song->TotalLength;
+        record->Seconds = song->seconds();
+        record->DataPos = 0;
+        record->Song = std::move(song);
+    }
+    return result;
+}
+
+void deleteHogEntry(HogEntryList& entries, MusicList& songs, std::size_t index,
+                    std::vector<std::string>* levels) {
+    if (index >= entries.size()) return;
+    std::unique_ptr<THogDirEntry> entry = std::move(entries[index]);
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(index));
+    for (auto it = songs.rbegin(); it != songs.rend(); ++it) {
+        if ((*it)->Name == entry->Name) {
+            songs.erase(std::next(it).base());
+            break;
+        }
+    }
+    if (levels && entry->type() == "RDL") {
+        auto level = std::find_if(levels->begin(), levels->end(),
+                                  [&](const std::string& l) { return equalsIgnoreCase(l, entry->Name); });
+        if (level != levels->end()) levels->erase(level);
+    }
+}
+
+HogDocument openHogDocument(const std::string& path) {
+    if (!IsHogFile(path)) throw FileError(path, "open", "not a HOG file");
+    HogDocument doc;
+    HogDirectory dir = ReadHogDirectory(path);
+    doc.FileName = path;
+    doc.Entries = std::move(dir.entries);
+    doc.Songs = std::move(dir.songs);
+    doc.Mission = ReadMissionFile(path, doc.Entries);
+    return doc;
+}
+
+HogAddResult addToHogDocument(HogDocument& doc, const std::string& path) {
+    HogAddResult result = addOrReplaceHogEntry(doc.Entries, doc.Songs, path, &doc.Mission.Levels);
+    doc.HogModified = true;
+    return result;
+}
+
+void deleteFromHogDocument(HogDocument& doc, std::size_t index) {
+    deleteHogEntry(doc.Entries, doc.Songs, index, &doc.Mission.Levels);
+    doc.HogModified = true;
+}
+
+void saveHogDocument(HogDocument& doc, const std::string& target) {
+    WriteHogFile(target, doc.Entries, doc.Songs, doc.untitled() ? std::string() : doc.FileName);
+    doc.FileName = target;
+    doc.HogModified = false;
+    // The mission file is written on every save, changed or not.
+    doc.Mission.MsnFileName = MissionFileNameFor(target);
+    WriteMissionFile(doc.Mission);
+}
+
+}  // namespace yax

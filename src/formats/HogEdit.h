@@ -1,0 +1,62 @@
+// What the HOG Manager does to a HOG file's lists: saving one entry to disk, Add/Replace of
+// an entry from a file, Delete; and the HOG document that a window (or a script) edits.
+// Nothing here writes the HOG file itself except saveHogDocument, which goes through
+// WriteHogFile (temporary file, one-step rename) and then writes the mission file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Hog.h"
+#include "Mission.h"
+#include "Records.h"
+
+namespace yax {
+
+// The name an added file gets: its file-name part, lower-cased, at most 12 characters.
+std::string hogEntryNameForFile(const std::string& path);
+
+// Writes one entry's data to `target` (temporary file beside it, then renamed): from its
+// replacement file, from its song in memory (entries pasted or re-levelled), or from the HOG
+// file at `hogPath`.
+void saveHogEntryToFile(const THogDirEntry& entry, const MusicList& songs, const std::string& hogPath,
+                        const std::string& target);
+
+struct HogAddResult {
+    THogDirEntry* entry = nullptr;
+    bool added = false;  // false: an entry of that name was replaced in place
+};
+
+// Add/Replace: the entry named after the file takes the file's whole content on the next save;
+// an HMP/HMQ file also becomes the song in memory of its song record. A new level entry is
+// appended to `levels` when the HOG is a document with a mission (levels not null).
+HogAddResult addOrReplaceHogEntry(HogEntryList& entries, MusicList& songs, const std::string& path,
+                                  std::vector<std::string>* levels);
+
+// Delete: removes the entry at `index`, its song record (the last one of that name) and, for
+// a level, its name in `levels` (compared without regard to case).
+void deleteHogEntry(HogEntryList& entries, MusicList& songs, std::size_t index,
+                    std::vector<std::string>* levels);
+
+// A HOG document: a HOG file opened (or created) for editing, with its mission.
+struct HogDocument {
+    static constexpr const char* kUntitled = "untitled";
+    std::string FileName = kUntitled;
+    HogEntryList Entries;
+    MusicList Songs;
+    bool HogModified = false;
+    MissionFields Mission;  // its Levels are kept in step by Add and Delete
+
+    bool untitled() const { return FileName == kUntitled; }
+};
+
+// Reads a HOG file (which must pass IsHogFile) and its mission file.
+HogDocument openHogDocument(const std::string& path);
+// The HOG Manager's Add/Replace and Delete on a document; both mark it modified.
+HogAddResult addToHogDocument(HogDocument& doc, const std::string& path);
+void deleteFromHogDocument(HogDocument& doc, std::size_t index);
+// Save: writes the HOG file (from the document's current file unless untitled), then the
+// mission file beside it; afterwards the document is named `target` and unmodified.
+void saveHogDocument(HogDocument& doc, const std::string& target);
+
+}  // namespace yax

@@ -1,0 +1,42 @@
+// The resource clipboard: independent copies of images, sounds or songs, each holding its data
+// in memory, carried from one window to another. Copy fills it (replacing what it held);
+// Paste makes fresh copies of its records in the target, replacing same-key records there.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Pig.h"
+#include "Records.h"
+
+namespace yax {
+
+class TResourceClipboard {
+public:
+    // 'I' images, 'S' sounds, 'M' songs, ' ' empty.
+    char ClipboardKind = ' ';
+    TextureList images;
+    SoundList sounds;
+    MusicList songs;
+
+    void ClearResourceClipboard();
+    std::size_t size() const { return images.size() + sounds.size() + songs.size(); }
+
+    // Image Manager Copy: each chosen image (an animation's first frame with all its frames);
+    // the data comes from the image's block or from its PIG file.
+    void copyImages(const std::string& pigPath, std::int64_t dataStart, const TextureList& all,
+                    const std::vector<const TTexture*>& chosen);
+    // Sound Manager Copy.
+    void copySounds(const std::string& pigPath, std::int64_t dataStart,
+                    const std::vector<const TSound*>& chosen);
+    // Music Manager Copy: each song with its song in memory.
+    void copySongs(const std::string& hogPath, const std::vector<const TMusic*>& chosen);
+};
+
+// Paste into a PIG patch document: for each clipboard image (sound), in order, a copy replaces
+// the first record of the same key and is appended. Returns whether anything was pasted.
+bool pasteIntoPatch(const TResourceClipboard& clipboard, PigContents& patch);
+// Paste songs into a HOG document (or the Music Manager's lists).
+bool pasteIntoHog(const TResourceClipboard& clipboard, HogEntryList& entries, MusicList& songs);
+
+}  // namespace yax

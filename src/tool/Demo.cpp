@@ -1,0 +1,314 @@
+// demo DIR [--scale N]: a complete set of generated game files to try the editor on.
+//   descent.pig  main PIG in layout 1.4: textures, animations (one with a gap in its frames),
+//                RLE sprites with transparent (255) and see-through (254) pixels, a 320-wide still,
+//                and sounds synthesised at 11025 Hz
+//   descent.hog  main HOG: levels, songs converted from generated MIDI melodies by our own
+//                MIDI-to-HMP converter, palette.256, a briefing text
+//   demo.hog     a HOG document (a small mission) with its mission file demo.msn
+//   demo.yax     a patch file made by copying resources of the main PIG into a patch document
+//   yax.ini      settings whose "Descent Files" point at the main files
+// Nothing comes from the game: every byte is generated, deterministically.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <random>
+
+#include "AtomicFile.h"
+#include "BinaryFile.h"
+#include "DemoImages.h"
+#include "DescTables.h"
+#include "FileError.h"
+#include "Hog.h"
+#include "HogEdit.h"
+#include "Midi.h"
+#include "Paths.h"
+#include "Pig.h"
+#include "ResourceClipboard.h"
+#include "Tool.h"
+
+namespace yaxtool {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr int kSampleRate = 11025;
+constexpr std::int32_t kDemoHeaderOffset = 10000;
+
+// The game palette of the yax.dat beside the program, so that the demo shows in the editor's
+// colours; a plain ramp when there is none.
+yax::RawPalette demoPalette() {
+    const std::string dat = programDir() + "yax.dat";
+    if (yax::fileExists(dat)) return yax::DescTables::load(dat).rawPalette();
+    yax::RawPalette palette{};
+    for (int i = 0; i < 256; ++i) {
+        palette[3 * i] = static_cast<std::uint8_t>((i * 63) / 255);
+        palette[3 * i + 1] = static_cast<std::uint8_t>(((i * 7) % 256) * 63 / 255);
+        palette[3 * i + 2] = static_cast<std::uint8_t>(((255 - i) * 63) / 255);
+    }
+    return palette;
+}
+
+void writeWholeFile(const std::string& path, const Bytes& bytes) {
+    yax::AtomicFile file(path);
+    file.file().write(bytes);
+    file.commit();
+}
+
+// ---- Sounds
+
+Bytes synthesise(int kind, int length, std::uint32_t seed) {
+    Bytes samples(static_cast<std::size_t>(length));
+    std::mt19937 noise(seed);
+    double phase = 0;
+    for (int i = 0; i < length; ++i) {
+        const double t = static_cast<double>(i) / kSampleRate;
+        const double fade = 1.0 - static_cast<double>(i) / length;
+        double v = 0;
+        switch (kind % 6) {
+            case 0:
+                phase += 2 * M_PI * (1800 - 1500 * t / (length / double(kSampleRate))) / kSampleRate;
+                v = std::sin(phase) * fade;
+                break;  // falling zap
+            case 1:
+                v = ((noise() % 2000) / 1000.0 - 1) * fade * fade;
+                break;  // rumble
+            case 2:
+                phase += 2 * M_PI * (300 + 200 * std::sin(t * 30)) / kSampleRate;
+                v = (std::sin(phase) > 0 ? 0.6 : -0.6) * fade;
+                break;  // warble
+            case 3:
+                phase += 2 * M_PI * (t < 0.05 ? 900 : 1400) / kSampleRate;
+                v = std::sin(phase) * fade;
+                break;  // blip
+            case 4:
+                phase += 2 * M_PI * 120 / kSampleRate;
+                v = (std::fmod(phase, 2 * M_PI) / M_PI - 1) * 0.7 * std::min(1.0, 4 * fade);
+                break;  // grind
+            default:
+                phase += 2 * M_PI * (std::fmod(t, 0.5) < 0.25 ? 700 : 500) / kSampleRate;
+                v = std::sin(phase) * 0.8;
+                break;  // alarm
+        }
+        samples[static_cast<std::size_t>(i)] =
+            static_cast<std::uint8_t>(std::clamp(128 + v * 120, 0.0, 255.0));
+    }
+    return samples;
+}
+
+std::unique_ptr<yax::TSound> makeSound(const std::string& name, int kind, int length, std::uint32_t seed) {
+    auto sound = std::make_unique<yax::TSound>();
+    std::copy(name.begin(), name.begin() + std::min<std::size_t>(name.size(), 8), sound->DiskName.begin());
+    sound->Name = yax::nameFromField(sound->DiskName.data(), 8);
+    sound->DataHandle = synthesise(kind, length, seed);
+    sound->Length = sound->DataLength = length;
+    return sound;
+}
+
+// ---- Songs: a generated melody as a MIDI file (division 480, tempo 500,000), then converted.
+
+void appendVarLen(Bytes& out, std::uint32_t v) {
+    Bytes groups{static_cast<std::uint8_t>(v & 0x7F)};
+    while (v >>= 7) groups.push_back(static_cast<std::uint8_t>(0x80 | (v & 0x7F)));
+    out.insert(out.end(), groups.rbegin(), groups.rend());
+}
+
+void appendChunk(Bytes& out, const char* tag, const Bytes& data) {
+    out.insert(out.end(), tag, tag + 4);
+    const auto n = static_cast<std::uint32_t>(data.size());
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(n >> shift));
+    out.insert(out.end(), data.begin(), data.end());
+}
+
+Bytes melodyMidi(std::uint32_t seed, int bars) {
+    static const int scale[] = {0, 2, 4, 7, 9, 12, 14, 16};
+    std::mt19937 random(seed);
+    const int root = 48 + static_cast<int>(random() % 12);
+    Bytes tempo = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x2F, 0x00};
+    Bytes lead, bass;
+    lead.insert(lead.end(), {0x00, 0xC0, static_cast<std::uint8_t>(random() % 8 * 8)});  // program change
+    bass.insert(bass.end(), {0x00, 0xC1, 33});
+    for (int bar = 0; bar < bars; ++bar) {
+        const int chord = scale[random() % 4];
+        for (int beat = 0; beat < 4; ++beat) {
+            const auto note = static_cast<std::uint8_t>(root + 12 + scale[random() % 8] + chord % 5);
+            lead.insert(lead.end(), {0x00, 0x90, note, static_cast<std::uint8_t>(80 + random() % 40)});
+            appendVarLen(lead, 480);
+            lead.insert(lead.end(), {0x80, note, 0x40});
+        }
+        const auto low = static_cast<std::uint8_t>(root - 12 + chord);
+        bass.insert(bass.end(), {0x00, 0x91, low, 90});
+        appendVarLen(bass, 1920);
+        bass.insert(bass.end(), {0x81, low, 0x40});
+    }
+    for (Bytes* t : {&lead, &bass}) t->insert(t->end(), {0x00, 0xFF, 0x2F, 0x00});
+    Bytes file;
+    appendChunk(file, "MThd", {0, 1, 0, 3, 0x01, 0xE0});
+    appendChunk(file, "MTrk", tempo);
+    appendChunk(file, "MTrk", lead);
+    appendChunk(file, "MTrk", bass);
+    return file;
+}
+
+// Writes the song as an HMP file made by our MIDI-to-HMP converter.
+void writeDemoSong(const std::string& stage, const std::string& name, std::uint32_t seed, int bars) {
+    const std::string mid = stage + "melody.mid";
+    writeWholeFile(mid, melodyMidi(seed, bars));
+    auto midi = yax::TMIDFile::CreateFromFile(mid);
+    yax::WriteHMPFile(*midi, stage + name);
+}
+
+// ---- HOG blobs
+
+Bytes levelBytes(int number) {
+    Bytes level = {'L', 'V', 'L', 'P'};
+    std::mt19937 random(static_cast<std::uint32_t>(number));
+    for (int i = 0; i < 2000 + number * 100; ++i) level.push_back(static_cast<std::uint8_t>(random()));
+    return level;
+}
+
+// A game palette file: the palette, then 34 fade levels (each colour's nearest darker colour).
+Bytes palette256(const yax::RawPalette& palette) {
+    Bytes out(palette.begin(), palette.end());
+    for (int level = 0; level < 34; ++level) {
+        for (int i = 0; i < 256; ++i) {
+            int best = 0, bestDistance = 1 << 30;
+            for (int j = 0; j < 256; ++j) {
+                int d = 0;
+                for (int c = 0; c < 3; ++c) {
+                    const int want = palette[3 * i + c] * (33 - level) / 33;
+                    d += (want - palette[3 * j + c]) * (want - palette[3 * j + c]);
+                }
+                if (d < bestDistance) bestDistance = d, best = j;
+            }
+            out.push_back(static_cast<std::uint8_t>(best));
+        }
+    }
+    return out;
+}
+
+const char* kBriefing =
+    "$S1\r\n;Mission briefing\r\nThe mining complex on the demo moon has gone quiet.\r\n"
+    "Clear the reactor level, collect the shield orbs and leave through the exit door.\r\n";
+
+void writeIni(const std::string& dir) {
+    std::string ini;
+    ini += "[Position]\r\nLeft=0\r\nTop=0\r\nWidth=800\r\nHeight=600\r\nMaximized=0\r\n\r\n";
+    ini += "[Misc]\r\nAnimate=1\r\nSaveDir=" + dir + "\r\n\r\n";
+    ini +=
+        "[Recent Files List]\r\nNumRecentFiles=10\r\n1=" + dir + "demo.hog\r\n2=" + dir + "demo.yax\r\n\r\n";
+    ini += "[Descent Files]\r\nMainPIG=" + dir + "descent.pig\r\nMainHOG=" + dir + "descent.hog\r\n";
+    writeWholeFile(dir + "yax.ini", Bytes(ini.begin(), ini.end()));
+}
+
+void buildPig(const std::string& dir, const std::string& stage, int scale, const yax::RawPalette& palette) {
+    yax::PigContents pig;
+    pig.headerOffset = kDemoHeaderOffset;
+    addDemoImages(pig.images, scale, palette);
+
+    struct SoundSpec {
+        const char* name;
+        int kind, length;
+    };
+    const SoundSpec sounds[] = {{"laser", 0, 4000},  {"missile", 1, 9000},  {"robot1", 2, 8000},
+                                {"robot2", 3, 3000}, {"hostage", 2, 11025}, {"explode", 1, 16000},
+                                {"pickup", 3, 2500}, {"door1", 4, 10000},   {"door2", 4, 7000},
+                                {"alarm", 5, 22050}};
+    for (const auto& s : sounds) pig.sounds.push_back(makeSound(s.name, s.kind, s.length, 7));
+    const int soundCount = std::min(400, 10 * scale);
+    for (int i = 10; i < soundCount; ++i)
+        pig.sounds.push_back(makeSound("snd" + std::to_string(1000 + i).substr(1), i, 1500 + (i * 97) % 6000,
+                                       static_cast<std::uint32_t>(i)));
+
+    // Layout 1.4: the bytes before the header block are game data the editor keeps as they are.
+    Bytes seed(kDemoHeaderOffset + 8, 0);
+    std::mt19937 random(14);
+    for (std::size_t i = 4; i < static_cast<std::size_t>(kDemoHeaderOffset); ++i)
+        seed[i] = static_cast<std::uint8_t>(random());
+    for (int i = 0; i < 4; ++i)
+        seed[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(kDemoHeaderOffset >> (8 * i));
+    const std::string seedPath = stage + "seed.pig";
+    writeWholeFile(seedPath, seed);
+    yax::SaveMainPigAs(seedPath, dir + "descent.pig", pig);
+
+    // The patch file: copies of a wall, the door animation and two sounds pasted into a new
+    // patch document, given new data as Replace would, and saved.
+    yax::PigContents patch;
+    yax::TResourceClipboard clipboard;
+    std::vector<const yax::TTexture*> images;
+    for (const auto& image : pig.images)
+        if (image->Name == "wall02" || (image->Name == "door01" && image->FrameFlags == 0x40))
+            images.push_back(image.get());
+    clipboard.copyImages(dir + "descent.pig", pig.dataStart, pig.images, images);
+    yax::pasteIntoPatch(clipboard, patch);
+    clipboard.copySounds(dir + "descent.pig", pig.dataStart, {pig.sounds[0].get(), pig.sounds[6].get()});
+    yax::pasteIntoPatch(clipboard, patch);
+    recolourForPatch(patch.images, palette);
+    for (auto& sound : patch.sounds) std::reverse(sound->DataHandle->begin(), sound->DataHandle->end());
+    yax::WritePatchFile("", dir + "demo.yax", patch);
+}
+
+void buildHogs(const std::string& dir, const std::string& stage, const yax::RawPalette& palette) {
+    const char* songs[] = {"descent.hmp", "briefing.hmp", "endlevel.hmp",
+                           "game01.hmp",  "game02.hmp",   "game03.hmp"};
+    for (std::uint32_t i = 0; i < 6; ++i)
+        writeDemoSong(stage, songs[i], 100 + i, 4 + static_cast<int>(i) * 2);
+    for (int level = 1; level <= 3; ++level)
+        writeWholeFile(stage + "level0" + std::to_string(level) + ".rdl", levelBytes(level));
+    writeWholeFile(stage + "palette.256", palette256(palette));
+    writeWholeFile(stage + "briefing.txt", Bytes(kBriefing, kBriefing + std::string(kBriefing).size()));
+
+    // The main HOG and the HOG document are made as the HOG Manager adds files, then saved.
+    yax::HogDocument main;
+    for (const char* name : {"palette.256", "briefing.txt", "level01.rdl", "level02.rdl", "level03.rdl"})
+        yax::addToHogDocument(main, stage + name);
+    for (const char* song : songs) yax::addToHogDocument(main, stage + song);
+    yax::WriteHogFile(dir + "descent.hog", main.Entries, main.Songs, "");
+
+    yax::HogDocument doc;
+    for (const char* name : {"level01.rdl", "level02.rdl", "level03.rdl", "game02.hmp", "briefing.txt"})
+        yax::addToHogDocument(doc, stage + name);
+    // What the Mission Details dialog would store.
+    doc.Mission.MissionName = "Demo Moon";
+    doc.Mission.MissionType = "normal";
+    doc.Mission.Comments = {" Generated by yaxtool demo: no game data."};
+    yax::saveHogDocument(doc, dir + "demo.hog");
+}
+
+int demo(const Args& args) {
+    const int scale = static_cast<int>(parseNumber(args.value("--scale", "1"), "--scale", 1, 400));
+    std::string dir = yax::absolutePath(args.positional[0]);
+    std::filesystem::create_directories(dir);
+    if (dir.back() != '/') dir += '/';
+    const std::string stage = yax::privateTempDir() + "demo/";
+    std::filesystem::create_directories(stage);
+
+    const yax::RawPalette palette = demoPalette();
+    buildPig(dir, stage, scale, palette);
+    buildHogs(dir, stage, palette);
+    writeIni(dir);
+    std::filesystem::remove_all(stage);
+    return 0;
+}
+
+}  // namespace
+
+std::vector<Command> demoCommands() {
+    return {
+        {"",
+         "demo",
+         "DIR [--scale N]",
+         "generated demo files: descent.pig (layout 1.4), descent.hog, demo.hog with demo.msn, demo.yax, "
+         "yax.ini; "
+         "--scale multiplies the image and sound counts (at most 4000 images, 400 sounds)",
+         {{"--scale"}},
+         1,
+         1,
+         demo},
+    };
+}
+
+}  // namespace yaxtool

@@ -1,0 +1,201 @@
+#include "DemoImages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+#include "Bitmap.h"
+#include "Pig.h"
+#include "ResourceEdit.h"
+#include "TextUtil.h"
+
+namespace yaxtool {
+
+namespace {
+
+constexpr std::uint8_t kTransparent = 255;
+constexpr std::uint8_t kSeeThrough = 254;
+
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> index;  // rows top to bottom
+    std::uint8_t& at(int x, int y) { return index[static_cast<std::size_t>(y) * width + x]; }
+};
+
+Pixels draw(int width, int height, const std::function<std::uint8_t(int, int)>& pixel) {
+    Pixels p{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) p.at(x, y) = pixel(x, y);
+    return p;
+}
+
+std::uint8_t averageColour(const Pixels& p, const yax::RawPalette& palette) {
+    long sum[3] = {0, 0, 0}, n = 0;
+    for (std::uint8_t i : p.index) {
+        if (i >= kSeeThrough) continue;
+        for (int c = 0; c < 3; ++c) sum[c] += palette[3 * i + c];
+        ++n;
+    }
+    if (n == 0) return 0;
+    int best = 0;
+    long bestDistance = -1;
+    for (int j = 0; j < 254; ++j) {
+        long d = 0;
+        for (int c = 0; c < 3; ++c) {
+            const long diff = sum[c] / n - palette[3 * j + c];
+            d += diff * diff;
+        }
+        if (bestDistance < 0 || d < bestDistance) bestDistance = d, best = j;
+    }
+    return static_cast<std::uint8_t>(best);
+}
+
+// Stores the pixels in the image's record as Replace stores them.
+void store(yax::TTexture& image, const Pixels& p, const yax::GameColorTable& colors) {
+    yax::Dib dib = yax::makeDib(p.width, p.height, colors, 0);
+    for (int y = 0; y < p.height; ++y)
+        std::copy_n(p.index.begin() + static_cast<std::ptrdiff_t>(y) * p.width, p.width, dib.row(y));
+    yax::replaceTextureImage(image, dib);
+}
+
+yax::GameColorTable colorsOf(const yax::RawPalette& palette) {
+    return yax::buildGameColors(yax::buildGamePalette(palette));
+}
+
+std::unique_ptr<yax::TTexture> makeImage(const std::string& name, std::uint8_t frame, const Pixels& p,
+                                         const yax::RawPalette& palette) {
+    auto image = std::make_unique<yax::TTexture>();
+    std::copy(name.begin(), name.begin() + std::min<std::size_t>(name.size(), 8), image->DiskName.begin());
+    image->Name = yax::nameFromField(image->DiskName.data(), 8);
+    image->FrameFlags = frame;
+    store(*image, p, colorsOf(palette));
+    yax::storeImageSize(*image);
+    image->AvgColor = averageColour(p, palette);
+    return image;
+}
+
+// Shapes, in palette indexes; `base` picks a colour band of the palette.
+Pixels bricks(int size, int base) {
+    return draw(size, size, [=](int x, int y) {
+        const int row = y / 8, shift = row % 2 ? 8 : 0;
+        const bool mortar = y % 8 == 0 || (x + shift) % 16 == 0;
+        return static_cast<std::uint8_t>(mortar ? base : base + 4 + ((x * 3 + y * 5) % 7));
+    });
+}
+
+Pixels rock(int size, int base, int seed) {
+    return draw(size, size, [=](int x, int y) {
+        const double v = std::sin(x * 0.37 + seed) + std::cos(y * 0.29 - seed) + std::sin((x + y) * 0.11);
+        const unsigned grain =
+            (static_cast<unsigned>(x) * 73u ^ static_cast<unsigned>(y) * 151u) + unsigned(seed) * 31u;
+        return static_cast<std::uint8_t>(base + static_cast<int>((v + 3) * 2.5) + grain % 3);
+    });
+}
+
+Pixels grate(int size, int base) {
+    return draw(size, size, [=](int x, int y) {
+        return static_cast<std::uint8_t>((x % 8 < 2 || y % 8 < 2) ? base : base + 8 + (x / 8 + y / 8) % 4);
+    });
+}
+
+Pixels doorFrame(int size, int frame, int frames, int base) {
+    const int open = size / 2 * frame / (frames - 1);
+    return draw(size, size, [=](int x, int y) {
+        const bool gap = x >= size / 2 - open && x < size / 2 + open;
+        if (gap) return static_cast<std::uint8_t>(base + 1);
+        return static_cast<std::uint8_t>(base + 6 + ((x / 4 + y / 4) % 2) * 3 + (y % 16 == 0 ? 4 : 0));
+    });
+}
+
+// A disc on a transparent background; `halo` adds a see-through ring.
+Pixels sprite(int size, int base, bool halo) {
+    const double c = (size - 1) / 2.0;
+    return draw(size, size, [=](int x, int y) {
+        const double r = std::hypot(x - c, y - c) / c;
+        if (r <= 0.7) return static_cast<std::uint8_t>(base + static_cast<int>(r * 10));
+        if (halo && r <= 1.0) return kSeeThrough;
+        return kTransparent;
+    });
+}
+
+Pixels explosion(int size, int frame, int base) {
+    const double c = (size - 1) / 2.0, radius = 0.2 + 0.15 * frame;
+    return draw(size, size, [=](int x, int y) {
+        const double r = std::hypot(x - c, y - c) / c;
+        if (r > radius) return kTransparent;
+        return static_cast<std::uint8_t>(base + static_cast<int>(r / radius * 7) + (x * y + frame) % 2);
+    });
+}
+
+Pixels reticle(int size, int base) {
+    const int c = size / 2;
+    return draw(size, size, [=](int x, int y) {
+        const int dx = std::abs(x - c), dy = std::abs(y - c);
+        if ((dx <= 1 && dy > 4 && dy < c - 2) || (dy <= 1 && dx > 4 && dx < c - 2))
+            return static_cast<std::uint8_t>(base);
+        return kTransparent;
+    });
+}
+
+Pixels titleScreen() {
+    return draw(320, 200, [](int x, int y) {
+        const bool band = y > 80 && y < 120 && (x / 20) % 2 == 0 && x > 40 && x < 280;
+        return static_cast<std::uint8_t>(band ? 200 : 16 + (y * 15) / 200 + ((x + y) % 32 == 0 ? 100 : 0));
+    });
+}
+
+}  // namespace
+
+void addDemoImages(yax::TextureList& images, int scale, const yax::RawPalette& palette) {
+    const std::size_t start = images.size();
+    images.push_back(makeImage("wall01", 0, bricks(64, 32), palette));
+    images.push_back(makeImage("wall02", 0, rock(64, 48, 2), palette));
+    images.push_back(makeImage("floor01", 0, grate(64, 64), palette));
+    for (int f = 0; f < 8; ++f)
+        images.push_back(
+            makeImage("door01", static_cast<std::uint8_t>(0x40 + f), doorFrame(64, f, 8, 80), palette));
+    // An animation with a gap: frames 1, 2, 3, then 5 and 6.
+    for (int f : {0, 1, 2, 4, 5})
+        images.push_back(
+            makeImage("exp01", static_cast<std::uint8_t>(0x40 + f), explosion(32, f, 112), palette));
+    images.push_back(makeImage("gun01", 0, sprite(16, 128, false), palette));
+    images.push_back(makeImage("pow01", 0, sprite(24, 144, true), palette));
+    images.push_back(makeImage("pow02", 0, sprite(20, 160, false), palette));
+    images.push_back(makeImage("cock01", 0, reticle(32, 176), palette));
+    images.push_back(makeImage("title", 0x80, titleScreen(), palette));
+    for (int i = 1; i <= 4; ++i)
+        images.push_back(makeImage("rbot0" + std::to_string(i), 0, rock(64, 224 + 2 * i, i), palette));
+    images.push_back(makeImage("misc01", 0, grate(32, 16), palette));  // described by no record
+    // --scale: more of the same families, up to the 4000 images a PIG file may hold.
+    static const std::string families[] = {"wall", "floor", "rbot", "door", "exp", "cock", "gun", "pow"};
+    const std::size_t base = images.size() - start;
+    const std::size_t wanted = std::min<std::size_t>(4000 - start, base * static_cast<std::size_t>(scale));
+    for (std::size_t i = 0; images.size() - start < wanted; ++i) {
+        const std::string& family = families[i % 8];
+        // Numbers that start with a non-zero digit, so that no name sorts among door01's frames.
+        const int digits = 8 - static_cast<int>(family.size());
+        const std::string name = family + std::to_string((digits == 4 ? 1000 : 100) + i / 8);
+        const int kind = static_cast<int>(i % 3);
+        images.push_back(makeImage(name, 0,
+                                   kind == 0   ? bricks(64, 32 + i % 8 * 16)
+                                   : kind == 1 ? rock(64, 40 + i % 6 * 24, int(i))
+                                               : grate(64, 24 + i % 5 * 32),
+                                   palette));
+    }
+}
+
+void recolourForPatch(yax::TextureList& images, const yax::RawPalette& palette) {
+    const yax::GameColorTable colors = colorsOf(palette);
+    for (auto& image : images) {
+        yax::Dib dib = yax::decodeImageData(*image->DataHandle, *image, colors);
+        for (int y = 0; y < dib.height(); ++y)
+            for (int x = 0; x < dib.width(); ++x) {
+                std::uint8_t& i = dib.row(y)[x];
+                if (i < kSeeThrough) i = static_cast<std::uint8_t>((i + 40) % kSeeThrough);
+            }
+        yax::replaceTextureImage(*image, dib);
+    }
+}
+
+}  // namespace yaxtool

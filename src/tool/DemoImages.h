@@ -1,0 +1,15 @@
+// The demo's images: drawn in palette indexes, stored as the Image Manager's Replace stores
+// them (the smaller of the plain and RLE forms, flags from the indexes 255 and 254 seen).
+#pragma once
+
+#include "DescTables.h"
+#include "Records.h"
+
+namespace yaxtool {
+
+// Appends the demo images (about 30, times `scale`, at most 4000) to `images`.
+void addDemoImages(yax::TextureList& images, int scale, const yax::RawPalette& palette);
+// Gives patch images new pixels, as a Replace in the patch document would.
+void recolourForPatch(yax::TextureList& images, const yax::RawPalette& palette);
+
+}  // namespace yaxtool

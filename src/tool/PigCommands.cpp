@@ -1,0 +1,286 @@
+// pig list | export-image | export-sound | export | replace-image | replace-sound | volume,
+// and patch create: the Image and Sound Managers' commands followed by the PIG save.
+#include <cstdint>
+#include <filesystem>
+
+#include "BinaryFile.h"
+#include "Bitmap.h"
+#include "Bmp.h"
+#include "FileError.h"
+#include "Paths.h"
+#include "Pig.h"
+#include "ResourceClipboard.h"
+#include "ResourceEdit.h"
+#include "ResourceNames.h"
+#include "TextUtil.h"
+#include "Tool.h"
+#include "Wav.h"
+
+namespace yaxtool {
+
+namespace {
+
+struct PigDocument {
+    std::string path;
+    bool patch = false;  // a PIG patch file (*.yax): saved as a patch, not as a main PIG
+    yax::PigContents pig;
+};
+
+PigDocument openPig(const std::string& path) {
+    if (!yax::IsPigFile(path)) throw yax::FileError(path, "open", "not a PIG file");
+    PigDocument doc;
+    doc.path = path;
+    doc.patch = yax::fileType(path) == "YAX";
+    doc.pig = doc.patch ? yax::ReadPatchFile(path) : yax::ReadMainPig(path);
+    return doc;
+}
+
+// Save Main PIG File As, or the patch document's save.
+void savePig(PigDocument& doc, const std::string& target) {
+    if (doc.patch)
+        yax::WritePatchFile(doc.path, target, doc.pig);
+    else
+        yax::SaveMainPigAs(doc.path, target, doc.pig);
+    doc.path = target;
+}
+
+std::size_t resourceIndex(const std::string& text, std::size_t count, const char* what) {
+    if (count == 0) throw ToolError(std::string("the file has no ") + what + "s");
+    return static_cast<std::size_t>(
+        parseNumber(text, std::string(what) + " INDEX", 0, static_cast<long>(count) - 1));
+}
+
+int pigList(const Args& args) {
+    const PigDocument doc = openPig(args.positional[0]);
+    const yax::PigContents& pig = doc.pig;
+    printRecord({"version", yax::TrimLeftText(yax::RealToText(pig.version(), 3, 1)), "headeroffset",
+                 std::to_string(pig.headerOffset), "datastart", std::to_string(pig.dataStart)});
+    for (std::size_t i = 0; i < pig.images.size(); ++i) {
+        const yax::TTexture& t = *pig.images[i];
+        printRecord({"image", std::to_string(i), t.Name, std::to_string(t.FrameFlags),
+                     std::to_string(t.Width), std::to_string(t.Height), std::to_string(t.Flags),
+                     std::to_string(t.AvgColor), std::to_string(t.DataOffset)});
+    }
+    for (std::size_t i = 0; i < pig.sounds.size(); ++i) {
+        const yax::TSound& s = *pig.sounds[i];
+        printRecord({"sound", std::to_string(i), s.Name, std::to_string(s.Length),
+                     std::to_string(s.DataLength), std::to_string(s.DataOffset)});
+    }
+    return 0;
+}
+
+const std::string& pigOutput(const Args& args) {
+    return args.options.count("-o") ? args.values("-o")[0] : args.positional[0];
+}
+
+int exportImage(const Args& args) {
+    const PigDocument doc = openPig(args.positional[0]);
+    const yax::TTexture& image =
+        *doc.pig.images[resourceIndex(args.positional[1], doc.pig.images.size(), "image")];
+    yax::SaveTextureBMP(doc.path, doc.pig.dataStart, args.positional[2], image, gameTables().GameColors());
+    return 0;
+}
+
+// "WxH" or "X,Y".
+std::pair<long, long> parsePair(const std::string& text, char separator, const std::string& what, long minA,
+                                long maxA, long minB, long maxB) {
+    const auto at = text.find(separator);
+    if (at == std::string::npos)
+        throw UsageError(what + " must be written A" + separator + "B, not \"" + text + "\"");
+    return {parseNumber(text.substr(0, at), what, minA, maxA),
+            parseNumber(text.substr(at + 1), what, minB, maxB)};
+}
+
+int replaceImage(const Args& args) {
+    PigDocument doc = openPig(args.positional[0]);
+    yax::TTexture& image = *doc.pig.images[resourceIndex(args.positional[1], doc.pig.images.size(), "image")];
+    const std::string& bmp = args.positional[2];
+    yax::ImportChoice choice = yax::defaultImportChoice(image);
+    if (args.has("--size")) {
+        const auto [w, h] = parsePair(args.value("--size"), 'x', "--size", 1, 320, 1, 200);
+        choice.width = static_cast<int>(w);
+        choice.height = static_cast<int>(h);
+    }
+    if (args.has("--offset")) {
+        const auto [x, y] = parsePair(args.value("--offset"), ',', "--offset", -320, 320, -200, 200);
+        choice.stretch = false;
+        choice.xOffset = static_cast<int>(x);
+        choice.yOffset = static_cast<int>(y);
+    }
+    const std::string problem = yax::imageSizeProblem(image.FrameFlags, choice.width, choice.height);
+    if (!problem.empty()) throw ToolError(problem);
+    if (!yax::CheckBMPFile(bmp)) throw ToolError(bmp + ": the image was not replaced");
+    const auto picture = yax::DescDIBFromFile(bmp, gameTables().GameColors());
+    if (!picture) throw ToolError(bmp + ": the image was not replaced");
+    yax::replaceTextureImage(image, yax::importedBitmap(*picture, choice));
+    savePig(doc, pigOutput(args));
+    return 0;
+}
+
+int exportAll(const Args& args) {
+    const PigDocument doc = openPig(args.positional[0]);
+    std::string dir = args.positional[1];
+    std::filesystem::create_directories(dir);
+    if (dir.back() != '/') dir += '/';
+    const std::size_t total = doc.pig.images.size() + doc.pig.sounds.size();
+    std::size_t done = 0;
+    int refused = 0;
+    auto step = [&] {
+        if (++done % 100 == 0)
+            printError("exported " + std::to_string(done) + " of " + std::to_string(total));
+    };
+    auto safe = [&](const std::string& name) {
+        if (yax::isSafeFileName(name)) return true;
+        printError("\"" + name + "\" is not a plain file name; not written outside " + dir);
+        ++refused;
+        return false;
+    };
+    yax::BinaryFile pig = yax::BinaryFile::openRead(doc.path);
+    for (const auto& image : doc.pig.images) {
+        const std::string name = yax::imageFileName(*image);
+        if (safe(name))
+            yax::SaveTextureBMP(pig, doc.pig.dataStart, dir + name, *image, gameTables().GameColors());
+        step();
+    }
+    for (const auto& sound : doc.pig.sounds) {
+        const std::string name = yax::soundFileName(*sound);
+        if (safe(name)) yax::SaveSoundWAV(doc.path, doc.pig.dataStart, *sound, dir + name);
+        step();
+    }
+    return refused ? 1 : 0;
+}
+
+int exportSound(const Args& args) {
+    const PigDocument doc = openPig(args.positional[0]);
+    const yax::TSound& sound =
+        *doc.pig.sounds[resourceIndex(args.positional[1], doc.pig.sounds.size(), "sound")];
+    yax::SaveSoundWAV(doc.path, doc.pig.dataStart, sound, args.positional[2]);
+    return 0;
+}
+
+int replaceSound(const Args& args) {
+    PigDocument doc = openPig(args.positional[0]);
+    yax::TSound& sound = *doc.pig.sounds[resourceIndex(args.positional[1], doc.pig.sounds.size(), "sound")];
+    const std::string& wav = args.positional[2];
+    if (!yax::CheckWAVFile(wav)) throw ToolError(wav + ": the sound was not replaced");
+    yax::replaceSoundData(sound, yax::ReadWavAsGameSound(wav));
+    savePig(doc, pigOutput(args));
+    return 0;
+}
+
+int adjustVolume(const Args& args) {
+    PigDocument doc = openPig(args.positional[0]);
+    yax::TSound& sound = *doc.pig.sounds[resourceIndex(args.positional[1], doc.pig.sounds.size(), "sound")];
+    const int percent = static_cast<int>(parseNumber(args.positional[2], "PERCENT", 1, 300));
+    yax::replaceSoundData(sound, yax::ScaleSoundVolume(doc.path, doc.pig.dataStart, percent, sound));
+    savePig(doc, pigOutput(args));
+    return 0;
+}
+
+int patchCreate(const Args& args) {
+    const std::string& out = args.positional[0];
+    const PigDocument source = openPig(args.positional[1]);
+    std::vector<const yax::TTexture*> images;
+    std::vector<const yax::TSound*> sounds;
+    for (const auto& text : args.values("--image"))
+        images.push_back(source.pig.images[resourceIndex(text, source.pig.images.size(), "image")].get());
+    for (const auto& text : args.values("--sound"))
+        sounds.push_back(source.pig.sounds[resourceIndex(text, source.pig.sounds.size(), "sound")].get());
+
+    // Copy in the source's managers, Paste in a new (untitled) patch document, Save As OUT.
+    yax::PigContents patch;
+    yax::TResourceClipboard clipboard;
+    clipboard.copyImages(source.path, source.pig.dataStart, source.pig.images, images);
+    yax::pasteIntoPatch(clipboard, patch);
+    clipboard.copySounds(source.path, source.pig.dataStart, sounds);
+    yax::pasteIntoPatch(clipboard, patch);
+    yax::WritePatchFile("", out, patch);
+    return 0;
+}
+
+}  // namespace
+
+std::vector<Command> pigCommands() {
+    return {
+        {"pig",
+         "list",
+         "PIG",
+         "version line (version, V, headeroffset, H, datastart, D); image lines (image, index, name, frame "
+         "byte, "
+         "width, height, flags, average colour, data offset); sound lines (sound, index, name, length, data "
+         "length, "
+         "data offset)",
+         {},
+         1,
+         1,
+         pigList},
+        {"pig",
+         "export-image",
+         "PIG INDEX OUT.bmp",
+         "one image as an 8-bit BMP in the game palette",
+         {},
+         3,
+         3,
+         exportImage},
+        {"pig",
+         "export-sound",
+         "PIG INDEX OUT.wav",
+         "one sound as an 8-bit mono WAV at 11025 Hz",
+         {},
+         3,
+         3,
+         exportSound},
+        {"pig",
+         "export",
+         "PIG DIR",
+         "every image as BMP and every sound as WAV under the names the managers propose (frames as "
+         "NAME_NN.bmp)",
+         {},
+         2,
+         2,
+         exportAll},
+        {"pig",
+         "replace-image",
+         "PIG INDEX IN.bmp [--size WxH] [--offset X,Y] [-o OUT]",
+         "replace an image from a BMP: the whole picture stretched to the image's size (or WxH), or with "
+         "--offset "
+         "the unscaled window of that size at X,Y; then save",
+         {{"--size"}, {"--offset"}, {"-o"}},
+         3,
+         3,
+         replaceImage},
+        {"pig",
+         "replace-sound",
+         "PIG INDEX IN.wav [-o OUT]",
+         "replace a sound from a PCM WAV (any rate, 8 or 16 bits, mono or stereo), then save",
+         {{"-o"}},
+         3,
+         3,
+         replaceSound},
+        {"pig",
+         "volume",
+         "PIG INDEX PERCENT [-o OUT]",
+         "make a sound louder or softer (1 to 300 percent), then save",
+         {{"-o"}},
+         3,
+         3,
+         adjustVolume},
+    };
+}
+
+std::vector<Command> patchCommands() {
+    return {
+        {"patch",
+         "create",
+         "OUT.yax PIG [--image INDEX]... [--sound INDEX]...",
+         "copy the chosen resources (an animation's first frame brings all its frames) and paste them into a "
+         "new "
+         "patch file",
+         {{"--image", true}, {"--sound", true}},
+         2,
+         2,
+         patchCreate},
+    };
+}
+
+}  // namespace yaxtool

@@ -1,0 +1,134 @@
+// demo: the generated files are what the editor expects to find, and the other commands
+// work on them.
+#include <filesystem>
+
+#include "DescTables.h"
+#include "ToolTestSupport.h"
+
+using namespace tooltest;
+using yaxtest::readText;
+using yaxtest::TempDir;
+
+namespace {
+
+std::vector<std::vector<std::string>> rowsOf(const std::string& kind, const std::string& out) {
+    std::vector<std::vector<std::string>> rows;
+    for (auto& row : records(out))
+        if (row[0] == kind) rows.push_back(row);
+    return rows;
+}
+
+}  // namespace
+
+TEST(DemoTool, WritesEveryFileWithSettingsPointingAtThem) {
+    TempDir dir;
+    auto r = yaxtool({"demo", dir.path()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"demo.MSN", "demo.hog", "demo.yax", "descent.hog",
+                                                    "descent.pig", "yax.ini"}));
+    const std::string ini = readText(dir.file("yax.ini"));
+    EXPECT_NE(ini.find("[Descent Files]\r\nMainPIG=" + dir.file("descent.pig") +
+                       "\r\nMainHOG=" + dir.file("descent.hog") + "\r\n"),
+              std::string::npos)
+        << ini;
+    EXPECT_NE(ini.find("[Recent Files List]\r\nNumRecentFiles=10\r\n1=" + dir.file("demo.hog")),
+              std::string::npos);
+
+    // Twice the same bytes: the data are generated, not random.
+    TempDir again;
+    ASSERT_EQ(yaxtool({"demo", again.path()}).exitCode, 0);
+    for (const char* name : {"descent.pig", "descent.hog", "demo.hog", "demo.yax"})
+        EXPECT_EQ(yaxtest::readFile(dir.file(name)), yaxtest::readFile(again.file(name))) << name;
+}
+
+TEST(DemoTool, MainPigHoldsEveryKindOfImageNamedAfterTheTables) {
+    TempDir dir;
+    ASSERT_EQ(yaxtool({"demo", dir.path()}).exitCode, 0);
+    auto r = yaxtool({"pig", "list", dir.file("descent.pig")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(records(r.out)[0][1], "1.4");
+    const auto tables = yax::DescTables::load(yaxtest::binDir() + "/yax.dat");
+
+    bool wide = false, plain = false, transparentRle = false, seeThrough = false;
+    std::map<std::string, std::vector<int>> frames;
+    for (const auto& row : rowsOf("image", r.out)) {
+        const int frame = std::stoi(row[3]), flags = std::stoi(row[6]);
+        wide |= frame == 0x80 && row[4] == "320";
+        plain |= (flags & 8) == 0;
+        transparentRle |= (flags & 9) == 9;
+        seeThrough |= (flags & 2) != 0;
+        if (frame >= 0x40 && frame <= 0x64) frames[row[2]].push_back(frame);
+        if (row[2] != "misc01") {
+            EXPECT_NE(tables.TextureDescIndex(row[2]), 0) << row[2];
+        }
+    }
+    EXPECT_TRUE(wide && plain && transparentRle && seeThrough);
+    EXPECT_EQ(frames["door01"], (std::vector<int>{64, 65, 66, 67, 68, 69, 70, 71}));
+    EXPECT_EQ(frames["exp01"], (std::vector<int>{64, 65, 66, 68, 69}));  // with a gap
+
+    const auto sounds = rowsOf("sound", r.out);
+    EXPECT_EQ(sounds.size(), 10u);
+    for (const auto& row : sounds) {
+        EXPECT_NE(tables.SoundDescIndex(row[2]), 0) << row[2];
+    }
+}
+
+TEST(DemoTool, ScaleMultipliesTheCountsUpToTheFileLimits) {
+    for (const auto& [scale, images, sounds] : {std::tuple{"3", 78u, 30u}, std::tuple{"400", 4000u, 400u}}) {
+        TempDir dir;
+        ASSERT_EQ(yaxtool({"demo", dir.path(), "--scale", scale}).exitCode, 0);
+        const auto out = yaxtool({"pig", "list", dir.file("descent.pig")}).out;
+        EXPECT_EQ(rowsOf("image", out).size(), images) << scale;
+        EXPECT_EQ(rowsOf("sound", out).size(), sounds) << scale;
+    }
+    expectUsageError(yaxtool({"demo", "x", "--scale", "0"}));
+}
+
+TEST(DemoTool, HogsHoldConvertedSongsLevelsPaletteAndMission) {
+    TempDir dir;
+    ASSERT_EQ(yaxtool({"demo", dir.path()}).exitCode, 0);
+    const auto tables = yax::DescTables::load(yaxtest::binDir() + "/yax.dat");
+    auto r = yaxtool({"hog", "list", dir.file("descent.hog")});
+    std::vector<std::string> names;
+    for (const auto& row : records(r.out)) names.push_back(row[0]);
+    EXPECT_EQ(names, (std::vector<std::string>{"palette.256", "briefing.txt", "level01.rdl", "level02.rdl",
+                                               "level03.rdl", "descent.hmp", "briefing.hmp", "endlevel.hmp",
+                                               "game01.hmp", "game02.hmp", "game03.hmp"}));
+
+    TempDir out;
+    ASSERT_EQ(yaxtool({"hog", "extract", dir.file("descent.hog"), out.path()}).exitCode, 0);
+    for (const auto& name : names) {
+        if (name.size() < 4 || name.substr(name.size() - 4) != ".hmp") continue;
+        EXPECT_NE(tables.MusicDescIndex(name), 0) << name;
+        const auto info = records(yaxtool({"music", "info", out.file(name)}).out);
+        ASSERT_EQ(info.size(), 1u) << name;
+        EXPECT_EQ(info[0][1], "3");           // tempo, melody and bass tracks
+        EXPECT_GE(std::stoi(info[0][3]), 8);  // at least 4 bars of 2 seconds
+    }
+    // The palette entry is the game palette of yax.dat, as a game palette file.
+    ASSERT_EQ(yaxtool({"dat", "build", dir.file("mine.dat"), yaxtest::sourceDir() + "/data/yaxdat.txt",
+                       "--palette", dir.file("descent.hog")})
+                  .exitCode,
+              0);
+    EXPECT_EQ(yaxtest::readFile(dir.file("mine.dat")), yaxtest::readFile(yaxtest::binDir() + "/yax.dat"));
+
+    r = yaxtool({"mission", "show", dir.file("demo.hog")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::vector<std::string>> mission = {
+        {"name", "Demo Moon"},    {"type", "normal"},
+        {"level", "level01.rdl"}, {"level", "level02.rdl"},
+        {"level", "level03.rdl"}, {"comment", " Generated by yaxtool demo: no game data."},
+        {"modified", "0"}};
+    EXPECT_EQ(records(r.out), mission);
+}
+
+TEST(DemoTool, PatchFileHoldsCopiedResourcesWithNewData) {
+    TempDir dir;
+    ASSERT_EQ(yaxtool({"demo", dir.path()}).exitCode, 0);
+    const auto out = yaxtool({"pig", "list", dir.file("demo.yax")}).out;
+    const auto images = rowsOf("image", out);
+    ASSERT_EQ(images.size(), 9u);
+    EXPECT_EQ(images[0][2], "wall02");
+    for (std::size_t i = 1; i < 9; ++i) EXPECT_EQ(images[i][3], std::to_string(0x40 + i - 1));
+    EXPECT_EQ(rowsOf("sound", out).size(), 2u);
+}

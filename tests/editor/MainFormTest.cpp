@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -184,6 +185,18 @@ private slots:
         const WindowBounds& b = programSettings().bounds;
         QCOMPARE(QRect(b.left, b.top, b.width, b.height), bounds);
         QCOMPARE(QRect(form->x(), form->y(), form->width(), form->height()), bounds);
+    }
+
+    void aMaximizedWindowStartsMaximizedAndIsWrittenSo() {
+        Workspace ws;
+        ws.writeMainFiles();
+        ws.writeIni("[Position]\nMaximized=1\n[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        QVERIFY(form->windowState() & Qt::WindowMaximized);
+        form->show();
+        form.reset();
+        QVERIFY(yax::IniFile::load(ws.dir.file("yax.ini")).readBool("Position", "Maximized", false));
     }
 
     void recentFilesAreReadCutAndWrittenBack() {
@@ -454,8 +467,12 @@ private slots:
         QCOMPARE(form->speedNewHog2->statusTip(), QString("Create a new HOG file"));
         QCOMPARE(form->saveMainPigFileAs2->statusTip(), QString("Save current main PIG resource file"));
         QCOMPARE(form->saveMainPigFileAs2->text(), QString("Save Main P&IG File As..."));
-        form->openMainHogFile2->showStatusText(form.get());
+        // Highlighting an item of an open menu.
+        form->menuBar()->setActiveAction(form->Resources1->menuAction());
+        QTRY_VERIFY(form->Resources1->isVisible());
+        form->Resources1->setActiveAction(form->openMainHogFile2);
         QCOMPARE(form->mainStatusBar->text(), QString("Open a main HOG resource file"));
+        form->Resources1->close();
     }
 
     void commandsOfLaterWindowsSayTheyAreNotAvailable() {

@@ -97,8 +97,8 @@ void WriteHogFile(const std::string& target, HogEntryList& entries, MusicList& s
                     copyBytes(source, out, entry.Size);
                 }
             }
-            if (progress && progressEvery > 0 && (i + 1) % static_cast<std::size_t>(progressEvery) == 0)
-                progress->step(static_cast<int>(i + 1));
+            if (progress && progressEvery > 0 && i % static_cast<std::size_t>(progressEvery) == 0)
+                progress->step(static_cast<int>(i));
         }
         source.close();
         atomic.commit();

@@ -35,7 +35,8 @@ HogDirectory ReadHogDirectory(const std::string& path, std::size_t capacityHint 
 // its song in memory, its replacement file, or the source HOG (`sourcePath`, "" for none).
 // The new file replaces the target in one step; only then do the records point into it and
 // drop their new data. On failure the target and the records are as they were.
-// `progress`, when given, is stepped every `progressEvery` entries.
+// `progress`, when given, is stepped to i after entry i (from 0) whenever i is a multiple of
+// `progressEvery`.
 void WriteHogFile(const std::string& target, HogEntryList& entries, MusicList& songs,
                   const std::string& sourcePath, Progress* progress = nullptr, int progressEvery = 5);
 

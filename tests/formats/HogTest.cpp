@@ -182,7 +182,7 @@ TEST(WriteHogFile, AFailedWriteChangesNothing) {
     EXPECT_FALSE(fileExists(dir.file("copy.hog")));
 }
 
-TEST(WriteHogFile, StepsTheProgressEveryFifthEntry) {
+TEST(WriteHogFile, StepsTheProgressAfterEveryFifthEntryCountingFromZero) {
     struct Recorder : Progress {
         std::vector<int> steps;
         void start(const std::string&, int) override {}
@@ -198,7 +198,7 @@ TEST(WriteHogFile, StepsTheProgressEveryFifthEntry) {
         entries.back()->SourcePath = dir.file("x");
     }
     WriteHogFile(dir.file("p.hog"), entries, songs, "", &progress);
-    EXPECT_EQ(progress.steps, (std::vector<int>{5, 10}));
+    EXPECT_EQ(progress.steps, (std::vector<int>{0, 5, 10}));
 }
 
 #ifdef YAX_HAVE_PHYSFS

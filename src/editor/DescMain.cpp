@@ -323,45 +323,45 @@ void TMainForm::readSettings(const ScreenMetrics& screen) {
     MainHogPath = settings.MainHogPath;
 }
 
+// One main file: its path, or the default name beside the other main file, or the user's choice.
+struct MainFileKind {
+    char status;
+    const char* defaultName;
+    bool (*isValid)(const std::string&);
+    FileDialogSpec (*openDialog)();
+    void (TMainForm::*load)(const QString&);
+    const char* notLoaded;
+};
+
+void TMainForm::locateMainFile(QString& path, const QString& otherPath, const MainFileKind& kind) {
+    const std::string dir = yax::directoryPart(str(otherPath));
+    if (path.isEmpty() && !dir.empty()) {
+        const std::string found = yax::findFileIgnoringCase(dir, kind.defaultName);
+        path = qstr(found.empty() ? dir + kind.defaultName : found);
+    }
+    runUserOperation([&] {
+        if (kind.isValid(str(path))) {
+            (this->*kind.load)(path);
+            return;
+        }
+        const QString chosen = dialogs().openFile(kind.openDialog());
+        if (!chosen.isEmpty() && kind.isValid(str(chosen))) {
+            (this->*kind.load)(chosen);
+            return;
+        }
+        SetMainFileStatus(kind.status, false);
+        dialogs().information(kind.notLoaded);
+    });
+}
+
 void TMainForm::locateMainFiles() {
     // The main HOG first; each file may be looked for beside the other.
-    if (MainHogPath.isEmpty() && !yax::directoryPart(str(MainPigPath)).empty()) {
-        const std::string dir = yax::directoryPart(str(MainPigPath));
-        const std::string found = yax::findFileIgnoringCase(dir, "descent.hog");
-        MainHogPath = qstr(found.empty() ? dir + "descent.hog" : found);
-    }
-    runUserOperation([&] {
-        if (yax::IsHogFile(str(MainHogPath))) {
-            LoadMainHog(MainHogPath);
-            return;
-        }
-        const QString chosen = dialogs().openFile(openMainHogDlg());
-        if (!chosen.isEmpty() && yax::IsHogFile(str(chosen))) {
-            LoadMainHog(chosen);
-            return;
-        }
-        SetMainFileStatus('H', false);
-        dialogs().information("Main HOG file not loaded!");
-    });
-
-    if (MainPigPath.isEmpty() && !yax::directoryPart(str(MainHogPath)).empty()) {
-        const std::string dir = yax::directoryPart(str(MainHogPath));
-        const std::string found = yax::findFileIgnoringCase(dir, "descent.pig");
-        MainPigPath = qstr(found.empty() ? dir + "descent.pig" : found);
-    }
-    runUserOperation([&] {
-        if (yax::IsPigFile(str(MainPigPath))) {
-            LoadMainPig(MainPigPath);
-            return;
-        }
-        const QString chosen = dialogs().openFile(openMainPigDlg());
-        if (!chosen.isEmpty() && yax::IsPigFile(str(chosen))) {
-            LoadMainPig(chosen);
-            return;
-        }
-        SetMainFileStatus('P', false);
-        dialogs().information("Main PIG file not loaded!");
-    });
+    locateMainFile(MainHogPath, MainPigPath,
+                   {'H', "descent.hog", yax::IsHogFile, openMainHogDlg, &TMainForm::LoadMainHog,
+                    "Main HOG file not loaded!"});
+    locateMainFile(MainPigPath, MainHogPath,
+                   {'P', "descent.pig", yax::IsPigFile, openMainPigDlg, &TMainForm::LoadMainPig,
+                    "Main PIG file not loaded!"});
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

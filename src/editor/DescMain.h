@@ -24,6 +24,7 @@ class QProgressBar;
 class QToolBar;
 class QToolButton;
 class TSplashForm;
+struct MainFileKind;
 
 // What the program entry (or a test) tells the main window.
 struct StartOptions {
@@ -151,6 +152,7 @@ private:
     void FormDestroy();
     void readSettings(const ScreenMetrics& screen);
     void locateMainFiles();
+    void locateMainFile(QString& path, const QString& otherPath, const MainFileKind& kind);
     void showNotAvailable();
     QString hogStatusText() const;
     QString pigStatusText() const;

@@ -21,43 +21,22 @@
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "BinaryFile.h"
 #include "Bmp.h"
 #include "DescTables.h"
 #include "FileError.h"
 
-extern char** environ;
-
 namespace {
 
-double now() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
+using bench::median;
+using bench::now;
 
-double runProcess(const std::vector<std::string>& command) {
-    std::vector<char*> argv;
-    for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const double started = now();
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        std::cerr << "cannot start " << command[0] << '\n';
-        std::exit(1);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::cerr << command[0] << " failed\n";
-        std::exit(1);
-    }
-    return now() - started;
-}
+double runProcess(const std::vector<std::string>& command) { return bench::run(command, false).seconds; }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+
+
+
 
 // The game palette as a 256 x 1 PPM, the palette ImageMagick remaps to.
 void writePalettePpm(const std::string& path, const yax::GameColorTable& colors) {

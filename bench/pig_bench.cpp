@@ -23,49 +23,16 @@
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "FileError.h"
 #include "Pig.h"
 
-extern char** environ;
-
 namespace {
 
-struct Sample {
-    double seconds = 0;
-    long maxRssKb = 0;
-};
-
-double now() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-Sample waitFor(pid_t pid, double started) {
-    int status = 0;
-    rusage usage{};
-    if (::wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::cerr << "a benchmarked process failed\n";
-        std::exit(1);
-    }
-    return {now() - started, usage.ru_maxrss};
-}
-
-Sample run(const std::vector<std::string>& command) {
-    std::vector<char*> argv;
-    for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const double started = now();
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        std::cerr << "cannot start " << command[0] << '\n';
-        std::exit(1);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return waitFor(pid, started);
-}
+using bench::now;
+using bench::run;
+using bench::Sample;
+using bench::waitFor;
 
 void fsyncFile(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY);

@@ -20,44 +20,23 @@
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "BinaryFile.h"
 #include "Bitmap.h"
 #include "DescTables.h"
 #include "FileError.h"
 #include "Pig.h"
 
-extern char** environ;
-
 namespace {
 
-double now() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
+using bench::median;
+using bench::now;
 
-double runProcess(const std::vector<std::string>& command) {
-    std::vector<char*> argv;
-    for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const double started = now();
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        std::cerr << "cannot start " << command[0] << '\n';
-        std::exit(1);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::cerr << command[0] << " failed\n";
-        std::exit(1);
-    }
-    return now() - started;
-}
+double runProcess(const std::vector<std::string>& command) { return bench::run(command, false).seconds; }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+
+
+
 
 // Decodes every image into dir/N.bmp; returns the bytes written.
 std::int64_t exportAll(const std::string& pigPath, const std::string& dir,

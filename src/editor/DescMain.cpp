@@ -49,13 +49,13 @@ QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
 FileDialogSpec fileDialog(const char* name, const char* title, const char* filter, int helpContext = 0,
                           const char* defaultSuffix = "") {
-    FileDialogSpec spec;
-    spec.objectName = name;
-    spec.title = title;
-    spec.filter = filter;
-    spec.helpContext = helpContext;
-    spec.defaultSuffix = defaultSuffix;
-    return spec;
+    FileDialogSpec request;
+    request.objectName = name;
+    request.title = title;
+    request.filter = filter;
+    request.helpContext = helpContext;
+    request.defaultSuffix = defaultSuffix;
+    return request;
 }
 
 // The main window's file dialogs.
@@ -471,10 +471,10 @@ void TMainForm::openMainPigFile2Click() {
 
 void TMainForm::saveMainHogFileAs2Click() {
     if (!mainHogLoaded) return;
-    FileDialogSpec spec = saveMainHogDlg();
-    spec.directory = DefaultDir;
-    spec.fileName = qstr(yax::fileNamePart(str(MainHogPath))).left(kMaxRecentName);
-    const QString target = dialogs().saveFile(spec);
+    FileDialogSpec request = saveMainHogDlg();
+    request.directory = DefaultDir;
+    request.fileName = qstr(yax::fileNamePart(str(MainHogPath))).left(kMaxRecentName);
+    const QString target = dialogs().saveFile(request);
     if (target.isEmpty()) return;
     runUserOperation([&] {
         HourGlass hourGlass;
@@ -489,10 +489,10 @@ void TMainForm::saveMainHogFileAs2Click() {
 
 void TMainForm::SaveMainPigFileAs2Click() {
     if (!mainPigLoaded) return;
-    FileDialogSpec spec = saveMainPigDlg();
-    spec.directory = DefaultDir;
-    spec.fileName = qstr(yax::fileNamePart(str(MainPigPath))).left(kMaxRecentName);
-    const QString target = dialogs().saveFile(spec);
+    FileDialogSpec request = saveMainPigDlg();
+    request.directory = DefaultDir;
+    request.fileName = qstr(yax::fileNamePart(str(MainPigPath))).left(kMaxRecentName);
+    const QString target = dialogs().saveFile(request);
     if (target.isEmpty()) return;
     runUserOperation([&] {
         HourGlass hourGlass;

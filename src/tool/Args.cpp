@@ -32,13 +32,13 @@ Args parseArgs(const std::vector<std::string>& words, const std::vector<OptionSp
             optionsEnded = true;
             continue;
         }
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* request = nullptr;
         for (const auto& s : specs)
-            if (s.name == word) spec = &s;
-        if (!spec) throw UsageError("unknown option " + word);
+            if (s.name == word) request = &s;
+        if (!request) throw UsageError("unknown option " + word);
         if (i + 1 >= words.size()) throw UsageError("option " + word + " needs a value");
         auto& list = args.options[word];
-        if (!list.empty() && !spec->repeatable) throw UsageError("option " + word + " given twice");
+        if (!list.empty() && !request->repeatable) throw UsageError("option " + word + " given twice");
         list.push_back(words[++i]);
     }
     return args;

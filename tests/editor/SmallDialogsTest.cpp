@@ -158,12 +158,12 @@ private slots:
     void realFileDialogsCarryTheWindowsSettings() {
         yaxtest::TempDir dir;
         yaxtest::writeText(dir.file("game.hog"), "DHF");
-        yaxui::FileDialogSpec spec;
-        spec.objectName = "openMainHogDlg";
-        spec.title = "Open main HOG file";
-        spec.filter = "HOG files (*.hog)|*.hog";
-        spec.directory = q(dir.path());
-        spec.helpContext = 102;
+        yaxui::FileDialogSpec request;
+        request.objectName = "openMainHogDlg";
+        request.title = "Open main HOG file";
+        request.filter = "HOG files (*.hog)|*.hog";
+        request.directory = q(dir.path());
+        request.helpContext = 102;
         QString shownTitle, shownName;
         QStringList shownFilters;
         int shownContext = 0;
@@ -177,13 +177,13 @@ private slots:
             dialog->selectFile(q(dir.file("game.hog")));
             d->accept();
         });
-        QCOMPARE(yaxui::QtDialogs().openFile(spec), q(dir.file("game.hog")));
-        QCOMPARE(shownTitle, spec.title);
-        QCOMPARE(shownName, spec.objectName);
+        QCOMPARE(yaxui::QtDialogs().openFile(request), q(dir.file("game.hog")));
+        QCOMPARE(shownTitle, request.title);
+        QCOMPARE(shownName, request.objectName);
         QCOMPARE(shownFilters, QStringList({"HOG files (*.hog)"}));
         QCOMPARE(shownContext, 102);
         whenModal([](QDialog* d) { d->reject(); });
-        QCOMPARE(yaxui::QtDialogs().saveFile(spec), QString());
+        QCOMPARE(yaxui::QtDialogs().saveFile(request), QString());
     }
 
     void splashSaysLoading() {

@@ -35,8 +35,8 @@ public:
     // A box without an icon; an empty caption is the program's title.
     virtual void plain(const QString& text, const QString& caption = QString()) = 0;
     // The chosen path, or "" when the dialog was cancelled.
-    virtual QString openFile(const FileDialogSpec& spec) = 0;
-    virtual QString saveFile(const FileDialogSpec& spec) = 0;
+    virtual QString openFile(const FileDialogSpec& request) = 0;
+    virtual QString saveFile(const FileDialogSpec& request) = 0;
     virtual QString chooseDirectory(const QString& title, const QString& start) = 0;
 };
 

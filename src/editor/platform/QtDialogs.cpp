@@ -32,15 +32,15 @@ QMessageBox::StandardButton runBox(QMessageBox::Icon icon, const QString& captio
     }
 }
 
-QString runFileDialog(const FileDialogSpec& spec, bool save) {
-    QFileDialog dialog(dialogParent(), spec.title, spec.directory);
-    dialog.setObjectName(spec.objectName);
-    dialog.setNameFilters(nameFilters(spec.filter));
+QString runFileDialog(const FileDialogSpec& request, bool save) {
+    QFileDialog dialog(dialogParent(), request.title, request.directory);
+    dialog.setObjectName(request.objectName);
+    dialog.setNameFilters(nameFilters(request.filter));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (!spec.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(spec.defaultSuffix.toLower());
-    if (!spec.fileName.isEmpty()) dialog.selectFile(spec.fileName);
-    dialog.setProperty("helpContext", spec.helpContext);
+    if (!request.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.defaultSuffix.toLower());
+    if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+    dialog.setProperty("helpContext", request.helpContext);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().constFirst();
 }
@@ -71,9 +71,9 @@ void QtDialogs::plain(const QString& text, const QString& caption) {
            QMessageBox::Ok, 0);
 }
 
-QString QtDialogs::openFile(const FileDialogSpec& spec) { return runFileDialog(spec, false); }
+QString QtDialogs::openFile(const FileDialogSpec& request) { return runFileDialog(request, false); }
 
-QString QtDialogs::saveFile(const FileDialogSpec& spec) { return runFileDialog(spec, true); }
+QString QtDialogs::saveFile(const FileDialogSpec& request) { return runFileDialog(request, true); }
 
 QString QtDialogs::chooseDirectory(const QString& title, const QString& start) {
     return QFileDialog::getExistingDirectory(dialogParent(), title, start);

@@ -12,8 +12,8 @@ public:
     Answer confirm(const QString& text, int helpContext = 0) override;
     void error(const QString& text) override;
     void plain(const QString& text, const QString& caption = QString()) override;
-    QString openFile(const FileDialogSpec& spec) override;
-    QString saveFile(const FileDialogSpec& spec) override;
+    QString openFile(const FileDialogSpec& request) override;
+    QString saveFile(const FileDialogSpec& request) override;
     QString chooseDirectory(const QString& title, const QString& start) override;
 };
 

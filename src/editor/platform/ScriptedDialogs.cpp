@@ -64,19 +64,19 @@ void ScriptedDialogs::plain(const QString& text, const QString& caption) {
         {BoxKind::Plain, caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text, 0, {}});
 }
 
-QString ScriptedDialogs::nextPath(BoxKind kind, const FileDialogSpec& spec) {
-    shown.append({kind, spec.title, QString(), spec.helpContext, spec});
+QString ScriptedDialogs::nextPath(BoxKind kind, const FileDialogSpec& request) {
+    shown.append({kind, request.title, QString(), request.helpContext, request});
     return next().path;
 }
 
-QString ScriptedDialogs::openFile(const FileDialogSpec& spec) { return nextPath(BoxKind::OpenFile, spec); }
-QString ScriptedDialogs::saveFile(const FileDialogSpec& spec) { return nextPath(BoxKind::SaveFile, spec); }
+QString ScriptedDialogs::openFile(const FileDialogSpec& request) { return nextPath(BoxKind::OpenFile, request); }
+QString ScriptedDialogs::saveFile(const FileDialogSpec& request) { return nextPath(BoxKind::SaveFile, request); }
 
 QString ScriptedDialogs::chooseDirectory(const QString& title, const QString& start) {
-    FileDialogSpec spec;
-    spec.title = title;
-    spec.directory = start;
-    return nextPath(BoxKind::Directory, spec);
+    FileDialogSpec request;
+    request.title = title;
+    request.directory = start;
+    return nextPath(BoxKind::Directory, request);
 }
 
 }  // namespace yaxui

@@ -40,8 +40,8 @@ public:
     Answer confirm(const QString& text, int helpContext = 0) override;
     void error(const QString& text) override;
     void plain(const QString& text, const QString& caption = QString()) override;
-    QString openFile(const FileDialogSpec& spec) override;
-    QString saveFile(const FileDialogSpec& spec) override;
+    QString openFile(const FileDialogSpec& request) override;
+    QString saveFile(const FileDialogSpec& request) override;
     QString chooseDirectory(const QString& title, const QString& start) override;
 
 private:
@@ -50,7 +50,7 @@ private:
         QString path;
     };
     Scripted next();
-    QString nextPath(BoxKind kind, const FileDialogSpec& spec);
+    QString nextPath(BoxKind kind, const FileDialogSpec& request);
 
     QList<Scripted> queue_;
     Dialogs* previous_ = nullptr;

@@ -23,6 +23,7 @@
 #include "FileError.h"
 #include "Hog.h"
 #include "HogEdit.h"
+#include "IniFile.h"
 #include "Midi.h"
 #include "Paths.h"
 #include "Pig.h"
@@ -194,14 +195,23 @@ const char* kBriefing =
     "$S1\r\n;Mission briefing\r\nThe mining complex on the demo moon has gone quiet.\r\n"
     "Clear the reactor level, collect the shield orbs and leave through the exit door.\r\n";
 
+// The settings as the editor writes them at shutdown, with the demo's files as the main files
+// and the HOG document and patch file as the most recent documents.
 void writeIni(const std::string& dir) {
-    std::string ini;
-    ini += "[Position]\r\nLeft=0\r\nTop=0\r\nWidth=800\r\nHeight=600\r\nMaximized=0\r\n\r\n";
-    ini += "[Misc]\r\nAnimate=1\r\nSaveDir=" + dir + "\r\n\r\n";
-    ini +=
-        "[Recent Files List]\r\nNumRecentFiles=10\r\n1=" + dir + "demo.hog\r\n2=" + dir + "demo.yax\r\n\r\n";
-    ini += "[Descent Files]\r\nMainPIG=" + dir + "descent.pig\r\nMainHOG=" + dir + "descent.hog\r\n";
-    writeWholeFile(dir + "yax.ini", Bytes(ini.begin(), ini.end()));
+    yax::IniFile ini;
+    ini.writeInteger("Position", "Left", 0);
+    ini.writeInteger("Position", "Top", 0);
+    ini.writeInteger("Position", "Width", 800);
+    ini.writeInteger("Position", "Height", 600);
+    ini.writeBool("Position", "Maximized", false);
+    ini.writeBool("Misc", "Animate", true);
+    ini.writeString("Misc", "SaveDir", dir);
+    ini.writeInteger("Recent Files List", "NumRecentFiles", 10);
+    ini.writeString("Recent Files List", "1", dir + "demo.hog");
+    ini.writeString("Recent Files List", "2", dir + "demo.yax");
+    ini.writeString("Descent Files", "MainPIG", dir + "descent.pig");
+    ini.writeString("Descent Files", "MainHOG", dir + "descent.hog");
+    ini.save(dir + "yax.ini");
 }
 
 void buildPig(const std::string& dir, const std::string& stage, int scale, const yax::RawPalette& palette) {

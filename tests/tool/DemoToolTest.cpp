@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "DescTables.h"
+#include "IniFile.h"
 #include "ToolTestSupport.h"
 
 using namespace tooltest;
@@ -26,13 +27,13 @@ TEST(DemoTool, WritesEveryFileWithSettingsPointingAtThem) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"demo.MSN", "demo.hog", "demo.yax", "descent.hog",
                                                     "descent.pig", "yax.ini"}));
-    const std::string ini = readText(dir.file("yax.ini"));
-    EXPECT_NE(ini.find("[Descent Files]\r\nMainPIG=" + dir.file("descent.pig") +
-                       "\r\nMainHOG=" + dir.file("descent.hog") + "\r\n"),
-              std::string::npos)
-        << ini;
-    EXPECT_NE(ini.find("[Recent Files List]\r\nNumRecentFiles=10\r\n1=" + dir.file("demo.hog")),
-              std::string::npos);
+    const auto ini = yax::IniFile::load(dir.file("yax.ini"));
+    EXPECT_EQ(ini.readString("Descent Files", "MainPIG", ""), dir.file("descent.pig"));
+    EXPECT_EQ(ini.readString("Descent Files", "MainHOG", ""), dir.file("descent.hog"));
+    EXPECT_EQ(ini.readString("Recent Files List", "1", ""), dir.file("demo.hog"));
+    EXPECT_EQ(ini.readString("Recent Files List", "2", ""), dir.file("demo.yax"));
+    EXPECT_EQ(ini.readInteger("Recent Files List", "NumRecentFiles", 0), 10);
+    EXPECT_TRUE(ini.readBool("Misc", "Animate", false));
 
     // Twice the same bytes: the data are generated, not random.
     TempDir again;

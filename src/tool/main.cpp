@@ -40,6 +40,8 @@ void printHelp(const std::vector<Command>& all) {
         "yaxtool: the editor's file operations for scripts.\n"
         "Output is tab-separated, one record a line. Exit status: 0 success, 1 error, 2 usage error.\n"
         "Where -o OUT is allowed and not given, the input file is rewritten (through a temporary file).\n"
+        "PIG is a main PIG file (saved as Save Main PIG File As saves it) or a patch file named *.yax\n"
+        "(saved as a patch document). INDEX counts images or sounds from 0 in file order.\n"
         "Commands:\n");
     std::vector<const Command*> list;
     for (const auto& c : all) list.push_back(&c);

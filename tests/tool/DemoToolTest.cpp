@@ -133,3 +133,23 @@ TEST(DemoTool, PatchFileHoldsCopiedResourcesWithNewData) {
     for (std::size_t i = 1; i < 9; ++i) EXPECT_EQ(images[i][3], std::to_string(0x40 + i - 1));
     EXPECT_EQ(rowsOf("sound", out).size(), 2u);
 }
+
+TEST(DemoTool, WildMidiPlaysTheConvertedSongsForTheirLength) {
+    if (!yaxtest::haveProgram("wildmidi") || !yaxtest::haveProgram("soxi"))
+        GTEST_SKIP() << "wildmidi or sox is not installed";
+    TempDir dir;
+    ASSERT_EQ(yaxtool({"demo", dir.path()}).exitCode, 0);
+    ASSERT_EQ(yaxtool({"hog", "extract", dir.file("descent.hog"), dir.path(), "descent.hmp", "game03.hmp"})
+                  .exitCode,
+              0);
+    for (const char* song : {"descent.hmp", "game03.hmp"}) {
+        SCOPED_TRACE(song);
+        const auto info = records(yaxtool({"music", "info", dir.file(song)}).out);
+        ASSERT_EQ(info.size(), 1u);
+        auto r = yaxtest::runProcess(
+            "wildmidi", {"-c", "/etc/wildmidi/wildmidi.cfg", "-o", dir.file("out.wav"), dir.file(song)});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const double seconds = std::stod(yaxtest::runProcess("soxi", {"-D", dir.file("out.wav")}).out);
+        EXPECT_NEAR(seconds, std::stoi(info[0][3]), 1.0);
+    }
+}

@@ -135,8 +135,9 @@ TEST(DemoTool, PatchFileHoldsCopiedResourcesWithNewData) {
 }
 
 TEST(DemoTool, WildMidiPlaysTheConvertedSongsForTheirLength) {
-    if (!yaxtest::haveProgram("wildmidi") || !yaxtest::haveProgram("soxi"))
-        GTEST_SKIP() << "wildmidi or sox is not installed";
+    if (!yaxtest::haveProgram("wildmidi") || !yaxtest::haveProgram("soxi") ||
+        !std::filesystem::exists("/etc/wildmidi/wildmidi.cfg"))
+        GTEST_SKIP() << "wildmidi with its patches, or sox, is not installed";
     TempDir dir;
     ASSERT_EQ(yaxtool({"demo", dir.path()}).exitCode, 0);
     ASSERT_EQ(yaxtool({"hog", "extract", dir.file("descent.hog"), dir.path(), "descent.hmp", "game03.hmp"})

@@ -125,3 +125,36 @@ TEST(HogDocument, AddReplaceAndDeleteKeepTheLevelListInStep) {
     EXPECT_EQ(doc.Entries.size(), 1u);
     EXPECT_TRUE(doc.Songs.empty());
 }
+
+TEST(ResourceClipboard, SongsPastedIntoAHogAreWrittenFromMemory) {
+    TempDir dir;
+    MusicList source;
+    source.push_back(std::make_unique<TMusic>());
+    source[0]->Name = source[0]->DiskName = "game01.hmp";
+    source[0]->Song = std::make_unique<THMPFile>();
+    source[0]->Song->Header[0] = 'H';
+    source[0]->Song->TotalLength = 776;
+    source[0]->Size = 1176;
+    TResourceClipboard clipboard;
+    clipboard.copySongs("", {source[0].get()});
+    ASSERT_EQ(clipboard.ClipboardKind, 'M');
+
+    HogEntryList entries;
+    MusicList songs;
+    entries.push_back(std::make_unique<THogDirEntry>("game01.hmp", 5, 20));
+    entries.push_back(std::make_unique<THogDirEntry>("other.txt", 0, 0));
+    entries[1]->SourcePath = dir.file("none");
+    yaxtest::writeFile(dir.file("none"), {});
+    EXPECT_TRUE(pasteIntoHog(clipboard, entries, songs));
+    EXPECT_TRUE(pasteIntoHog(clipboard, entries, songs));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1]->Name, "game01.hmp");
+    EXPECT_EQ(entries[1]->SourcePath, THogDirEntry::kSongInMemory);
+    ASSERT_EQ(songs.size(), 1u);
+
+    WriteHogFile(dir.file("out.hog"), entries, songs, "");
+    const auto written = ReadHogDirectory(dir.file("out.hog"));
+    ASSERT_EQ(written.entries.size(), 2u);
+    EXPECT_EQ(written.entries[1]->Size, 776 + 400);
+    EXPECT_FALSE(pasteIntoPatch(clipboard, *std::make_unique<PigContents>()));
+}

@@ -151,6 +151,9 @@ TEST(ResourceClipboard, SongsPastedIntoAHogAreWrittenFromMemory) {
     EXPECT_EQ(entries[1]->Name, "game01.hmp");
     EXPECT_EQ(entries[1]->SourcePath, THogDirEntry::kSongInMemory);
     ASSERT_EQ(songs.size(), 1u);
+    // Saved to disk before the HOG is saved: the song in memory, as a HOG save writes it.
+    saveHogEntryToFile(*entries[1], songs, "", dir.file("saved.hmp"));
+    EXPECT_EQ(yaxtest::readFile(dir.file("saved.hmp")), songs[0]->Song->toBytes());
 
     WriteHogFile(dir.file("out.hog"), entries, songs, "");
     const auto written = ReadHogDirectory(dir.file("out.hog"));

@@ -40,8 +40,10 @@ std::unique_ptr<THMPFile> ScaleVelocities(const THMPFile& song, std::uint16_t pe
         scaled->Tracks.push_back(std::move(track));
     }
     // Keep whatever relation the source's file length had to its chunks.
-    scaled->setHeaderInt(hmp::kFileLengthOffset,
-                         song.headerInt(hmp::kFileLengthOffset) + (scaled->TotalLength - song.TotalLength));
+    // A hostile field near the limits wraps instead of overflowing.
+    const std::int64_t fileLength = std::int64_t{song.headerInt(hmp::kFileLengthOffset)} +
+                                    (std::int64_t{scaled->TotalLength} - song.TotalLength);
+    scaled->setHeaderInt(hmp::kFileLengthOffset, static_cast<std::int32_t>(static_cast<std::uint32_t>(fileLength)));
     return scaled;
 }
 

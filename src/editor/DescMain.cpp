@@ -331,7 +331,26 @@ struct MainFileKind {
     FileDialogSpec (*openDialog)();
     void (TMainForm::*load)(const QString&);
     const char* notLoaded;
+    bool TMainForm::*changed;
+    const char* saveQuestion;
+    void (TMainForm::*saveAs)();
 };
+
+const MainFileKind& TMainForm::mainHogKind() {
+    static const MainFileKind kind{'H', "descent.hog", yax::IsHogFile, openMainHogDlg, &TMainForm::LoadMainHog,
+                                   "Main HOG file not loaded!", &TMainForm::MainHogChanged,
+                                   "HOG resources have changed.\rSave main HOG file?",
+                                   &TMainForm::saveMainHogFileAs2Click};
+    return kind;
+}
+
+const MainFileKind& TMainForm::mainPigKind() {
+    static const MainFileKind kind{'P', "descent.pig", yax::IsPigFile, openMainPigDlg, &TMainForm::LoadMainPig,
+                                   "Main PIG file not loaded!", &TMainForm::MainPigChanged,
+                                   "PIG resources have changed.\rSave main PIG file?",
+                                   &TMainForm::SaveMainPigFileAs2Click};
+    return kind;
+}
 
 void TMainForm::locateMainFile(QString& path, const QString& otherPath, const MainFileKind& kind) {
     const std::string dir = yax::directoryPart(str(otherPath));
@@ -356,12 +375,8 @@ void TMainForm::locateMainFile(QString& path, const QString& otherPath, const Ma
 
 void TMainForm::locateMainFiles() {
     // The main HOG first; each file may be looked for beside the other.
-    locateMainFile(MainHogPath, MainPigPath,
-                   {'H', "descent.hog", yax::IsHogFile, openMainHogDlg, &TMainForm::LoadMainHog,
-                    "Main HOG file not loaded!"});
-    locateMainFile(MainPigPath, MainHogPath,
-                   {'P', "descent.pig", yax::IsPigFile, openMainPigDlg, &TMainForm::LoadMainPig,
-                    "Main PIG file not loaded!"});
+    locateMainFile(MainHogPath, MainPigPath, mainHogKind());
+    locateMainFile(MainPigPath, MainHogPath, mainPigKind());
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -427,15 +442,15 @@ void TMainForm::SetMainFileStatus(char kind, bool loaded) {
     }
 }
 
-void TMainForm::openMainHogFile2Click() {
+void TMainForm::openMainFile(const MainFileKind& kind) {
     runUserOperation([&] {
-        const QString chosen = dialogs().openFile(openMainHogDlg());
-        if (chosen.isEmpty() || !yax::IsHogFile(str(chosen))) return;
-        if (MainHogChanged) {
-            switch (dialogs().confirm("HOG resources have changed.\rSave main HOG file?")) {
+        const QString chosen = dialogs().openFile(kind.openDialog());
+        if (chosen.isEmpty() || !kind.isValid(str(chosen))) return;
+        if (this->*kind.changed) {
+            switch (dialogs().confirm(kind.saveQuestion)) {
                 case Answer::Yes:
-                    saveMainHogFileAs2Click();
-                    if (MainHogChanged) return;
+                    (this->*kind.saveAs)();
+                    if (this->*kind.changed) return;
                     break;
                 case Answer::No:
                     break;
@@ -444,30 +459,13 @@ void TMainForm::openMainHogFile2Click() {
             }
         }
         HourGlass hourGlass;
-        LoadMainHog(chosen);
+        (this->*kind.load)(chosen);
     });
 }
 
-void TMainForm::openMainPigFile2Click() {
-    runUserOperation([&] {
-        const QString chosen = dialogs().openFile(openMainPigDlg());
-        if (chosen.isEmpty() || !yax::IsPigFile(str(chosen))) return;
-        if (MainPigChanged) {
-            switch (dialogs().confirm("PIG resources have changed.\rSave main PIG file?")) {
-                case Answer::Yes:
-                    SaveMainPigFileAs2Click();
-                    if (MainPigChanged) return;
-                    break;
-                case Answer::No:
-                    break;
-                default:
-                    return;
-            }
-        }
-        HourGlass hourGlass;
-        LoadMainPig(chosen);
-    });
-}
+void TMainForm::openMainHogFile2Click() { openMainFile(mainHogKind()); }
+
+void TMainForm::openMainPigFile2Click() { openMainFile(mainPigKind()); }
 
 void TMainForm::saveMainHogFileAs2Click() {
     if (!mainHogLoaded) return;

@@ -153,6 +153,9 @@ private:
     void readSettings(const ScreenMetrics& screen);
     void locateMainFiles();
     void locateMainFile(QString& path, const QString& otherPath, const MainFileKind& kind);
+    void openMainFile(const MainFileKind& kind);
+    static const MainFileKind& mainHogKind();
+    static const MainFileKind& mainPigKind();
     void showNotAvailable();
     QString hogStatusText() const;
     QString pigStatusText() const;

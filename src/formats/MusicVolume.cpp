@@ -43,7 +43,8 @@ std::unique_ptr<THMPFile> ScaleVelocities(const THMPFile& song, std::uint16_t pe
     // A hostile field near the limits wraps instead of overflowing.
     const std::int64_t fileLength = std::int64_t{song.headerInt(hmp::kFileLengthOffset)} +
                                     (std::int64_t{scaled->TotalLength} - song.TotalLength);
-    scaled->setHeaderInt(hmp::kFileLengthOffset, static_cast<std::int32_t>(static_cast<std::uint32_t>(fileLength)));
+    scaled->setHeaderInt(hmp::kFileLengthOffset,
+                         static_cast<std::int32_t>(static_cast<std::uint32_t>(fileLength)));
     return scaled;
 }
 

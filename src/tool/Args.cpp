@@ -19,7 +19,7 @@ const std::vector<std::string>& Args::values(const std::string& name) const {
     return it == options.end() ? none : it->second;
 }
 
-Args parseArgs(const std::vector<std::string>& words, const std::vector<OptionSpec>& specs) {
+Args parseArgs(const std::vector<std::string>& words, const std::vector<OptionInfo>& known) {
     Args args;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -32,8 +32,8 @@ Args parseArgs(const std::vector<std::string>& words, const std::vector<OptionSp
             optionsEnded = true;
             continue;
         }
-        const OptionSpec* request = nullptr;
-        for (const auto& s : specs)
+        const OptionInfo* request = nullptr;
+        for (const auto& s : known)
             if (s.name == word) request = &s;
         if (!request) throw UsageError("unknown option " + word);
         if (i + 1 >= words.size()) throw UsageError("option " + word + " needs a value");

@@ -219,14 +219,14 @@ void buildPig(const std::string& dir, const std::string& stage, int scale, const
     pig.headerOffset = kDemoHeaderOffset;
     addDemoImages(pig.images, scale, palette);
 
-    struct SoundSpec {
+    struct SoundRecipe {
         const char* name;
         int kind, length;
     };
-    const SoundSpec sounds[] = {{"laser", 0, 4000},  {"missile", 1, 9000},  {"robot1", 2, 8000},
-                                {"robot2", 3, 3000}, {"hostage", 2, 11025}, {"explode", 1, 16000},
-                                {"pickup", 3, 2500}, {"door1", 4, 10000},   {"door2", 4, 7000},
-                                {"alarm", 5, 22050}};
+    const SoundRecipe sounds[] = {{"laser", 0, 4000},  {"missile", 1, 9000},  {"robot1", 2, 8000},
+                                  {"robot2", 3, 3000}, {"hostage", 2, 11025}, {"explode", 1, 16000},
+                                  {"pickup", 3, 2500}, {"door1", 4, 10000},   {"door2", 4, 7000},
+                                  {"alarm", 5, 22050}};
     for (const auto& s : sounds) pig.sounds.push_back(makeSound(s.name, s.kind, s.length, 7));
     const int soundCount = std::min(400, 10 * scale);
     for (int i = 10; i < soundCount; ++i)

@@ -124,7 +124,7 @@ std::vector<Command> missionCommands() {
 }
 
 std::vector<Command> hogCommands() {
-    const std::vector<OptionSpec> out{{"-o"}};
+    const std::vector<OptionInfo> out{{"-o"}};
     return {
         {"hog",
          "list",

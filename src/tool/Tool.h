@@ -25,7 +25,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct OptionSpec {
+struct OptionInfo {
     std::string name;  // "-o", "--size", ...
     bool repeatable = false;
 };
@@ -40,7 +40,7 @@ struct Args {
 };
 
 // Every option takes one value; "--" ends the options.
-Args parseArgs(const std::vector<std::string>& words, const std::vector<OptionSpec>& specs);
+Args parseArgs(const std::vector<std::string>& words, const std::vector<OptionInfo>& known);
 
 // Whole numbers from the command line, checked against a range.
 long parseNumber(const std::string& text, const std::string& what, long min, long max);
@@ -50,7 +50,7 @@ struct Command {
     std::string name;
     std::string usage;  // the arguments
     std::string summary;
-    std::vector<OptionSpec> options;
+    std::vector<OptionInfo> options;
     std::size_t minArgs = 0;
     std::size_t maxArgs = 0;  // SIZE_MAX: any number
     int (*run)(const Args& args) = nullptr;

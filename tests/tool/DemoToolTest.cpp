@@ -10,17 +10,6 @@ using namespace tooltest;
 using yaxtest::readText;
 using yaxtest::TempDir;
 
-namespace {
-
-std::vector<std::vector<std::string>> rowsOf(const std::string& kind, const std::string& out) {
-    std::vector<std::vector<std::string>> rows;
-    for (auto& row : records(out))
-        if (row[0] == kind) rows.push_back(row);
-    return rows;
-}
-
-}  // namespace
-
 TEST(DemoTool, WritesEveryFileWithSettingsPointingAtThem) {
     TempDir dir;
     auto r = yaxtool({"demo", dir.path()});

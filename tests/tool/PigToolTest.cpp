@@ -22,12 +22,6 @@ yaxtest::TestPig demoPig(std::int32_t headerOffset) {
     return pig;
 }
 
-std::vector<std::vector<std::string>> rowsOf(const std::string& kind, const std::string& out) {
-    std::vector<std::vector<std::string>> rows;
-    for (auto& row : records(out))
-        if (row[0] == kind) rows.push_back(row);
-    return rows;
-}
 
 }  // namespace
 

@@ -37,6 +37,14 @@ inline std::vector<std::vector<std::string>> records(const std::string& out) {
     return result;
 }
 
+// The output records whose first field is `kind`.
+inline std::vector<std::vector<std::string>> rowsOf(const std::string& kind, const std::string& out) {
+    std::vector<std::vector<std::string>> rows;
+    for (auto& row : records(out))
+        if (row[0] == kind) rows.push_back(row);
+    return rows;
+}
+
 inline Bytes hogBytes(const std::vector<std::pair<std::string, Bytes>>& entries) {
     Bytes out = yaxtest::bytesOf("DHF");
     for (const auto& [name, data] : entries) {

@@ -8,6 +8,7 @@
 // name in one step; the old file can be kept under a backup name.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@ namespace yax {
 
 // The main file's folder and name with the extension ".PI~".
 std::string patchBackupPath(const std::string& mainPath);
+
+// Patching needs room for a second main file and some to spare on the main file's disk.
+constexpr std::int64_t kPatchSpareSpace = 2000000;
+inline bool enoughSpaceToPatch(std::int64_t freeSpace, std::int64_t mainSize) {
+    return freeSpace >= mainSize + kPatchSpareSpace;
+}
 
 class PigPatcher {
 public:

@@ -24,7 +24,6 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
-constexpr std::int64_t kSpareSpace = 2000000;
 
 const char* const kBanner = "YAXPATCH - Change DESCENT.PIG resources";
 const char* const kSyntax = "Syntax: YAXPATCH <DESCENT.PIG file> <YAX patch file>";
@@ -66,7 +65,7 @@ int run(const std::string& mainParameter, const std::string& patchParameter) {
     line();
 
     std::string folder = directoryPart(mainPath);
-    if (freeDiskSpace(folder.empty() ? "." : folder) < fileSize(mainPath) + kSpareSpace)
+    if (!enoughSpaceToPatch(freeDiskSpace(folder.empty() ? "." : folder), fileSize(mainPath)))
         return error("There is not enough space on the target disk");
 
     line("Reading file directories...");

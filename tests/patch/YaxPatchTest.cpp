@@ -6,6 +6,7 @@
 
 #include "Paths.h"
 #include "PigBuilder.h"
+#include "PigPatcher.h"
 #include "TestSupport.h"
 
 using namespace yaxtest;
@@ -240,11 +241,19 @@ TEST(YaxPatch, TruncatedOrOverrunningFilesAreFileErrorsNamingTheFile) {
 }
 
 TEST(YaxPatch, NeedsTheMainFileSizeAndTwoMillionBytesFree) {
+    const std::int64_t size = 50000000;
+    EXPECT_TRUE(yax::enoughSpaceToPatch(size + 2000000, size));
+    EXPECT_FALSE(yax::enoughSpaceToPatch(size + 1999999, size));
+    EXPECT_FALSE(yax::enoughSpaceToPatch(0, 0));
+
+    // The program checks the main file's own disk. Other tests write and remove files while
+    // this one runs, so the sparse main file is made far larger than the free space.
     TempDir dir;
-    // A sparse main file: as large as the free space, holding no blocks of its own.
     writeFile(dir.file("descent.pig"), Bytes(8, 0));
+    std::error_code ec;
     std::filesystem::resize_file(dir.file("descent.pig"),
-                                 static_cast<std::uintmax_t>(yax::freeDiskSpace(dir.path()) - 1000000));
+                                 static_cast<std::uintmax_t>(yax::freeDiskSpace(dir.path()) + (1LL << 30)), ec);
+    if (ec) GTEST_SKIP() << "this file system has no sparse files: " << ec.message();
     writeFile(dir.file("fix.yax"), Bytes(8, 0));
     ProcessResult r = yaxpatch({dir.file("descent.pig"), dir.file("fix.yax")});
     EXPECT_EQ(r.exitCode, 1);

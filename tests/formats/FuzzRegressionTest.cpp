@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "../../fuzz/FuzzReaders.h"
 #include "TestSupport.h"
@@ -14,7 +16,14 @@ namespace fs = std::filesystem;
 
 TEST(FuzzRegression, SeedsAndFoundInputsAreReadSafely) {
     yaxtest::TempDir scratch;
-    ::setenv("TMPDIR", scratch.path().c_str(), 1);  // where the readers' input files go
+    // Where the readers' input files go; put back afterwards, since scratch is removed and the
+    // tests after this one in the same process make their own temporary folders.
+    const char* tmp = std::getenv("TMPDIR");
+    struct RestoreTmp {
+        std::optional<std::string> saved;
+        ~RestoreTmp() { saved ? ::setenv("TMPDIR", saved->c_str(), 1) : ::unsetenv("TMPDIR"); }
+    } restore{tmp ? std::optional<std::string>(tmp) : std::nullopt};
+    ::setenv("TMPDIR", scratch.path().c_str(), 1);
     yaxtest::RecordingReporter messages;
     int replayed = 0;
     for (const std::string& root :

@@ -16,8 +16,8 @@ namespace yaxtest {
 
 TempDir::TempDir() {
     // Canonical, so that paths the programs expand (no "//", no symlinks) match the test's own.
-    std::string base = std::filesystem::canonical(std::filesystem::temp_directory_path()).string() +
-                       "/yaxtest-XXXXXX";
+    std::string base =
+        std::filesystem::canonical(std::filesystem::temp_directory_path()).string() + "/yaxtest-XXXXXX";
     std::vector<char> buf(base.begin(), base.end());
     buf.push_back('\0');
     if (!::mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");

@@ -240,6 +240,19 @@ TEST(YaxPatch, TruncatedOrOverrunningFilesAreFileErrorsNamingTheFile) {
     }
 }
 
+// Its backup would be the main file itself: deleting the "old backup" would lose the main file.
+TEST(YaxPatch, AMainFileNamedLikeItsBackupIsRefused) {
+    TempDir dir;
+    const Bytes main = buildPig(mainPig());
+    writeFile(dir.file("descent.PI~"), main);
+    writeFile(dir.file("fix.yax"), buildPig(patchPig()));
+    ProcessResult r = yaxpatch({dir.file("descent.PI~"), dir.file("fix.yax")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("\"" + dir.file("descent.PI~") + "\""), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(dir.file("descent.PI~")), main);
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"descent.PI~", "fix.yax"}));
+}
+
 TEST(YaxPatch, NeedsTheMainFileSizeAndTwoMillionBytesFree) {
     const std::int64_t size = 50000000;
     EXPECT_TRUE(yax::enoughSpaceToPatch(size + 2000000, size));
@@ -268,9 +281,11 @@ TEST(YaxPatch, NeedsTheMainFileSizeAndTwoMillionBytesFree) {
 TEST(YaxPatch, RingsTheBellBeforeAnErrorOnATerminal) {
     if (!haveProgram("script")) GTEST_SKIP() << "script (util-linux) is not installed";
     TempDir dir;
-    // script gives the program a terminal; -e passes its exit code on.
-    ProcessResult r =
-        runProcess("script", {"-qec", binDir() + "/yaxpatch " + dir.file("none.pig") + " x", "/dev/null"});
+    // script gives the program a terminal; -e passes its exit code on. Its command is shell text.
+    auto quote = [](const std::string& s) { return "'" + s + "'"; };
+    ProcessResult r = runProcess(
+        "script",
+        {"-qec", quote(binDir() + "/yaxpatch") + " " + quote(dir.file("none.pig")) + " x", "/dev/null"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.out.find("\aError: " + dir.file("none.pig") + " is not a valid DESCENT.PIG file"),
               std::string::npos)

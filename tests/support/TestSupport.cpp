@@ -15,7 +15,9 @@
 namespace yaxtest {
 
 TempDir::TempDir() {
-    std::string base = std::filesystem::temp_directory_path().string() + "/yaxtest-XXXXXX";
+    // Canonical, so that paths the programs expand (no "//", no symlinks) match the test's own.
+    std::string base =
+        std::filesystem::canonical(std::filesystem::temp_directory_path()).string() + "/yaxtest-XXXXXX";
     std::vector<char> buf(base.begin(), base.end());
     buf.push_back('\0');
     if (!::mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");

@@ -122,8 +122,15 @@ std::vector<std::uint8_t> MIDIBytes(const THMPFile& song, const std::string& tex
         if (i < song.Tracks.size()) {
             TrackWalker walker(song.Tracks[i].Data, DeltaCoding::Hmp, runningStatus, trackLabel(i, source));
             TrackEvent event;
+            std::uint32_t skipped = 0;  // time of invalid bytes, given to the next message
             while (walker.next(event)) {
-                appendMidiDelta(data, event.delta);
+                // A delta time with no message after it would make the file unreadable.
+                if (event.kind == EventKind::Invalid) {
+                    skipped += event.delta;
+                    continue;
+                }
+                appendMidiDelta(data, skipped + event.delta);
+                skipped = 0;
                 appendMessage(data, event, DeltaCoding::Midi);
             }
         }
@@ -219,15 +226,23 @@ THMPFile ConvertMIDIToHMP(TMIDFile& midi) {
         std::vector<std::uint8_t> data;
         TrackWalker walker(track.Data, DeltaCoding::Midi, runningStatus, trackLabel(i, midi.FileName));
         TrackEvent event;
+        std::uint32_t skipped = 0;  // converted time of invalid bytes, given to the next message
         while (walker.next(event)) {
             if (event.kind == EventKind::Meta) {
                 if (event.metaType != 0x2F) continue;  // dropped with its delta time
-                appendHmpDelta(data, scale.convert(event.delta));
+                appendHmpDelta(data, skipped + scale.convert(event.delta));
+                skipped = 0;
                 data.insert(data.end(), {0xFF, 0x2F, 0x00});
                 continue;
             }
             if (event.kind == EventKind::SysEx) continue;
-            appendHmpDelta(data, scale.convert(event.delta));
+            // Its time counts, but a delta time with no message after it would break the song.
+            if (event.kind == EventKind::Invalid) {
+                skipped += scale.convert(event.delta);
+                continue;
+            }
+            appendHmpDelta(data, skipped + scale.convert(event.delta));
+            skipped = 0;
             appendMessage(data, event, DeltaCoding::Hmp);
             if (event.kind == EventKind::Channel && !event.runningStatus && (event.status & 0xF0) == 0x90 &&
                 trackNumber < 0) {

@@ -8,7 +8,7 @@
 //   12  2   division: ticks per quarter note (the time-code form is not supported)
 //   14  ... track chunks: "MTrk", data length (4), track data
 // Track data: MIDI delta times, then messages as walked by TrackWalker (meta and
-// system-exclusive lengths are one byte).
+// system-exclusive lengths are variable-length numbers, one byte below 128).
 //
 // The time base that joins the formats: an HMP tick is 1/120 second; MIDI files written here
 // have 120 ticks per quarter note and 1,000,000 microseconds per quarter note, so delta times

@@ -23,8 +23,15 @@ std::unique_ptr<THMPFile> ScaleVelocities(const THMPFile& song, std::uint16_t pe
         TrackWalker walker(source.Data, DeltaCoding::Hmp, runningStatus,
                            "track " + std::to_string(i) + " of the song");
         TrackEvent event;
+        std::uint32_t skipped = 0;  // time of invalid bytes, given to the next message
         while (walker.next(event)) {
-            appendHmpDelta(track.Data, event.delta);
+            // A delta time with no message after it would make the song unreadable.
+            if (event.kind == EventKind::Invalid) {
+                skipped += event.delta;
+                continue;
+            }
+            appendHmpDelta(track.Data, skipped + event.delta);
+            skipped = 0;
             if (event.kind == EventKind::Channel && event.runningStatus)
                 showPlain("Running status in HMP file! (strange...?)");
             const std::size_t at = track.Data.size();

@@ -9,7 +9,8 @@
 //   FF            FF, type, length n, n bytes
 //   00-7F         running status: the data bytes of a message with the last explicit status
 //   F1-FE but F7  invalid: the walk reports it and goes on at the same byte, reading it as the
-//                 next delta time (which always moves the walk forward)
+//                 next delta time (which always moves the walk forward); writers give the
+//                 invalid event's delta time to the next message they write
 // The length n of meta and system-exclusive messages is one byte in HMP data and a
 // variable-length number (MIDI delta encoding) in MIDI data; they agree below 128.
 // Every pass over song data (both converters, the length scan, the volume change) uses this walker.

@@ -127,12 +127,21 @@ TEST(Midi, WriteMIDIFileLayout) {
 
 TEST(Midi, WriteMIDIFileSkipsInvalidStatusBytesAndCountsTheTracksItWrites) {
     RecordingReporter rec;
-    // F4 is no message: its delta is written, then F4 is read as the next HMP delta (0x74).
-    THMPFile song = makeSong({cat({hmpDelta(0), {0xF4, 0x90, 60, 100}, hmpDelta(0), endOfTrack()})});
+    // F4 is no message: it is read as the next HMP delta (0x74), and the time before it goes
+    // to the note, so that no delta time stands without a message.
+    THMPFile song = makeSong({cat({hmpDelta(5), {0xF4, 0x90, 60, 100}, hmpDelta(0), endOfTrack()})});
     Bytes out = MIDIBytes(song, "");
-    EXPECT_EQ(Bytes(out.begin() + 22 + 11, out.end()),
-              (Bytes{0x00, 0x74, 0x90, 60, 100, 0x00, 0xFF, 0x2F, 0x00}));
+    EXPECT_EQ(Bytes(out.begin() + 22 + 11, out.end()), (Bytes{0x79, 0x90, 60, 100, 0x00, 0xFF, 0x2F, 0x00}));
     EXPECT_EQ(rec.texts(), std::vector<std::string>{"Unrecognized MIDI event!"});
+    if (haveMido()) {
+        TempDir dir;
+        yaxtest::writeFile(dir.file("f4.mid"), out);
+        auto r = python(
+            "import sys, mido\nprint([(m.type, m.time) for m in mido.MidiFile(sys.argv[1]).tracks[0]])",
+            {dir.file("f4.mid")});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "[('text', 0), ('set_tempo', 0), ('note_on', 121), ('end_of_track', 0)]\n");
+    }
 
     // A song header claiming more than the 64 tracks a song holds: the file says 64.
     THMPFile many = makeSong(std::vector<Bytes>(64, cat({hmpDelta(0), endOfTrack()})));
@@ -252,8 +261,8 @@ TEST(Midi, ConversionDropsMetaAndSysexWithTheirTimesAndExpandsRunningStatus) {
                              {0x05, 0xF0, 0x02, 0x7E, 0xF7},  // sysex: dropped with its 5 ticks
                              {0x00, 0xC4, 7},                 // program change
                              {0x14, 8},                       // running-status program change
-                             {0x01, 0xF4},                    // invalid status: reported, its delta kept;
-                             {0x00, 0x95, 40, 1},             // F4 00 is read as the next delta, 0x3A00
+                             {0x01, 0xF4},                    // invalid status: reported, its delta kept
+                             {0x00, 0x95, 40, 1},             // for the note; F4 00 is read as its delta
                              {0x1E},
                              endOfTrack()});
     THMPFile song = convert(midiFile({track, cat({{0x00, 0xB0, 7, 100, 0x00}, endOfTrack()})}, 120), dir);
@@ -263,8 +272,7 @@ TEST(Midi, ConversionDropsMetaAndSysexWithTheirTimesAndExpandsRunningStatus) {
                                         {0x8A, 0x93, 62, 90},
                                         {0x80, 0xC4, 7},
                                         {0x94, 0xC4, 8},
-                                        {0x81},
-                                        hmpDelta(0x3A00),
+                                        hmpDelta(1 + 0x3A00),
                                         {0x95, 40, 1},
                                         {0x9E},
                                         endOfTrack()}));

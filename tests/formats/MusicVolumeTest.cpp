@@ -96,10 +96,11 @@ TEST(MusicVolume, NewTracksAreSizedToWhatWasWritten) {
 
 TEST(MusicVolume, InvalidBytesAndTruncatedTracksAreReportedAndSkipped) {
     RecordingReporter rec;
-    THMPFile song = makeSong({cat({hmpDelta(0), {0xF4}, {0x90, 60, 100}, hmpDelta(0), {0x90, 61}})});
+    THMPFile song = makeSong({cat({hmpDelta(3), {0xF4}, {0x90, 60, 100}, hmpDelta(0), {0x90, 61}})});
     auto scaled = ScaleVelocities(song, 200);
-    // F4 is read as the delta time 0x74; the cut-off note at the end is dropped.
-    EXPECT_EQ(scaled->Tracks[0].Data, cat({hmpDelta(0), hmpDelta(0x74), {0x90, 60, 127}}));
+    // F4 is read as the delta time 0x74 of the note, which also gets the time before F4; the
+    // cut-off note at the end is dropped.
+    EXPECT_EQ(scaled->Tracks[0].Data, cat({hmpDelta(0x74 + 3), {0x90, 60, 127}}));
     EXPECT_EQ(rec.texts(), (std::vector<std::string>{
                                "Unrecognized MIDI event!",
                                "The data of track 0 of the song end inside an event; the rest is ignored."}));

@@ -6,6 +6,7 @@
 
 #include "BinaryFile.h"
 #include "Midi.h"
+#include "MusicVolume.h"
 #include "SongFixtures.h"
 
 #ifdef YAX_HAVE_WILDMIDI
@@ -88,5 +89,36 @@ TEST(WildMidi, LoadsOurHMPFilesWithTheirLengthAndNotes) {
     ASSERT_EQ(ours.exitCode, 0) << ours.err;
     EXPECT_EQ(std::count(ours.out.begin(), ours.out.end(), '\n'), 26);
     EXPECT_EQ(theirs.out, ours.out);
+#endif
+}
+
+// A byte where no message can start is skipped, its time given to the next message: the songs
+// written around it must still load.
+TEST(WildMidi, LoadsSongsWrittenAroundInvalidStatusBytes) {
+#ifndef YAX_HAVE_WILDMIDI
+    GTEST_SKIP() << "WildMIDI is not installed";
+#else
+    std::string config = "/etc/wildmidi/wildmidi.cfg";
+    if (!fileExists(config)) config = "/etc/timidity/freepats.cfg";
+    ASSERT_EQ(WildMidi_Init(config.c_str(), kRate, 0), 0) << WildMidi_GetError();
+    yaxtest::RecordingReporter rec;
+    TempDir dir;
+    // MIDI: F4 00 is read as the note's delta time. HMP: F4 is read as the note's delta time.
+    yaxtest::writeFile(
+        dir.file("in.mid"),
+        midiFile({cat({{0x00, 0xF4, 0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00}, endOfTrack()})}, 120));
+    auto midi = TMIDFile::CreateFromFile(dir.file("in.mid"));
+    WriteHMPFile(*midi, dir.file("converted.hmp"));
+    THMPFile song = makeSong(
+        {cat({hmpDelta(2), {0xF4, 0x90, 60, 100}, hmpDelta(96), {0x80, 60, 0}, hmpDelta(0), endOfTrack()})},
+        1);
+    yaxtest::writeFile(dir.file("scaled.hmp"), ScaleVelocities(song, 100)->toBytes());
+    for (const char* name : {"converted.hmp", "scaled.hmp"}) {
+        void* handle = WildMidi_Open(dir.file(name).c_str());
+        EXPECT_NE(handle, nullptr) << name << ": " << WildMidi_GetError();
+        if (handle) WildMidi_Close(handle);
+    }
+    WildMidi_Shutdown();
+    EXPECT_EQ(rec.texts(), std::vector<std::string>(2, "Unrecognized MIDI event!"));
 #endif
 }

@@ -171,6 +171,8 @@ private slots:
                                                << QRect(100, 50, 700, 500);
         QTest::newRow("off the screen") << "Left=801\nTop=601\nWidth=300\nHeight=200\n"
                                         << QRect(0, 0, 300, 200);
+        QTest::newRow("too large to add") << "Left=100\nTop=50\nWidth=2147483647\nHeight=2147483647\n"
+                                          << QRect(100, 50, 700, 550);
         QTest::newRow("not numbers") << "Left=ten\nTop=0x10\nWidth=\nHeight=1e3\n" << QRect(0, 16, 800, 584);
     }
     void settingsAreCorrectedAgainstTheScreen() {

@@ -237,6 +237,26 @@ private slots:
                  QDir::cleanPath(q(dir.file("second"))));
     }
 
+    void aLongSelectedDirectoryIsShortenedInTheMiddle() {
+        yaxtest::TempDir dir;
+        const QString deep = QDir::cleanPath(q(dir.path()) + "/" + QString(60, 'a') + "/" + QString(60, 'b') +
+                                             "/" + QString(60, 'c') + "/last");
+        QVERIFY(QDir().mkpath(deep));
+        setSaveDir(deep);
+        TSaveForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* label = form.findChild<TDirectoryLabel*>("saveDirLabel");
+        QVERIFY(label);
+        QCOMPARE(label->text(), deep);
+        QCOMPARE(label->toolTip(), deep);
+        const QString shown = label->shownText();
+        QVERIFY2(shown.startsWith("/") && shown.endsWith("/last") && shown.contains(QChar(0x2026)),
+                 qPrintable(shown));
+        QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width());
+        QVERIFY(label->geometry().right() < form.width());
+    }
+
     void theDriveBoxListsFileSystemsAndMovesTheList() {
         setSaveDir(QDir::tempPath());
         TSaveForm form;

@@ -3,6 +3,7 @@
 // commands with the gauge, and closing with unsaved main files.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -99,6 +100,22 @@ private slots:
         form.reset();
         const auto ini = yax::IniFile::load(ws.dir.file("yax.ini"));
         QCOMPARE(ini.readString("Descent Files", "MainHOG", ""), ws.dir.file("DESCENT.HOG"));
+    }
+
+    void aLongMainFilePathDoesNotWidenTheWindowBeyondTheScreen() {
+        Workspace ws;
+        const std::string folder = std::string(90, 'a') + "/" + std::string(90, 'b');
+        QVERIFY(QDir().mkpath(ws.path(folder)));
+        ws.writeMainFiles(folder + "/descent.hog", folder + "/descent.pig");
+        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file(folder + "/descent.pig") + "\n");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(statusOf(*form, "hogStatusBar"),
+                 "Main HOG file: " + ws.path(folder + "/descent.hog") + " (version 1.0)");
+        QVERIFY(form->minimumSizeHint().width() <= 800);
+        QCOMPARE(form->width(), 800);
     }
 
     void aMainFileNameWithoutFolderFormsNoDefault() {

@@ -237,7 +237,7 @@ private slots:
                  QDir::cleanPath(q(dir.file("second"))));
     }
 
-    void aLongSelectedDirectoryIsShortenedInTheMiddle() {
+    void aLongDirectoryOrDriveDoesNotWidenTheSaveDialog() {
         yaxtest::TempDir dir;
         const QString deep = QDir::cleanPath(q(dir.path()) + "/" + QString(60, 'a') + "/" + QString(60, 'b') +
                                              "/" + QString(60, 'c') + "/last");
@@ -255,6 +255,14 @@ private slots:
                  qPrintable(shown));
         QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width());
         QVERIFY(label->geometry().right() < form.width());
+
+        // A long mount point does not widen the dialog either.
+        TSaveForm withLongDrive;
+        withLongDrive.findChild<TDriveComboBox*>("saveDriveList")
+            ->addItem("/var/lib/containers/" + QString(90, 'f') + "/merged");
+        withLongDrive.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&withLongDrive));
+        QCOMPARE(withLongDrive.width(), form.width());
     }
 
     void theDriveBoxListsFileSystemsAndMovesTheList() {

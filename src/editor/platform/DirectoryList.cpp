@@ -84,6 +84,9 @@ TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
     roots.removeDuplicates();
     roots.sort();
     for (const QString& root : roots) addItem(root, root);
+    // Mount points can be long; the box keeps its width and its list shows them whole.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(16);
     connect(this, &QComboBox::activated, this, &TDriveComboBox::driveChosen);
 }
 

@@ -314,7 +314,9 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::readSettings(const ScreenMetrics& screen) {
-    iniPath_ = options_.iniPath.isEmpty() ? yaxui::defaultIniPath() : options_.iniPath;
+    // Held absolute: the managers change the current directory before shutdown writes the file.
+    iniPath_ = QFileInfo(options_.iniPath.isEmpty() ? yaxui::defaultIniPath() : options_.iniPath)
+                   .absoluteFilePath();
     yax::IniFile ini;
     runUserOperation([&] { ini = yax::IniFile::load(str(iniPath_)); });
     ProgramSettings& settings = programSettings();

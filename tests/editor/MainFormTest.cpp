@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -473,6 +474,28 @@ private slots:
         auto form = startMainForm(options);
         form.reset();
         QCOMPARE(dlg.log().last(), "error: Unable to write to " + options.iniPath);
+    }
+
+    void aRelativeSettingsPathIsWrittenWhereItWasRead() {
+        Workspace ws;
+        yaxtest::TempDir elsewhere;
+        struct CurrentDir {
+            QString saved = QDir::currentPath();
+            ~CurrentDir() { QDir::setCurrent(saved); }
+        } restore;
+        QVERIFY(QDir::setCurrent(ws.path("")));
+        ws.writeIni("[Misc]\nAnimate=0\n");
+        StartOptions options = ws.options();
+        options.iniPath = "yax.ini";
+        ScriptedDialogs dlg;
+        dlg.cancelNextDialog();
+        dlg.cancelNextDialog();
+        auto form = startMainForm(options);
+        QVERIFY(!programSettings().Animate);
+        QVERIFY(QDir::setCurrent(q(elsewhere.path())));
+        form.reset();
+        QVERIFY(!QFileInfo::exists(q(elsewhere.file("yax.ini"))));
+        QVERIFY(QString::fromStdString(ws.iniText()).contains("[Descent Files]"));
     }
 
     void hintsGoToTheBottomStatusBar() {

@@ -151,6 +151,15 @@ private slots:
         QVERIFY(stayedOpen);
         QCOMPARE(yaxui::shownHelpContext(), 902);
         yaxui::quitHelp();
+
+        // Escape ends a box with a Help button as its OK would.
+        bool closedByEscape = false;
+        whenModal([&closedByEscape](QDialog* d) {
+            QTest::keyClick(d, Qt::Key_Escape);
+            closedByEscape = !d->isVisible();
+        });
+        real.information("Some images may not be imported correctly.", 902);
+        QVERIFY(closedByEscape);
         QCOMPARE(yaxui::nameFilters("HOG files (*.hog)|*.hog|All files|*.*"),
                  QStringList({"HOG files (*.hog)", "All files (*.*)"}));
     }

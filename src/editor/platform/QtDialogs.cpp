@@ -30,7 +30,8 @@ QMessageBox::StandardButton runBox(QMessageBox::Icon icon, const QString& captio
         const auto clicked = box.standardButton(box.clickedButton());
         if (clicked != QMessageBox::Help)
             return clicked == QMessageBox::NoButton ? QMessageBox::Cancel : clicked;
-        showHelp(helpContext);
+        // The box is shown again at once; the help window belongs to it meanwhile.
+        showHelp(helpContext, &box);
     }
 }
 

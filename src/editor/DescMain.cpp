@@ -315,8 +315,8 @@ void TMainForm::FormCreate() {
 
 void TMainForm::readSettings(const ScreenMetrics& screen) {
     // Held absolute: the managers change the current directory before shutdown writes the file.
-    iniPath_ = QFileInfo(options_.iniPath.isEmpty() ? yaxui::defaultIniPath() : options_.iniPath)
-                   .absoluteFilePath();
+    iniPath_ =
+        QFileInfo(options_.iniPath.isEmpty() ? yaxui::defaultIniPath() : options_.iniPath).absoluteFilePath();
     yax::IniFile ini;
     runUserOperation([&] { ini = yax::IniFile::load(str(iniPath_)); });
     ProgramSettings& settings = programSettings();

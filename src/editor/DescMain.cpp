@@ -248,6 +248,8 @@ void TMainForm::buildPanels() {
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         label->setContentsMargins(4, 1, 4, 1);
         label->setTextFormat(Qt::PlainText);
+        // A long path is cut at the window's edge; it must not make the window wider than the screen.
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         layout->addWidget(label);
     };
     statusLine(hogStatusBar, "hogStatusBar");
@@ -265,6 +267,7 @@ void TMainForm::buildPanels() {
     mainStatusBar->setIndent(kMainStatusBorder);
     mainStatusBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
     mainStatusBar->setFixedHeight(25);
+    mainStatusBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     layout->addWidget(mainStatusBar);
 
     mainMeterBar = new QFrame(mainStatusBar);
@@ -311,7 +314,9 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::readSettings(const ScreenMetrics& screen) {
-    iniPath_ = options_.iniPath.isEmpty() ? yaxui::defaultIniPath() : options_.iniPath;
+    // Held absolute: the managers change the current directory before shutdown writes the file.
+    iniPath_ =
+        QFileInfo(options_.iniPath.isEmpty() ? yaxui::defaultIniPath() : options_.iniPath).absoluteFilePath();
     yax::IniFile ini;
     runUserOperation([&] { ini = yax::IniFile::load(str(iniPath_)); });
     ProgramSettings& settings = programSettings();

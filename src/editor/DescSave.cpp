@@ -25,9 +25,8 @@ TSaveForm::TSaveForm(QWidget* parent) : QDialog(parent) {
     Label3->setWordWrap(true);
     Label4 = new QLabel("Selected directory:", this);
     Label4->setObjectName("Label4");
-    saveDirLabel = new QLabel(this);
+    saveDirLabel = new TDirectoryLabel(this);
     saveDirLabel->setObjectName("saveDirLabel");
-    saveDirLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     saveDirLabel->setMinimumWidth(200);
 
     Label2 = new QLabel("&Directory:", this);

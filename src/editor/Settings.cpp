@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include <cstdint>
+
 #include "IniFile.h"
 
 namespace {
@@ -28,8 +30,9 @@ void ProgramSettings::read(const yax::IniFile& ini, const ScreenMetrics& screen)
     // In the order left, top, width, height, each against the value already corrected.
     if (bounds.left < 0 || bounds.left > screen.width) bounds.left = 0;
     if (bounds.top < 0 || bounds.top > screen.height) bounds.top = 0;
-    if (bounds.left + bounds.width > screen.width) bounds.width = screen.width - bounds.left;
-    if (bounds.top + bounds.height > screen.height) bounds.height = screen.height - bounds.top;
+    // Summed wide: a huge stored width must not wrap round and escape the cut.
+    if (std::int64_t{bounds.left} + bounds.width > screen.width) bounds.width = screen.width - bounds.left;
+    if (std::int64_t{bounds.top} + bounds.height > screen.height) bounds.height = screen.height - bounds.top;
     bounds.maximized = ini.readBool(kPosition, "Maximized", false);
 
     Animate = ini.readBool(kMisc, "Animate", true);

@@ -3,6 +3,8 @@
 // commands with the gauge, and closing with unsaved main files.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -101,6 +103,22 @@ private slots:
         QCOMPARE(ini.readString("Descent Files", "MainHOG", ""), ws.dir.file("DESCENT.HOG"));
     }
 
+    void aLongMainFilePathDoesNotWidenTheWindowBeyondTheScreen() {
+        Workspace ws;
+        const std::string folder = std::string(90, 'a') + "/" + std::string(90, 'b');
+        QVERIFY(QDir().mkpath(ws.path(folder)));
+        ws.writeMainFiles(folder + "/descent.hog", folder + "/descent.pig");
+        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file(folder + "/descent.pig") + "\n");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(statusOf(*form, "hogStatusBar"),
+                 "Main HOG file: " + ws.path(folder + "/descent.hog") + " (version 1.0)");
+        QVERIFY(form->minimumSizeHint().width() <= 800);
+        QCOMPARE(form->width(), 800);
+    }
+
     void aMainFileNameWithoutFolderFormsNoDefault() {
         Workspace ws;
         ws.writeMainFiles();
@@ -171,6 +189,8 @@ private slots:
                                                << QRect(100, 50, 700, 500);
         QTest::newRow("off the screen") << "Left=801\nTop=601\nWidth=300\nHeight=200\n"
                                         << QRect(0, 0, 300, 200);
+        QTest::newRow("too large to add") << "Left=100\nTop=50\nWidth=2147483647\nHeight=2147483647\n"
+                                          << QRect(100, 50, 700, 550);
         QTest::newRow("not numbers") << "Left=ten\nTop=0x10\nWidth=\nHeight=1e3\n" << QRect(0, 16, 800, 584);
     }
     void settingsAreCorrectedAgainstTheScreen() {
@@ -454,6 +474,28 @@ private slots:
         auto form = startMainForm(options);
         form.reset();
         QCOMPARE(dlg.log().last(), "error: Unable to write to " + options.iniPath);
+    }
+
+    void aRelativeSettingsPathIsWrittenWhereItWasRead() {
+        Workspace ws;
+        yaxtest::TempDir elsewhere;
+        struct CurrentDir {
+            QString saved = QDir::currentPath();
+            ~CurrentDir() { QDir::setCurrent(saved); }
+        } restore;
+        QVERIFY(QDir::setCurrent(ws.path("")));
+        ws.writeIni("[Misc]\nAnimate=0\n");
+        StartOptions options = ws.options();
+        options.iniPath = "yax.ini";
+        ScriptedDialogs dlg;
+        dlg.cancelNextDialog();
+        dlg.cancelNextDialog();
+        auto form = startMainForm(options);
+        QVERIFY(!programSettings().Animate);
+        QVERIFY(QDir::setCurrent(q(elsewhere.path())));
+        form.reset();
+        QVERIFY(!QFileInfo::exists(q(elsewhere.file("yax.ini"))));
+        QVERIFY(QString::fromStdString(ws.iniText()).contains("[Descent Files]"));
     }
 
     void hintsGoToTheBottomStatusBar() {

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include "About.h"
@@ -26,6 +27,14 @@
 using namespace edtest;
 
 namespace {
+struct ClickCounter : QObject {
+    int presses = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        presses += event->type() == QEvent::MouseButtonPress;
+        return false;
+    }
+};
+
 // Runs `act` on the next modal dialog once it is up; the dialog is always closed, so exec() returns.
 void whenModal(std::function<void(QDialog*)> act) {
     QTimer::singleShot(0, [act] {
@@ -95,12 +104,25 @@ private slots:
 
     void f1InTheAboutBoxShowsItsHelp() {
         TAboutBox box;
-        whenModal([](QDialog* d) {
+        int clicksInHelp = 0;
+        whenModal([&clicksInHelp](QDialog* d) {
             QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F1);
+            // The modal box does not block the help window: a click through the window system reaches it.
+            QWidget* help = yaxui::helpWindow();
+            QWidget* page = help->findChild<QTextBrowser*>()->viewport();
+            ClickCounter counter;
+            page->installEventFilter(&counter);
+            QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, page->mapTo(help, QPoint(20, 20)));
+            clicksInHelp = counter.presses;
+            page->removeEventFilter(&counter);
             d->accept();
         });
         box.exec();
+        QCOMPARE(clicksInHelp, 1);
         QCOMPARE(yaxui::shownHelpContext(), 101);
+        // The help stays open after the box.
+        QVERIFY(yaxui::helpWindow() && yaxui::helpWindow()->isVisible());
+        QVERIFY(!yaxui::helpWindow()->parentWidget());
         yaxui::quitHelp();
     }
 
@@ -140,17 +162,27 @@ private slots:
             auto* box = qobject_cast<QMessageBox*>(d);
             QVERIFY(box);
             box->button(QMessageBox::Help)->click();
-            // The box is shown again after the help: press OK on it then.
+            // The box is shown again after the help, owning it: press OK on it then.
             QTimer::singleShot(0, [&stayedOpen] {
                 auto* again = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                stayedOpen = again != nullptr;
+                stayedOpen = again != nullptr && yaxui::helpWindow()->parentWidget() == again;
                 if (again) again->button(QMessageBox::Ok)->click();
             });
         });
         real.information("Some images may not be imported correctly.", 902);
         QVERIFY(stayedOpen);
         QCOMPARE(yaxui::shownHelpContext(), 902);
+        QVERIFY(yaxui::helpWindow()->isVisible());
         yaxui::quitHelp();
+
+        // Escape ends a box with a Help button as its OK would.
+        bool closedByEscape = false;
+        whenModal([&closedByEscape](QDialog* d) {
+            QTest::keyClick(d, Qt::Key_Escape);
+            closedByEscape = !d->isVisible();
+        });
+        real.information("Some images may not be imported correctly.", 902);
+        QVERIFY(closedByEscape);
         QCOMPARE(yaxui::nameFilters("HOG files (*.hog)|*.hog|All files|*.*"),
                  QStringList({"HOG files (*.hog)", "All files (*.*)"}));
     }
@@ -235,6 +267,34 @@ private slots:
         TSaveForm form;
         QCOMPARE(form.findChild<TDirectoryListBox*>("saveDirList")->directory(),
                  QDir::cleanPath(q(dir.file("second"))));
+    }
+
+    void aLongDirectoryOrDriveDoesNotWidenTheSaveDialog() {
+        yaxtest::TempDir dir;
+        const QString deep = QDir::cleanPath(q(dir.path()) + "/" + QString(60, 'a') + "/" + QString(60, 'b') +
+                                             "/" + QString(60, 'c') + "/last");
+        QVERIFY(QDir().mkpath(deep));
+        setSaveDir(deep);
+        TSaveForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* label = form.findChild<TDirectoryLabel*>("saveDirLabel");
+        QVERIFY(label);
+        QCOMPARE(label->text(), deep);
+        QCOMPARE(label->toolTip(), deep);
+        const QString shown = label->shownText();
+        QVERIFY2(shown.startsWith("/") && shown.endsWith("/last") && shown.contains(QChar(0x2026)),
+                 qPrintable(shown));
+        QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width());
+        QVERIFY(label->geometry().right() < form.width());
+
+        // A long mount point does not widen the dialog either.
+        TSaveForm withLongDrive;
+        withLongDrive.findChild<TDriveComboBox*>("saveDriveList")
+            ->addItem("/var/lib/containers/" + QString(90, 'f') + "/merged");
+        withLongDrive.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&withLongDrive));
+        QCOMPARE(withLongDrive.width(), form.width());
     }
 
     void theDriveBoxListsFileSystemsAndMovesTheList() {

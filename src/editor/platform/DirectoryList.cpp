@@ -4,8 +4,23 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QStorageInfo>
 #include <QStyle>
+
+QSize TDirectoryLabel::minimumSizeHint() const {
+    return {fontMetrics().horizontalAdvance(QStringLiteral("/\u2026/")), QLabel::minimumSizeHint().height()};
+}
+
+QString TDirectoryLabel::shownText() const {
+    return fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());
+}
+
+void TDirectoryLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownText());
+}
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListWidget(parent) {
     connect(this, &QListWidget::itemActivated, this, &TDirectoryListBox::openItem);
@@ -42,13 +57,19 @@ void TDirectoryListBox::setDirectory(const QString& path) {
 
     const bool changed = dir != directory_;
     directory_ = dir;
-    if (dirLabel_) dirLabel_->setText(directory_);
+    if (dirLabel_) {
+        dirLabel_->setText(directory_);
+        dirLabel_->setToolTip(directory_);
+    }
     if (changed) emit directoryChanged(directory_);
 }
 
 void TDirectoryListBox::setDirLabel(QLabel* label) {
     dirLabel_ = label;
-    if (dirLabel_) dirLabel_->setText(directory_);
+    if (dirLabel_) {
+        dirLabel_->setText(directory_);
+        dirLabel_->setToolTip(directory_);
+    }
 }
 
 void TDirectoryListBox::openItem(QListWidgetItem* item) {
@@ -63,6 +84,9 @@ TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
     roots.removeDuplicates();
     roots.sort();
     for (const QString& root : roots) addItem(root, root);
+    // Mount points can be long; the box keeps its width and its list shows them whole.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(16);
     connect(this, &QComboBox::activated, this, &TDriveComboBox::driveChosen);
 }
 

@@ -6,9 +6,24 @@
 
 #include <QComboBox>
 #include <QHash>
+#include <QLabel>
 #include <QListWidget>
 
-class QLabel;
+// The label that shows a directory list's directory: a path too long for it is shortened in
+// the middle, so that its start and its last folder stay in sight and the dialog keeps its
+// width. text() is always the whole path.
+class TDirectoryLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override;
+    // The text as drawn in the label's present width.
+    QString shownText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
 
 class TDirectoryListBox : public QListWidget {
     Q_OBJECT

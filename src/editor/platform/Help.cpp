@@ -19,7 +19,7 @@ const int kKnownContexts[] = {100, 101, 102, 103, 201, 202, 203, 204, 205, 901, 
 
 class HelpWindow : public QWidget {
 public:
-    HelpWindow() {
+    HelpWindow() : QWidget(nullptr, Qt::Window) {
         setObjectName("helpWindow");
         setWindowTitle(QApplication::applicationDisplayName() + " Help");
         setAttribute(Qt::WA_DeleteOnClose);
@@ -45,6 +45,25 @@ public:
         browser_->scrollToAnchor(QString("context-%1").arg(known ? context : kHelpContents));
     }
     int context() const { return context_; }
+
+    // Moves the window to another owner (nullptr: none), where it is shown as it was.
+    void setOwner(QWidget* owner) {
+        if (parentWidget() == owner) return;
+        if (parentWidget()) parentWidget()->removeEventFilter(this);
+        const QRect place = geometry();
+        const bool visible = isVisible();
+        setParent(owner, Qt::Window);
+        setGeometry(place);
+        if (owner) owner->installEventFilter(this);
+        if (visible) show();
+    }
+
+protected:
+    // The owning dialog closes: the help window goes on alone.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parentWidget() && event->type() == QEvent::Hide) setOwner(nullptr);
+        return false;
+    }
 
 private:
     QTextBrowser* browser_ = nullptr;
@@ -83,8 +102,9 @@ int helpContextOf(const QWidget* widget) {
     return 0;
 }
 
-void showHelp(int context) {
+void showHelp(int context, QWidget* owner) {
     if (!window) window = new HelpWindow;
+    window->setOwner(owner ? owner : QApplication::activeModalWidget());
     window->show();
     window->raise();
     window->showContext(context);

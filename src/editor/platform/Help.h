@@ -13,7 +13,9 @@ namespace yaxui {
 constexpr int kHelpContents = 100;
 
 // Shows the help window at a context's section (the contents for 100 or an unknown one).
-void showHelp(int context);
+// While a modal dialog is up (or `owner` is given) the help window belongs to it, so that the
+// dialog does not block it; it stays open when the dialog closes.
+void showHelp(int context, QWidget* owner = nullptr);
 // The help window, or nullptr when help was never shown.
 QWidget* helpWindow();
 // The context the help window shows now (0 when it was never shown).

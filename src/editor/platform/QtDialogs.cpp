@@ -20,6 +20,8 @@ QMessageBox::StandardButton runBox(QMessageBox::Icon icon, const QString& captio
                                    QMessageBox::StandardButtons buttons, int helpContext) {
     QMessageBox box(icon, caption, displayText(text), buttons, dialogParent());
     if (helpContext > 0) box.addButton(QMessageBox::Help);
+    // With Help beside it Qt finds no escape button of its own; Escape means OK, as it does alone.
+    if (buttons == QMessageBox::Ok) box.setEscapeButton(QMessageBox::Ok);
     box.setProperty("helpContext", helpContext);
     // Buttons carry text only, whatever the style would put on them.
     for (QAbstractButton* button : box.buttons()) button->setIcon(QIcon());
@@ -28,7 +30,8 @@ QMessageBox::StandardButton runBox(QMessageBox::Icon icon, const QString& captio
         const auto clicked = box.standardButton(box.clickedButton());
         if (clicked != QMessageBox::Help)
             return clicked == QMessageBox::NoButton ? QMessageBox::Cancel : clicked;
-        showHelp(helpContext);
+        // The box is shown again at once; the help window belongs to it meanwhile.
+        showHelp(helpContext, &box);
     }
 }
 

@@ -147,6 +147,21 @@ TEST(WriteHogFile, WritesEntriesFromSourceReplacementFilesAndSongsInMemory) {
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"new.rdl", "out.hog", "src.hog", "two"}));
 }
 
+TEST(WriteHogFile, ASongInMemoryReplacesOnlyTheFirstEntryOfItsName) {
+    TempDir dir;
+    yaxtest::writeFile(dir.file("dup.hog"), hogBytes({{"game01.hmp", songBytes(1)}, {"game01.hmp", songBytes(2)}}));
+    HogDirectory d = ReadHogDirectory(dir.file("dup.hog"));
+    d.songs[0]->Song = THMPFile::CreateFromFile(dir.file("dup.hog"), d.songs[0]->DataPos);
+    d.songs[0]->Song->setHeaderInt(hmp::kSecondsOffset, 9);
+    d.entries[0]->SourcePath = THogDirEntry::kSongInMemory;
+
+    WriteHogFile(dir.file("out.hog"), d.entries, d.songs, dir.file("dup.hog"));
+
+    Bytes changed = songBytes(9);
+    changed.insert(changed.end(), 400, 0);
+    EXPECT_EQ(yaxtest::readFile(dir.file("out.hog")), hogBytes({{"game01.hmp", changed}, {"game01.hmp", songBytes(2)}}));
+}
+
 TEST(WriteHogFile, EmptyListGivesTheSignatureOnly) {
     TempDir dir;
     HogEntryList entries;

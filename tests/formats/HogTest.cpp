@@ -115,6 +115,7 @@ TEST(WriteHogFile, WritesEntriesFromSourceReplacementFilesAndSongsInMemory) {
                        hogBytes({{"keep.txt", yaxtest::bytesOf("hello")}, {"game01.hmp", songBytes(10)},
                                  {"repl.rdl", Bytes(3, 9)}}));
     yaxtest::writeText(dir.file("new.rdl"), "NEWDATA");
+    const Bytes source = yaxtest::readFile(dir.file("src.hog"));
     HogDirectory d = ReadHogDirectory(dir.file("src.hog"));
     d.entries[2]->SourcePath = dir.file("new.rdl");
     d.entries[2]->Size = 7;
@@ -135,6 +136,8 @@ TEST(WriteHogFile, WritesEntriesFromSourceReplacementFilesAndSongsInMemory) {
     Bytes expected = hogBytes({{"keep.txt", yaxtest::bytesOf("hello")}, {"game01.hmp", song},
                                {"repl.rdl", yaxtest::bytesOf("NEWDATA")}, {twelve, yaxtest::bytesOf("xy")}});
     EXPECT_EQ(out, expected);
+    EXPECT_EQ(yaxtest::readFile(dir.file("src.hog")), source)
+        << "saving under a new name leaves the old file";
     EXPECT_EQ(out[3 + 17 + 5 + 17 + static_cast<long>(song.size()) + 17 + 7 + 12], 0) << "13th name byte";
     for (const auto& e : d.entries) EXPECT_TRUE(e->SourcePath.empty());
     EXPECT_EQ(d.songs[0]->Song, nullptr);
@@ -149,7 +152,8 @@ TEST(WriteHogFile, WritesEntriesFromSourceReplacementFilesAndSongsInMemory) {
 
 TEST(WriteHogFile, ASongInMemoryReplacesOnlyTheFirstEntryOfItsName) {
     TempDir dir;
-    yaxtest::writeFile(dir.file("dup.hog"), hogBytes({{"game01.hmp", songBytes(1)}, {"game01.hmp", songBytes(2)}}));
+    yaxtest::writeFile(dir.file("dup.hog"),
+                       hogBytes({{"game01.hmp", songBytes(1)}, {"game01.hmp", songBytes(2)}}));
     HogDirectory d = ReadHogDirectory(dir.file("dup.hog"));
     d.songs[0]->Song = THMPFile::CreateFromFile(dir.file("dup.hog"), d.songs[0]->DataPos);
     d.songs[0]->Song->setHeaderInt(hmp::kSecondsOffset, 9);
@@ -159,7 +163,8 @@ TEST(WriteHogFile, ASongInMemoryReplacesOnlyTheFirstEntryOfItsName) {
 
     Bytes changed = songBytes(9);
     changed.insert(changed.end(), 400, 0);
-    EXPECT_EQ(yaxtest::readFile(dir.file("out.hog")), hogBytes({{"game01.hmp", changed}, {"game01.hmp", songBytes(2)}}));
+    EXPECT_EQ(yaxtest::readFile(dir.file("out.hog")),
+              hogBytes({{"game01.hmp", changed}, {"game01.hmp", songBytes(2)}}));
 }
 
 TEST(WriteHogFile, EmptyListGivesTheSignatureOnly) {

@@ -86,6 +86,26 @@ TEST(ReadHogDirectory, WalksEntriesAndBuildsSongRecords) {
     EXPECT_EQ(d.songs[0]->Song, nullptr) << "the tracks are not loaded";
 }
 
+TEST(TMusic, CopyHoldsTheSongReadFromItsHogFile) {
+    TempDir dir;
+    yaxtest::writeFile(dir.file("a.hog"), hogBytes({{"a.txt", Bytes(5, 1)}, {"game01.hmp", songBytes(33)}}));
+    HogDirectory d = ReadHogDirectory(dir.file("a.hog"));
+    TMusic copy(dir.file("a.hog"), *d.songs[0]);
+    EXPECT_EQ(copy.Name, "game01.hmp");
+    EXPECT_EQ(copy.Seconds, 33);
+    EXPECT_EQ(copy.Size, d.songs[0]->Size);
+    EXPECT_EQ(copy.DataPos, 0);
+    ASSERT_NE(copy.Song, nullptr);
+    Bytes song = songBytes(33);
+    song.insert(song.end(), 400, 0);
+    EXPECT_EQ(copy.Song->toBytes(), song);
+    EXPECT_EQ(d.songs[0]->Song, nullptr) << "the source keeps pointing into its file";
+
+    TMusic second("", copy);  // from the song in memory: no file needed
+    second.Song->Tracks[0].Data[0] = 0x81;
+    EXPECT_EQ(copy.Song->Tracks[0].Data[0], 0x80);
+}
+
 TEST(ReadHogDirectory, DamagedArchives) {
     TempDir dir;
     yaxtest::writeText(dir.file("empty.hog"), "DHF");

@@ -6,13 +6,26 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "../../fuzz/FuzzReaders.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;
 
+namespace {
+// Puts TMPDIR back when the test ends: the tests after it in this process need a folder that exists.
+struct KeepTmpDir {
+    std::optional<std::string> old;
+    KeepTmpDir() {
+        if (const char* value = std::getenv("TMPDIR")) old = value;
+    }
+    ~KeepTmpDir() { old ? ::setenv("TMPDIR", old->c_str(), 1) : ::unsetenv("TMPDIR"); }
+};
+}  // namespace
+
 TEST(FuzzRegression, SeedsAndFoundInputsAreReadSafely) {
+    KeepTmpDir keepTmpDir;
     yaxtest::TempDir scratch;
     ::setenv("TMPDIR", scratch.path().c_str(), 1);  // where the readers' input files go
     yaxtest::RecordingReporter messages;

@@ -1,5 +1,6 @@
 #include "Hog.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "AtomicFile.h"
@@ -63,6 +64,9 @@ void WriteHogFile(const std::string& target, HogEntryList& entries, MusicList& s
     if (!sourcePath.empty()) source = BinaryFile::openRead(sourcePath);
 
     std::vector<WrittenEntry> written(entries.size());
+    // A song in memory is written for the first entry of its name only; a later entry of the
+    // same name keeps its own stored bytes, as it would once the song had been released.
+    std::vector<const TMusic*> songsWritten;
     {
         AtomicFile atomic(target);
         BinaryFile& out = atomic.file();
@@ -72,7 +76,9 @@ void WriteHogFile(const std::string& target, HogEntryList& entries, MusicList& s
             TMusic* song = entry.isSong() ? FindSong(songs, entry.Name) : nullptr;
             WrittenEntry& w = written[i];
             out.write(entry.DiskName.data(), kHogNameSize);
-            if (song && song->Song) {
+            if (song && song->Song &&
+                std::find(songsWritten.begin(), songsWritten.end(), song) == songsWritten.end()) {
+                songsWritten.push_back(song);
                 const std::int32_t length = song->Song->TotalLength + static_cast<std::int32_t>(kHmpTrailerSize);
                 std::uint8_t lengthBytes[4];
                 putInt32(lengthBytes, length);

@@ -1,7 +1,8 @@
 #include "TextUtil.h"
 
+#include <algorithm>
 #include <cctype>
-#include <cstdio>
+#include <charconv>
 
 namespace yax {
 
@@ -20,9 +21,13 @@ std::string IntToTextTabPad(std::int32_t value, int width) {
 }
 
 std::string RealToText(double value, int width, int decimals) {
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, value);
-    return buffer;
+    // Always '.' before the decimals: the editor runs in the user's locale, printf would not.
+    char buffer[640];
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, std::max(decimals, 0));
+    std::string text = ec == std::errc() ? std::string(buffer, end) : std::string();
+    if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
+    return text;
 }
 
 std::string LeftText(const std::string& text, int count) {

@@ -86,6 +86,26 @@ TEST(ReadHogDirectory, WalksEntriesAndBuildsSongRecords) {
     EXPECT_EQ(d.songs[0]->Song, nullptr) << "the tracks are not loaded";
 }
 
+TEST(TMusic, CopyHoldsTheSongReadFromItsHogFile) {
+    TempDir dir;
+    yaxtest::writeFile(dir.file("a.hog"), hogBytes({{"a.txt", Bytes(5, 1)}, {"game01.hmp", songBytes(33)}}));
+    HogDirectory d = ReadHogDirectory(dir.file("a.hog"));
+    TMusic copy(dir.file("a.hog"), *d.songs[0]);
+    EXPECT_EQ(copy.Name, "game01.hmp");
+    EXPECT_EQ(copy.Seconds, 33);
+    EXPECT_EQ(copy.Size, d.songs[0]->Size);
+    EXPECT_EQ(copy.DataPos, 0);
+    ASSERT_NE(copy.Song, nullptr);
+    Bytes song = songBytes(33);
+    song.insert(song.end(), 400, 0);
+    EXPECT_EQ(copy.Song->toBytes(), song);
+    EXPECT_EQ(d.songs[0]->Song, nullptr) << "the source keeps pointing into its file";
+
+    TMusic second("", copy);  // from the song in memory: no file needed
+    second.Song->Tracks[0].Data[0] = 0x81;
+    EXPECT_EQ(copy.Song->Tracks[0].Data[0], 0x80);
+}
+
 TEST(ReadHogDirectory, DamagedArchives) {
     TempDir dir;
     yaxtest::writeText(dir.file("empty.hog"), "DHF");
@@ -115,6 +135,7 @@ TEST(WriteHogFile, WritesEntriesFromSourceReplacementFilesAndSongsInMemory) {
                        hogBytes({{"keep.txt", yaxtest::bytesOf("hello")}, {"game01.hmp", songBytes(10)},
                                  {"repl.rdl", Bytes(3, 9)}}));
     yaxtest::writeText(dir.file("new.rdl"), "NEWDATA");
+    const Bytes source = yaxtest::readFile(dir.file("src.hog"));
     HogDirectory d = ReadHogDirectory(dir.file("src.hog"));
     d.entries[2]->SourcePath = dir.file("new.rdl");
     d.entries[2]->Size = 7;
@@ -135,6 +156,8 @@ TEST(WriteHogFile, WritesEntriesFromSourceReplacementFilesAndSongsInMemory) {
     Bytes expected = hogBytes({{"keep.txt", yaxtest::bytesOf("hello")}, {"game01.hmp", song},
                                {"repl.rdl", yaxtest::bytesOf("NEWDATA")}, {twelve, yaxtest::bytesOf("xy")}});
     EXPECT_EQ(out, expected);
+    EXPECT_EQ(yaxtest::readFile(dir.file("src.hog")), source)
+        << "saving under a new name leaves the old file";
     EXPECT_EQ(out[3 + 17 + 5 + 17 + static_cast<long>(song.size()) + 17 + 7 + 12], 0) << "13th name byte";
     for (const auto& e : d.entries) EXPECT_TRUE(e->SourcePath.empty());
     EXPECT_EQ(d.songs[0]->Song, nullptr);
@@ -145,6 +168,23 @@ TEST(WriteHogFile, WritesEntriesFromSourceReplacementFilesAndSongsInMemory) {
     WriteHogFile(dir.file("out.hog"), d.entries, d.songs, dir.file("out.hog"));
     EXPECT_EQ(yaxtest::readFile(dir.file("out.hog")), expected);
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"new.rdl", "out.hog", "src.hog", "two"}));
+}
+
+TEST(WriteHogFile, ASongInMemoryReplacesOnlyTheFirstEntryOfItsName) {
+    TempDir dir;
+    yaxtest::writeFile(dir.file("dup.hog"),
+                       hogBytes({{"game01.hmp", songBytes(1)}, {"game01.hmp", songBytes(2)}}));
+    HogDirectory d = ReadHogDirectory(dir.file("dup.hog"));
+    d.songs[0]->Song = THMPFile::CreateFromFile(dir.file("dup.hog"), d.songs[0]->DataPos);
+    d.songs[0]->Song->setHeaderInt(hmp::kSecondsOffset, 9);
+    d.entries[0]->SourcePath = THogDirEntry::kSongInMemory;
+
+    WriteHogFile(dir.file("out.hog"), d.entries, d.songs, dir.file("dup.hog"));
+
+    Bytes changed = songBytes(9);
+    changed.insert(changed.end(), 400, 0);
+    EXPECT_EQ(yaxtest::readFile(dir.file("out.hog")),
+              hogBytes({{"game01.hmp", changed}, {"game01.hmp", songBytes(2)}}));
 }
 
 TEST(WriteHogFile, EmptyListGivesTheSignatureOnly) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+
 #include "Paths.h"
 #include "Reporter.h"
 #include "TestSupport.h"
@@ -15,6 +19,20 @@ TEST(TextUtil, NumbersPadAsTheListLinesExpect) {
     EXPECT_EQ(IntToTextTabPad(1234, 6), "\t\t1234");
     EXPECT_EQ(RealToText(1.4, 3, 1), "1.4");
     EXPECT_EQ(RealToText(1.0, 5, 1), "  1.0");
+}
+
+TEST(TextUtil, RealToTextWritesAPointInACommaLocale) {
+    // The editor runs in the user's locale, where printf may write "1,4".
+    if (!yaxtest::haveProgram("localedef") || !std::filesystem::exists("/usr/share/i18n/locales/de_DE"))
+        GTEST_SKIP() << "needs localedef and the locale sources (Debian's locales)";
+    yaxtest::TempDir dir;
+    yaxtest::runProcess("localedef", {"-i", "de_DE", "-f", "UTF-8", dir.file("de_DE.UTF-8")});
+    ::setenv("LOCPATH", dir.path().c_str(), 1);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    const std::string text = RealToText(1.4, 5, 1);
+    std::setlocale(LC_NUMERIC, "C");
+    ::unsetenv("LOCPATH");
+    EXPECT_EQ(text, "  1.4");
 }
 
 TEST(TextUtil, CutsAndTrims) {

@@ -1,11 +1,16 @@
-// The managers' file names, animation frames, the resource clipboard's paste, and the HOG
-// Manager's Add/Replace and Delete on a document.
+// The managers' file names, animation frames, the resource clipboard's copy and paste, the
+// Image and Sound Managers' Replace, and the HOG Manager's Add/Replace and Delete on a document.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "DescTables.h"
 #include "FileError.h"
 #include "HogEdit.h"
 #include "ResourceClipboard.h"
+#include "ResourceEdit.h"
 #include "ResourceNames.h"
+#include "SongFixtures.h"
 #include "TestSupport.h"
 
 using namespace yax;
@@ -34,6 +39,19 @@ std::unique_ptr<TSound> sound(const std::string& name, std::vector<std::uint8_t>
     return s;
 }
 
+const GameColorTable& gameColors() {
+    static const DescTables tables = DescTables::load(yaxtest::binDir() + "/yax.dat");
+    return tables.GameColors();
+}
+
+// A picture whose every pixel differs from its neighbours, using neither 254 nor 255.
+Dib patternedPicture(int width, int height) {
+    Dib picture = makeDib(width, height, gameColors(), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) picture.row(y)[x] = static_cast<std::uint8_t>((x + 7 * y) % 250);
+    return picture;
+}
+
 }  // namespace
 
 TEST(ResourceNames, ProposedFileNames) {
@@ -43,6 +61,8 @@ TEST(ResourceNames, ProposedFileNames) {
     EXPECT_EQ(imageFileName(*image("abcdefgh", 0x42)), "abcdh_03.bmp");
     EXPECT_EQ(imageFileName(*image("door", 0x40)), "door_01.bmp");
     EXPECT_EQ(imageFileName(*image("title", 0x80)), "title.bmp");
+    EXPECT_EQ(imageFileName(*image("abcdefgh", 0x64)), "abcdh_37.bmp");  // the last frame byte
+    EXPECT_EQ(imageFileName(*image("abcdefgh", 0x65)), "abcdefgh.bmp");
     TMusic song;
     song.Name = "song05.hmq";
     EXPECT_EQ(songFileName(song, ".hmp"), "song05.hmp");
@@ -58,11 +78,69 @@ TEST(ResourceNames, AnimationFramesStopAtAGapOrAnotherName) {
     images.push_back(image("exp1", 0x42));
     images.push_back(image("EXP", 0x42));  // sorts among exp's frames but is another name
     const auto index = NameIndex(images);
+    // Sorted by key without regard to case.
+    EXPECT_EQ(index, (std::vector<TTexture*>{images[1].get(), images[0].get(), images[4].get(),
+                                             images[2].get(), images[3].get()}));
     const auto frames = animationFrames(index, images[1].get());
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0], images[1].get());
     EXPECT_EQ(frames[1], images[0].get());
     EXPECT_EQ(animationFrames(index, images[0].get()).size(), 1u);  // a frame alone is a still
+
+    TextureList door;
+    for (std::uint8_t frame : {0x40, 0x41, 0x42}) door.push_back(image("door", frame));
+    const auto doorIndex = NameIndex(door);
+    EXPECT_EQ(animationFrames(doorIndex, door[0].get()).size(), 3u);
+    EXPECT_EQ(animationFrames(doorIndex, door[1].get()).size(), 1u);  // even with frames after it
+}
+
+TEST(ResourceClipboard, EveryCopyReplacesWhatWasThereEvenWithNothingChosen) {
+    TextureList images;
+    images.push_back(image("wall", 0));
+    images.push_back(image("door", 0));
+    SoundList sounds;
+    sounds.push_back(sound("laser", {1}));
+    MusicList songs;
+    songs.push_back(std::make_unique<TMusic>());
+    songs[0]->Name = songs[0]->DiskName = "game01.hmp";
+    songs[0]->Song = std::make_unique<THMPFile>();
+
+    TResourceClipboard clipboard;
+    auto held = [&] { return clipboard.images.size() + clipboard.sounds.size() + clipboard.songs.size(); };
+    const struct {
+        char kind;
+        std::function<void(bool)> copy;  // with one record chosen, or none
+    } copies[] = {
+        {'I',
+         [&](bool one) {
+             clipboard.copyImages(
+                 "", 0, images,
+                 one ? std::vector<const TTexture*>{images[1].get()} : std::vector<const TTexture*>{});
+         }},
+        {'M',
+         [&](bool one) {
+             clipboard.copySongs(
+                 "", one ? std::vector<const TMusic*>{songs[0].get()} : std::vector<const TMusic*>{});
+         }},
+        {'S',
+         [&](bool one) {
+             clipboard.copySounds(
+                 "", 0, one ? std::vector<const TSound*>{sounds[0].get()} : std::vector<const TSound*>{});
+         }},
+    };
+    for (const auto& c : copies) {
+        // Twice, after a copy of another kind: one record is held.
+        c.copy(true);
+        c.copy(true);
+        EXPECT_EQ(clipboard.ClipboardKind, c.kind);
+        EXPECT_EQ(held(), 1u) << c.kind;
+    }
+    for (const auto& c : copies) {
+        copies[0].copy(true);
+        c.copy(false);
+        EXPECT_EQ(clipboard.ClipboardKind, ' ') << c.kind;
+        EXPECT_EQ(held(), 0u) << c.kind;
+    }
 }
 
 TEST(ResourceClipboard, PasteIntoPatchReplacesSameKeysAndAppends) {
@@ -92,9 +170,12 @@ TEST(ResourceClipboard, PasteIntoPatchReplacesSameKeysAndAppends) {
     sounds.push_back(sound("laser", {1, 2, 3}));
     clipboard.copySounds("", 0, {sounds[0].get()});
     EXPECT_EQ(clipboard.ClipboardKind, 'S');
+    patch.sounds.push_back(sound("laser", {9}));
+    patch.sounds.push_back(sound("lasers", {9}));
     EXPECT_TRUE(pasteIntoPatch(clipboard, patch));
-    ASSERT_EQ(patch.sounds.size(), 1u);
-    EXPECT_EQ(patch.sounds[0]->Length, 3);
+    ASSERT_EQ(patch.sounds.size(), 2u);
+    EXPECT_EQ(patch.sounds[0]->Name, "lasers");
+    EXPECT_EQ(patch.sounds[1]->Length, 3);
 
     clipboard.copySounds("", 0, {});
     EXPECT_EQ(clipboard.ClipboardKind, ' ');
@@ -150,6 +231,7 @@ TEST(ResourceClipboard, SongsPastedIntoAHogAreWrittenFromMemory) {
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[1]->Name, "game01.hmp");
     EXPECT_EQ(entries[1]->SourcePath, THogDirEntry::kSongInMemory);
+    EXPECT_EQ(entries[1]->Size, 1176);  // the size the HOG Manager shows until the save
     ASSERT_EQ(songs.size(), 1u);
     // Saved to disk before the HOG is saved: the song in memory, as a HOG save writes it.
     saveHogEntryToFile(*entries[1], songs, "", dir.file("saved.hmp"));
@@ -160,4 +242,135 @@ TEST(ResourceClipboard, SongsPastedIntoAHogAreWrittenFromMemory) {
     ASSERT_EQ(written.entries.size(), 2u);
     EXPECT_EQ(written.entries[1]->Size, 776 + 400);
     EXPECT_FALSE(pasteIntoPatch(clipboard, *std::make_unique<PigContents>()));
+}
+
+TEST(HogDocument, SongFilesBecomeSongsInMemoryAndGoWithTheirEntry) {
+    TempDir dir;
+    const THMPFile song =
+        songtest::makeSong({songtest::cat({songtest::hmpDelta(0), songtest::endOfTrack()})}, 7);
+    yaxtest::writeFile(dir.file("Game02.HMP"), song.toBytes());
+    HogDocument doc;
+    auto added = addToHogDocument(doc, dir.file("Game02.HMP"));
+    EXPECT_EQ(added.entry->Size, static_cast<std::int32_t>(song.toBytes().size()));
+    ASSERT_EQ(doc.Songs.size(), 1u);
+    TMusic& record = *doc.Songs[0];
+    EXPECT_EQ(record.Name, "game02.hmp");
+    ASSERT_TRUE(record.Song);
+    EXPECT_EQ(record.Song->Tracks[0].Data, song.Tracks[0].Data);
+    EXPECT_EQ(record.Size, song.TotalLength);
+    EXPECT_EQ(record.Seconds, 7);
+
+    // As if read from a HOG: a replacement's data come from the start of its file.
+    doc.Entries[0]->DataPos = record.DataPos = 50;
+    record.Song.reset();
+    EXPECT_FALSE(addToHogDocument(doc, dir.file("Game02.HMP")).added);
+    EXPECT_EQ(doc.Entries[0]->DataPos, 0);
+    EXPECT_EQ(record.DataPos, 0);
+    EXPECT_TRUE(record.Song);
+
+    doc.HogModified = false;
+    deleteFromHogDocument(doc, 0);
+    EXPECT_TRUE(doc.Entries.empty());
+    EXPECT_TRUE(doc.Songs.empty());
+    EXPECT_TRUE(doc.HogModified);
+}
+
+TEST(HogDocument, SaveNamesTheDocumentAndWritesItsMission) {
+    TempDir dir;
+    EXPECT_EQ(hogEntryNameForFile(dir.file("A_Rather_Long_Name.RDL")), "a_rather_lon");
+    yaxtest::writeText(dir.file("Level01.RDL"), "level one");
+    HogDocument doc;
+    addToHogDocument(doc, dir.file("Level01.RDL"));
+    saveHogDocument(doc, dir.file("new.hog"));
+    EXPECT_EQ(doc.FileName, dir.file("new.hog"));
+    EXPECT_FALSE(doc.HogModified);
+    EXPECT_FALSE(doc.Mission.MsnModified);
+    EXPECT_EQ(yaxtest::readText(dir.file("new.MSN")),
+              "name = untitled\r\ntype = normal\r\nnum_levels = 1\r\nlevel01.rdl\r\n");
+
+    HogDocument again = openHogDocument(dir.file("new.hog"));
+    ASSERT_EQ(again.Entries.size(), 1u);
+    EXPECT_EQ(again.Entries[0]->Name, "level01.rdl");
+    EXPECT_EQ(again.Mission.Levels, std::vector<std::string>{"level01.rdl"});
+    EXPECT_FALSE(again.Mission.MsnModified);
+    EXPECT_FALSE(again.HogModified);
+
+    yaxtest::writeText(dir.file("notes.hog"), "some plain text, long enough to be anything");
+    try {
+        openHogDocument(dir.file("notes.hog"));
+        FAIL() << "a text file opened as a HOG";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.file(), dir.file("notes.hog"));
+    }
+}
+
+TEST(ResourceEdit, ImportDefaultsKeepTheImageSizeWithinTheDialogLimits) {
+    const struct {
+        std::uint16_t width, height;
+        int choiceWidth, choiceHeight;
+    } cases[] = {{64, 64, 64, 64}, {320, 200, 320, 200}, {0, 0, 1, 1}, {400, 250, 320, 200}};
+    for (const auto& c : cases) {
+        TTexture target;
+        target.Width = c.width;
+        target.Height = c.height;
+        const ImportChoice choice = defaultImportChoice(target);
+        EXPECT_EQ(choice.width, c.choiceWidth) << c.width;
+        EXPECT_EQ(choice.height, c.choiceHeight) << c.height;
+        EXPECT_TRUE(choice.stretch);
+    }
+}
+
+TEST(ResourceEdit, ImportStretchesTheWholePictureOrCutsAnUnscaledWindow) {
+    const Dib picture = patternedPicture(128, 32);
+    ImportChoice choice;  // 64 x 64, stretched
+    const ImportRect whole = importSourceRect(picture, choice);
+    EXPECT_EQ((std::vector<int>{whole.left, whole.top, whole.right, whole.bottom}),
+              (std::vector<int>{0, 0, 128, 32}));
+    const Dib squeezed = importedBitmap(picture, choice);
+    EXPECT_EQ(squeezed.width(), 64);
+    EXPECT_EQ(squeezed.height(), 64);
+
+    choice = {32, 32, false, 16, 8};
+    const Dib window = importedBitmap(picture, choice);
+    ASSERT_EQ(window.width(), 32);
+    ASSERT_EQ(window.height(), 32);
+    for (int y = 0; y < 24; ++y)  // the rows below lie outside the picture
+        for (int x = 0; x < 32; ++x)
+            ASSERT_EQ(window.pixel(x, y), picture.pixel(16 + x, 8 + y)) << x << "," << y;
+}
+
+TEST(ResourceEdit, ReplacedImageTakesTheFlagsOfItsNewForm) {
+    using namespace texture_flags;
+    const struct {
+        const char* what;
+        Dib picture;
+        std::uint8_t flags;
+    } cases[] = {
+        {"plain", patternedPicture(64, 64), 0},
+        {"one colour", makeDib(64, 64, gameColors(), 5), kCompressed},
+        {"transparent", makeDib(64, 64, gameColors(), 255), kCompressed | kTransparent},
+        {"see-through", makeDib(64, 64, gameColors(), 254), kCompressed | kSeeThrough},
+    };
+    for (const auto& c : cases) {
+        TTexture texture;
+        texture.Flags = 0xFF;  // every bit set: the three of the form are cleared or set, the others stay
+        texture.DataOffset = 1234;
+        texture.Width = texture.Height = 16;
+        replaceTextureImage(texture, c.picture);
+        EXPECT_EQ(texture.Flags, (0xFF & ~(kCompressed | kTransparent | kSeeThrough)) | c.flags) << c.what;
+        EXPECT_EQ(texture.Width, 64);
+        EXPECT_EQ(texture.Height, 64);
+        EXPECT_EQ(texture.DataOffset, 0);
+        ASSERT_TRUE(texture.DataHandle);
+        EXPECT_EQ(decodeImageData(*texture.DataHandle, texture, gameColors()).pixels, c.picture.pixels)
+            << c.what;
+    }
+
+    TSound sound;
+    sound.DataOffset = 99;
+    sound.Length = sound.DataLength = 1;
+    replaceSoundData(sound, {1, 2, 3});
+    EXPECT_EQ(sound.DataOffset, 0);
+    EXPECT_EQ(sound.Length, 3);
+    EXPECT_EQ(sound.DataLength, 3);
 }

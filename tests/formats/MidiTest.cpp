@@ -40,6 +40,7 @@ TEST(Midi, IsMIDIFileAcceptsOnlyFormatOne) {
     Bytes badLength = good;
     badLength[7] = 7;
     Bytes format0 = midiFile({cat({Bytes{0x00}, endOfTrack()})}, 120, 0);
+    Bytes format2 = midiFile({cat({Bytes{0x00}, endOfTrack()})}, 120, 2);
     const struct {
         const char* name;
         Bytes bytes;
@@ -47,6 +48,7 @@ TEST(Midi, IsMIDIFileAcceptsOnlyFormatOne) {
         std::vector<std::string> quiet, loud;  // messages without and with showMessage
     } cases[] = {
         {"good.mid", good, true, {}, {}},
+        {"head.mid", Bytes(good.begin(), good.begin() + 14), true, {}, {}},  // the header alone
         {"short.mid",
          Bytes(good.begin(), good.begin() + 13),
          false,
@@ -60,6 +62,11 @@ TEST(Midi, IsMIDIFileAcceptsOnlyFormatOne) {
          {"text.mid is not a MIDI sound file"}},
         {"zero.mid",
          format0,
+         false,
+         {"Only format 1 MIDI files supported"},
+         {"Only format 1 MIDI files supported"}},
+        {"two.mid",
+         format2,
          false,
          {"Only format 1 MIDI files supported"},
          {"Only format 1 MIDI files supported"}},
@@ -149,6 +156,10 @@ TEST(Midi, WriteMIDIFileSkipsInvalidStatusBytesAndCountsTheTracksItWrites) {
     out = MIDIBytes(many, "");
     EXPECT_EQ(out[10], 0);
     EXPECT_EQ(out[11], 64);
+    // A song without tracks still gets the chunk with the text and tempo.
+    out = MIDIBytes(makeSong({}), "YAX 1.0");
+    EXPECT_EQ(out[11], 1);
+    EXPECT_EQ(out.size(), 14u + 8 + 18);
 }
 
 TEST(Midi, MidoReadsOurMIDIFilesAndFluidsynthRendersThem) {
@@ -247,6 +258,9 @@ TEST(Midi, UntimeableDivisionsAreRefusedBeforeAnythingIsWritten) {
         }
         EXPECT_FALSE(fileExists(dir.file("d.hmp")));
     }
+    // Bit 14 alone is a plain (large) count of ticks.
+    EXPECT_EQ(
+        convert(midiFile({cat({{0x00, 0x90, 60, 1}, {0x00}, endOfTrack()})}, 0x4000), dir).Tracks.size(), 1u);
 }
 
 TEST(Midi, ConversionDropsMetaAndSysexWithTheirTimesAndExpandsRunningStatus) {
@@ -288,6 +302,17 @@ TEST(Midi, ConversionDropsMetaAndSysexWithTheirTimesAndExpandsRunningStatus) {
     EXPECT_EQ(song.Tracks[0].ChunkLength, static_cast<std::int32_t>(12 + song.Tracks[0].Data.size()));
 }
 
+TEST(Midi, TheTimeOfAnInvalidByteGoesToTheEndOfTrackAfterIt) {
+    TempDir dir;
+    RecordingReporter rec;
+    // Division 120 and tempo 1,000,000: one MIDI tick is one HMP tick. F4 10 is read as a delta.
+    const Bytes track =
+        cat({{0x00}, tempoEvent(1000000), {0x00, 0xB0, 7, 1}, {0x05, 0xF4}, {0x10}, endOfTrack()});
+    THMPFile song = convert(midiFile({track}, 120), dir);
+    EXPECT_EQ(rec.texts(), std::vector<std::string>{"Unrecognized MIDI event!"});
+    EXPECT_EQ(song.Tracks[0].Data, cat({{0x80, 0xB0, 7, 1}, hmpDelta(5 + 0x3A10), endOfTrack()}));
+}
+
 TEST(Midi, WrittenHMPFileLayout) {
     TempDir dir;
     yaxtest::writeFile(
@@ -327,8 +352,8 @@ TEST(Midi, TrackSizeLimit) {
     THMPFile big = convert(midiFile({track(16300)}, 120), dir);  // 4 * 16300 + 4 bytes
     EXPECT_EQ(big.Tracks[0].Data.size(), 65204u);
     EXPECT_EQ(big.Tracks[0].ChunkLength, 65216);
-    // ...and one that the game's 16-bit sizes cannot hold is refused.
-    yaxtest::writeFile(dir.file("huge.mid"), midiFile({track(16400)}, 120));
+    // ...and one that the game's 16-bit sizes cannot hold (65,536 bytes, one too many) is refused.
+    yaxtest::writeFile(dir.file("huge.mid"), midiFile({track(16383)}, 120));
     auto midi = TMIDFile::CreateFromFile(dir.file("huge.mid"));
     EXPECT_THROW(WriteHMPFile(*midi, dir.file("huge.hmp")), FileError);
     EXPECT_FALSE(fileExists(dir.file("huge.hmp")));

@@ -67,14 +67,21 @@ TEST(Mission, KeyValueForms) {
 TEST(Mission, LevelsAreReconciledWithTheHogEntries) {
     TempDir dir;
     yaxtest::writeText(dir.file("r.MSN"),
-                       "name = r\r\nLEVEL01.RDL\r\nlevel02.rdl\r\ngone.rdl\r\nlevel03.rdl\r\n");
+                       "name = r\r\nLEVEL01.RDL\r\nlevel02.rdl\r\ngone.rdl\r\nlevel03.rdl\r\nBIG.RDL\r\n");
     HogEntryList entries =
         entriesNamed({"level01.rdl", "level03.rdl", "song.hmp", "level04.rdl", "BIG.RDL", "level02.rdl"});
     MissionFields m = ReadMissionFile(dir.file("r.hog"), entries);
     // LEVEL01.RDL is not the entry's exact name: dropped, then appended as the entry spells it.
-    // BIG.RDL is not a level entry (the test for those is exactly ".rdl").
-    EXPECT_EQ(m.Levels, (Lines{"level02.rdl", "level03.rdl", "level01.rdl", "level04.rdl"}));
+    // BIG.RDL is not a level entry (the test for those is exactly ".rdl"), but a listed level
+    // line in any case that names an entry exactly stays.
+    EXPECT_EQ(m.Levels, (Lines{"level02.rdl", "level03.rdl", "BIG.RDL", "level01.rdl", "level04.rdl"}));
+    EXPECT_TRUE(m.SecretLines.empty());
     EXPECT_TRUE(m.MsnModified);
+    // Dropping a stale level alone is a change too.
+    yaxtest::writeText(dir.file("s.MSN"), "name = s\r\ngone.rdl\r\n");
+    MissionFields stale = ReadMissionFile(dir.file("s.hog"), entriesNamed({"a.hmp"}));
+    EXPECT_TRUE(stale.Levels.empty());
+    EXPECT_TRUE(stale.MsnModified);
 
     // No mission file: defaults, the HOG's levels in HOG order, and no file name yet.
     MissionFields none = ReadMissionFile(dir.file("other.hog"), entries);

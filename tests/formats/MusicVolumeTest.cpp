@@ -51,6 +51,7 @@ TEST(MusicVolume, ScalesNoteVelocitiesOnly) {
         RecordingReporter rec;
         THMPFile song =
             makeSong({trackWithVelocities(c.on, c.off), trackWithVelocities(c.off, c.on)}, 2, {0, 5});
+        song.Tracks[1].ChunkNumber = 7;
         auto scaled = ScaleVelocities(song, c.percent);
         EXPECT_EQ(scaled->Tracks[0].Data, trackWithVelocities(c.scaledOn, c.scaledOff)) << c.percent;
         EXPECT_EQ(scaled->Tracks[1].Data, trackWithVelocities(c.scaledOff, c.scaledOn)) << c.percent;
@@ -68,12 +69,14 @@ TEST(MusicVolume, ScalesNoteVelocitiesOnly) {
 
 TEST(MusicVolume, NewTracksAreSizedToWhatWasWritten) {
     RecordingReporter rec;
-    // Longer delta forms than needed shrink; running status grows (and is not scaled).
+    // Longer delta forms than needed shrink; running status grows (and is not scaled), also at the
+    // start of a track, from the status the track before left.
     const Bytes longForms =
         cat({{0x00, 0x80}, {0x90, 60, 100}, {0x2C, 0x02, 0x80}, {0x80, 60, 100}, hmpDelta(0), endOfTrack()});
     const Bytes running =
         cat({hmpDelta(0), {0x91, 60, 100}, hmpDelta(10), {62, 100}, hmpDelta(0), endOfTrack()});
-    THMPFile song = makeSong({longForms, running}, 3);
+    const Bytes carried = cat({hmpDelta(0), {63, 100}, hmpDelta(0), endOfTrack()});
+    THMPFile song = makeSong({longForms, running, carried}, 3);
     song.setHeaderInt(hmp::kFileLengthOffset, song.TotalLength + 7);  // a source whose field says more
     auto scaled = ScaleVelocities(song, 50);
 
@@ -81,7 +84,8 @@ TEST(MusicVolume, NewTracksAreSizedToWhatWasWritten) {
               cat({hmpDelta(0), {0x90, 60, 50}, hmpDelta(300), {0x80, 60, 50}, hmpDelta(0), endOfTrack()}));
     EXPECT_EQ(scaled->Tracks[1].Data,
               cat({hmpDelta(0), {0x91, 60, 50}, hmpDelta(10), {0x91, 62, 100}, hmpDelta(0), endOfTrack()}));
-    EXPECT_EQ(rec.texts(), std::vector<std::string>{"Running status in HMP file! (strange...?)"});
+    EXPECT_EQ(scaled->Tracks[2].Data, cat({hmpDelta(0), {0x91, 63, 100}, hmpDelta(0), endOfTrack()}));
+    EXPECT_EQ(rec.texts(), std::vector<std::string>(2, "Running status in HMP file! (strange...?)"));
     EXPECT_EQ(rec.messages[0].kind, MessageKind::Plain);
     std::int32_t total = 776;
     for (const HmpTrack& t : scaled->Tracks) {
@@ -96,13 +100,13 @@ TEST(MusicVolume, NewTracksAreSizedToWhatWasWritten) {
 
 TEST(MusicVolume, InvalidBytesAndTruncatedTracksAreReportedAndSkipped) {
     RecordingReporter rec;
-    THMPFile song = makeSong({cat({hmpDelta(3), {0xF4}, {0x90, 60, 100}, hmpDelta(0), {0x90, 61}})});
+    THMPFile song = makeSong({cat({hmpDelta(3), {0xF4, 0xF5}, {0x90, 60, 100}, hmpDelta(0), {0x90, 61}})});
     auto scaled = ScaleVelocities(song, 200);
-    // F4 is read as the delta time 0x74 of the note, which also gets the time before F4; the
-    // cut-off note at the end is dropped.
-    EXPECT_EQ(scaled->Tracks[0].Data, cat({hmpDelta(0x74 + 3), {0x90, 60, 127}}));
+    // F4 is read as the delta time 0x74 before F5, F5 as the delta time 0x75 of the note, which
+    // also gets the times before F4 and F5; the cut-off note at the end is dropped.
+    EXPECT_EQ(scaled->Tracks[0].Data, cat({hmpDelta(3 + 0x74 + 0x75), {0x90, 60, 127}}));
     EXPECT_EQ(rec.texts(), (std::vector<std::string>{
-                               "Unrecognized MIDI event!",
+                               "Unrecognized MIDI event!", "Unrecognized MIDI event!",
                                "The data of track 0 of the song end inside an event; the rest is ignored."}));
 }
 

@@ -52,12 +52,12 @@ Walked walk(const Bytes& data, DeltaCoding coding, std::uint8_t& status, const s
 
 TEST(TrackWalker, MessageLengthsAndRunningStatusAcrossTracks) {
     // note-on, running-status note-on, program change, running-status program change, pitch bend,
-    // sysex, meta
-    const Bytes track{0x00, 0x93, 60, 100,  0x05, 62,   90,   0x00, 0xC1, 7,    0x00, 8,    0x00,
-                      0xE2, 0,    64, 0x00, 0xF0, 0x02, 0x7E, 0xF7, 0x00, 0xFF, 0x06, 0x01, 'M'};
+    // sysex, meta, escaped sysex
+    const Bytes track{0x00, 0x93, 60,   100,  0x05, 62,   90, 0x00, 0xC1, 7,    0x00, 8,    0x00, 0xE2, 0,
+                      64,   0x00, 0xF0, 0x02, 0x7E, 0xF7, 0,  0xFF, 0x06, 0x01, 'M',  0x00, 0xF7, 0x01, 0x42};
     std::uint8_t status = 0;
     Walked w = walk(track, DeltaCoding::Midi, status);
-    ASSERT_EQ(w.events.size(), 7u);
+    ASSERT_EQ(w.events.size(), 8u);
     EXPECT_FALSE(w.truncated);
     EXPECT_EQ(w.events[1].delta, 5u);
     EXPECT_TRUE(w.events[1].runningStatus);
@@ -70,6 +70,9 @@ TEST(TrackWalker, MessageLengthsAndRunningStatusAcrossTracks) {
     EXPECT_EQ(w.events[5].message.size(), 4u);
     EXPECT_EQ(w.events[6].kind, EventKind::Meta);
     EXPECT_EQ(w.events[6].metaType, 0x06);
+    EXPECT_EQ(w.events[7].kind, EventKind::SysEx);
+    EXPECT_EQ(w.events[7].status, 0xF7);
+    EXPECT_EQ(w.events[7].message.size(), 3u);
     Bytes expanded;
     appendMessage(expanded, w.events[3], DeltaCoding::Hmp);
     EXPECT_EQ(expanded, (Bytes{0xC1, 8}));
@@ -82,18 +85,21 @@ TEST(TrackWalker, MessageLengthsAndRunningStatusAcrossTracks) {
 }
 
 TEST(TrackWalker, InvalidStatusIsReportedAndItsByteReadAsTheNextDelta) {
-    yaxtest::RecordingReporter rec;
-    // HMP: delta 0, invalid F4 (read next as the delta 0x74), note-on.
-    const Bytes hmp{0x80, 0xF4, 0x90, 60, 100};
     std::uint8_t status = 0;
-    Walked w = walk(hmp, DeltaCoding::Hmp, status, "track 0 of x");
-    ASSERT_EQ(w.events.size(), 2u);
-    EXPECT_EQ(w.events[0].kind, EventKind::Invalid);
-    EXPECT_EQ(w.events[1].delta, 0x74u);
-    EXPECT_EQ(w.events[1].status, 0x90);
-    ASSERT_EQ(rec.messages.size(), 1u);
-    EXPECT_EQ(rec.messages[0].text, "Unrecognized MIDI event!");
-    EXPECT_EQ(rec.messages[0].kind, MessageKind::Plain);
+    for (std::uint8_t invalid : {0xF1, 0xF4, 0xFE}) {
+        yaxtest::RecordingReporter rec;
+        // HMP: delta 0, the invalid byte (read next as an HMP delta, F4 giving 0x74), note-on.
+        const Bytes hmp{0x80, invalid, 0x90, 60, 100};
+        status = 0;
+        Walked w = walk(hmp, DeltaCoding::Hmp, status, "track 0 of x");
+        ASSERT_EQ(w.events.size(), 2u) << int{invalid};
+        EXPECT_EQ(w.events[0].kind, EventKind::Invalid);
+        EXPECT_EQ(w.events[1].delta, invalid & 0x7Fu);
+        EXPECT_EQ(w.events[1].status, 0x90);
+        ASSERT_EQ(rec.messages.size(), 1u);
+        EXPECT_EQ(rec.messages[0].text, "Unrecognized MIDI event!");
+        EXPECT_EQ(rec.messages[0].kind, MessageKind::Plain);
+    }
 
     // A data byte before any status has nothing to repeat: treated the same way.
     status = 0;

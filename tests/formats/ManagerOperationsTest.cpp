@@ -87,11 +87,15 @@ TEST(ResourceNames, AnimationFramesStopAtAGapOrAnotherName) {
     EXPECT_EQ(frames[1], images[0].get());
     EXPECT_EQ(animationFrames(index, images[0].get()).size(), 1u);  // a frame alone is a still
 
-    TextureList door;
-    for (std::uint8_t frame : {0x40, 0x41, 0x42}) door.push_back(image("door", frame));
-    const auto doorIndex = NameIndex(door);
-    EXPECT_EQ(animationFrames(doorIndex, door[0].get()).size(), 3u);
-    EXPECT_EQ(animationFrames(doorIndex, door[1].get()).size(), 1u);  // even with frames after it
+    TextureList more;
+    for (std::uint8_t frame : {0x40, 0x41, 0x42}) more.push_back(image("door", frame));
+    more.push_back(image("lamp", 0));
+    more.push_back(image("lamp", 0x41));
+    const auto moreIndex = NameIndex(more);
+    EXPECT_EQ(animationFrames(moreIndex, more[0].get()).size(), 3u);
+    // Only a first frame starts an animation: neither a later frame nor a still of that name.
+    EXPECT_EQ(animationFrames(moreIndex, more[1].get()).size(), 1u);
+    EXPECT_EQ(animationFrames(moreIndex, more[3].get()).size(), 1u);
 }
 
 TEST(ResourceClipboard, EveryCopyReplacesWhatWasThereEvenWithNothingChosen) {
@@ -170,8 +174,8 @@ TEST(ResourceClipboard, PasteIntoPatchReplacesSameKeysAndAppends) {
     sounds.push_back(sound("laser", {1, 2, 3}));
     clipboard.copySounds("", 0, {sounds[0].get()});
     EXPECT_EQ(clipboard.ClipboardKind, 'S');
-    patch.sounds.push_back(sound("laser", {9}));
     patch.sounds.push_back(sound("lasers", {9}));
+    patch.sounds.push_back(sound("laser", {9}));
     EXPECT_TRUE(pasteIntoPatch(clipboard, patch));
     ASSERT_EQ(patch.sounds.size(), 2u);
     EXPECT_EQ(patch.sounds[0]->Name, "lasers");

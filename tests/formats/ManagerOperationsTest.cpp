@@ -203,6 +203,11 @@ TEST(HogDocument, AddReplaceAndDeleteKeepTheLevelListInStep) {
     deleteFromHogDocument(doc, 0);
     EXPECT_EQ(doc.Mission.Levels, std::vector<std::string>{"level02.rdl"});
     ASSERT_EQ(doc.Entries.size(), 1u);
+    // Only an entry of exactly that name is replaced.
+    doc.Entries[0]->Name = "LEVEL02.RDL";
+    EXPECT_TRUE(addToHogDocument(doc, dir.file("level02.rdl")).added);
+    deleteFromHogDocument(doc, 1);
+    doc.Entries[0]->Name = "level02.rdl";
 
     // A song file that cannot be read changes nothing.
     yaxtest::writeText(dir.file("bad.hmp"), "short");
@@ -350,10 +355,10 @@ TEST(ResourceEdit, ReplacedImageTakesTheFlagsOfItsNewForm) {
         Dib picture;
         std::uint8_t flags;
     } cases[] = {
-        {"plain", patternedPicture(64, 64), 0},
-        {"one colour", makeDib(64, 64, gameColors(), 5), kCompressed},
-        {"transparent", makeDib(64, 64, gameColors(), 255), kCompressed | kTransparent},
-        {"see-through", makeDib(64, 64, gameColors(), 254), kCompressed | kSeeThrough},
+        {"plain", patternedPicture(63, 64), 0},  // rows padded in the DIB, not in the image
+        {"one colour", makeDib(63, 64, gameColors(), 5), kCompressed},
+        {"transparent", makeDib(63, 64, gameColors(), 255), kCompressed | kTransparent},
+        {"see-through", makeDib(63, 64, gameColors(), 254), kCompressed | kSeeThrough},
     };
     for (const auto& c : cases) {
         TTexture texture;
@@ -362,12 +367,13 @@ TEST(ResourceEdit, ReplacedImageTakesTheFlagsOfItsNewForm) {
         texture.Width = texture.Height = 16;
         replaceTextureImage(texture, c.picture);
         EXPECT_EQ(texture.Flags, (0xFF & ~(kCompressed | kTransparent | kSeeThrough)) | c.flags) << c.what;
-        EXPECT_EQ(texture.Width, 64);
+        EXPECT_EQ(texture.Width, 63);
         EXPECT_EQ(texture.Height, 64);
         EXPECT_EQ(texture.DataOffset, 0);
         ASSERT_TRUE(texture.DataHandle);
-        EXPECT_EQ(decodeImageData(*texture.DataHandle, texture, gameColors()).pixels, c.picture.pixels)
-            << c.what;
+        const Dib back = decodeImageData(*texture.DataHandle, texture, gameColors());
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 63; ++x) ASSERT_EQ(back.pixel(x, y), c.picture.pixel(x, y)) << c.what;
     }
 
     TSound sound;

@@ -89,11 +89,13 @@ TEST(Midi, ReadsTracksReportsBadChunkTagsAndRefusesTruncatedFiles) {
     TempDir dir;
     Bytes file =
         midiFile({cat({Bytes{0x00}, endOfTrack()}), cat({Bytes{0x00, 0x90, 60, 1, 0x00}, endOfTrack()})}, 96);
+    file[14 + 3] = 'X';          // first chunk tag "MTrX"
     file[14 + 8 + 4 + 1] = 'X';  // second chunk tag "MXrk"
     yaxtest::writeFile(dir.file("a.mid"), file);
     RecordingReporter rec;
     auto midi = TMIDFile::CreateFromFile(dir.file("a.mid"));
-    EXPECT_EQ(rec.texts(), std::vector<std::string>{"Error in chunk signature!, i = 1"});
+    EXPECT_EQ(rec.texts(), (std::vector<std::string>{"Error in chunk signature!, i = 0",
+                                                     "Error in chunk signature!, i = 1"}));
     EXPECT_EQ(rec.messages[0].kind, MessageKind::Plain);
     EXPECT_EQ(midi->Format, 1);
     EXPECT_EQ(midi->Division, 96);
@@ -302,15 +304,17 @@ TEST(Midi, ConversionDropsMetaAndSysexWithTheirTimesAndExpandsRunningStatus) {
     EXPECT_EQ(song.Tracks[0].ChunkLength, static_cast<std::int32_t>(12 + song.Tracks[0].Data.size()));
 }
 
-TEST(Midi, TheTimeOfAnInvalidByteGoesToTheEndOfTrackAfterIt) {
+TEST(Midi, InvalidByteTimeGoesToTheEndOfTrackAndTheStatusToTheNextTrack) {
     TempDir dir;
     RecordingReporter rec;
     // Division 120 and tempo 1,000,000: one MIDI tick is one HMP tick. F4 10 is read as a delta.
     const Bytes track =
         cat({{0x00}, tempoEvent(1000000), {0x00, 0xB0, 7, 1}, {0x05, 0xF4}, {0x10}, endOfTrack()});
-    THMPFile song = convert(midiFile({track}, 120), dir);
+    // The next track opens with running status: the control change of the track before.
+    THMPFile song = convert(midiFile({track, cat({{0x00, 8, 2}, {0x00}, endOfTrack()})}, 120), dir);
     EXPECT_EQ(rec.texts(), std::vector<std::string>{"Unrecognized MIDI event!"});
     EXPECT_EQ(song.Tracks[0].Data, cat({{0x80, 0xB0, 7, 1}, hmpDelta(5 + 0x3A10), endOfTrack()}));
+    EXPECT_EQ(song.Tracks[1].Data, cat({{0x80, 0xB0, 8, 2}, {0x80}, endOfTrack()}));
 }
 
 TEST(Midi, WrittenHMPFileLayout) {

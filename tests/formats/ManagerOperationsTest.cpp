@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "BinaryFile.h"
 #include "DescTables.h"
 #include "FileError.h"
 #include "HogEdit.h"
@@ -245,6 +246,11 @@ TEST(ResourceClipboard, SongsPastedIntoAHogAreWrittenFromMemory) {
     // Saved to disk before the HOG is saved: the song in memory, as a HOG save writes it.
     saveHogEntryToFile(*entries[1], songs, "", dir.file("saved.hmp"));
     EXPECT_EQ(yaxtest::readFile(dir.file("saved.hmp")), songs[0]->Song->toBytes());
+    // Without its song record there is nothing to write: refused, and no file is left.
+    yaxtest::writeFile(dir.file("any.hog"), std::vector<std::uint8_t>(2000, 1));
+    EXPECT_THROW(saveHogEntryToFile(*entries[1], MusicList{}, dir.file("any.hog"), dir.file("lost.hmp")),
+                 FileError);
+    EXPECT_FALSE(fileExists(dir.file("lost.hmp")));
 
     WriteHogFile(dir.file("out.hog"), entries, songs, "");
     const auto written = ReadHogDirectory(dir.file("out.hog"));

@@ -167,6 +167,7 @@ TEST(WavCheck, RefusesWhatTheReaderCannotTakeWithItsMessages) {
     };
     const Case cases[] = {
         {"valid.wav", valid, true, {}},
+        {"empty.wav", wavFile(1, 11025, 8, {{"data", Bytes()}}), true, {}},  // 44 bytes, no samples
         {"short.wav", Bytes(valid.begin(), valid.begin() + 43), false, {}},
         {"riff.wav", edited(0, "RIFX"), false, {notWav}},
         {"wave.wav", edited(8, "WAVF"), false, {notWav}},

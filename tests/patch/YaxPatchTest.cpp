@@ -155,7 +155,9 @@ TEST(YaxPatch, EveryPlaceOfADuplicateKeyGetsThePatchData) {
     main.images.push_back(main.images[2]);  // "eye" frame 0x41 twice
     main.sounds.insert(main.sounds.begin(), main.sounds[1]);
     writeFile(dir.file("descent.pig"), buildPig(main));
-    writeFile(dir.file("fix.yax"), buildPig(patchPig()));
+    TestPig patch = patchPig();
+    patch.sounds.push_back(testSound("boom", 40, 25));  // a later record of a key is not taken
+    writeFile(dir.file("fix.yax"), buildPig(patch));
     ProcessResult r = yaxpatch({dir.file("descent.pig"), dir.file("fix.yax")});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(lines(r.out).back(), "Sound patches added: 2");

@@ -28,6 +28,7 @@
 #include "Paths.h"
 #include "Pig.h"
 #include "ResourceClipboard.h"
+#include "ResourceEdit.h"
 #include "Tool.h"
 
 namespace yaxtool {
@@ -96,6 +97,17 @@ Bytes synthesise(int kind, int length, std::uint32_t seed) {
         }
         samples[static_cast<std::size_t>(i)] =
             static_cast<std::uint8_t>(std::clamp(128 + v * 120, 0.0, 255.0));
+    }
+    return samples;
+}
+
+// 8-bit samples rising and falling by 100 / `period` a step, cheap enough for hundreds of sounds.
+Bytes triangleWave(int length, int period) {
+    Bytes samples(static_cast<std::size_t>(length));
+    for (int i = 0; i < length; ++i) {
+        const int phase = i % period;
+        samples[static_cast<std::size_t>(i)] =
+            static_cast<std::uint8_t>(128 + (phase < period / 2 ? phase : period - phase) * 100 / period);
     }
     return samples;
 }
@@ -229,9 +241,12 @@ void buildPig(const std::string& dir, const std::string& stage, int scale, const
                                   {"alarm", 5, 22050}};
     for (const auto& s : sounds) pig.sounds.push_back(makeSound(s.name, s.kind, s.length, 7));
     const int soundCount = std::min(400, 10 * scale);
-    for (int i = 10; i < soundCount; ++i)
-        pig.sounds.push_back(makeSound("snd" + std::to_string(1000 + i).substr(1), i, 1500 + (i * 97) % 6000,
-                                       static_cast<std::uint32_t>(i)));
+    // --scale: humming triangle waves of 3.6 to 5.9 seconds, as long as a full game file's sounds.
+    for (int i = 10; i < soundCount; ++i) {
+        auto sound = makeSound("snd" + std::to_string(1000 + i).substr(1), 0, 0, 0);
+        yax::replaceSoundData(*sound, triangleWave(40000 + (i * 7919) % 25000, 20 + i % 80));
+        pig.sounds.push_back(std::move(sound));
+    }
 
     // Layout 1.4: the bytes before the header block are game data the editor keeps as they are.
     Bytes seed(kDemoHeaderOffset + 8, 0);

@@ -229,7 +229,7 @@ void writeIni(const std::string& dir) {
 void buildPig(const std::string& dir, const std::string& stage, int scale, const yax::RawPalette& palette) {
     yax::PigContents pig;
     pig.headerOffset = kDemoHeaderOffset;
-    addDemoImages(pig.images, scale, palette);
+    const std::size_t handMadeImages = addDemoImages(pig.images, scale, palette);
 
     struct SoundRecipe {
         const char* name;
@@ -259,7 +259,8 @@ void buildPig(const std::string& dir, const std::string& stage, int scale, const
     writeWholeFile(seedPath, seed);
     yax::SaveMainPigAs(seedPath, dir + "descent.pig", pig);
 
-    // The patch file: copies of a wall, the door animation and two sounds pasted into a new
+    // The patch file: copies of a wall, the door animation and two sounds (and of what --scale
+    // added, every eleventh image, so every kind of them, and every tenth sound) pasted into a new
     // patch document, given new data as Replace would, and saved.
     yax::PigContents patch;
     yax::TResourceClipboard clipboard;
@@ -267,9 +268,14 @@ void buildPig(const std::string& dir, const std::string& stage, int scale, const
     for (const auto& image : pig.images)
         if (image->Name == "wall02" || (image->Name == "door01" && image->FrameFlags == 0x40))
             images.push_back(image.get());
+    for (std::size_t i = handMadeImages; i < pig.images.size(); i += 11)
+        images.push_back(pig.images[i].get());
     clipboard.copyImages(dir + "descent.pig", pig.dataStart, pig.images, images);
     yax::pasteIntoPatch(clipboard, patch);
-    clipboard.copySounds(dir + "descent.pig", pig.dataStart, {pig.sounds[0].get(), pig.sounds[6].get()});
+    std::vector<const yax::TSound*> copied = {pig.sounds[0].get(), pig.sounds[6].get()};
+    for (std::size_t j = std::size(sounds); j < pig.sounds.size(); j += 10)
+        copied.push_back(pig.sounds[j].get());
+    clipboard.copySounds(dir + "descent.pig", pig.dataStart, copied);
     yax::pasteIntoPatch(clipboard, patch);
     recolourForPatch(patch.images, palette);
     for (auto& sound : patch.sounds) std::reverse(sound->DataHandle->begin(), sound->DataHandle->end());

@@ -184,7 +184,7 @@ Pixels spriteBand(int size, int seed) {
 
 }  // namespace
 
-void addDemoImages(yax::TextureList& images, int scale, const yax::RawPalette& palette) {
+std::size_t addDemoImages(yax::TextureList& images, int scale, const yax::RawPalette& palette) {
     const std::size_t start = images.size();
     images.push_back(makeImage("wall01", 0, bricks(64, 32), palette));
     images.push_back(makeImage("wall02", 0, rock(64, 48, 2), palette));
@@ -213,12 +213,13 @@ void addDemoImages(yax::TextureList& images, int scale, const yax::RawPalette& p
         const int seed = static_cast<int>(i);
         const ScaledKind& kind = kScaledKinds[i % std::size(kScaledKinds)];
         const std::string family = kind.families[i / std::size(kScaledKinds) % 3];
-        // Numbers that start with a non-zero digit, so that no name sorts among door01's frames.
+        // Numbers that start with a non-zero digit, unlike the hand-made images' (wall01, exp01, ...).
         const int digits = 8 - static_cast<int>(family.size());
         const std::string name = family + std::to_string((digits == 4 ? 1000 : 100) + counts[family]++);
         const Pixels pixels = kind.sprite ? spriteBand(kind.width, seed) : plate(kind.width, kind.height, seed);
         images.push_back(makeImage(name, kind.frame, pixels, palette));
     }
+    return base;
 }
 
 void recolourForPatch(yax::TextureList& images, const yax::RawPalette& palette) {

@@ -7,6 +7,8 @@
 //   demo.hog     a HOG document (a small mission) with its mission file demo.msn
 //   demo.yax     a patch file made by copying resources of the main PIG into a patch document
 //   yax.ini      settings whose "Descent Files" point at the main files
+// --scale N adds images and sounds in the sizes of a full game file: at 400 the main PIG holds
+// 4000 images and 400 sounds (about 150 MB, the benchmarks' input) and demo.yax about 14 MB.
 // Nothing comes from the game: every byte is generated, deterministically.
 #include <unistd.h>
 

@@ -124,7 +124,7 @@ int exportAll(const Args& args) {
     if (dir.back() != '/') dir += '/';
     const std::size_t total = doc.pig.images.size() + doc.pig.sounds.size();
     std::size_t done = 0;
-    int refused = 0;
+    int failures = 0;
     auto step = [&] {
         if (++done % 100 == 0)
             printError("exported " + std::to_string(done) + " of " + std::to_string(total));
@@ -132,22 +132,33 @@ int exportAll(const Args& args) {
     auto safe = [&](const std::string& name) {
         if (yax::isSafeFileName(name)) return true;
         printError("\"" + name + "\" is not a plain file name; not written outside " + dir);
-        ++refused;
+        ++failures;
         return false;
+    };
+    // A damaged resource is reported and does not stop the others.
+    auto save = [&](const auto& write) {
+        try {
+            write();
+        } catch (const yax::FileError& e) {
+            printError(e.what());
+            ++failures;
+        }
     };
     yax::BinaryFile pig = yax::BinaryFile::openRead(doc.path);
     for (const auto& image : doc.pig.images) {
         const std::string name = yax::imageFileName(*image);
         if (safe(name))
-            yax::SaveTextureBMP(pig, doc.pig.dataStart, dir + name, *image, gameTables().GameColors());
+            save([&] {
+                yax::SaveTextureBMP(pig, doc.pig.dataStart, dir + name, *image, gameTables().GameColors());
+            });
         step();
     }
     for (const auto& sound : doc.pig.sounds) {
         const std::string name = yax::soundFileName(*sound);
-        if (safe(name)) yax::SaveSoundWAV(doc.path, doc.pig.dataStart, *sound, dir + name);
+        if (safe(name)) save([&] { yax::SaveSoundWAV(doc.path, doc.pig.dataStart, *sound, dir + name); });
         step();
     }
-    return refused ? 1 : 0;
+    return failures ? 1 : 0;
 }
 
 int exportSound(const Args& args) {

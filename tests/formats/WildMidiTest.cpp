@@ -49,15 +49,21 @@ for msg in mido.MidiFile(sys.argv[1]):
         print('%.2f %s %d %d %d' % (now, 'on' if on else 'off', msg.channel, msg.note, msg.velocity if on else 0))
 )";
 
+#ifdef YAX_HAVE_WILDMIDI
+bool initWildMidi() {
+    std::string config = "/etc/wildmidi/wildmidi.cfg";
+    if (!fileExists(config)) config = "/etc/timidity/freepats.cfg";
+    return WildMidi_Init(config.c_str(), kRate, 0) == 0;
+}
+#endif
+
 }  // namespace
 
 TEST(WildMidi, LoadsOurHMPFilesWithTheirLengthAndNotes) {
 #ifndef YAX_HAVE_WILDMIDI
     GTEST_SKIP() << "WildMIDI is not installed";
 #else
-    std::string config = "/etc/wildmidi/wildmidi.cfg";
-    if (!fileExists(config)) config = "/etc/timidity/freepats.cfg";
-    ASSERT_EQ(WildMidi_Init(config.c_str(), kRate, 0), 0) << WildMidi_GetError();
+    ASSERT_TRUE(initWildMidi()) << WildMidi_GetError();
     TempDir dir;
     yaxtest::writeFile(dir.file("in.mid"), fixtureMidi());
     auto midi = TMIDFile::CreateFromFile(dir.file("in.mid"));
@@ -98,9 +104,7 @@ TEST(WildMidi, LoadsSongsWrittenAroundInvalidStatusBytes) {
 #ifndef YAX_HAVE_WILDMIDI
     GTEST_SKIP() << "WildMIDI is not installed";
 #else
-    std::string config = "/etc/wildmidi/wildmidi.cfg";
-    if (!fileExists(config)) config = "/etc/timidity/freepats.cfg";
-    ASSERT_EQ(WildMidi_Init(config.c_str(), kRate, 0), 0) << WildMidi_GetError();
+    ASSERT_TRUE(initWildMidi()) << WildMidi_GetError();
     yaxtest::RecordingReporter rec;
     TempDir dir;
     // MIDI: F4 00 is read as the note's delta time. HMP: F4 is read as the note's delta time.

@@ -6,8 +6,12 @@ using namespace tooltest;
 TEST(CommandLine, HelpListsEveryCommandAndExitsZero) {
     auto r = yaxtool({"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* c : {"hog list", "hog extract", "hog create", "hog add", "hog delete", "dat build",
-                          "dat show", "music info"})
+    for (const char* c : {"hog list",     "hog extract",       "hog create",        "hog add",
+                          "hog delete",   "pig list",          "pig export-image",  "pig export-sound",
+                          "pig export ",  "pig replace-image", "pig replace-sound", "pig volume",
+                          "patch create", "music info",        "music to-midi",     "music to-hmp",
+                          "music volume", "mission show",      "dat build",         "dat show",
+                          "demo"})
         EXPECT_NE(r.out.find(std::string("yaxtool ") + c), std::string::npos) << c;
 
     r = yaxtool({"hog", "add", "--help"});

@@ -132,6 +132,20 @@ TEST(DemoTool, PatchFileHoldsCopiedResourcesWithNewData) {
     EXPECT_EQ(images[0][2], "wall02");
     for (std::size_t i = 1; i < 9; ++i) EXPECT_EQ(images[i][3], std::to_string(0x40 + i - 1));
     EXPECT_EQ(rowsOf("sound", out).size(), 2u);
+
+    // Same sizes as the main PIG's resources they were copied from, other pixels and samples.
+    for (const auto& [kind, patchIndex, mainIndex] :
+         {std::tuple{"export-image", "0", "1"}, std::tuple{"export-sound", "0", "0"}}) {
+        SCOPED_TRACE(kind);
+        ASSERT_EQ(yaxtool({"pig", kind, dir.file("demo.yax"), patchIndex, dir.file("patch.out")}).exitCode,
+                  0);
+        ASSERT_EQ(yaxtool({"pig", kind, dir.file("descent.pig"), mainIndex, dir.file("main.out")}).exitCode,
+                  0);
+        const auto copied = yaxtest::readFile(dir.file("patch.out"));
+        const auto original = yaxtest::readFile(dir.file("main.out"));
+        EXPECT_EQ(copied.size(), original.size());
+        EXPECT_NE(copied, original);
+    }
 }
 
 TEST(DemoTool, WildMidiPlaysTheConvertedSongsForTheirLength) {

@@ -214,7 +214,9 @@ TEST(PigTool, MainPigSavesKeepTheirLayoutPrefix) {
 TEST(PigTool, ExportRefusesNamesThatLeaveTheFolderAndReportsProgress) {
     TempDir dir;
     yaxtest::TestPig pig;
-    pig.images = {yaxtest::plainImage("../up", 2, 2, 1), yaxtest::plainImage("ok", 2, 2, 2)};
+    // "cut" claims far more pixels than the file holds: reported, and the others still written.
+    pig.images = {yaxtest::TestImage{"cut", 0, 200, 200, 0, 0, yaxtest::Bytes(4)},
+                  yaxtest::plainImage("../up", 2, 2, 1), yaxtest::plainImage("ok", 2, 2, 2)};
     for (int i = 0; i < 120; ++i) pig.sounds.push_back(yaxtest::testSound("s" + std::to_string(i), 10, 3));
     pig.sounds.push_back(yaxtest::testSound("a/b", 10, 4));
     writeFile(dir.file("p.yax"), yaxtest::buildPig(pig));
@@ -222,7 +224,9 @@ TEST(PigTool, ExportRefusesNamesThatLeaveTheFolderAndReportsProgress) {
     expectError(r);
     EXPECT_NE(r.err.find("\"../up.bmp\""), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("\"a/b.wav\""), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("yaxtool: exported 100 of 123\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("yaxtool: exported 100 of 124\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("p.yax\": unexpected end of file"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out/cut.bmp")));
     EXPECT_TRUE(std::filesystem::exists(dir.file("out/ok.bmp")));
     EXPECT_TRUE(std::filesystem::exists(dir.file("out/s119.wav")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("up.bmp")));

@@ -247,6 +247,9 @@ TEST(WriteHogFile, AFailedWriteChangesNothing) {
     bad.entries[0]->Size = 1000;
     EXPECT_THROW(WriteHogFile(dir.file("copy.hog"), bad.entries, bad.songs, dir.file("bad.hog")), FileError);
     EXPECT_FALSE(fileExists(dir.file("copy.hog")));
+    // An entry of a file never saved that has no replacement file has nothing to be written from.
+    EXPECT_THROW(WriteHogFile(dir.file("copy.hog"), bad.entries, bad.songs, ""), FileError);
+    EXPECT_FALSE(fileExists(dir.file("copy.hog")));
 }
 
 TEST(WriteHogFile, StepsTheProgressAfterEveryFifthEntryCountingFromZero) {

@@ -273,6 +273,8 @@ TEST(SaveMainPigAs, AFailedSaveChangesNothing) {
          false},
         {"replaced block too short", [](PigContents& p, Bytes&) { p.images[0]->DataHandle = Bytes(10); },
          false},
+        {"replaced sound block too short", [](PigContents& p, Bytes&) { p.sounds[0]->DataHandle = Bytes(999); },
+         false},
         {"image offset past the end", [](PigContents& p, Bytes&) { p.images[0]->DataOffset = 1 << 30; },
          true},
         {"negative image offset", [](PigContents& p, Bytes&) { p.images[3]->DataOffset = -1000000; }, true},

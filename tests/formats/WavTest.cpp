@@ -237,6 +237,8 @@ TEST(WavImport, ConvertsRatesSampleSizesAndChannels) {
     // Up-sampling repeats frames: 3 frames at 5512 give round(3 x 11025 / 5512) = 6 samples,
     // sample t taking frame round(t x 5512 / 11025).
     EXPECT_EQ(readWav(dir, wavFile(1, 5512, 8, {{"data", {10, 20, 30}}})), (Bytes{10, 10, 20, 20, 30, 30}));
+    // A sample that rounds to the frame after the last one is silence: 1 frame at 4000 gives 3 samples.
+    EXPECT_EQ(readWav(dir, wavFile(1, 4000, 8, {{"data", {10}}})), (Bytes{10, 10, 128}));
 }
 
 TEST(WavImport, SkipsExtraFormatBytesAndEveryChunkBeforeTheData) {

@@ -79,6 +79,10 @@ TEST(DescTables, FileRoundTripAndShortFiles) {
     } catch (const FileError& e) {
         EXPECT_EQ(e.file(), dir.file("yax.dat"));
     }
+    // The image table needs its eight prefix records.
+    auto sevenPrefixes = prefixRecords();
+    sevenPrefixes.pop_back();
+    EXPECT_THROW(DescTables::fromBytes(tables(sevenPrefixes).toBytes(), "yax.dat"), FileError);
     yaxtest::Bytes hostile;
     yaxtest::appendInt32(hostile, 0x7fffffff);
     EXPECT_THROW(DescTables::fromBytes(hostile, "yax.dat"), FileError);

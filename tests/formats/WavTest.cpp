@@ -108,6 +108,9 @@ TEST(WavExport, SamplesComeFromTheGivenBlockTheSoundsBlockOrThePigFileAllOfThem)
     EXPECT_EQ(Bytes(image.begin() + 44, image.end()), (Bytes{9, 8, 0, 0}));
     image = BuildWavImage(dir.file("missing.pig"), 0, nullptr, own);
     EXPECT_EQ(Bytes(image.begin() + 44, image.end()), (Bytes{1, 2, 3, 4}));
+    const Bytes longer = ramp(100000);  // longer than Length: only Length samples are taken
+    image = BuildWavImage(dir.file("missing.pig"), 0, &longer, own);
+    EXPECT_EQ(Bytes(image.begin() + 44, image.end()), Bytes(longer.begin(), longer.begin() + 4));
 
     TSound pastEnd = sound(200, static_cast<std::int32_t>(pig.size()) - 100);
     EXPECT_THROW(BuildWavImage(dir.file("s.pig"), 0, nullptr, pastEnd), FileError);

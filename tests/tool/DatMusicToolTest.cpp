@@ -151,5 +151,6 @@ TEST(MusicTool, VolumeScalesNoteVelocities) {
     auto r = yaxtool({"music", "volume", dir.file("song.hmp"), "200", dir.file("loud.hmp")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(yaxtest::readFile(dir.file("loud.hmp")), hmpBytes({noteTrack(60, 100), noteTrack(62, 127)}, 3));
-    expectUsageError(yaxtool({"music", "volume", dir.file("song.hmp"), "0", dir.file("x.hmp")}));
+    for (const char* percent : {"0", "301"})
+        expectUsageError(yaxtool({"music", "volume", dir.file("song.hmp"), percent, dir.file("x.hmp")}));
 }

@@ -125,7 +125,7 @@ private slots:
         ws.writeIni("[Descent Files]\nMainPIG=descent.pig\n");
         ScriptedDialogs dlg;
         dlg.choose(ws.path("descent.hog"));
-        dlg.cancelNextDialog();
+        dlg.choose(ws.path("descent.hog"));  // not a PIG file: as if nothing was chosen
         auto form = startMainForm(ws.options());
         // "descent.pig" alone names no folder to look in, and is not found as it stands.
         QCOMPARE(dlg.log(), QStringList({"open: Open main HOG file", "open: Open main PIG file",
@@ -166,8 +166,14 @@ private slots:
     void aDisplayOfFewColoursIsToldOnceBeforeTheMainFiles() {
         Workspace ws;
         StartOptions options = ws.options();
-        options.screen->depth = 4;
         ScriptedDialogs dlg;
+        options.screen->depth = 8;
+        dlg.cancelNextDialog();
+        dlg.cancelNextDialog();
+        startMainForm(options).reset();
+        QCOMPARE(dlg.shown[0].kind, BoxKind::OpenFile);  // 256 colours are enough
+        dlg.shown.clear();
+        options.screen->depth = 4;
         dlg.cancelNextDialog();
         dlg.cancelNextDialog();
         auto form = startMainForm(options);
@@ -224,7 +230,7 @@ private slots:
         ws.writeMainFiles();
         const std::string longName = "/" + std::string(100, 'n') + ".hog";
         ws.writeIni("[Recent Files List]\nNumRecentFiles=25\n1=" + longName +
-                    "\n0=/ten.yax\n5=/five.hog\n[Misc]\nAnimate=0\nSaveDir=/tmp\n[Descent Files]\nMainPIG=" +
+                    "\n0=/ten.yax\n5=/five&six.hog\n[Misc]\nAnimate=0\nSaveDir=/tmp\n[Descent Files]\nMainPIG=" +
                     ws.dir.file("descent.pig") + "\n");
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
@@ -236,7 +242,7 @@ private slots:
         QCOMPARE(settings.SaveDir, QString("/tmp"));
         form->show();
         QCOMPARE(recentItemTexts(*form),
-                 QStringList({"&1 " + q(longName.substr(0, 79)), "&5 /five.hog", "&0 /ten.yax"}));
+                 QStringList({"&1 " + q(longName.substr(0, 79)), "&5 /five&&six.hog", "&0 /ten.yax"}));
         QCOMPARE(form->File1->actions().size(), 11 + 1 + 3);
         QVERIFY(form->File1->actions()[11]->isSeparator());
         QCOMPARE(form->recentFileItems()[0]->statusTip(), QString("Open this file"));
@@ -247,6 +253,7 @@ private slots:
         QCOMPARE(q(ini.readString("Recent Files List", "0", "")), QString("/ten.yax"));
         QVERIFY(!ini.hasKey("Recent Files List", "2"));
         QCOMPARE(ini.readString("Misc", "Animate", ""), std::string("0"));
+        QCOMPARE(ini.readString("Misc", "SaveDir", ""), std::string("/tmp"));
     }
 
     void noRecentFilesMeansNoItemsAndTheTenKeysAreStillWritten() {
@@ -342,6 +349,7 @@ private slots:
         QCOMPARE(dlg.shown.last().file.objectName, QString("saveMainHogDlg"));
         QCOMPARE(dlg.shown.last().file.directory, ws.path(""));
         QCOMPARE(dlg.shown.last().file.fileName, QString("descent.hog"));
+        QCOMPARE(form->mainMeter->maximum(), 13);
         QCOMPARE(steps, QList<int>({0, 5, 10}));
         QVERIFY(barShown);
         QVERIFY(!form->mainMeterBar->isVisible());
@@ -371,6 +379,7 @@ private slots:
         form->saveMainPigFileAs2->trigger();
         QCOMPARE(dlg.shown[0].file.objectName, QString("saveMainPigDlg"));
         QCOMPARE(dlg.shown[0].file.fileName, QString("descent.pig"));
+        QCOMPARE(dlg.shown[0].file.directory, ws.path(""));
         QCOMPARE(dlg.shown.size(), 1);
         QCOMPARE(form->mainMeter->maximum(), 32);
         // Every tenth image, then every tenth sound (counted on from the images).
@@ -431,9 +440,60 @@ private slots:
         QVERIFY(!form->MainPigChanged);
         QCOMPARE(form->DefaultDir, q(other.path()));
         QCOMPARE(dlg.unanswered, 0);
+        form.reset();
+        QCOMPARE(yax::IniFile::load(ws.dir.file("yax.ini")).readString("Descent Files", "MainPIG", ""),
+                 other.file("other.pig"));
     }
 
+    void openingAnotherMainHogKeepsChangesUntilTheyAreSavedOrGivenUp() {
+        Workspace ws;
+        ws.writeMainFiles();
+        yaxtest::TempDir other;
+        writeHog(other.file("other.hog"), {{"level01.rdl", "level"}});
+        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        form->MainHogChanged = true;
+        // A file that is not a HOG file is ignored without a question.
+        dlg.choose(ws.path("descent.pig"));
+        form->openMainHogFile2->trigger();
+        QCOMPARE(dlg.log(), QStringList({"open: Open main HOG file"}));
+        // Yes, then cancelling the save dialog: the changes stay and nothing is loaded.
+        dlg.choose(q(other.file("other.hog")));
+        dlg.answer(Answer::Yes);
+        dlg.cancelNextDialog();
+        form->openMainHogFile2->trigger();
+        QCOMPARE(dlg.log().mid(1), QStringList({"open: Open main HOG file",
+                                                "confirm: HOG resources have changed.\rSave main HOG file?",
+                                                "save: Save main HOG file"}));
+        QCOMPARE(form->MainHogPath, ws.path("descent.hog"));
+        QVERIFY(form->MainHogChanged);
+        // No: the other file is loaded; without "reactor.pof" it is version 1.4.
+        dlg.choose(q(other.file("other.hog")));
+        dlg.answer(Answer::No);
+        form->openMainHogFile2->trigger();
+        QCOMPARE(statusOf(*form, "hogStatusBar"),
+                 "Main HOG file: " + q(other.file("other.hog")) + " (version 1.4)");
+        QVERIFY(!form->MainHogChanged);
+        QCOMPARE(form->MainEntries.size(), size_t(1));
+        QCOMPARE(dlg.unanswered, 0);
+    }
+
+    void closingWithBothFilesChangedAsksBothQuestions_data() {
+        QTest::addColumn<int>("hogAnswer");
+        QTest::addColumn<int>("pigAnswer");
+        QTest::addColumn<bool>("closes");
+        // Yes opens the save dialog, which is cancelled here.
+        QTest::newRow("cancel, then no") << int(Answer::Cancel) << int(Answer::No) << false;
+        QTest::newRow("no, then cancel") << int(Answer::No) << int(Answer::Cancel) << false;
+        QTest::newRow("hog saving cancelled") << int(Answer::Yes) << int(Answer::No) << false;
+        QTest::newRow("pig saving cancelled") << int(Answer::No) << int(Answer::Yes) << false;
+        QTest::newRow("no, then no") << int(Answer::No) << int(Answer::No) << true;
+    }
     void closingWithBothFilesChangedAsksBothQuestions() {
+        QFETCH(int, hogAnswer);
+        QFETCH(int, pigAnswer);
+        QFETCH(bool, closes);
         Workspace ws;
         ws.writeMainFiles();
         ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
@@ -442,24 +502,21 @@ private slots:
         form->show();
         form->MainHogChanged = true;
         form->MainPigChanged = true;
-        dlg.answer(Answer::Cancel);
-        dlg.answer(Answer::No);
-        QVERIFY(!form->close());
-        QCOMPARE(dlg.log(),
-                 QStringList({"confirm: HOG resources have changed.\rSave main HOG file before closing?",
-                              "confirm: PIG resources have changed.\rSave main PIG file before closing?"}));
-        QVERIFY(form->isVisible());
-        // Yes, then cancelling the save dialog, also keeps the window.
-        dlg.shown.clear();
-        dlg.answer(Answer::No);
-        dlg.answer(Answer::Yes);
-        dlg.cancelNextDialog();
-        QVERIFY(!form->close());
-        QCOMPARE(dlg.log().last(), QString("save: Save main PIG file"));
-        // Both No: the window closes and the settings are written.
-        dlg.answer(Answer::No);
-        dlg.answer(Answer::No);
-        QVERIFY(form->close());
+        QStringList expected{"confirm: HOG resources have changed.\rSave main HOG file before closing?"};
+        dlg.answer(Answer(hogAnswer));
+        if (Answer(hogAnswer) == Answer::Yes) {
+            dlg.cancelNextDialog();
+            expected << "save: Save main HOG file";
+        }
+        expected << "confirm: PIG resources have changed.\rSave main PIG file before closing?";
+        dlg.answer(Answer(pigAnswer));
+        if (Answer(pigAnswer) == Answer::Yes) {
+            dlg.cancelNextDialog();
+            expected << "save: Save main PIG file";
+        }
+        QCOMPARE(form->close(), closes);
+        QCOMPARE(dlg.log(), expected);
+        QCOMPARE(form->isVisible(), !closes);
         QCOMPARE(dlg.unanswered, 0);
     }
 

@@ -69,7 +69,7 @@ private slots:
         QCOMPARE(form->File1->actions().size(), 11);
         QCOMPARE(form->MenuBaseCount, 11);
         form->show();
-        QVERIFY(recentItemTexts(*form).isEmpty());
+        QCOMPARE(form->File1->actions().size(), 11);  // no separator for an empty list
         QVERIFY(form->close());
         form.reset();
         QCOMPARE(dlg.unanswered, 0);
@@ -211,6 +211,27 @@ private slots:
         const WindowBounds& b = programSettings().bounds;
         QCOMPARE(QRect(b.left, b.top, b.width, b.height), bounds);
         QCOMPARE(QRect(form->x(), form->y(), form->width(), form->height()), bounds);
+        // The bounds of the window are what shutdown writes.
+        form.reset();
+        const auto ini = yax::IniFile::load(ws.dir.file("yax.ini"));
+        QCOMPARE(QRect(ini.readInteger("Position", "Left", -1), ini.readInteger("Position", "Top", -1),
+                       ini.readInteger("Position", "Width", -1), ini.readInteger("Position", "Height", -1)),
+                 bounds);
+    }
+
+    void theBoundsTheWindowHasAtShutdownAreWritten() {
+        Workspace ws;
+        ScriptedDialogs dlg;
+        dlg.cancelNextDialog();
+        dlg.cancelNextDialog();
+        auto form = startMainForm(ws.options());
+        form->move(30, 40);
+        form->resize(500, 300);
+        form.reset();
+        const auto ini = yax::IniFile::load(ws.dir.file("yax.ini"));
+        QCOMPARE(QRect(ini.readInteger("Position", "Left", -1), ini.readInteger("Position", "Top", -1),
+                       ini.readInteger("Position", "Width", -1), ini.readInteger("Position", "Height", -1)),
+                 QRect(30, 40, 500, 300));
     }
 
     void aMaximizedWindowStartsMaximizedAndIsWrittenSo() {
@@ -391,6 +412,29 @@ private slots:
         QVERIFY(!form->MainPigChanged);
         QCOMPARE(form->DefaultDir, ws.path(""));
         QCOMPARE(yaxtest::readFile(ws.dir.file("new.pig")), yaxtest::readFile(ws.dir.file("descent.pig")));
+    }
+
+    void aFailedSaveKeepsTheMainFilesAndTheirChanges() {
+        Workspace ws;
+        ws.writeMainFiles();
+        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        form->show();
+        form->MainHogChanged = true;
+        form->MainPigChanged = true;
+        for (QAction* save : {form->saveMainHogFileAs2, form->saveMainPigFileAs2}) {
+            dlg.choose(ws.path("nowhere/new.file"));
+            save->trigger();
+            QCOMPARE(dlg.shown.last().kind, BoxKind::Error);
+            QVERIFY(!form->mainMeterBar->isVisible());
+        }
+        QCOMPARE(form->MainHogPath, ws.path("descent.hog"));
+        QCOMPARE(form->MainPigPath, ws.path("descent.pig"));
+        QVERIFY(form->MainHogChanged);
+        QVERIFY(form->MainPigChanged);
+        QCOMPARE(statusOf(*form, "pigStatusBar"), "Main PIG file: " + ws.path("descent.pig") + " (version 1.4)");
+        QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
     void aBrokenMainFileEndsTheOperationInOneErrorBox() {

@@ -234,4 +234,22 @@ TEST(PigTool, ExportRefusesNamesThatLeaveTheFolderAndReportsProgress) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("out/s119.wav")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("up.bmp")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("out/a")));
+
+    // A damaged resource alone also makes the export fail.
+    pig.images.erase(pig.images.begin() + 1);
+    pig.sounds.clear();
+    writeFile(dir.file("p.yax"), yaxtest::buildPig(pig));
+    r = yaxtool({"pig", "export", dir.file("p.yax"), dir.file("out2")});
+    expectError(r);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("out2/ok.bmp")));
+}
+
+TEST(PigTool, AnIndexIntoAnEmptyListIsAnError) {
+    TempDir dir;
+    yaxtest::TestPig pig;
+    pig.sounds = {yaxtest::testSound("laser", 10, 1)};
+    writeFile(dir.file("p.yax"), yaxtest::buildPig(pig));
+    auto r = yaxtool({"pig", "export-image", dir.file("p.yax"), "0", dir.file("x.bmp")});
+    expectError(r);
+    EXPECT_NE(r.err.find("the file has no images"), std::string::npos) << r.err;
 }

@@ -340,6 +340,17 @@ private slots:
         QCOMPARE(dlg.shown.last().text, QString("/keep1.yax is not a PIG patch file"));
     }
 
+    void addingComparesTheCutNameExactly() {
+        ProgramSettings settings;
+        settings.NumRecentFiles = 3;
+        settings.RecentFiles[1] = "/a.hog";
+        const QString longName = "/" + QString(100, 'n') + ".hog";
+        for (const QString& path : {QString("/A.hog"), longName, longName}) settings.AddRecentFile(path);
+        QCOMPARE(settings.RecentFiles[1], longName.left(79));
+        QCOMPARE(settings.RecentFiles[2], QString("/A.hog"));
+        QCOMPARE(settings.RecentFiles[3], QString("/a.hog"));
+    }
+
     void removingFromAFullListEmptiesTheLastPlace() {
         ProgramSettings settings;
         for (int i = 1; i <= 10; ++i) settings.RecentFiles[i] = QString("/f%1.hog").arg(i);

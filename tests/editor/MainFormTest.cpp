@@ -56,6 +56,8 @@ private slots:
         QCOMPARE(dlg.shown[0].file.filter, QString("HOG files (*.hog)|*.hog"));
         QCOMPARE(dlg.shown[0].helpContext, 102);
         QCOMPARE(dlg.shown[2].file.filter, QString("PIG files (*.pig)|*.pig"));
+        QCOMPARE(dlg.shown[2].helpContext, 0);
+        QCOMPARE(form->windowTitle(), QString("YAX"));
         QCOMPARE(statusOf(*form, "hogStatusBar"), QString(kHogNotLoaded));
         QCOMPARE(statusOf(*form, "pigStatusBar"), QString(kPigNotLoaded));
         for (const char* name :
@@ -70,7 +72,8 @@ private slots:
         QCOMPARE(form->MenuBaseCount, 11);
         form->show();
         QCOMPARE(form->File1->actions().size(), 11);  // no separator for an empty list
-        QVERIFY(form->close());
+        form->Exit1->trigger();
+        QVERIFY(!form->isVisible());
         form.reset();
         QCOMPARE(dlg.unanswered, 0);
         // Every key, in the order the program writes them.
@@ -379,6 +382,7 @@ private slots:
         });
         form->saveMainHogFileAs2->trigger();
         QCOMPARE(dlg.shown.last().file.objectName, QString("saveMainHogDlg"));
+        QCOMPARE(dlg.shown.last().helpContext, 102);
         QCOMPARE(dlg.shown.last().file.directory, ws.path(""));
         QCOMPARE(dlg.shown.last().file.fileName, QString("descent.hog"));
         QCOMPARE(form->mainMeter->maximum(), 13);

@@ -253,9 +253,10 @@ private slots:
         Workspace ws;
         ws.writeMainFiles();
         const std::string longName = "/" + std::string(100, 'n') + ".hog";
-        ws.writeIni("[Recent Files List]\nNumRecentFiles=25\n1=" + longName +
-                    "\n0=/ten.yax\n5=/five&six.hog\n[Misc]\nAnimate=0\nSaveDir=/tmp\n[Descent Files]\nMainPIG=" +
-                    ws.dir.file("descent.pig") + "\n");
+        ws.writeIni(
+            "[Recent Files List]\nNumRecentFiles=25\n1=" + longName +
+            "\n0=/ten.yax\n5=/five&six.hog\n[Misc]\nAnimate=0\nSaveDir=/tmp\n[Descent Files]\nMainPIG=" +
+            ws.dir.file("descent.pig") + "\n");
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         ProgramSettings& settings = programSettings();
@@ -448,7 +449,8 @@ private slots:
         QCOMPARE(form->MainPigPath, ws.path("descent.pig"));
         QVERIFY(form->MainHogChanged);
         QVERIFY(form->MainPigChanged);
-        QCOMPARE(statusOf(*form, "pigStatusBar"), "Main PIG file: " + ws.path("descent.pig") + " (version 1.4)");
+        QCOMPARE(statusOf(*form, "pigStatusBar"),
+                 "Main PIG file: " + ws.path("descent.pig") + " (version 1.4)");
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 

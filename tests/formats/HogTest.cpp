@@ -58,7 +58,8 @@ TEST(IsHogFile, SignatureRules) {
     struct Case {
         std::string bytes;
         bool expect;
-    } cases[] = {{"DHF", true}, {"DHFxyz", true}, {"DH", false}, {"dhf", false}, {"DHX", false}, {"XDHF", false}};
+    } cases[] = {{"DHF", true},  {"DHFxyz", true}, {"DH", false},
+                 {"dhf", false}, {"DHX", false},   {"XDHF", false}};
     for (const auto& c : cases) {
         yaxtest::writeText(dir.file("a.hog"), c.bytes);
         EXPECT_EQ(IsHogFile(dir.file("a.hog")), c.expect) << c.bytes;

@@ -16,6 +16,7 @@ for picture in plasma wizard; do
   "$build/bin/bmp_import_bench" "$build/bin/yax.dat" "$work/$picture.bmp" "$work" 200
 done
 
-"$build/bin/make_bench_pig" "$work/bench.pig" "$work/bench.yax"
-ls -l "$work/bench.pig"
-"$build/bin/pig_to_bmp_bench" "$build/bin/yax.dat" "$work/bench.pig" "$work" "$rounds"
+# The benchmark PIG: 4000 images and 400 sounds, about 150 MB.
+"$build/bin/yaxtool" demo "$work/demo" --scale 400
+ls -l "$work/demo/descent.pig"
+"$build/bin/pig_to_bmp_bench" "$build/bin/yax.dat" "$work/demo/descent.pig" "$work" "$rounds"

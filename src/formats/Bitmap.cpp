@@ -287,14 +287,16 @@ EncodedImage EncodeImageData(const Dib& dib) {
     result.saw255 = std::find(plain.begin(), plain.end(), 255) != plain.end();
     result.saw254 = std::find(plain.begin(), plain.end(), 254) != plain.end();
 
+    // The RLE form is kept only when smaller, so encoding stops once it no longer can be.
     std::vector<std::uint8_t> rle(4 + static_cast<std::size_t>(height), 0);
-    bool fits = true;
+    bool fits = rle.size() < plainSize;
     for (int y = 0; y < height && fits; ++y) {
         const std::size_t before = rle.size();
         fits = encodeRow(plain.data() + static_cast<std::size_t>(y) * width, width, rle);
         rle[4 + y] = static_cast<std::uint8_t>(rle.size() - before);
+        fits = fits && rle.size() < plainSize;
     }
-    if (fits && rle.size() < plainSize) {
+    if (fits) {
         putInt32(rle.data(), static_cast<std::int32_t>(rle.size()));
         result.data = std::move(rle);
         result.compressed = true;

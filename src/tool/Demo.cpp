@@ -7,6 +7,8 @@
 //   demo.hog     a HOG document (a small mission) with its mission file demo.msn
 //   demo.yax     a patch file made by copying resources of the main PIG into a patch document
 //   yax.ini      settings whose "Descent Files" point at the main files
+// --scale N adds images and sounds in the sizes of a full game file: at 400 the main PIG holds
+// 4000 images and 400 sounds (about 150 MB, the benchmarks' input) and demo.yax about 14 MB.
 // Nothing comes from the game: every byte is generated, deterministically.
 #include <unistd.h>
 
@@ -28,6 +30,7 @@
 #include "Paths.h"
 #include "Pig.h"
 #include "ResourceClipboard.h"
+#include "ResourceEdit.h"
 #include "Tool.h"
 
 namespace yaxtool {
@@ -96,6 +99,17 @@ Bytes synthesise(int kind, int length, std::uint32_t seed) {
         }
         samples[static_cast<std::size_t>(i)] =
             static_cast<std::uint8_t>(std::clamp(128 + v * 120, 0.0, 255.0));
+    }
+    return samples;
+}
+
+// 8-bit samples rising and falling by 100 / `period` a step, cheap enough for hundreds of sounds.
+Bytes triangleWave(int length, int period) {
+    Bytes samples(static_cast<std::size_t>(length));
+    for (int i = 0; i < length; ++i) {
+        const int phase = i % period;
+        samples[static_cast<std::size_t>(i)] =
+            static_cast<std::uint8_t>(128 + (phase < period / 2 ? phase : period - phase) * 100 / period);
     }
     return samples;
 }
@@ -217,7 +231,7 @@ void writeIni(const std::string& dir) {
 void buildPig(const std::string& dir, const std::string& stage, int scale, const yax::RawPalette& palette) {
     yax::PigContents pig;
     pig.headerOffset = kDemoHeaderOffset;
-    addDemoImages(pig.images, scale, palette);
+    const std::size_t handMadeImages = addDemoImages(pig.images, scale, palette);
 
     struct SoundRecipe {
         const char* name;
@@ -229,9 +243,12 @@ void buildPig(const std::string& dir, const std::string& stage, int scale, const
                                   {"alarm", 5, 22050}};
     for (const auto& s : sounds) pig.sounds.push_back(makeSound(s.name, s.kind, s.length, 7));
     const int soundCount = std::min(400, 10 * scale);
-    for (int i = 10; i < soundCount; ++i)
-        pig.sounds.push_back(makeSound("snd" + std::to_string(1000 + i).substr(1), i, 1500 + (i * 97) % 6000,
-                                       static_cast<std::uint32_t>(i)));
+    // --scale: humming triangle waves of 3.6 to 5.9 seconds, as long as a full game file's sounds.
+    for (int i = 10; i < soundCount; ++i) {
+        auto sound = makeSound("snd" + std::to_string(1000 + i).substr(1), 0, 0, 0);
+        yax::replaceSoundData(*sound, triangleWave(40000 + (i * 7919) % 25000, 20 + i % 80));
+        pig.sounds.push_back(std::move(sound));
+    }
 
     // Layout 1.4: the bytes before the header block are game data the editor keeps as they are.
     Bytes seed(kDemoHeaderOffset + 8, 0);
@@ -244,7 +261,8 @@ void buildPig(const std::string& dir, const std::string& stage, int scale, const
     writeWholeFile(seedPath, seed);
     yax::SaveMainPigAs(seedPath, dir + "descent.pig", pig);
 
-    // The patch file: copies of a wall, the door animation and two sounds pasted into a new
+    // The patch file: copies of a wall, the door animation and two sounds (and of what --scale
+    // added, every eleventh image, so every kind of them, and every tenth sound) pasted into a new
     // patch document, given new data as Replace would, and saved.
     yax::PigContents patch;
     yax::TResourceClipboard clipboard;
@@ -252,9 +270,14 @@ void buildPig(const std::string& dir, const std::string& stage, int scale, const
     for (const auto& image : pig.images)
         if (image->Name == "wall02" || (image->Name == "door01" && image->FrameFlags == 0x40))
             images.push_back(image.get());
+    for (std::size_t i = handMadeImages; i < pig.images.size(); i += 11)
+        images.push_back(pig.images[i].get());
     clipboard.copyImages(dir + "descent.pig", pig.dataStart, pig.images, images);
     yax::pasteIntoPatch(clipboard, patch);
-    clipboard.copySounds(dir + "descent.pig", pig.dataStart, {pig.sounds[0].get(), pig.sounds[6].get()});
+    std::vector<const yax::TSound*> copied = {pig.sounds[0].get(), pig.sounds[6].get()};
+    for (std::size_t j = std::size(sounds); j < pig.sounds.size(); j += 10)
+        copied.push_back(pig.sounds[j].get());
+    clipboard.copySounds(dir + "descent.pig", pig.dataStart, copied);
     yax::pasteIntoPatch(clipboard, patch);
     recolourForPatch(patch.images, palette);
     for (auto& sound : patch.sounds) std::reverse(sound->DataHandle->begin(), sound->DataHandle->end());

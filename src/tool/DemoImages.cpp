@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
+#include <iterator>
+#include <map>
 
 #include "Bitmap.h"
 #include "Pig.h"
@@ -23,7 +24,8 @@ struct Pixels {
     std::uint8_t& at(int x, int y) { return index[static_cast<std::size_t>(y) * width + x]; }
 };
 
-Pixels draw(int width, int height, const std::function<std::uint8_t(int, int)>& pixel) {
+template <typename PixelAt>
+Pixels draw(int width, int height, const PixelAt& pixel) {
     Pixels p{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height)};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) p.at(x, y) = pixel(x, y);
@@ -31,11 +33,12 @@ Pixels draw(int width, int height, const std::function<std::uint8_t(int, int)>& 
 }
 
 std::uint8_t averageColour(const Pixels& p, const yax::RawPalette& palette) {
+    long counts[256] = {};
+    for (std::uint8_t i : p.index) ++counts[i];
     long sum[3] = {0, 0, 0}, n = 0;
-    for (std::uint8_t i : p.index) {
-        if (i >= kSeeThrough) continue;
-        for (int c = 0; c < 3; ++c) sum[c] += palette[3 * i + c];
-        ++n;
+    for (int i = 0; i < kSeeThrough; ++i) {
+        for (int c = 0; c < 3; ++c) sum[c] += counts[i] * palette[3 * i + c];
+        n += counts[i];
     }
     if (n == 0) return 0;
     int best = 0;
@@ -145,9 +148,43 @@ Pixels titleScreen() {
     });
 }
 
+// The images --scale adds, in turn: plain 64 x 64, 128 x 128, two 320 x 200 wide stills and 200 x 200,
+// then a 128 x 128 sprite that RLE stores in about half the bytes.
+struct ScaledKind {
+    int width, height;
+    std::uint8_t frame;
+    bool sprite;
+    const char* families[3];
+};
+constexpr ScaledKind kScaledKinds[] = {
+    {64, 64, 0, false, {"wall", "floor", "rbot"}},
+    {128, 128, 0, false, {"wall", "floor", "rbot"}},
+    {320, 200, yax::TTexture::kWideStill, false, {"cock", "cock", "cock"}},
+    {320, 200, yax::TTexture::kWideStill, false, {"cock", "cock", "cock"}},
+    {200, 200, 0, false, {"rbot", "wall", "floor"}},
+    {128, 128, 0, true, {"pow", "gun", "exp"}},
+};
+
+// A plate of 16 shades in which no two neighbours in a row are alike, so it stays plain.
+Pixels plate(int width, int height, int seed) {
+    const int base = 16 + seed % 12 * 16;
+    return draw(width, height,
+                [=](int x, int y) { return static_cast<std::uint8_t>(base + ((x ^ y ^ seed) & 15)); });
+}
+
+// A band of plate pixels down the middle, transparent at both sides.
+Pixels spriteBand(int size, int seed) {
+    const Pixels middle = plate(size / 2, size, seed);
+    return draw(size, size, [&](int x, int y) {
+        const int inside = x - size / 4;
+        return inside >= 0 && inside < size / 2 ? middle.index[static_cast<std::size_t>(y) * (size / 2) + inside]
+                                                : kTransparent;
+    });
+}
+
 }  // namespace
 
-void addDemoImages(yax::TextureList& images, int scale, const yax::RawPalette& palette) {
+std::size_t addDemoImages(yax::TextureList& images, int scale, const yax::RawPalette& palette) {
     const std::size_t start = images.size();
     images.push_back(makeImage("wall01", 0, bricks(64, 32), palette));
     images.push_back(makeImage("wall02", 0, rock(64, 48, 2), palette));
@@ -167,22 +204,22 @@ void addDemoImages(yax::TextureList& images, int scale, const yax::RawPalette& p
     for (int i = 1; i <= 4; ++i)
         images.push_back(makeImage("rbot0" + std::to_string(i), 0, rock(64, 224 + 2 * i, i), palette));
     images.push_back(makeImage("misc01", 0, grate(32, 16), palette));  // described by no record
-    // --scale: more of the same families, up to the 4000 images a PIG file may hold.
-    static const std::string families[] = {"wall", "floor", "rbot", "door", "exp", "cock", "gun", "pow"};
+    // --scale: more images of the families, up to the 4000 images a PIG file may hold, in the sizes
+    // of a full game file (about 150 MB with the sounds at --scale 400).
     const std::size_t base = images.size() - start;
     const std::size_t wanted = std::min<std::size_t>(4000 - start, base * static_cast<std::size_t>(scale));
+    std::map<std::string, int> counts;
     for (std::size_t i = 0; images.size() - start < wanted; ++i) {
-        const std::string& family = families[i % 8];
-        // Numbers that start with a non-zero digit, so that no name sorts among door01's frames.
+        const int seed = static_cast<int>(i);
+        const ScaledKind& kind = kScaledKinds[i % std::size(kScaledKinds)];
+        const std::string family = kind.families[i / std::size(kScaledKinds) % 3];
+        // Numbers that start with a non-zero digit, unlike the hand-made images' (wall01, exp01, ...).
         const int digits = 8 - static_cast<int>(family.size());
-        const std::string name = family + std::to_string((digits == 4 ? 1000 : 100) + i / 8);
-        const int kind = static_cast<int>(i % 3);
-        images.push_back(makeImage(name, 0,
-                                   kind == 0   ? bricks(64, 32 + i % 8 * 16)
-                                   : kind == 1 ? rock(64, 40 + i % 6 * 24, int(i))
-                                               : grate(64, 24 + i % 5 * 32),
-                                   palette));
+        const std::string name = family + std::to_string((digits == 4 ? 1000 : 100) + counts[family]++);
+        const Pixels pixels = kind.sprite ? spriteBand(kind.width, seed) : plate(kind.width, kind.height, seed);
+        images.push_back(makeImage(name, kind.frame, pixels, palette));
     }
+    return base;
 }
 
 void recolourForPatch(yax::TextureList& images, const yax::RawPalette& palette) {

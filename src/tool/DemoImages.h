@@ -7,8 +7,9 @@
 
 namespace yaxtool {
 
-// Appends the demo images (about 30, times `scale`, at most 4000) to `images`.
-void addDemoImages(yax::TextureList& images, int scale, const yax::RawPalette& palette);
+// Appends the demo images (about 30, times `scale`, at most 4000) to `images`; returns how many
+// of them are the hand-made ones that come first (the rest are what `scale` adds).
+std::size_t addDemoImages(yax::TextureList& images, int scale, const yax::RawPalette& palette);
 // Gives patch images new pixels, as a Replace in the patch document would.
 void recolourForPatch(yax::TextureList& images, const yax::RawPalette& palette);
 

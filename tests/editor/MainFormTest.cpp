@@ -56,6 +56,8 @@ private slots:
         QCOMPARE(dlg.shown[0].file.filter, QString("HOG files (*.hog)|*.hog"));
         QCOMPARE(dlg.shown[0].helpContext, 102);
         QCOMPARE(dlg.shown[2].file.filter, QString("PIG files (*.pig)|*.pig"));
+        QCOMPARE(dlg.shown[2].helpContext, 0);
+        QCOMPARE(form->windowTitle(), QString("YAX"));
         QCOMPARE(statusOf(*form, "hogStatusBar"), QString(kHogNotLoaded));
         QCOMPARE(statusOf(*form, "pigStatusBar"), QString(kPigNotLoaded));
         for (const char* name :
@@ -69,8 +71,9 @@ private slots:
         QCOMPARE(form->File1->actions().size(), 11);
         QCOMPARE(form->MenuBaseCount, 11);
         form->show();
-        QVERIFY(recentItemTexts(*form).isEmpty());
-        QVERIFY(form->close());
+        QCOMPARE(form->File1->actions().size(), 11);  // no separator for an empty list
+        form->Exit1->trigger();
+        QVERIFY(!form->isVisible());
         form.reset();
         QCOMPARE(dlg.unanswered, 0);
         // Every key, in the order the program writes them.
@@ -125,7 +128,7 @@ private slots:
         ws.writeIni("[Descent Files]\nMainPIG=descent.pig\n");
         ScriptedDialogs dlg;
         dlg.choose(ws.path("descent.hog"));
-        dlg.cancelNextDialog();
+        dlg.choose(ws.path("descent.hog"));  // not a PIG file: as if nothing was chosen
         auto form = startMainForm(ws.options());
         // "descent.pig" alone names no folder to look in, and is not found as it stands.
         QCOMPARE(dlg.log(), QStringList({"open: Open main HOG file", "open: Open main PIG file",
@@ -166,8 +169,14 @@ private slots:
     void aDisplayOfFewColoursIsToldOnceBeforeTheMainFiles() {
         Workspace ws;
         StartOptions options = ws.options();
-        options.screen->depth = 4;
         ScriptedDialogs dlg;
+        options.screen->depth = 8;
+        dlg.cancelNextDialog();
+        dlg.cancelNextDialog();
+        startMainForm(options).reset();
+        QCOMPARE(dlg.shown[0].kind, BoxKind::OpenFile);  // 256 colours are enough
+        dlg.shown.clear();
+        options.screen->depth = 4;
         dlg.cancelNextDialog();
         dlg.cancelNextDialog();
         auto form = startMainForm(options);
@@ -205,6 +214,27 @@ private slots:
         const WindowBounds& b = programSettings().bounds;
         QCOMPARE(QRect(b.left, b.top, b.width, b.height), bounds);
         QCOMPARE(QRect(form->x(), form->y(), form->width(), form->height()), bounds);
+        // The bounds of the window are what shutdown writes.
+        form.reset();
+        const auto ini = yax::IniFile::load(ws.dir.file("yax.ini"));
+        QCOMPARE(QRect(ini.readInteger("Position", "Left", -1), ini.readInteger("Position", "Top", -1),
+                       ini.readInteger("Position", "Width", -1), ini.readInteger("Position", "Height", -1)),
+                 bounds);
+    }
+
+    void theBoundsTheWindowHasAtShutdownAreWritten() {
+        Workspace ws;
+        ScriptedDialogs dlg;
+        dlg.cancelNextDialog();
+        dlg.cancelNextDialog();
+        auto form = startMainForm(ws.options());
+        form->move(30, 40);
+        form->resize(500, 300);
+        form.reset();
+        const auto ini = yax::IniFile::load(ws.dir.file("yax.ini"));
+        QCOMPARE(QRect(ini.readInteger("Position", "Left", -1), ini.readInteger("Position", "Top", -1),
+                       ini.readInteger("Position", "Width", -1), ini.readInteger("Position", "Height", -1)),
+                 QRect(30, 40, 500, 300));
     }
 
     void aMaximizedWindowStartsMaximizedAndIsWrittenSo() {
@@ -223,9 +253,10 @@ private slots:
         Workspace ws;
         ws.writeMainFiles();
         const std::string longName = "/" + std::string(100, 'n') + ".hog";
-        ws.writeIni("[Recent Files List]\nNumRecentFiles=25\n1=" + longName +
-                    "\n0=/ten.yax\n5=/five.hog\n[Misc]\nAnimate=0\nSaveDir=/tmp\n[Descent Files]\nMainPIG=" +
-                    ws.dir.file("descent.pig") + "\n");
+        ws.writeIni(
+            "[Recent Files List]\nNumRecentFiles=25\n1=" + longName +
+            "\n0=/ten.yax\n5=/five&six.hog\n[Misc]\nAnimate=0\nSaveDir=/tmp\n[Descent Files]\nMainPIG=" +
+            ws.dir.file("descent.pig") + "\n");
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         ProgramSettings& settings = programSettings();
@@ -236,7 +267,7 @@ private slots:
         QCOMPARE(settings.SaveDir, QString("/tmp"));
         form->show();
         QCOMPARE(recentItemTexts(*form),
-                 QStringList({"&1 " + q(longName.substr(0, 79)), "&5 /five.hog", "&0 /ten.yax"}));
+                 QStringList({"&1 " + q(longName.substr(0, 79)), "&5 /five&&six.hog", "&0 /ten.yax"}));
         QCOMPARE(form->File1->actions().size(), 11 + 1 + 3);
         QVERIFY(form->File1->actions()[11]->isSeparator());
         QCOMPARE(form->recentFileItems()[0]->statusTip(), QString("Open this file"));
@@ -247,6 +278,7 @@ private slots:
         QCOMPARE(q(ini.readString("Recent Files List", "0", "")), QString("/ten.yax"));
         QVERIFY(!ini.hasKey("Recent Files List", "2"));
         QCOMPARE(ini.readString("Misc", "Animate", ""), std::string("0"));
+        QCOMPARE(ini.readString("Misc", "SaveDir", ""), std::string("/tmp"));
     }
 
     void noRecentFilesMeansNoItemsAndTheTenKeysAreStillWritten() {
@@ -312,6 +344,17 @@ private slots:
         QCOMPARE(dlg.shown.last().text, QString("/keep1.yax is not a PIG patch file"));
     }
 
+    void addingComparesTheCutNameExactly() {
+        ProgramSettings settings;
+        settings.NumRecentFiles = 3;
+        settings.RecentFiles[1] = "/a.hog";
+        const QString longName = "/" + QString(100, 'n') + ".hog";
+        for (const QString& path : {QString("/A.hog"), longName, longName}) settings.AddRecentFile(path);
+        QCOMPARE(settings.RecentFiles[1], longName.left(79));
+        QCOMPARE(settings.RecentFiles[2], QString("/A.hog"));
+        QCOMPARE(settings.RecentFiles[3], QString("/a.hog"));
+    }
+
     void removingFromAFullListEmptiesTheLastPlace() {
         ProgramSettings settings;
         for (int i = 1; i <= 10; ++i) settings.RecentFiles[i] = QString("/f%1.hog").arg(i);
@@ -340,8 +383,10 @@ private slots:
         });
         form->saveMainHogFileAs2->trigger();
         QCOMPARE(dlg.shown.last().file.objectName, QString("saveMainHogDlg"));
+        QCOMPARE(dlg.shown.last().helpContext, 102);
         QCOMPARE(dlg.shown.last().file.directory, ws.path(""));
         QCOMPARE(dlg.shown.last().file.fileName, QString("descent.hog"));
+        QCOMPARE(form->mainMeter->maximum(), 13);
         QCOMPARE(steps, QList<int>({0, 5, 10}));
         QVERIFY(barShown);
         QVERIFY(!form->mainMeterBar->isVisible());
@@ -371,6 +416,7 @@ private slots:
         form->saveMainPigFileAs2->trigger();
         QCOMPARE(dlg.shown[0].file.objectName, QString("saveMainPigDlg"));
         QCOMPARE(dlg.shown[0].file.fileName, QString("descent.pig"));
+        QCOMPARE(dlg.shown[0].file.directory, ws.path(""));
         QCOMPARE(dlg.shown.size(), 1);
         QCOMPARE(form->mainMeter->maximum(), 32);
         // Every tenth image, then every tenth sound (counted on from the images).
@@ -382,6 +428,30 @@ private slots:
         QVERIFY(!form->MainPigChanged);
         QCOMPARE(form->DefaultDir, ws.path(""));
         QCOMPARE(yaxtest::readFile(ws.dir.file("new.pig")), yaxtest::readFile(ws.dir.file("descent.pig")));
+    }
+
+    void aFailedSaveKeepsTheMainFilesAndTheirChanges() {
+        Workspace ws;
+        ws.writeMainFiles();
+        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        form->show();
+        form->MainHogChanged = true;
+        form->MainPigChanged = true;
+        for (QAction* save : {form->saveMainHogFileAs2, form->saveMainPigFileAs2}) {
+            dlg.choose(ws.path("nowhere/new.file"));
+            save->trigger();
+            QCOMPARE(dlg.shown.last().kind, BoxKind::Error);
+            QVERIFY(!form->mainMeterBar->isVisible());
+        }
+        QCOMPARE(form->MainHogPath, ws.path("descent.hog"));
+        QCOMPARE(form->MainPigPath, ws.path("descent.pig"));
+        QVERIFY(form->MainHogChanged);
+        QVERIFY(form->MainPigChanged);
+        QCOMPARE(statusOf(*form, "pigStatusBar"),
+                 "Main PIG file: " + ws.path("descent.pig") + " (version 1.4)");
+        QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
     void aBrokenMainFileEndsTheOperationInOneErrorBox() {
@@ -431,9 +501,60 @@ private slots:
         QVERIFY(!form->MainPigChanged);
         QCOMPARE(form->DefaultDir, q(other.path()));
         QCOMPARE(dlg.unanswered, 0);
+        form.reset();
+        QCOMPARE(yax::IniFile::load(ws.dir.file("yax.ini")).readString("Descent Files", "MainPIG", ""),
+                 other.file("other.pig"));
     }
 
+    void openingAnotherMainHogKeepsChangesUntilTheyAreSavedOrGivenUp() {
+        Workspace ws;
+        ws.writeMainFiles();
+        yaxtest::TempDir other;
+        writeHog(other.file("other.hog"), {{"level01.rdl", "level"}});
+        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        form->MainHogChanged = true;
+        // A file that is not a HOG file is ignored without a question.
+        dlg.choose(ws.path("descent.pig"));
+        form->openMainHogFile2->trigger();
+        QCOMPARE(dlg.log(), QStringList({"open: Open main HOG file"}));
+        // Yes, then cancelling the save dialog: the changes stay and nothing is loaded.
+        dlg.choose(q(other.file("other.hog")));
+        dlg.answer(Answer::Yes);
+        dlg.cancelNextDialog();
+        form->openMainHogFile2->trigger();
+        QCOMPARE(dlg.log().mid(1), QStringList({"open: Open main HOG file",
+                                                "confirm: HOG resources have changed.\rSave main HOG file?",
+                                                "save: Save main HOG file"}));
+        QCOMPARE(form->MainHogPath, ws.path("descent.hog"));
+        QVERIFY(form->MainHogChanged);
+        // No: the other file is loaded; without "reactor.pof" it is version 1.4.
+        dlg.choose(q(other.file("other.hog")));
+        dlg.answer(Answer::No);
+        form->openMainHogFile2->trigger();
+        QCOMPARE(statusOf(*form, "hogStatusBar"),
+                 "Main HOG file: " + q(other.file("other.hog")) + " (version 1.4)");
+        QVERIFY(!form->MainHogChanged);
+        QCOMPARE(form->MainEntries.size(), size_t(1));
+        QCOMPARE(dlg.unanswered, 0);
+    }
+
+    void closingWithBothFilesChangedAsksBothQuestions_data() {
+        QTest::addColumn<int>("hogAnswer");
+        QTest::addColumn<int>("pigAnswer");
+        QTest::addColumn<bool>("closes");
+        // Yes opens the save dialog, which is cancelled here.
+        QTest::newRow("cancel, then no") << int(Answer::Cancel) << int(Answer::No) << false;
+        QTest::newRow("no, then cancel") << int(Answer::No) << int(Answer::Cancel) << false;
+        QTest::newRow("hog saving cancelled") << int(Answer::Yes) << int(Answer::No) << false;
+        QTest::newRow("pig saving cancelled") << int(Answer::No) << int(Answer::Yes) << false;
+        QTest::newRow("no, then no") << int(Answer::No) << int(Answer::No) << true;
+    }
     void closingWithBothFilesChangedAsksBothQuestions() {
+        QFETCH(int, hogAnswer);
+        QFETCH(int, pigAnswer);
+        QFETCH(bool, closes);
         Workspace ws;
         ws.writeMainFiles();
         ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
@@ -442,24 +563,21 @@ private slots:
         form->show();
         form->MainHogChanged = true;
         form->MainPigChanged = true;
-        dlg.answer(Answer::Cancel);
-        dlg.answer(Answer::No);
-        QVERIFY(!form->close());
-        QCOMPARE(dlg.log(),
-                 QStringList({"confirm: HOG resources have changed.\rSave main HOG file before closing?",
-                              "confirm: PIG resources have changed.\rSave main PIG file before closing?"}));
-        QVERIFY(form->isVisible());
-        // Yes, then cancelling the save dialog, also keeps the window.
-        dlg.shown.clear();
-        dlg.answer(Answer::No);
-        dlg.answer(Answer::Yes);
-        dlg.cancelNextDialog();
-        QVERIFY(!form->close());
-        QCOMPARE(dlg.log().last(), QString("save: Save main PIG file"));
-        // Both No: the window closes and the settings are written.
-        dlg.answer(Answer::No);
-        dlg.answer(Answer::No);
-        QVERIFY(form->close());
+        QStringList expected{"confirm: HOG resources have changed.\rSave main HOG file before closing?"};
+        dlg.answer(Answer(hogAnswer));
+        if (Answer(hogAnswer) == Answer::Yes) {
+            dlg.cancelNextDialog();
+            expected << "save: Save main HOG file";
+        }
+        expected << "confirm: PIG resources have changed.\rSave main PIG file before closing?";
+        dlg.answer(Answer(pigAnswer));
+        if (Answer(pigAnswer) == Answer::Yes) {
+            dlg.cancelNextDialog();
+            expected << "save: Save main PIG file";
+        }
+        QCOMPARE(form->close(), closes);
+        QCOMPARE(dlg.log(), expected);
+        QCOMPARE(form->isVisible(), !closes);
         QCOMPARE(dlg.unanswered, 0);
     }
 

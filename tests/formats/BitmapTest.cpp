@@ -306,6 +306,10 @@ TEST(BitmapEncode, RowOfExactly255EncodedBytesIsAccepted) {
     const EncodedImage refused = EncodeImageData(dibFromRows({runsRow(128)}));
     EXPECT_FALSE(refused.compressed);
     EXPECT_EQ(refused.data, runsRow(128));
+    // 255 code bytes and the end code: 256, one too many.
+    Bytes oneLiteralMore = runsRow(127);
+    oneLiteralMore.push_back(9);
+    EXPECT_FALSE(EncodeImageData(dibFromRows({oneLiteralMore})).compressed);
 }
 
 TEST(BitmapExport, PillowReadsOurBmpWithTheSamePixelsAndPalette) {

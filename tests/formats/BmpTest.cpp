@@ -309,6 +309,12 @@ TEST(BmpImport, ReadsTopDownRowsAndShortColourTables) {
     Bytes noCount = buildBmp({8, 5, 3, table, true, true, rows});
     putInt32(noCount.data() + 46, 0);
     EXPECT_EQ(imageRows(importBytes(noCount)), expected);
+    // Rows start at the pixel-row offset, also when a gap follows the table.
+    Bytes gap = buildBmp({8, 5, 3, table, true, false, rows});
+    gap.insert(gap.begin() + 54 + 12, 8, 0xEE);
+    putInt32(gap.data() + 2, static_cast<std::int32_t>(gap.size()));
+    putInt32(gap.data() + 10, 54 + 12 + 8);
+    EXPECT_EQ(imageRows(importBytes(gap)), expected);
     // Pixels beyond a short table have no colour: 255.
     const Dib beyond = importBytes(buildBmp({8, 2, 1, table, true, false, {{1, 7}}}));
     EXPECT_EQ(imageRows(beyond), (std::vector<Bytes>{{91, 255}}));

@@ -45,12 +45,15 @@ TEST(IsHMPFile, SignatureAndLengthRules) {
     Bytes exact = hmpBytes({});
     Bytes lower = exact;
     lower[0] = 'h';
+    Bytes lastLetter = exact;
+    lastLetter[7] = 'Q';
     Bytes withTrailer = hmpBytes({{0x80, 0xFF, 0x2F, 0x00}});
     withTrailer.insert(withTrailer.end(), 400, 0);
     std::vector<Case> cases = {
         {"775 bytes", Bytes(775, 0), false},
         {"776 bytes, length 776", exact, true},
         {"lower-case signature", lower, false},
+        {"signature differing in its last letter", lastLetter, false},
         {"written with the 400-byte trailer", withTrailer, true},
         {"length field beyond the file", hmpBytes({}, 0, 777), false},
     };

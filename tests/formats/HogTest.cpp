@@ -58,7 +58,8 @@ TEST(IsHogFile, SignatureRules) {
     struct Case {
         std::string bytes;
         bool expect;
-    } cases[] = {{"DHF", true}, {"DHFxyz", true}, {"DH", false}, {"dhf", false}, {"XDHF", false}};
+    } cases[] = {{"DHF", true},  {"DHFxyz", true}, {"DH", false},
+                 {"dhf", false}, {"DHX", false},   {"XDHF", false}};
     for (const auto& c : cases) {
         yaxtest::writeText(dir.file("a.hog"), c.bytes);
         EXPECT_EQ(IsHogFile(dir.file("a.hog")), c.expect) << c.bytes;
@@ -170,6 +171,33 @@ TEST(WriteHogFile, WritesEntriesFromSourceReplacementFilesAndSongsInMemory) {
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"new.rdl", "out.hog", "src.hog", "two"}));
 }
 
+TEST(WriteHogFile, AfterASaveTheSongRecordsPointIntoTheNewFile) {
+    TempDir dir;
+    yaxtest::writeFile(dir.file("src.hog"), hogBytes({{"a.txt", Bytes(5, 1)},
+                                                      {"game01.hmp", songBytes(1)},
+                                                      {"game02.hmp", songBytes(2)}}));
+    HogDirectory d = ReadHogDirectory(dir.file("src.hog"));
+    yaxtest::writeText(dir.file("longer.txt"), "a longer text");  // moves every later entry
+    d.entries[0]->SourcePath = dir.file("longer.txt");
+    d.entries[0]->Size = 13;
+    d.songs[0]->Song = THMPFile::CreateFromFile(dir.file("src.hog"), d.songs[0]->DataPos);
+    d.entries[1]->SourcePath = THogDirEntry::kSongInMemory;
+
+    WriteHogFile(dir.file("out.hog"), d.entries, d.songs, dir.file("src.hog"));
+
+    const HogDirectory fresh = ReadHogDirectory(dir.file("out.hog"));
+    ASSERT_EQ(fresh.songs.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(d.songs[i]->DataPos, fresh.songs[i]->DataPos) << i;
+        EXPECT_EQ(d.songs[i]->Size, fresh.songs[i]->Size) << i;
+        EXPECT_EQ(d.entries[i + 1]->DataPos, fresh.entries[i + 1]->DataPos) << i;
+    }
+    // A copy made after the save reads the song from where the record now points.
+    Bytes second = songBytes(2);
+    second.insert(second.end(), 400, 0);
+    EXPECT_EQ(TMusic(dir.file("out.hog"), *d.songs[1]).Song->toBytes(), second);
+}
+
 TEST(WriteHogFile, ASongInMemoryReplacesOnlyTheFirstEntryOfItsName) {
     TempDir dir;
     yaxtest::writeFile(dir.file("dup.hog"),
@@ -219,6 +247,9 @@ TEST(WriteHogFile, AFailedWriteChangesNothing) {
     HogDirectory bad = ReadHogDirectory(dir.file("bad.hog"));
     bad.entries[0]->Size = 1000;
     EXPECT_THROW(WriteHogFile(dir.file("copy.hog"), bad.entries, bad.songs, dir.file("bad.hog")), FileError);
+    EXPECT_FALSE(fileExists(dir.file("copy.hog")));
+    // An entry of a file never saved that has no replacement file has nothing to be written from.
+    EXPECT_THROW(WriteHogFile(dir.file("copy.hog"), bad.entries, bad.songs, ""), FileError);
     EXPECT_FALSE(fileExists(dir.file("copy.hog")));
 }
 

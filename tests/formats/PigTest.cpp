@@ -129,17 +129,21 @@ TEST(ReadMainPig, TellsTheLayoutByTheFirstValue) {
     EXPECT_EQ(dataOf(dir.file("b.pig"), b, *b.sounds[1]), pig.sounds[1].data);
 }
 
-TEST(ReadMainPig, TruncatedHeadersAreAFileErrorNamingTheFile) {
+TEST(ReadMainPig, DamagedHeadersAreAFileErrorNamingTheFile) {
     TempDir dir;
-    Bytes bytes = buildPig(samplePig());
-    bytes.resize(8 + 3 * 17);
-    writeFile(dir.file("short.pig"), bytes);
-    for (auto reader : {&ReadMainPig, &ReadPatchFile}) {
-        try {
-            reader(dir.file("short.pig"));
-            ADD_FAILURE() << "no error";
-        } catch (const FileError& e) {
-            EXPECT_EQ(e.file(), dir.file("short.pig"));
+    Bytes cut = buildPig(samplePig());
+    cut.resize(8 + 3 * 17);
+    // Negative counts pass IsPigFile, so the reader meets them.
+    const Bytes damaged[] = {cut, counts(-1, 0, 64), counts(0, -1, 64)};
+    for (const Bytes& bytes : damaged) {
+        writeFile(dir.file("bad.pig"), bytes);
+        for (auto reader : {&ReadMainPig, &ReadPatchFile}) {
+            try {
+                reader(dir.file("bad.pig"));
+                ADD_FAILURE() << "no error";
+            } catch (const FileError& e) {
+                EXPECT_EQ(e.file(), dir.file("bad.pig"));
+            }
         }
     }
 }
@@ -241,6 +245,10 @@ TEST(ImageSize, OnlySizesTheHeaderBytesCanHoldAreStorable) {
             << int(c.frame) << " " << c.width << "x" << c.height;
     EXPECT_EQ(imageSizeProblem(0, 300, 20),
               "An image can be at most 255 pixels wide; this one is 300 pixels wide.");
+    EXPECT_EQ(imageSizeProblem(0, 20, 300),
+              "An image can be at most 255 pixels high; this one is 300 pixels high.");
+    EXPECT_EQ(imageSizeProblem(0x80, 319, 20),
+              "A wide still image must be 320 pixels wide; this one is 319 pixels wide.");
 
     TTexture image;
     image.FrameFlags = 0xC0;
@@ -265,6 +273,8 @@ TEST(SaveMainPigAs, AFailedSaveChangesNothing) {
          false},
         {"replaced block too short", [](PigContents& p, Bytes&) { p.images[0]->DataHandle = Bytes(10); },
          false},
+        {"replaced sound block too short",
+         [](PigContents& p, Bytes&) { p.sounds[0]->DataHandle = Bytes(999); }, false},
         {"image offset past the end", [](PigContents& p, Bytes&) { p.images[0]->DataOffset = 1 << 30; },
          true},
         {"negative image offset", [](PigContents& p, Bytes&) { p.images[3]->DataOffset = -1000000; }, true},

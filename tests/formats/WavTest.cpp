@@ -108,6 +108,9 @@ TEST(WavExport, SamplesComeFromTheGivenBlockTheSoundsBlockOrThePigFileAllOfThem)
     EXPECT_EQ(Bytes(image.begin() + 44, image.end()), (Bytes{9, 8, 0, 0}));
     image = BuildWavImage(dir.file("missing.pig"), 0, nullptr, own);
     EXPECT_EQ(Bytes(image.begin() + 44, image.end()), (Bytes{1, 2, 3, 4}));
+    const Bytes longer = ramp(100000);  // longer than Length: only Length samples are taken
+    image = BuildWavImage(dir.file("missing.pig"), 0, &longer, own);
+    EXPECT_EQ(Bytes(image.begin() + 44, image.end()), Bytes(longer.begin(), longer.begin() + 4));
 
     TSound pastEnd = sound(200, static_cast<std::int32_t>(pig.size()) - 100);
     EXPECT_THROW(BuildWavImage(dir.file("s.pig"), 0, nullptr, pastEnd), FileError);
@@ -167,6 +170,7 @@ TEST(WavCheck, RefusesWhatTheReaderCannotTakeWithItsMessages) {
     };
     const Case cases[] = {
         {"valid.wav", valid, true, {}},
+        {"empty.wav", wavFile(1, 11025, 8, {{"data", Bytes()}}), true, {}},  // 44 bytes, no samples
         {"short.wav", Bytes(valid.begin(), valid.begin() + 43), false, {}},
         {"riff.wav", edited(0, "RIFX"), false, {notWav}},
         {"wave.wav", edited(8, "WAVF"), false, {notWav}},
@@ -236,6 +240,8 @@ TEST(WavImport, ConvertsRatesSampleSizesAndChannels) {
     // Up-sampling repeats frames: 3 frames at 5512 give round(3 x 11025 / 5512) = 6 samples,
     // sample t taking frame round(t x 5512 / 11025).
     EXPECT_EQ(readWav(dir, wavFile(1, 5512, 8, {{"data", {10, 20, 30}}})), (Bytes{10, 10, 20, 20, 30, 30}));
+    // A sample that rounds to the frame after the last one is silence: 1 frame at 4000 gives 3 samples.
+    EXPECT_EQ(readWav(dir, wavFile(1, 4000, 8, {{"data", {10}}})), (Bytes{10, 10, 128}));
 }
 
 TEST(WavImport, SkipsExtraFormatBytesAndEveryChunkBeforeTheData) {

@@ -27,6 +27,7 @@ TEST(BinaryFile, ErrorsNameTheFileTheOperationAndTheReason) {
     EXPECT_THROW(f.read(buf, 4), FileError);
     f.seek(0);
     EXPECT_THROW(f.read(100000000), FileError);  // never allocates more than the file holds
+    EXPECT_THROW(f.read(std::size_t{1} << 50), FileError);  // a hostile size, not an allocation failure
 }
 
 TEST(BinaryFile, BufferedWritesKeepPositionAndContent) {

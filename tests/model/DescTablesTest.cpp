@@ -31,6 +31,8 @@ TEST(DescTables, ImageLookupOrder) {
     EXPECT_EQ(t.TextureDescIndex("wall02"), 1) << "the first matching prefix wins";
     EXPECT_EQ(t.TextureDescIndex("WALL01"), 0) << "case-sensitive";
     EXPECT_EQ(t.TextureDescIndex("w"), 0) << "a name shorter than the prefix never matches it";
+    EXPECT_EQ(t.TextureDescIndex("zz"), 2) << "a name equal to a prefix matches it";
+    EXPECT_EQ(t.TextureDescIndex("r5"), 8) << "record 8 is the last prefix";
     EXPECT_EQ(t.textureDesc("nothing").DescText, "other");
 
     DescTables onlyPrefixes = tables(prefixRecords());  // N1 = 8
@@ -77,6 +79,10 @@ TEST(DescTables, FileRoundTripAndShortFiles) {
     } catch (const FileError& e) {
         EXPECT_EQ(e.file(), dir.file("yax.dat"));
     }
+    // The image table needs its eight prefix records.
+    auto sevenPrefixes = prefixRecords();
+    sevenPrefixes.pop_back();
+    EXPECT_THROW(DescTables::fromBytes(tables(sevenPrefixes).toBytes(), "yax.dat"), FileError);
     yaxtest::Bytes hostile;
     yaxtest::appendInt32(hostile, 0x7fffffff);
     EXPECT_THROW(DescTables::fromBytes(hostile, "yax.dat"), FileError);

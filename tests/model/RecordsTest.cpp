@@ -104,6 +104,9 @@ TEST(THogDirEntry, NameFieldAndType) {
     EXPECT_EQ(e.DiskName[11], 0);
     EXPECT_EQ(e.DiskName[12], 0);
     EXPECT_EQ(e.type(), "RDL");
+    HogNameField noZero;
+    noZero.fill('a');  // a damaged field without its terminator still gives at most 12 characters
+    EXPECT_EQ(THogDirEntry(noZero, 0, 0).Name, std::string(12, 'a'));
     for (const char* song : {"a.hmp", "B.HMQ", "c.Hmp", "xHMP"}) EXPECT_TRUE(isSongName(song)) << song;
     for (const char* other : {"a.txt", "hmp.rdl", "mp"}) EXPECT_FALSE(isSongName(other)) << other;
 }

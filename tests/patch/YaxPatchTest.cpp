@@ -152,16 +152,20 @@ TEST(YaxPatch, DefaultExtensionsInBothCasesExactCaseFirst) {
 TEST(YaxPatch, EveryPlaceOfADuplicateKeyGetsThePatchData) {
     TempDir dir;
     TestPig main = mainPig();
-    main.images.push_back(main.images[2]);  // "eye" frame 0x41 twice
+    // "eye" frame 0x41 three times, "boom" twice: the two counts differ.
+    main.images.push_back(main.images[2]);
+    main.images.insert(main.images.begin(), main.images[2]);
     main.sounds.insert(main.sounds.begin(), main.sounds[1]);
     writeFile(dir.file("descent.pig"), buildPig(main));
-    writeFile(dir.file("fix.yax"), buildPig(patchPig()));
+    TestPig patch = patchPig();
+    patch.sounds.push_back(testSound("boom", 40, 25));  // a later record of a key is not taken
+    writeFile(dir.file("fix.yax"), buildPig(patch));
     ProcessResult r = yaxpatch({dir.file("descent.pig"), dir.file("fix.yax")});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(lines(r.out).back(), "Sound patches added: 2");
-    EXPECT_EQ(lines(r.out)[9], "Image patches added: 2");
+    EXPECT_EQ(lines(r.out)[9], "Image patches added: 3");
     TestPig expected = main;
-    expected.images[2] = expected.images[4] = patchPig().images[0];
+    expected.images[0] = expected.images[3] = expected.images[5] = patchPig().images[0];
     expected.sounds[0] = expected.sounds[2] = patchPig().sounds[0];
     EXPECT_EQ(readFile(dir.file("descent.pig")), buildPig(expected));
 }

@@ -14,6 +14,8 @@ TEST(CommandLine, HelpListsEveryCommandAndExitsZero) {
                           "demo"})
         EXPECT_NE(r.out.find(std::string("yaxtool ") + c), std::string::npos) << c;
 
+    EXPECT_EQ(yaxtool({"-h"}).out, r.out);
+
     r = yaxtool({"hog", "add", "--help"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("yaxtool hog add HOG FILE... [-o OUT]"), std::string::npos) << r.out;

@@ -1,4 +1,7 @@
 // dat build | show with every palette source; music info.
+#include <map>
+
+#include "DescTables.h"
 #include "ToolTestSupport.h"
 
 using namespace tooltest;
@@ -54,9 +57,14 @@ TEST(DatTool, ShowPrintsTheTablesAndMatchesTheBuiltFile) {
     const std::vector<std::string> first = {"image", "0", "", "?", "Unidentified image"};
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows[0], first);
-    int palettes = 0;
-    for (const auto& row : rows) palettes += row[0] == "palette";
-    EXPECT_EQ(palettes, 256);
+    // One line per record of each table, then the palette.
+    const auto tables = yax::DescTables::load(dir.file("yax.dat"));
+    std::map<std::string, std::size_t> lines;
+    for (const auto& row : rows) ++lines[row[0]];
+    EXPECT_EQ(lines["image"], tables.textureDescs().size());
+    EXPECT_EQ(lines["sound"], tables.soundDescs().size());
+    EXPECT_EQ(lines["music"], tables.musicDescs().size());
+    EXPECT_EQ(lines["palette"], 256u);
 }
 
 TEST(DatTool, RefusesBadPaletteSources) {
@@ -151,5 +159,6 @@ TEST(MusicTool, VolumeScalesNoteVelocities) {
     auto r = yaxtool({"music", "volume", dir.file("song.hmp"), "200", dir.file("loud.hmp")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(yaxtest::readFile(dir.file("loud.hmp")), hmpBytes({noteTrack(60, 100), noteTrack(62, 127)}, 3));
-    expectUsageError(yaxtool({"music", "volume", dir.file("song.hmp"), "0", dir.file("x.hmp")}));
+    for (const char* percent : {"0", "301"})
+        expectUsageError(yaxtool({"music", "volume", dir.file("song.hmp"), percent, dir.file("x.hmp")}));
 }

@@ -64,12 +64,23 @@ TEST(DemoTool, MainPigHoldsEveryKindOfImageNamedAfterTheTables) {
 }
 
 TEST(DemoTool, ScaleMultipliesTheCountsUpToTheFileLimits) {
-    for (const auto& [scale, images, sounds] : {std::tuple{"3", 78u, 30u}, std::tuple{"400", 4000u, 400u}}) {
+    // At --scale 400 the main PIG is the size of a full game file; the images added are named after
+    // the tables too.
+    const auto tables = yax::DescTables::load(yaxtest::binDir() + "/yax.dat");
+    for (const auto& [scale, images, sounds, megabytes] :
+         {std::tuple{"3", 78u, 30u, 2.9}, std::tuple{"400", 4000u, 400u, 150.0}}) {
         TempDir dir;
         ASSERT_EQ(yaxtool({"demo", dir.path(), "--scale", scale}).exitCode, 0);
         const auto out = yaxtool({"pig", "list", dir.file("descent.pig")}).out;
         EXPECT_EQ(rowsOf("image", out).size(), images) << scale;
+        for (const auto& row : rowsOf("image", out)) {
+            if (row[2] != "misc01") {
+                EXPECT_NE(tables.TextureDescIndex(row[2]), 0) << row[2];
+            }
+        }
         EXPECT_EQ(rowsOf("sound", out).size(), sounds) << scale;
+        EXPECT_NEAR(std::filesystem::file_size(dir.file("descent.pig")) / 1e6, megabytes, megabytes / 20)
+            << scale;
     }
     expectUsageError(yaxtool({"demo", "x", "--scale", "0"}));
 }

@@ -110,8 +110,11 @@ TEST(HogTool, AddReplacesExactNamesInPlaceAndAppendsOthers) {
 
 TEST(HogTool, DeleteRemovesNamedEntriesAndRefusesUnknownNames) {
     TempDir dir;
-    writeFile(dir.file("a.hog"),
-              hogBytes({{"a.txt", kText}, {"game01.hmp", hmpBytes({noteTrack()})}, {"b.txt", kLevel}}));
+    // Every entry of a name goes, also when the name is there twice.
+    writeFile(dir.file("a.hog"), hogBytes({{"a.txt", kText},
+                                           {"game01.hmp", hmpBytes({noteTrack()})},
+                                           {"b.txt", kLevel},
+                                           {"a.txt", kLevel}}));
     auto r = yaxtool({"hog", "delete", dir.file("a.hog"), "game01.hmp", "a.txt"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(readFile(dir.file("a.hog")), hogBytes({{"b.txt", kLevel}}));

@@ -142,7 +142,8 @@ TEST(PigTool, ReplaceImageStretchesOrCutsAWindowThenSaves) {
     r = yaxtool({"pig", "replace-image", pig, "0", dir.file("no.bmp")});
     expectError(r);
     EXPECT_NE(r.err.find("no.bmp is not a BMP bitmap file"), std::string::npos) << r.err;
-    expectUsageError(yaxtool({"pig", "replace-image", pig, "0", dir.file("title.bmp"), "--size", "400x10"}));
+    for (const char* size : {"400x10", "10x201"})
+        expectUsageError(yaxtool({"pig", "replace-image", pig, "0", dir.file("title.bmp"), "--size", size}));
     EXPECT_EQ(yaxtest::readFile(pig), before);
 }
 
@@ -193,7 +194,8 @@ TEST(PigTool, SoundsExportReplaceAndVolume) {
     r = yaxtool({"pig", "replace-sound", dir.file("louder.yax"), "1", dir.file("bad.wav")});
     expectError(r);
     EXPECT_NE(r.err.find("bad.wav is not a WAV sound file"), std::string::npos) << r.err;
-    expectUsageError(yaxtool({"pig", "volume", dir.file("p.yax"), "0", "301"}));
+    for (const char* percent : {"0", "301", "50x"})
+        expectUsageError(yaxtool({"pig", "volume", dir.file("p.yax"), "0", percent}));
 }
 
 TEST(PigTool, MainPigSavesKeepTheirLayoutPrefix) {
@@ -225,10 +227,29 @@ TEST(PigTool, ExportRefusesNamesThatLeaveTheFolderAndReportsProgress) {
     EXPECT_NE(r.err.find("\"../up.bmp\""), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("\"a/b.wav\""), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("yaxtool: exported 100 of 124\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("exported 10 of"), std::string::npos) << r.err;  // every hundredth only
     EXPECT_NE(r.err.find("p.yax\": unexpected end of file"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir.file("out/cut.bmp")));
     EXPECT_TRUE(std::filesystem::exists(dir.file("out/ok.bmp")));
     EXPECT_TRUE(std::filesystem::exists(dir.file("out/s119.wav")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("up.bmp")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("out/a")));
+
+    // A damaged resource alone also makes the export fail.
+    pig.images.erase(pig.images.begin() + 1);
+    pig.sounds.clear();
+    writeFile(dir.file("p.yax"), yaxtest::buildPig(pig));
+    r = yaxtool({"pig", "export", dir.file("p.yax"), dir.file("out2")});
+    expectError(r);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("out2/ok.bmp")));
+}
+
+TEST(PigTool, AnIndexIntoAnEmptyListIsAnError) {
+    TempDir dir;
+    yaxtest::TestPig pig;
+    pig.sounds = {yaxtest::testSound("laser", 10, 1)};
+    writeFile(dir.file("p.yax"), yaxtest::buildPig(pig));
+    auto r = yaxtool({"pig", "export-image", dir.file("p.yax"), "0", dir.file("x.bmp")});
+    expectError(r);
+    EXPECT_NE(r.err.find("the file has no images"), std::string::npos) << r.err;
 }

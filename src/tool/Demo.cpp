@@ -24,7 +24,7 @@
 #include "DescTables.h"
 #include "FileError.h"
 #include "Hog.h"
-#include "HogEdit.h"
+#include "HogDocument.h"
 #include "IniFile.h"
 #include "Midi.h"
 #include "Paths.h"

@@ -5,7 +5,7 @@
 
 #include "FileError.h"
 #include "Hog.h"
-#include "HogEdit.h"
+#include "HogDocument.h"
 #include "Paths.h"
 #include "Tool.h"
 

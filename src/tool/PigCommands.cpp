@@ -9,6 +9,7 @@
 #include "FileError.h"
 #include "Paths.h"
 #include "Pig.h"
+#include "PigDocument.h"
 #include "ResourceClipboard.h"
 #include "ResourceEdit.h"
 #include "ResourceNames.h"
@@ -20,29 +21,11 @@ namespace yaxtool {
 
 namespace {
 
-struct PigDocument {
-    std::string path;
-    bool patch = false;  // a PIG patch file (*.yax): saved as a patch, not as a main PIG
-    yax::PigContents pig;
-};
+using yax::PigDocument;
 
-PigDocument openPig(const std::string& path) {
-    if (!yax::IsPigFile(path)) throw yax::FileError(path, "open", "not a PIG file");
-    PigDocument doc;
-    doc.path = path;
-    doc.patch = yax::fileType(path) == "YAX";
-    doc.pig = doc.patch ? yax::ReadPatchFile(path) : yax::ReadMainPig(path);
-    return doc;
-}
+PigDocument openPig(const std::string& path) { return yax::openPigDocumentByType(path); }
 
-// Save Main PIG File As, or the patch document's save.
-void savePig(PigDocument& doc, const std::string& target) {
-    if (doc.patch)
-        yax::WritePatchFile(doc.path, target, doc.pig);
-    else
-        yax::SaveMainPigAs(doc.path, target, doc.pig);
-    doc.path = target;
-}
+void savePig(PigDocument& doc, const std::string& target) { yax::savePigDocument(doc, target); }
 
 std::size_t resourceIndex(const std::string& text, std::size_t count, const char* what) {
     if (count == 0) throw ToolError(std::string("the file has no ") + what + "s");
@@ -52,7 +35,7 @@ std::size_t resourceIndex(const std::string& text, std::size_t count, const char
 
 int pigList(const Args& args) {
     const PigDocument doc = openPig(args.positional[0]);
-    const yax::PigContents& pig = doc.pig;
+    const yax::PigContents& pig = doc.contents;
     printRecord({"version", yax::TrimLeftText(yax::RealToText(pig.version(), 3, 1)), "headeroffset",
                  std::to_string(pig.headerOffset), "datastart", std::to_string(pig.dataStart)});
     for (std::size_t i = 0; i < pig.images.size(); ++i) {
@@ -76,8 +59,8 @@ const std::string& pigOutput(const Args& args) {
 int exportImage(const Args& args) {
     const PigDocument doc = openPig(args.positional[0]);
     const yax::TTexture& image =
-        *doc.pig.images[resourceIndex(args.positional[1], doc.pig.images.size(), "image")];
-    yax::SaveTextureBMP(doc.path, doc.pig.dataStart, args.positional[2], image, gameTables().GameColors());
+        *doc.contents.images[resourceIndex(args.positional[1], doc.contents.images.size(), "image")];
+    yax::SaveTextureBMP(doc.FileName, doc.contents.dataStart, args.positional[2], image, gameTables().GameColors());
     return 0;
 }
 
@@ -93,7 +76,7 @@ std::pair<long, long> parsePair(const std::string& text, char separator, const s
 
 int replaceImage(const Args& args) {
     PigDocument doc = openPig(args.positional[0]);
-    yax::TTexture& image = *doc.pig.images[resourceIndex(args.positional[1], doc.pig.images.size(), "image")];
+    yax::TTexture& image = *doc.contents.images[resourceIndex(args.positional[1], doc.contents.images.size(), "image")];
     const std::string& bmp = args.positional[2];
     yax::ImportChoice choice = yax::defaultImportChoice(image);
     if (args.has("--size")) {
@@ -122,7 +105,7 @@ int exportAll(const Args& args) {
     std::string dir = args.positional[1];
     std::filesystem::create_directories(dir);
     if (dir.back() != '/') dir += '/';
-    const std::size_t total = doc.pig.images.size() + doc.pig.sounds.size();
+    const std::size_t total = doc.contents.images.size() + doc.contents.sounds.size();
     std::size_t done = 0;
     int failures = 0;
     auto step = [&] {
@@ -144,18 +127,18 @@ int exportAll(const Args& args) {
             ++failures;
         }
     };
-    yax::BinaryFile pig = yax::BinaryFile::openRead(doc.path);
-    for (const auto& image : doc.pig.images) {
+    yax::BinaryFile pig = yax::BinaryFile::openRead(doc.FileName);
+    for (const auto& image : doc.contents.images) {
         const std::string name = yax::imageFileName(*image);
         if (safe(name))
             save([&] {
-                yax::SaveTextureBMP(pig, doc.pig.dataStart, dir + name, *image, gameTables().GameColors());
+                yax::SaveTextureBMP(pig, doc.contents.dataStart, dir + name, *image, gameTables().GameColors());
             });
         step();
     }
-    for (const auto& sound : doc.pig.sounds) {
+    for (const auto& sound : doc.contents.sounds) {
         const std::string name = yax::soundFileName(*sound);
-        if (safe(name)) save([&] { yax::SaveSoundWAV(doc.path, doc.pig.dataStart, *sound, dir + name); });
+        if (safe(name)) save([&] { yax::SaveSoundWAV(doc.FileName, doc.contents.dataStart, *sound, dir + name); });
         step();
     }
     return failures ? 1 : 0;
@@ -164,14 +147,14 @@ int exportAll(const Args& args) {
 int exportSound(const Args& args) {
     const PigDocument doc = openPig(args.positional[0]);
     const yax::TSound& sound =
-        *doc.pig.sounds[resourceIndex(args.positional[1], doc.pig.sounds.size(), "sound")];
-    yax::SaveSoundWAV(doc.path, doc.pig.dataStart, sound, args.positional[2]);
+        *doc.contents.sounds[resourceIndex(args.positional[1], doc.contents.sounds.size(), "sound")];
+    yax::SaveSoundWAV(doc.FileName, doc.contents.dataStart, sound, args.positional[2]);
     return 0;
 }
 
 int replaceSound(const Args& args) {
     PigDocument doc = openPig(args.positional[0]);
-    yax::TSound& sound = *doc.pig.sounds[resourceIndex(args.positional[1], doc.pig.sounds.size(), "sound")];
+    yax::TSound& sound = *doc.contents.sounds[resourceIndex(args.positional[1], doc.contents.sounds.size(), "sound")];
     const std::string& wav = args.positional[2];
     if (!yax::CheckWAVFile(wav)) throw ToolError(wav + ": the sound was not replaced");
     yax::replaceSoundData(sound, yax::ReadWavAsGameSound(wav));
@@ -181,9 +164,9 @@ int replaceSound(const Args& args) {
 
 int adjustVolume(const Args& args) {
     PigDocument doc = openPig(args.positional[0]);
-    yax::TSound& sound = *doc.pig.sounds[resourceIndex(args.positional[1], doc.pig.sounds.size(), "sound")];
+    yax::TSound& sound = *doc.contents.sounds[resourceIndex(args.positional[1], doc.contents.sounds.size(), "sound")];
     const int percent = static_cast<int>(parseNumber(args.positional[2], "PERCENT", 1, 300));
-    yax::replaceSoundData(sound, yax::ScaleSoundVolume(doc.path, doc.pig.dataStart, percent, sound));
+    yax::replaceSoundData(sound, yax::ScaleSoundVolume(doc.FileName, doc.contents.dataStart, percent, sound));
     savePig(doc, pigOutput(args));
     return 0;
 }
@@ -194,16 +177,16 @@ int patchCreate(const Args& args) {
     std::vector<const yax::TTexture*> images;
     std::vector<const yax::TSound*> sounds;
     for (const auto& text : args.values("--image"))
-        images.push_back(source.pig.images[resourceIndex(text, source.pig.images.size(), "image")].get());
+        images.push_back(source.contents.images[resourceIndex(text, source.contents.images.size(), "image")].get());
     for (const auto& text : args.values("--sound"))
-        sounds.push_back(source.pig.sounds[resourceIndex(text, source.pig.sounds.size(), "sound")].get());
+        sounds.push_back(source.contents.sounds[resourceIndex(text, source.contents.sounds.size(), "sound")].get());
 
     // Copy in the source's managers, Paste in a new (untitled) patch document, Save As OUT.
     yax::PigContents patch;
     yax::TResourceClipboard clipboard;
-    clipboard.copyImages(source.path, source.pig.dataStart, source.pig.images, images);
+    clipboard.copyImages(source.FileName, source.contents.dataStart, source.contents.images, images);
     yax::pasteIntoPatch(clipboard, patch);
-    clipboard.copySounds(source.path, source.pig.dataStart, sounds);
+    clipboard.copySounds(source.FileName, source.contents.dataStart, sounds);
     yax::pasteIntoPatch(clipboard, patch);
     yax::WritePatchFile("", out, patch);
     return 0;

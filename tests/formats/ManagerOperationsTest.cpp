@@ -7,7 +7,7 @@
 #include "BinaryFile.h"
 #include "DescTables.h"
 #include "FileError.h"
-#include "HogEdit.h"
+#include "HogDocument.h"
 #include "ResourceClipboard.h"
 #include "ResourceEdit.h"
 #include "ResourceNames.h"

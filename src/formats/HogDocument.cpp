@@ -1,4 +1,4 @@
-#include "HogEdit.h"
+#include "HogDocument.h"
 
 #include <algorithm>
 

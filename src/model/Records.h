@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "Hmp.h"
+#include "HmpSong.h"
 
 namespace yax {
 

@@ -10,7 +10,9 @@ namespace yax {
 
 std::int32_t THMPFile::headerInt(std::size_t offset) const { return getInt32(Header.data() + offset); }
 
-void THMPFile::setHeaderInt(std::size_t offset, std::int32_t value) { putInt32(Header.data() + offset, value); }
+void THMPFile::setHeaderInt(std::size_t offset, std::int32_t value) {
+    putInt32(Header.data() + offset, value);
+}
 
 std::unique_ptr<THMPFile> THMPFile::CreateFromFile(const std::string& path, std::int64_t offset) {
     BinaryFile file = BinaryFile::openRead(path);

@@ -51,7 +51,7 @@ class BinaryFile;
 
 class THMPFile {
 public:
-    THMPFile() = default;  // an empty song: header all zero, no tracks, TotalLength 0
+    THMPFile() = default;                 // an empty song: header all zero, no tracks, TotalLength 0
     THMPFile(const THMPFile&) = default;  // a deep copy
     THMPFile& operator=(const THMPFile&) = default;
     virtual ~THMPFile() = default;

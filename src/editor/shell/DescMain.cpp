@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -21,6 +22,7 @@
 #include "About.h"
 #include "DataFiles.h"
 #include "DescSpla.h"
+#include "DocumentWindow.h"
 #include "Dialogs.h"
 #include "FileError.h"
 #include "Help.h"
@@ -259,6 +261,7 @@ void TMainForm::buildPanels() {
     ClientArea->setObjectName("ClientArea");
     ClientArea->setBackground(palette().brush(QPalette::Dark));
     layout->addWidget(ClientArea, 1);
+    connect(ClientArea, &QMdiArea::subWindowActivated, this, [this] { updateDocumentCommands(); });
 
     mainStatusBar = new QLabel(central);
     mainStatusBar->setObjectName("mainStatusBar");
@@ -529,34 +532,122 @@ void TMainForm::recentFileClick(int place) {
             showNotAvailable();
         else
             refusal = name + " is not a HOG file";
-    } else if (type == "YAX") {
+    }
+
+    if (type == "YAX") {
         if (yax::IsPigFile(str(name)))
             showNotAvailable();
         else
             refusal = name + " is not a PIG patch file";
     }
+
     if (refusal.isEmpty()) return;
     dialogs().error(refusal);
     RemoveRecentFile(name);
     BuildRecentMenu();
 }
 
-// ---- commands of later windows ----
+// ---- document windows ----
+
+void TMainForm::showDocumentWindow(TDocumentWindow* window) {
+    QMdiSubWindow* sub = ClientArea->addSubWindow(window);
+    // A closed window leaves the menu's save items as the next active window wants them.
+    connect(sub, &QObject::destroyed, this, [this] { updateDocumentCommands(); });
+    window->show();
+    ClientArea->setActiveSubWindow(sub);
+    updateDocumentCommands();
+}
+
+TDocumentWindow* TMainForm::activeDocumentWindow() const {
+    QMdiSubWindow* sub = ClientArea->activeSubWindow();
+    return sub ? qobject_cast<TDocumentWindow*>(sub->widget()) : nullptr;
+}
+
+TDocumentWindow* TMainForm::documentWindowOf(const yaxui::Document* doc) const {
+    for (QMdiSubWindow* sub : ClientArea->subWindowList())
+        if (auto* window = qobject_cast<TDocumentWindow*>(sub->widget()); window && &window->document() == doc)
+            return window;
+    return nullptr;
+}
+
+bool TMainForm::focusDocument(const QString& fileName, yaxui::Document::Kind kind) {
+    TDocumentWindow* window = documentWindowOf(workspace_->findDocument(fileName, kind));
+    if (!window) return false;
+    for (QMdiSubWindow* sub : ClientArea->subWindowList())
+        if (sub->widget() == window) ClientArea->setActiveSubWindow(sub);
+    window->setFocus();
+    return true;
+}
+
+void TMainForm::updateDocumentCommands() {
+    const TDocumentWindow* window = activeDocumentWindow();
+    const bool hog = window && window->document().kind() == yaxui::Document::Kind::Hog;
+    const bool pig = window && window->document().kind() == yaxui::Document::Kind::Pig;
+    for (QAction* action : {saveHogFile2, saveHogFileAs2}) action->setEnabled(hog);
+    speedSaveHog2->setEnabled(hog);
+    for (QAction* action : {savePigFile2, savePigFileAs2}) action->setEnabled(pig);
+    speedSavePig2->setEnabled(pig);
+}
+
+// ---- HOG documents ----
+
+void TMainForm::newHogFile2Click() { showNotAvailable(); }
+
+void TMainForm::openHogFile2Click() { showNotAvailable(); }
+
+void TMainForm::saveHogFile2Click() {
+    TDocumentWindow* window = activeDocumentWindow();
+    if (window && window->document().kind() == yaxui::Document::Kind::Hog) window->saveDocument();
+}
+
+void TMainForm::saveHogFileAs2Click() {
+    TDocumentWindow* window = activeDocumentWindow();
+    if (window && window->document().kind() == yaxui::Document::Kind::Hog) window->saveDocumentAs();
+}
+
+// ---- PIG patch documents ----
+
+void TMainForm::newPigFile2Click() { showNotAvailable(); }
+
+void TMainForm::openPigFile2Click() { showNotAvailable(); }
+
+void TMainForm::savePigFile2Click() {
+    TDocumentWindow* window = activeDocumentWindow();
+    if (window && window->document().kind() == yaxui::Document::Kind::Pig) window->saveDocument();
+}
+
+void TMainForm::savePigFileAs2Click() {
+    TDocumentWindow* window = activeDocumentWindow();
+    if (window && window->document().kind() == yaxui::Document::Kind::Pig) window->saveDocumentAs();
+}
+
+// ---- the managers on the main files ----
 
 void TMainForm::showNotAvailable() { dialogs().information(kNotAvailable); }
 
-void TMainForm::newHogFile2Click() { showNotAvailable(); }
-void TMainForm::openHogFile2Click() { showNotAvailable(); }
-void TMainForm::saveHogFile2Click() { showNotAvailable(); }
-void TMainForm::saveHogFileAs2Click() { showNotAvailable(); }
-void TMainForm::newPigFile2Click() { showNotAvailable(); }
-void TMainForm::openPigFile2Click() { showNotAvailable(); }
-void TMainForm::savePigFile2Click() { showNotAvailable(); }
-void TMainForm::savePigFileAs2Click() { showNotAvailable(); }
-void TMainForm::Other1Click() { showNotAvailable(); }
-void TMainForm::Music1Click() { showNotAvailable(); }
-void TMainForm::Images1Click() { showNotAvailable(); }
-void TMainForm::Sounds1Click() { showNotAvailable(); }
+// HOG Manager on the main HOG.
+void TMainForm::Other1Click() {
+    if (!workspace_->mainHog()) return;
+    showNotAvailable();
+}
+
+// Music Manager on the main HOG.
+void TMainForm::Music1Click() {
+    if (!workspace_->mainHog()) return;
+    showNotAvailable();
+}
+
+// Image Manager on the main PIG.
+void TMainForm::Images1Click() {
+    if (!workspace_->mainPig()) return;
+    showNotAvailable();
+}
+
+// Sound Manager on the main PIG.
+void TMainForm::Sounds1Click() {
+    if (!workspace_->mainPig()) return;
+    showNotAvailable();
+}
 
 // ---- help and About ----
 

@@ -23,6 +23,7 @@ class QProgressBar;
 class QToolBar;
 class QToolButton;
 class TSplashForm;
+class TDocumentWindow;
 struct MainFileKind;
 
 // What the program entry (or a test) tells the main window.
@@ -98,6 +99,15 @@ public:
     void StepProgress(int position);
     void EndProgress();
 
+    // Document windows (MDI children).
+    // Adds the window to the client area, shows it and brings it to the front.
+    void showDocumentWindow(TDocumentWindow* window);
+    // The active child, when it shows a document (of `kind`, when given).
+    TDocumentWindow* activeDocumentWindow() const;
+    TDocumentWindow* documentWindowOf(const yaxui::Document* doc) const;
+    // Gives the focus to the window of the open document with this exact file name.
+    bool focusDocument(const QString& fileName, yaxui::Document::Kind kind);
+
     void AddRecentFile(const QString& path);
     void RemoveRecentFile(const QString& path);
     void BuildRecentMenu();
@@ -146,6 +156,8 @@ private:
     static const MainFileKind& mainHogKind();
     static const MainFileKind& mainPigKind();
     void showNotAvailable();
+    // The save items of the File menu follow the active document window's kind.
+    void updateDocumentCommands();
     QString hogStatusText() const;
     QString pigStatusText() const;
 

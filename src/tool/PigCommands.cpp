@@ -60,7 +60,7 @@ int exportImage(const Args& args) {
     const PigDocument doc = openPig(args.positional[0]);
     const yax::TTexture& image =
         *doc.contents.images[resourceIndex(args.positional[1], doc.contents.images.size(), "image")];
-    yax::SaveTextureBMP(doc.FileName, doc.contents.dataStart, args.positional[2], image, gameTables().GameColors());
+    yax::SaveTextureBMP(location(doc), args.positional[2], image, gameTables().GameColors());
     return 0;
 }
 
@@ -138,7 +138,7 @@ int exportAll(const Args& args) {
     }
     for (const auto& sound : doc.contents.sounds) {
         const std::string name = yax::soundFileName(*sound);
-        if (safe(name)) save([&] { yax::SaveSoundWAV(doc.FileName, doc.contents.dataStart, *sound, dir + name); });
+        if (safe(name)) save([&] { yax::SaveSoundWAV(location(doc), *sound, dir + name); });
         step();
     }
     return failures ? 1 : 0;
@@ -148,7 +148,7 @@ int exportSound(const Args& args) {
     const PigDocument doc = openPig(args.positional[0]);
     const yax::TSound& sound =
         *doc.contents.sounds[resourceIndex(args.positional[1], doc.contents.sounds.size(), "sound")];
-    yax::SaveSoundWAV(doc.FileName, doc.contents.dataStart, sound, args.positional[2]);
+    yax::SaveSoundWAV(location(doc), sound, args.positional[2]);
     return 0;
 }
 
@@ -166,7 +166,7 @@ int adjustVolume(const Args& args) {
     PigDocument doc = openPig(args.positional[0]);
     yax::TSound& sound = *doc.contents.sounds[resourceIndex(args.positional[1], doc.contents.sounds.size(), "sound")];
     const int percent = static_cast<int>(parseNumber(args.positional[2], "PERCENT", 1, 300));
-    yax::replaceSoundData(sound, yax::ScaleSoundVolume(doc.FileName, doc.contents.dataStart, percent, sound));
+    yax::replaceSoundData(sound, yax::ScaleSoundVolume(location(doc), percent, sound));
     savePig(doc, pigOutput(args));
     return 0;
 }
@@ -184,9 +184,9 @@ int patchCreate(const Args& args) {
     // Copy in the source's managers, Paste in a new (untitled) patch document, Save As OUT.
     yax::PigContents patch;
     yax::TResourceClipboard clipboard;
-    clipboard.copyImages(source.FileName, source.contents.dataStart, source.contents.images, images);
+    clipboard.copyImages(location(source), source.contents.images, images);
     yax::pasteIntoPatch(clipboard, patch);
-    clipboard.copySounds(source.FileName, source.contents.dataStart, sounds);
+    clipboard.copySounds(location(source), sounds);
     yax::pasteIntoPatch(clipboard, patch);
     yax::WritePatchFile("", out, patch);
     return 0;

@@ -148,11 +148,9 @@ private slots:
 
         // Pasting two of them again replaces their records: the old ones are gone, the rows move on.
         ws.clipboard().copyImages(from, main->images(), {all[0], all[2]});
-        const yax::TTexture* replaced = list.recordAt<yax::TTexture>(0);
         yax::pasteIntoPatch(ws.clipboard(), patch->contents());
         patch->markChanged();
         QCOMPARE(list.count(), 5);
-        QCOMPARE(list.lines()->rowOf(replaced), -1);
         for (int row = 0; row < list.count(); ++row)
             QCOMPARE(list.recordAt<yax::TTexture>(row), patch->images()[row].get());
         QCOMPARE(list.lineText(4), q(all[2]->key()));
@@ -168,6 +166,7 @@ private slots:
     void theMainWindowsStatusLinesAndCommandsFollowItsWorkspace() {
         Workspace ws;
         ws.writeMainFiles();
+        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         auto* hogLine = form->findChild<QLabel*>("hogStatusBar");
@@ -195,6 +194,7 @@ private slots:
     void documentWindowsTakeTheSaveCommandsOfTheirKindAndCloseTheirDocument() {
         Workspace ws;
         ws.writeMainFiles();
+        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         form->show();

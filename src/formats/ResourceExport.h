@@ -34,8 +34,9 @@ struct ExportCounts {
 ExportCounts saveResourcesToFolder(const std::string& folder, const std::vector<ExportItem>& items,
                                    Progress* progress = nullptr);
 
-// The items of each manager, under the names its Save proposes. Image items share one open PIG
-// file, opened when the first of them needs data from it.
+// The items of each manager, under the names its Save proposes. They refer to the records (and
+// the colour table, the song list), so use them before those change. Image items share one
+// open PIG file, opened when the first of them needs data from it.
 std::vector<ExportItem> imageExportItems(const PigFileLocation& pig,
                                          const std::vector<const TTexture*>& images,
                                          const GameColorTable& colors);

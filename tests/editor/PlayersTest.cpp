@@ -140,9 +140,15 @@ private slots:
         auto output = openOutput();
         QVERIFY(output);
         SdlSoundPlayer player(output);
+        // One sample a second in the header: 10000 samples would be hours at the output's rate.
+        std::vector<std::uint8_t> crawling = wavOf(gameSamples(10000));
+        crawling[24] = crawling[28] = 1;
+        crawling[25] = crawling[29] = 0;
+        std::vector<std::uint8_t> noRate = crawling;
+        noRate[24] = noRate[28] = 0;
         for (const std::vector<std::uint8_t>& bad :
              {std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{'R', 'I', 'F', 'F', 1, 2, 3},
-              shortSong()}) {
+              shortSong(), crawling, noRate}) {
             try {
                 player.play(bad, "BOOM");
                 QFAIL("no error");

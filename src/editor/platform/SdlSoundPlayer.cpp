@@ -12,6 +12,8 @@ namespace yaxui {
 
 namespace {
 
+constexpr int kMaxSeconds = 600;
+
 struct WavBuffer {
     Uint8* data = nullptr;
     Uint32 length = 0;
@@ -55,6 +57,7 @@ std::vector<std::int16_t> SdlSoundPlayer::outputFrames(const std::vector<std::ui
     const bool plain = (spec.format == AUDIO_U8 || spec.format == AUDIO_S16LSB) && spec.channels <= 2;
     if (!plain) convertToS16Stereo(spec, bytes, name);
 
+    if (spec.freq <= 0) refuse(name, "no sample rate");
     const int sampleBytes = spec.format == AUDIO_U8 ? 1 : 2;
     const std::size_t inFrames = bytes.size() / static_cast<std::size_t>(sampleBytes * spec.channels);
     const auto sampleAt = [&](std::size_t frame, int channel) -> std::int16_t {
@@ -64,6 +67,8 @@ std::vector<std::int16_t> SdlSoundPlayer::outputFrames(const std::vector<std::ui
     };
     const std::uint64_t outFrames =
         std::uint64_t{inFrames} * AudioOutput::kRate / static_cast<Uint32>(spec.freq);
+    // A tiny rate in the header would otherwise stretch a few bytes into gigabytes.
+    if (outFrames > std::uint64_t{kMaxSeconds} * AudioOutput::kRate) refuse(name, "longer than ten minutes");
     std::vector<std::int16_t> frames(outFrames * AudioOutput::kChannels);
     for (std::uint64_t t = 0; t < outFrames; ++t) {
         const std::size_t frame =

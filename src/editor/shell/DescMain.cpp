@@ -712,7 +712,9 @@ void TMainForm::FormDestroy() {
     destroyed_ = true;
     const QString hogPath = MainHogPath();
     const QString pigPath = MainPigPath();
-    // The documents, the clipboard, the main files' lists and the tables go before yax.ini is written.
+    // The document windows, the documents, the clipboard, the main files' lists and the tables go
+    // before yax.ini is written.
+    for (QMdiSubWindow* sub : ClientArea->subWindowList()) delete sub;
     workspace_->setProgress(nullptr);
     delete workspace_;
     workspace_ = new yaxui::Workspace(this);

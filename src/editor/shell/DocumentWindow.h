@@ -4,6 +4,7 @@
 // Save and Save As through this interface; each kind of window says how it saves.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include "Document.h"
@@ -16,7 +17,7 @@ public:
     ~TDocumentWindow() override;
 
     yaxui::Document& document() const { return *document_; }
-    yaxui::Workspace& workspace() const { return workspace_; }
+    yaxui::Workspace& workspace() const { return *workspace_; }
 
     // The File menu's Save (untitled documents go through Save As) and Save As.
     virtual void saveDocument() = 0;
@@ -28,6 +29,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    yaxui::Workspace& workspace_;
-    yaxui::Document* document_;
+    // Guarded: at shutdown the workspace may go before its last windows.
+    QPointer<yaxui::Workspace> workspace_;
+    QPointer<yaxui::Document> document_;
 };

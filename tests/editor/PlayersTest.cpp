@@ -47,7 +47,7 @@ std::vector<std::uint8_t> wavOf(const std::vector<std::uint8_t>& samples) {
     sound.Name = "test";
     sound.Length = sound.DataLength = static_cast<std::int32_t>(samples.size());
     sound.DataHandle = samples;
-    return yax::BuildWavImage({}, nullptr, sound);
+    return yax::BuildWavImage(yax::PigFileLocation{}, nullptr, sound);
 }
 
 // Game samples that never rest on silence (128), so where the sound starts and ends shows.

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Midi.h"
+#include "Paths.h"
+#include "ResourceNames.h"
 
 namespace yax {
 
@@ -28,6 +30,14 @@ void replaceSong(TMusic& music, HogEntryList& entries, std::unique_ptr<THMPFile>
     if (entryTakesSize) (*entry)->Size = music.Size;
     (*entry)->DataPos = 0;
     (*entry)->SourcePath = THogDirEntry::kSongInMemory;
+}
+
+std::string proposedSongFileName(const TMusic& music, const std::string& extension) {
+    std::string name = songFileName(music, extension);
+    if (isSafeFileName(name)) return name;
+    for (char& c : name)
+        if (c == '/' || c == '\\' || c == ':' || c == '\0') c = '_';
+    return isSafeFileName(name) ? name : "song" + extension;
 }
 
 void deleteSong(MusicList& songs, HogEntryList& entries, const TMusic* music) {

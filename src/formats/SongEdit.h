@@ -20,6 +20,10 @@ std::unique_ptr<THMPFile> readSongFile(const std::string& path, bool midi);
 // entry the song's size; Adjust volume leaves the entry's size as it was.
 void replaceSong(TMusic& music, HogEntryList& entries, std::unique_ptr<THMPFile> song, bool entryTakesSize);
 
+// The file name Save proposes for one song: its name without the last four characters, then the
+// extension; a name that is no plain file name has its separators made '_'.
+std::string proposedSongFileName(const TMusic& music, const std::string& extension);
+
 // Removes the record and the last entry of its name from the lists.
 void deleteSong(MusicList& songs, HogEntryList& entries, const TMusic* music);
 

@@ -2,8 +2,10 @@
 #include "DescMusi.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -50,6 +52,22 @@ FileDialogSpec fileDialog(const char* name, const char* title, const char* filte
     spec.helpContext = kHelpContext;
     return spec;
 }
+
+// The form is laid out for a font whose dialog base units are 7 x 13 pixels; other fonts
+// stretch it so that every text keeps its room.
+struct Scale {
+    double x = 1, y = 1;
+    explicit Scale(const QFont& font) {
+        x = std::max(1.0, TListBoxTabs::dialogBaseUnitX(font) / 7.0);
+        y = std::max(1.0, QFontMetrics(font).height() / 13.0);
+    }
+    int h(int v) const { return static_cast<int>(v * x + 0.5); }
+    int v(int v) const { return static_cast<int>(v * y + 0.5); }
+    QRect operator()(int left, int top, int width, int height) const {
+        return {h(left), v(top), h(width), v(height)};
+    }
+    QPoint operator()(int left, int top) const { return {h(left), v(top)}; }
+};
 
 QPushButton* makeButton(QWidget* parent, const char* name, const char* text, QRect place) {
     auto* button = new QPushButton(text, parent);
@@ -111,8 +129,7 @@ TMusicForm::TMusicForm(QWidget* owner, yaxui::HogDoc& doc, yaxui::Workspace& wor
     Delete1->setEnabled(false);
     Paste1->setEnabled(workspace_.clipboard().size() > 0 && workspace_.clipboard().ClipboardKind == 'M');
     showSoundFont();
-    showItems[0]->setChecked(true);
-    run([this] { grpShowClick(); });
+    showItems[0]->setChecked(true);  // runs the Show handler: the Levels songs
     Timer1->start();
 }
 
@@ -128,11 +145,12 @@ void TMusicForm::buildControls() {
     QFont bold = font();
     bold.setBold(true);
     setFont(bold);
-    setFixedSize(553, 331);
+    const Scale at(bold);
+    setFixedSize(at.h(553), at.v(331));
 
     grpShow = new QGroupBox("Show:", this);
     grpShow->setObjectName("grpShow");
-    grpShow->setGeometry(8, 8, 113, 73);
+    grpShow->setGeometry(at(8, 8, 113, 73));
     auto* showLayout = new QVBoxLayout(grpShow);
     showLayout->setContentsMargins(8, 2, 4, 4);
     showLayout->setSpacing(0);
@@ -148,21 +166,21 @@ void TMusicForm::buildControls() {
         if (checked) run([this] { grpShowClick(); });
     });
 
-    mediaPlayText = makeLabel(this, "mediaPlayText", "Time:", {32, 94});
-    mediaPlayPos = makeLabel(this, "mediaPlayPos", "0:00", {72, 94});
-    mediaPlayPos->setMinimumWidth(48);
+    mediaPlayText = makeLabel(this, "mediaPlayText", "Time:", at(32, 94));
+    mediaPlayPos = makeLabel(this, "mediaPlayPos", "0:00", at(72, 94));
+    mediaPlayPos->setMinimumWidth(at.h(48));
     mediaPlayPos->setAccessibleName("Time");
     mediaPlay = new TMediaPlayer(this);
     mediaPlay->setObjectName("mediaPlay");
-    mediaPlay->setGeometry(8, 112, 113, 25);
+    mediaPlay->setGeometry(at(8, 112, 113, 25));
     connect(mediaPlay, &TMediaPlayer::clicked, this, [this](TMediaPlayer::Button b) { mediaPlayClick(b); });
     connect(mediaPlay, &TMediaPlayer::notify, this, [this] { mediaPlayNotify(); });
 
-    BtnSaveHMP = makeButton(this, "BtnSaveHMP", "&Save &HMP...", {8, 144, 113, 25});
-    BtnSaveMID = makeButton(this, "BtnSaveMID", "Save &MIDI...", {8, 176, 113, 25});
-    BtnReplace = makeButton(this, "BtnReplace", "&Replace...", {8, 208, 113, 25});
-    BtnAdjustVolume = makeButton(this, "BtnAdjustVolume", "&Adjust volume...", {8, 240, 113, 25});
-    BtnOk = makeButton(this, "BtnOk", "&Done", {8, 280, 113, 25});
+    BtnSaveHMP = makeButton(this, "BtnSaveHMP", "&Save &HMP...", at(8, 144, 113, 25));
+    BtnSaveMID = makeButton(this, "BtnSaveMID", "Save &MIDI...", at(8, 176, 113, 25));
+    BtnReplace = makeButton(this, "BtnReplace", "&Replace...", at(8, 208, 113, 25));
+    BtnAdjustVolume = makeButton(this, "BtnAdjustVolume", "&Adjust volume...", at(8, 240, 113, 25));
+    BtnOk = makeButton(this, "BtnOk", "&Done", at(8, 280, 113, 25));
     BtnOk->setDefault(true);
     connect(BtnSaveHMP, &QPushButton::clicked, this, [this] { run([this] { BtnSaveHMPClick(); }); });
     connect(BtnSaveMID, &QPushButton::clicked, this, [this] { run([this] { BtnSaveMIDClick(); }); });
@@ -171,27 +189,29 @@ void TMusicForm::buildControls() {
     // Done, Escape and the system menu all end the dialog with OK.
     connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
 
-    Label6 = makeLabel(this, "Label6", "Description", {136, 3});
-    Label7 = makeLabel(this, "Label7", "Length", {360, 3});
-    Label8 = makeLabel(this, "Label8", "Name", {416, 3});
-    Label9 = makeLabel(this, "Label9", "Rep", {503, 3});
+    Label6 = makeLabel(this, "Label6", "Description", at(136, 3));
+    Label7 = makeLabel(this, "Label7", "Length", at(360, 3));
+    Label8 = makeLabel(this, "Label8", "Name", at(416, 3));
+    Label9 = makeLabel(this, "Label9", "Rep", at(503, 3));
 
     musicList = new TListBoxTabs(this);
     musicList->setObjectName("musicList");
     musicList->setAccessibleName("Songs");
-    musicList->setGeometry(136, 18, 409, 289);
+    musicList->setGeometry(at(136, 18, 409, 289));
     musicList->setMultiSelect(true);
     musicList->setSorted(true);
     musicList->setUniformItemSizes(true);
+    // The list's click is what the user does to it: a mouse click, or keys that change the selection.
+    musicList->installEventFilter(this);
     connect(musicList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (!filling_) run([this] { musicListClick(); });
+        if (keyInput_) run([this] { musicListClick(); });
     });
     connect(musicList, &QAbstractItemView::clicked, this, [this] { run([this] { musicListClick(); }); });
     connect(musicList, &QAbstractItemView::doubleClicked, this, [this] { run([this] { musicListDblClick(); }); });
 
     soundFontLabel = new QLabel(this);
     soundFontLabel->setObjectName("soundFontLabel");
-    soundFontLabel->setGeometry(8, 312, 537, 16);
+    soundFontLabel->setGeometry(at(8, 312, 537, 16));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -231,6 +251,24 @@ void TMusicForm::buildControls() {
     setTabOrder(BtnOk, musicList);
 }
 
+bool TMusicForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == musicList && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        keyInput_ = event->type() == QEvent::KeyPress;
+        // The list would take Ctrl+C as its own copy of the line text: the popup menu's keys win.
+        if (keyInput_) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const QKeySequence pressed(key->keyCombination());
+            for (QAction* command : {Copy1, Paste1, Delete1})
+                if (command->shortcut() == pressed) {
+                    keyInput_ = false;
+                    if (command->isEnabled()) command->trigger();
+                    return true;
+                }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 template <class Handler>
 void TMusicForm::run(Handler handler) {
     yaxui::runUserOperation(handler);
@@ -264,26 +302,20 @@ yax::TMusic* TMusicForm::currentSong() const {
 void TMusicForm::selectSong(const yax::TMusic* song) {
     const int row = musicList->lines()->rowOf(song);
     if (row < 0) return;
-    filling_ = true;
     musicList->clearSelection();
     musicList->setCurrentRow(row);
     musicList->selectRow(row);
-    filling_ = false;
 }
 
 // ---- categories and the list ----
 
 void TMusicForm::grpShowClick() {
     setUpdatesEnabled(false);
-    filling_ = true;
     musicList->lines()->rebuild();
-    filling_ = false;
     LastIndex = -1;
     if (musicList->count() > 0) {
-        filling_ = true;
         musicList->setCurrentRow(0);
         musicList->selectRow(0);
-        filling_ = false;
         SelCount = 1;
         musicList->setFocus();
         setUpdatesEnabled(true);
@@ -304,9 +336,7 @@ void TMusicForm::musicListClick() {
     if (musicList->count() == 0) return;
     SelCount = static_cast<int>(musicList->selectedRows().size());
     if (SelCount == 0) {
-        filling_ = true;
         musicList->selectRow(std::max(musicList->currentRow(), 0));
-        filling_ = false;
         SelCount = 1;
     }
     Copy1->setEnabled(SelCount > 0);
@@ -433,9 +463,7 @@ void TMusicForm::BtnReplaceClick() {
     // Read before the record gives up its song, so a file that fails to read changes nothing.
     std::unique_ptr<yax::THMPFile> newSong = yax::readSongFile(file, midi);
     yax::replaceSong(*song, doc_.entries(), std::move(newSong), true);
-    filling_ = true;
     doc_.markChanged();
-    filling_ = false;
     selectSong(song);
     LastIndex = -1;
     musicListClick();
@@ -452,9 +480,7 @@ void TMusicForm::BtnAdjustVolumeClick() {
     std::unique_ptr<yax::THMPFile> scaled = AskMusicVolume(this, *song, hogPath_, kAdjustStartPercent);
     if (scaled) {
         yax::replaceSong(*song, doc_.entries(), std::move(scaled), false);
-        filling_ = true;
         doc_.markChanged();
-        filling_ = false;
         selectSong(song);
     }
     LastIndex = -1;
@@ -477,9 +503,7 @@ void TMusicForm::Copy1Click() {
 
 void TMusicForm::Paste1Click() {
     yax::pasteIntoHog(workspace_.clipboard(), doc_.entries(), doc_.songs());
-    filling_ = true;
     doc_.markChanged();
-    filling_ = false;
     grpShowClick();
 }
 
@@ -492,9 +516,7 @@ void TMusicForm::Delete1Click() {
         for (auto row = rows.crbegin(); row != rows.crend(); ++row)
             doomed.push_back(musicList->recordAt<yax::TMusic>(*row));
         for (const yax::TMusic* song : doomed) yax::deleteSong(doc_.songs(), doc_.entries(), song);
-        filling_ = true;
         doc_.markChanged();
-        filling_ = false;
     }
     grpShowClick();
 }

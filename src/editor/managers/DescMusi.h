@@ -64,6 +64,9 @@ public:
     int lastIndex() const { return LastIndex; }
     int selCount() const { return SelCount; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void grpShowClick();
     void musicListClick();
@@ -98,5 +101,5 @@ private:
     std::string hogPath_;  // the HOG file the songs not in memory are read from
     int LastIndex = -1;
     int SelCount = 0;
-    bool filling_ = false;  // the form itself is changing the list's selection
+    bool keyInput_ = false;  // a key is down in the list
 };

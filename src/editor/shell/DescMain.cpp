@@ -21,6 +21,7 @@
 
 #include "About.h"
 #include "DataFiles.h"
+#include "DescMusi.h"
 #include "DescSpla.h"
 #include "DocumentWindow.h"
 #include "Dialogs.h"
@@ -634,7 +635,12 @@ void TMainForm::Other1Click() {
 // Music Manager on the main HOG.
 void TMainForm::Music1Click() {
     if (!workspace_->mainHog()) return;
-    showNotAvailable();
+    std::unique_ptr<TMusicForm> manager;
+    {
+        yaxui::HourGlass hourGlass;
+        manager = std::make_unique<TMusicForm>(this, *workspace_->mainHog(), *workspace_);
+    }
+    manager->exec();
 }
 
 // Image Manager on the main PIG.

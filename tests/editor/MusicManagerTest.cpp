@@ -3,6 +3,7 @@
 // Adjust volume, Copy, Paste and Delete, on small HOG files of HMP songs.
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -259,6 +260,43 @@ private slots:
         player.endSong();
         QCOMPARE(form.mediaPlayPos->text(), QString("0:00"));
         QCOMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);
+        QVERIFY(dlg.shown.isEmpty());
+    }
+
+    // The real player: FluidSynth with the small soundfont, heard through SDL's disk driver.
+    void theRealPlayerIsHeardAndItsPositionFollows() {
+        const char* soundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+        if (!QFileInfo::exists(soundFont)) QSKIP("the timgm6mb-soundfont package is not installed");
+        Fixture fx(true, {{"game01.hmp", songData(60, 1)}});
+        ScriptedDialogs dlg;
+        yaxtest::TempDir audio;
+        const std::string captured = audio.file("heard.raw");
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", QByteArray::fromStdString(captured));
+        const QString configured = programSettings().SoundFont;
+        programSettings().SoundFont = soundFont;
+        yaxui::resetMusicPlayer();
+        {
+            TMusicForm form(nullptr, *fx.doc, fx.ws);
+            QCOMPARE(form.soundFontLabel->text(), QString("Soundfont: TimGM6mb.sf2"));
+            form.mediaPlay->button(TMediaPlayer::btPlay)->click();
+            QTRY_VERIFY_WITH_TIMEOUT(form.mediaPlay->positionMs() > 300, 3000);
+            form.mediaPlay->button(TMediaPlayer::btPause)->click();
+            const std::int64_t paused = form.mediaPlay->positionMs();
+            QTest::qWait(300);
+            QCOMPARE(form.mediaPlay->positionMs(), paused);
+            QCOMPARE(form.mediaPlay->enabledButtons(), kAll);
+            form.mediaPlay->button(TMediaPlayer::btPlay)->click();
+            // The end of the song: back at 0:00 with Play alone.
+            QTRY_COMPARE_WITH_TIMEOUT(form.mediaPlay->enabledButtons(), kPlayOnly, 8000);
+            QCOMPARE(form.mediaPlayPos->text(), QString("0:00"));
+            QCOMPARE(form.mediaPlay->positionMs(), 0);
+        }
+        yaxui::resetMusicPlayer();
+        programSettings().SoundFont = configured;
+        qputenv("SDL_AUDIODRIVER", "dummy");
+        const std::string heard = yaxtest::readText(captured);
+        QVERIFY(std::any_of(heard.begin(), heard.end(), [](char c) { return c != 0; }));
         QVERIFY(dlg.shown.isEmpty());
     }
 

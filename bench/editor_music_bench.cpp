@@ -149,11 +149,13 @@ int main(int argc, char** argv) {
     std::ofstream(midiPath, std::ios::binary).write(reinterpret_cast<const char*>(midi.data()), midi.size());
     for (int i = 0; i < std::max(1, rounds / 3); ++i) {
         ours.push_back(renderTime(soundFont, midi, &songSeconds));
-        peer.push_back(bench::run({"fluidsynth", "-n", "-i", "-q", "-r", "44100", "-F", rawPath, soundFont, midiPath})
-                           .seconds);
+        peer.push_back(
+            bench::run({"fluidsynth", "-n", "-i", "-q", "-r", "44100", "-F", rawPath, soundFont, midiPath})
+                .seconds);
     }
-    std::printf("rendering %.1f s of song: %.0f times real time (the fluidsynth program %.0f times, with its "
-                "start-up; goal at least 20)\n",
-                songSeconds, songSeconds / bench::median(ours), songSeconds / bench::median(peer));
+    std::printf(
+        "rendering %.1f s of song: %.0f times real time (the fluidsynth program %.0f times, with its "
+        "start-up; goal at least 20)\n",
+        songSeconds, songSeconds / bench::median(ours), songSeconds / bench::median(peer));
     return 0;
 }

@@ -11,7 +11,8 @@ namespace yax {
 namespace {
 // From the last entry to the first, as the entry of a song record is found everywhere.
 HogEntryList::iterator lastEntryNamed(HogEntryList& entries, const std::string& name) {
-    auto found = std::find_if(entries.rbegin(), entries.rend(), [&](const auto& e) { return e->Name == name; });
+    auto found =
+        std::find_if(entries.rbegin(), entries.rend(), [&](const auto& e) { return e->Name == name; });
     return found == entries.rend() ? entries.end() : std::prev(found.base());
 }
 }  // namespace

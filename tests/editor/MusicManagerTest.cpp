@@ -40,8 +40,12 @@ const Buttons kAll = kPlaying | TMediaPlayer::btPlay;
 
 // One note that lasts `seconds`, then the end of the track.
 Bytes noteTrack(std::uint8_t note, int seconds) {
-    return songtest::cat({songtest::hmpDelta(0), {0x90, note, 0x50}, songtest::hmpDelta(120 * seconds),
-                          {0x80, note, 0x40}, songtest::hmpDelta(0), songtest::endOfTrack()});
+    return songtest::cat({songtest::hmpDelta(0),
+                          {0x90, note, 0x50},
+                          songtest::hmpDelta(120 * seconds),
+                          {0x80, note, 0x40},
+                          songtest::hmpDelta(0),
+                          songtest::endOfTrack()});
 }
 
 std::string songData(std::uint8_t note, int seconds) {
@@ -53,7 +57,7 @@ std::string songData(std::uint8_t note, int seconds) {
 // aa.hmp. A text entry sits between them.
 std::vector<Blob> fixtureBlobs() {
     return {{"game02.hmp", songData(62, 65)}, {"readme.txt", "not a song"}, {"game01.hmp", songData(60, 3)},
-            {"song05.hmq", songData(64, 5)},  {"zz.hmp", songData(65, 7)},     {"aa.hmp", songData(66, 9)}};
+            {"song05.hmq", songData(64, 5)},  {"zz.hmp", songData(65, 7)},  {"aa.hmp", songData(66, 9)}};
 }
 
 void writeFile(const std::string& path, const Bytes& bytes) {
@@ -62,9 +66,14 @@ void writeFile(const std::string& path, const Bytes& bytes) {
 
 // A format 1 MIDI file of one note lasting `seconds` at 120 ticks a second.
 Bytes midiSong(int seconds, std::uint16_t format = 1) {
-    const Bytes track = songtest::cat({songtest::midiDelta(0), songtest::tempoEvent(1000000), songtest::midiDelta(0),
-                                       {0x90, 0x40, 0x60}, songtest::midiDelta(120 * seconds), {0x80, 0x40, 0x40},
-                                       songtest::midiDelta(0), songtest::endOfTrack()});
+    const Bytes track = songtest::cat({songtest::midiDelta(0),
+                                       songtest::tempoEvent(1000000),
+                                       songtest::midiDelta(0),
+                                       {0x90, 0x40, 0x60},
+                                       songtest::midiDelta(120 * seconds),
+                                       {0x80, 0x40, 0x40},
+                                       songtest::midiDelta(0),
+                                       songtest::endOfTrack()});
     return songtest::midiFile({track}, 120, format);
 }
 
@@ -120,7 +129,9 @@ struct CleanCurrentDir {
     QString before = QDir::currentPath();
     CleanCurrentDir() { QDir::setCurrent(q(dir.path())); }
     ~CleanCurrentDir() { QDir::setCurrent(before); }
-    QStringList entries() const { return QDir(q(dir.path())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
+    QStringList entries() const {
+        return QDir(q(dir.path())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
 };
 
 }  // namespace
@@ -195,7 +206,8 @@ private slots:
         QTest::mouseClick(form.musicList->viewport(), Qt::LeftButton, Qt::ControlModifier,
                           form.musicList->visualRect(form.musicList->model()->index(0, 0)).center());
         QCOMPARE(form.selCount(), 2);
-        QVERIFY(!form.mediaPlay->isEnabled() && !form.BtnReplace->isEnabled() && !form.BtnAdjustVolume->isEnabled());
+        QVERIFY(!form.mediaPlay->isEnabled() && !form.BtnReplace->isEnabled() &&
+                !form.BtnAdjustVolume->isEnabled());
         QVERIFY(form.BtnSaveHMP->isEnabled() && form.BtnSaveMID->isEnabled());
         QVERIFY(form.Copy1->isEnabled() && form.Delete1->isEnabled());
 
@@ -313,8 +325,9 @@ private slots:
                 QTRY_COMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);
                 clickRow(form, 1 - round);
             }
-            QCOMPARE(dlg.log(), QStringList({"information: Songs cannot be played: no General MIDI soundfont was "
-                                             "found."}));
+            QCOMPARE(dlg.log(),
+                     QStringList({"information: Songs cannot be played: no General MIDI soundfont was "
+                                  "found."}));
             // The rest goes on: an export works.
             dlg.choose(fx.files.path("one.mid"));
             form.BtnSaveMID->click();
@@ -339,8 +352,9 @@ private slots:
             const char* dialog;
             const char* filter;
         };
-        for (const Case& c : {Case{form.BtnSaveHMP, "song05.hmp", "SaveHMPDlg", "HMP files (*.hmp)|*.hmp"},
-                              Case{form.BtnSaveMID, "song05.mid", "SaveMIDDlg", "MIDI files (*.mid)|*.mid"}}) {
+        for (const Case& c :
+             {Case{form.BtnSaveHMP, "song05.hmp", "SaveHMPDlg", "HMP files (*.hmp)|*.hmp"},
+              Case{form.BtnSaveMID, "song05.mid", "SaveMIDDlg", "MIDI files (*.mid)|*.mid"}}) {
             dlg.choose(fx.files.path(std::string("out-") + c.proposed));
             c.button->click();
             const yaxui::ShownDialog& shown = dlg.shown.last();
@@ -377,7 +391,8 @@ private slots:
                                           : yax::IsHMPFile(folder + "/" + s(name), false));
         // Cancel in the folder dialog saves nothing.
         const int boxes = dlg.shown.size();
-        whenModal([](QDialog* d) { QTest::mouseClick(d->findChild<QPushButton*>("btnCancel"), Qt::LeftButton); });
+        whenModal(
+            [](QDialog* d) { QTest::mouseClick(d->findChild<QPushButton*>("btnCancel"), Qt::LeftButton); });
         form.BtnSaveHMP->click();
         QCOMPARE(dlg.shown.size(), boxes);
         QCOMPARE(cwd.entries(), QStringList());
@@ -421,8 +436,9 @@ private slots:
         form.BtnReplace->click();
         QCOMPARE(dlg.shown[0].file.objectName, QString("OpenMusicDlg"));
         QCOMPARE(dlg.shown[0].file.title, QString("Replace music with:"));
-        QCOMPARE(dlg.shown[0].file.filter,
-                 QString("Music (*.mid, *.hm?)|*.mid;*.hm?|MIDI Music (*.mid)|*.mid|HMP Music (*.hm?)|*.hm?"));
+        QCOMPARE(
+            dlg.shown[0].file.filter,
+            QString("Music (*.mid, *.hm?)|*.mid;*.hm?|MIDI Music (*.mid)|*.mid|HMP Music (*.hm?)|*.hm?"));
         QCOMPARE(dlg.log().last(), "information: " + q(text) + " is not a music file");
         dlg.choose(q(format0));
         form.BtnReplace->click();
@@ -519,7 +535,8 @@ private slots:
         // Velocity 0x50 at 50 percent.
         const Bytes& data = song->Song->Tracks[0].Data;
         QCOMPARE(int(data[3]), 0x28);
-        QCOMPARE(form.musicList->lineText(form.musicList->lines()->rowOf(song)), QString("Level theme 1\t0:03\tgame01.hmp\tR"));
+        QCOMPARE(form.musicList->lineText(form.musicList->lines()->rowOf(song)),
+                 QString("Level theme 1\t0:03\tgame01.hmp\tR"));
         QVERIFY(form.musicList->isRowSelected(form.musicList->lines()->rowOf(song)));
         QVERIFY(fx.doc->isModified());
         QCOMPARE((*entry)->SourcePath, std::string("dummy"));
@@ -605,12 +622,15 @@ private slots:
         QVERIFY(form->workspace().mainHog());
         QString title;
         bool deleteOffered = true;
+        int result = -1;
         whenModal([&](QDialog* d) {
             title = d->windowTitle();
             deleteOffered = d->findChild<QAction*>("Delete1")->isEnabled();
+            QObject::connect(d, &QDialog::finished, [&](int r) { result = r; });
             QTest::keyClick(d, Qt::Key_Escape);
         });
         form->Music2->trigger();
+        QCOMPARE(result, int(QDialog::Accepted));
         QCOMPARE(title, "Music Manager - " + form->workspace().mainHog()->fileName());
         QVERIFY(!deleteOffered);
         QVERIFY(!dlg.log().contains("information: Not available yet."));

@@ -89,7 +89,8 @@ QLabel* makeLabel(QWidget* parent, const char* name, const char* text, QPoint pl
 
 FileDialogSpec TMusicForm::OpenMusicDlg() {
     return fileDialog("OpenMusicDlg", "Replace music with:",
-                      "Music (*.mid, *.hm?)|*.mid;*.hm?|MIDI Music (*.mid)|*.mid|HMP Music (*.hm?)|*.hm?", "MID");
+                      "Music (*.mid, *.hm?)|*.mid;*.hm?|MIDI Music (*.mid)|*.mid|HMP Music (*.hm?)|*.hm?",
+                      "MID");
 }
 FileDialogSpec TMusicForm::SaveHMPDlg() {
     return fileDialog("SaveHMPDlg", "Save music", "HMP files (*.hmp)|*.hmp", "HMP");
@@ -185,7 +186,8 @@ void TMusicForm::buildControls() {
     connect(BtnSaveHMP, &QPushButton::clicked, this, [this] { run([this] { BtnSaveHMPClick(); }); });
     connect(BtnSaveMID, &QPushButton::clicked, this, [this] { run([this] { BtnSaveMIDClick(); }); });
     connect(BtnReplace, &QPushButton::clicked, this, [this] { run([this] { BtnReplaceClick(); }); });
-    connect(BtnAdjustVolume, &QPushButton::clicked, this, [this] { run([this] { BtnAdjustVolumeClick(); }); });
+    connect(BtnAdjustVolume, &QPushButton::clicked, this,
+            [this] { run([this] { BtnAdjustVolumeClick(); }); });
     // Done, Escape and the system menu all end the dialog with OK.
     connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -207,7 +209,8 @@ void TMusicForm::buildControls() {
         if (keyInput_) run([this] { musicListClick(); });
     });
     connect(musicList, &QAbstractItemView::clicked, this, [this] { run([this] { musicListClick(); }); });
-    connect(musicList, &QAbstractItemView::doubleClicked, this, [this] { run([this] { musicListDblClick(); }); });
+    connect(musicList, &QAbstractItemView::doubleClicked, this,
+            [this] { run([this] { musicListDblClick(); }); });
 
     soundFontLabel = new QLabel(this);
     soundFontLabel->setObjectName("soundFontLabel");
@@ -227,7 +230,8 @@ void TMusicForm::buildControls() {
         field->setShortcut(key);
         field->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(field);
-        connect(field, &QAction::triggered, this, [this, handler] { run([this, handler] { (this->*handler)(); }); });
+        connect(field, &QAction::triggered, this,
+                [this, handler] { run([this, handler] { (this->*handler)(); }); });
     };
     action(Copy1, "Copy1", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), &TMusicForm::Copy1Click);
     action(Paste1, "Paste1", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), &TMusicForm::Paste1Click);

@@ -64,6 +64,9 @@ public:
     int lastIndex() const { return LastIndex; }
     int selCount() const { return SelCount; }
 
+    // Escape and the system menu end the dialog as Done does.
+    void reject() override { accept(); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

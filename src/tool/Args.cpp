@@ -36,10 +36,10 @@ Args parseArgs(const std::vector<std::string>& words, const std::vector<OptionIn
         for (const auto& s : known)
             if (s.name == word) request = &s;
         if (!request) throw UsageError("unknown option " + word);
-        if (i + 1 >= words.size()) throw UsageError("option " + word + " needs a value");
+        if (!request->flag && i + 1 >= words.size()) throw UsageError("option " + word + " needs a value");
         auto& list = args.options[word];
         if (!list.empty() && !request->repeatable) throw UsageError("option " + word + " given twice");
-        list.push_back(words[++i]);
+        list.push_back(request->flag ? std::string() : words[++i]);
     }
     return args;
 }

@@ -28,6 +28,7 @@ public:
 struct OptionInfo {
     std::string name;  // "-o", "--size", ...
     bool repeatable = false;
+    bool flag = false;  // takes no value: present or not
 };
 
 struct Args {
@@ -39,7 +40,7 @@ struct Args {
     const std::vector<std::string>& values(const std::string& name) const;
 };
 
-// Every option takes one value; "--" ends the options.
+// Every option but a flag takes one value; "--" ends the options.
 Args parseArgs(const std::vector<std::string>& words, const std::vector<OptionInfo>& known);
 
 // Whole numbers from the command line, checked against a range.

@@ -14,10 +14,11 @@ int sixteenth(int error) { return error >= 0 ? (error + 8) / 16 : -((8 - error) 
 
 }  // namespace
 
-TrueColorMatcher::TrueColorMatcher(const GameColorTable& colors, int width, bool dither)
+TrueColorMatcher::TrueColorMatcher(const GameColorTable& colors, int width, bool dither, bool alpha)
     : colors_(colors),
       width_(std::max(width, 0)),
       dither_(dither),
+      step_(alpha ? 4 : 3),
       matcher_(colors, dither ? kDitherColors : 256) {
     if (dither_) {
         current_.assign(3 * (static_cast<std::size_t>(width_) + 2), 0);
@@ -25,17 +26,22 @@ TrueColorMatcher::TrueColorMatcher(const GameColorTable& colors, int width, bool
     }
 }
 
-void TrueColorMatcher::matchRow(const std::uint8_t* rgba, std::uint8_t* out) {
-    if (dither_) return ditherRow(rgba, out);
-    for (int x = 0; x < width_; ++x, rgba += 4)
-        out[x] = rgba[3] == 0 ? kTransparentIndex : matcher_.nearest(rgba[0], rgba[1], rgba[2], 0);
+void TrueColorMatcher::matchRow(const std::uint8_t* pixels, std::uint8_t* out) {
+    if (dither_) return ditherRow(pixels, out);
+    if (step_ == 3) {
+        for (int x = 0; x < width_; ++x, pixels += 3) out[x] = matcher_.nearest(pixels[0], pixels[1], pixels[2], 0);
+        return;
+    }
+    for (int x = 0; x < width_; ++x, pixels += 4)
+        out[x] = pixels[3] == 0 ? kTransparentIndex : matcher_.nearest(pixels[0], pixels[1], pixels[2], 0);
 }
 
 void TrueColorMatcher::ditherRow(const std::uint8_t* rgba, std::uint8_t* out) {
+    const bool alpha = step_ == 4;
     std::fill(next_.begin(), next_.end(), 0);
-    for (int x = 0; x < width_; ++x, rgba += 4) {
+    for (int x = 0; x < width_; ++x, rgba += step_) {
         int* here = current_.data() + 3 * (x + 1);
-        if (rgba[3] == 0) {  // a hole: it neither takes nor passes on error
+        if (alpha && rgba[3] == 0) {  // a hole: it neither takes nor passes on error
             out[x] = kTransparentIndex;
             continue;
         }

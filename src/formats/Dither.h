@@ -16,16 +16,18 @@ namespace yax {
 
 class TrueColorMatcher {
 public:
-    TrueColorMatcher(const GameColorTable& colors, int width, bool dither);
-    // One row of `width` pixels of 4 bytes (red, green, blue, alpha) into `width` indices.
-    void matchRow(const std::uint8_t* rgba, std::uint8_t* out);
+    // Pixels of 4 bytes (red, green, blue, alpha), or of 3 without `alpha`.
+    TrueColorMatcher(const GameColorTable& colors, int width, bool dither, bool alpha = true);
+    // One row of `width` pixels into `width` indices.
+    void matchRow(const std::uint8_t* pixels, std::uint8_t* out);
 
 private:
-    void ditherRow(const std::uint8_t* rgba, std::uint8_t* out);
+    void ditherRow(const std::uint8_t* pixels, std::uint8_t* out);
 
     const GameColorTable& colors_;
     int width_;
     bool dither_;
+    int step_;  // bytes per pixel
     ColorMatcher matcher_;
     // Errors carried into this row and the next, 16 times their size, per channel, with one
     // spare column at each side so the neighbours of the edge pixels need no test.

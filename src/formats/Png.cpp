@@ -79,8 +79,9 @@ bool readInfoStage(PngReader& r) {
     return true;
 }
 
-// Sets the transforms that give one byte per pixel (indexed pictures: the index) or four
-// (others: red, green, blue, alpha, 8 bits each); returns the row bytes they give, 0 on error.
+// Sets the transforms that give one byte per pixel (indexed pictures: the index), or three or
+// four (red, green, blue and alpha when the picture has any, 8 bits each); returns the row
+// bytes they give, 0 on error.
 png_size_t transformStage(PngReader& r, bool indexed) {
     if (setjmp(png_jmpbuf(r.png))) return 0;
     if (indexed) {
@@ -90,8 +91,6 @@ png_size_t transformStage(PngReader& r, bool indexed) {
         png_set_scale_16(r.png);
         png_set_expand(r.png);  // grey below 8 bits to 8; a tRNS key to alpha
         if (!(type & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(r.png);
-        if (!(type & PNG_COLOR_MASK_ALPHA) && !png_get_valid(r.png, r.info, PNG_INFO_tRNS))
-            png_set_add_alpha(r.png, 0xFF, PNG_FILLER_AFTER);
     }
     png_set_interlace_handling(r.png);
     png_read_update_info(r.png, r.info);
@@ -187,9 +186,12 @@ Dib readPngBytes(std::span<const std::uint8_t> bytes, const std::string& source,
     if (storedRowBytes(r, width, height) > kMaxInflation * bytes.size())
         throw FileError(source, "read PNG picture", "the declared size is larger than the file can hold");
 
-    const bool indexed = png_get_color_type(r.png, r.info) == PNG_COLOR_TYPE_PALETTE;
+    const png_byte type = png_get_color_type(r.png, r.info);
+    const bool indexed = type == PNG_COLOR_TYPE_PALETTE;
+    const bool alpha = (type & PNG_COLOR_MASK_ALPHA) || png_get_valid(r.png, r.info, PNG_INFO_tRNS);
+    const int channels = indexed ? 1 : alpha ? 4 : 3;
     const png_size_t rowBytes = transformStage(r, indexed);
-    if (rowBytes != std::size_t{width} * (indexed ? 1 : 4)) fail(source, r, "unexpected pixel format");
+    if (rowBytes != std::size_t{width} * channels) fail(source, r, "unexpected pixel format");
 
     const bool interlaced = png_get_interlace_type(r.png, r.info) != PNG_INTERLACE_NONE;
     // Interlaced pictures arrive in passes over the whole image; others one row at a time.
@@ -201,7 +203,7 @@ Dib readPngBytes(std::span<const std::uint8_t> bytes, const std::string& source,
     Dib dib = makeDib(static_cast<int>(width), static_cast<int>(height), colors, 0);
     std::array<std::uint8_t, 256> map{};
     if (indexed) map = paletteMap(r, colors);
-    TrueColorMatcher matcher(colors, static_cast<int>(width), dither);
+    TrueColorMatcher matcher(colors, static_cast<int>(width), dither, alpha);
     for (png_uint_32 y = 0; y < height; ++y) {
         png_bytep row = rows[interlaced ? y : 0];
         if (!interlaced && !readRowsStage(r, &row, 1)) fail(source, r, "unreadable pixel rows");
@@ -241,7 +243,8 @@ bool writeStage(PngWriter& w, const Dib& dib, png_colorp palette, png_bytep alph
     png_set_tRNS(w.png, w.info, alpha, 256, nullptr);
     // Palette images gain nothing from row filters; a fast zlib level keeps bulk export quick.
     png_set_filter(w.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(w.png, 3);
+    png_set_compression_level(w.png, 2);
+    png_set_compression_buffer_size(w.png, 1 << 16);
     png_write_info(w.png, w.info);
     png_write_image(w.png, rows);
     png_write_end(w.png, nullptr);
@@ -265,7 +268,6 @@ std::vector<std::uint8_t> pngFileBytes(const Dib& dib, bool seeThrough, const st
     for (int y = 0; y < dib.height(); ++y) rows[y] = const_cast<png_bytep>(dib.row(y));
 
     std::vector<std::uint8_t> out;
-    out.reserve(dib.pixels.size() / 2 + 2048);
     PngWriter w;
     w.context.out = &out;
     w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &w.context, onError, onWarning);

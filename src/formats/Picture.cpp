@@ -27,12 +27,12 @@ void SaveTexturePicture(BinaryFile& pig, std::int64_t dataStart, const std::stri
         SaveTextureBMP(pig, dataStart, fileName, texture, colors);
 }
 
-void SaveTexturePicture(const std::string& pigPath, std::int64_t dataStart, const std::string& fileName,
-                        const TTexture& texture, const GameColorTable& colors, PictureFormat format) {
+void SaveTexturePicture(const PigFileLocation& pig, const std::string& fileName, const TTexture& texture,
+                        const GameColorTable& colors, PictureFormat format) {
     if (format == PictureFormat::Png)
-        SaveTexturePNG(pigPath, dataStart, fileName, texture, colors);
+        SaveTexturePNG(pig, fileName, texture, colors);
     else
-        SaveTextureBMP(pigPath, dataStart, fileName, texture, colors);
+        SaveTextureBMP(pig, fileName, texture, colors);
 }
 
 std::optional<Dib> readPictureFile(const std::string& fileName, const GameColorTable& colors, bool dither) {

@@ -22,8 +22,8 @@ std::string withPictureExtension(const std::string& fileName, PictureFormat form
 // Exports the texture's image as SaveTextureBMP or SaveTexturePNG does.
 void SaveTexturePicture(BinaryFile& pig, std::int64_t dataStart, const std::string& fileName,
                         const TTexture& texture, const GameColorTable& colors, PictureFormat format);
-void SaveTexturePicture(const std::string& pigPath, std::int64_t dataStart, const std::string& fileName,
-                        const TTexture& texture, const GameColorTable& colors, PictureFormat format);
+void SaveTexturePicture(const PigFileLocation& pig, const std::string& fileName, const TTexture& texture,
+                        const GameColorTable& colors, PictureFormat format);
 
 // A PNG file (by its signature) or a BMP file as an 8-bit DIB in the game colours; `dither`
 // dithers true-colour pictures. Nothing when the file is not a picture the importer reads: its

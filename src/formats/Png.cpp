@@ -291,9 +291,9 @@ void SaveTexturePNG(BinaryFile& pig, std::int64_t dataStart, const std::string& 
                  (texture.Flags & texture_flags::kSeeThrough) != 0);
 }
 
-void SaveTexturePNG(const std::string& pigPath, std::int64_t dataStart, const std::string& fileName,
-                    const TTexture& texture, const GameColorTable& colors) {
-    writePngFile(fileName, BuildTextureDIB(pigPath, dataStart, texture, colors),
+void SaveTexturePNG(const PigFileLocation& pig, const std::string& fileName, const TTexture& texture,
+                    const GameColorTable& colors) {
+    writePngFile(fileName, BuildTextureDIB(pig, texture, colors),
                  (texture.Flags & texture_flags::kSeeThrough) != 0);
 }
 

@@ -49,8 +49,8 @@ void writePngFile(const std::string& fileName, const Dib& dib, bool seeThrough);
 // The texture's image as a PNG file; index 254 transparent when its flags say see-through.
 void SaveTexturePNG(BinaryFile& pig, std::int64_t dataStart, const std::string& fileName,
                     const TTexture& texture, const GameColorTable& colors);
-void SaveTexturePNG(const std::string& pigPath, std::int64_t dataStart, const std::string& fileName,
-                    const TTexture& texture, const GameColorTable& colors);
+void SaveTexturePNG(const PigFileLocation& pig, const std::string& fileName, const TTexture& texture,
+                    const GameColorTable& colors);
 
 // The picture of a PNG file as an 8-bit DIB in the game colours, rows bottom-up, padding 0.
 // A damaged, truncated or unreadable file, or one declaring more pixels than it can hold or than

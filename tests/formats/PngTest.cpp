@@ -22,14 +22,11 @@
 
 using namespace yax;
 using yaxtest::Bytes;
+using yaxtest::gameColors;
+using yaxtest::imageRows;
 using yaxtest::TempDir;
 
 namespace {
-
-const GameColorTable& gameColors() {
-    static const DescTables tables = DescTables::load(yaxtest::binDir() + "/yax.dat");
-    return tables.GameColors();
-}
 
 // The importer's rule written out plainly: halved channels, strict improvement from index 0.
 int referenceNearest(int r, int g, int b, int none, int usable = 256) {
@@ -160,12 +157,6 @@ Bytes withDeclaredSize(Bytes png, std::uint32_t width, std::uint32_t height) {
     putBigEndian(png, at + 12, height);
     putBigEndian(png, at + 8 + 13, static_cast<std::uint32_t>(crc32(0, png.data() + at + 4, 4 + 13)));
     return png;
-}
-
-std::vector<Bytes> imageRows(const Dib& dib) {
-    std::vector<Bytes> rows;
-    for (int y = 0; y < dib.height(); ++y) rows.emplace_back(dib.row(y), dib.row(y) + dib.width());
-    return rows;
 }
 
 Dib testImage(int width, int height, unsigned seed) {

@@ -10,22 +10,9 @@
 #include "ToolTestSupport.h"
 
 using namespace tooltest;
+using yaxtest::gameColors;
+using yaxtest::imageRows;
 using yaxtest::TempDir;
-
-namespace {
-
-const yax::GameColorTable& gameColors() {
-    static const yax::DescTables tables = yax::DescTables::load(yaxtest::binDir() + "/yax.dat");
-    return tables.GameColors();
-}
-
-std::vector<yaxtest::Bytes> imageRows(const yax::Dib& dib) {
-    std::vector<yaxtest::Bytes> rows;
-    for (int y = 0; y < dib.height(); ++y) rows.emplace_back(dib.row(y), dib.row(y) + dib.width());
-    return rows;
-}
-
-}  // namespace
 
 TEST(PngTool, ExportAsPngThenImportIsTheIdentityForEveryDemoImage) {
     TempDir dir;
@@ -45,9 +32,9 @@ TEST(PngTool, ExportAsPngThenImportIsTheIdentityForEveryDemoImage) {
         name = dir.file("out/" + name.substr(0, name.size() - 4) + ".png");
         if (!std::filesystem::exists(name)) continue;  // a later frame of the same file name
         SCOPED_TRACE(name);
-        const yax::Dib stored = yax::BuildTextureDIB(pigPath, pig.dataStart, *image, gameColors());
+        const yax::Dib stored = yax::BuildTextureDIB({pigPath, pig.dataStart}, *image, gameColors());
         // Written again here, so that each file is compared with the image it came from.
-        yax::SaveTexturePNG(pigPath, pig.dataStart, name, *image, gameColors());
+        yax::SaveTexturePNG({pigPath, pig.dataStart}, name, *image, gameColors());
         ASSERT_EQ(imageRows(yax::readPngFile(name, gameColors())), imageRows(stored));
         ++checked;
     }

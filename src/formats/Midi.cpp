@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "AtomicFile.h"
 #include "BinaryFile.h"
 #include "FileError.h"
 #include "Records.h"
@@ -39,11 +40,6 @@ std::string trackLabel(std::size_t index, const std::string& source) {
     return "track " + std::to_string(index) + " of " + source;
 }
 
-void writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    BinaryFile out = BinaryFile::create(path);
-    out.write(bytes);
-    out.close();
-}
 
 }  // namespace
 
@@ -143,7 +139,7 @@ std::vector<std::uint8_t> MIDIBytes(const THMPFile& song, const std::string& tex
 
 void WriteMIDIFile(const std::string& path, const std::string& text, const THMPFile& song,
                    const std::string& source) {
-    writeWholeFile(path, MIDIBytes(song, text, source));
+    writeFileAtomically(path, MIDIBytes(song, text, source));
 }
 
 // ---- MIDI to HMP
@@ -268,7 +264,7 @@ THMPFile ConvertMIDIToHMP(TMIDFile& midi) {
 
 void WriteHMPFile(TMIDFile& midi, const std::string& path) {
     const THMPFile song = ConvertMIDIToHMP(midi);
-    writeWholeFile(path, song.toBytes());
+    writeFileAtomically(path, song.toBytes());
 }
 
 std::unique_ptr<THMPFile> ReadMIDIFileAsSong(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "AtomicFile.h"
 #include "BinaryFile.h"
 #include "ByteIO.h"
 #include "FileError.h"
@@ -225,10 +226,8 @@ std::vector<std::uint8_t> BuildWavImage(const std::string& pigPath, std::int64_t
 
 void SaveSoundWAV(const std::string& pigPath, std::int64_t dataStart, const TSound& sound,
                   const std::string& fileName) {
-    const auto image = BuildWavImage(pigPath, dataStart, nullptr, sound);
-    BinaryFile file = BinaryFile::create(fileName);
-    file.write(image);
-    file.close();
+    refuseToReplaceSource(fileName, pigPath);
+    writeFileAtomically(fileName, BuildWavImage(pigPath, dataStart, nullptr, sound));
 }
 
 // ---- Volume

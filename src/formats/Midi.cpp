@@ -289,11 +289,17 @@ void SaveAsMIDI(const TMusic& music, const std::string& path, const std::string&
 
 void SaveAsHMP(const TMusic& music, const std::string& path, const std::string& hogPath) {
     TempFile midiFile("$$$.mid");
-    {
+    std::unique_ptr<TMIDFile> midi;
+    try {
         std::unique_ptr<THMPFile> holder;
-        WriteMIDIFile(midiFile.path(), "", songOf(music, hogPath, holder), music.Name);
+        const THMPFile& song = songOf(music, hogPath, holder);
+        WriteMIDIFile(midiFile.path(), "", song, music.Name);
+        midi = TMIDFile::CreateFromFile(midiFile.path());
+    } catch (const FileError& e) {
+        // The way through MIDI is ours: a failure there is the export's, named by its target.
+        if (e.file() != midiFile.path()) throw;
+        throw FileError(path, "write", e.reason());
     }
-    auto midi = TMIDFile::CreateFromFile(midiFile.path());
     WriteHMPFile(*midi, path);
 }
 

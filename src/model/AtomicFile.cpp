@@ -70,7 +70,7 @@ AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
     if (exists) {
         if (S_ISDIR(old.st_mode)) throw FileError(target_, "replace", "it is a directory");
         if (!S_ISREG(old.st_mode)) throw FileError(target_, "replace", "it is not a regular file");
-        if (!(old.st_mode & S_IWUSR)) throw FileError(target_, "replace", "it is write-protected");
+        if (!(old.st_mode & S_IWUSR)) throw FileError(target_, "replace", kWriteProtected);
     }
     const std::string dir = directoryPart(finalPath_);
     for (int attempt = 0; attempt < 100; ++attempt) {

@@ -21,6 +21,9 @@
 
 namespace yax {
 
+// The reason of the FileError for a target its owner may not write.
+inline constexpr const char* kWriteProtected = "it is write-protected";
+
 class AtomicFile {
 public:
     explicit AtomicFile(std::string target);

@@ -1,4 +1,5 @@
-# Fails when a core source includes a Qt, SDL or FluidSynth header.
+# Fails when a core source includes a Qt, SDL or FluidSynth header, or when a source of the
+# model (MODEL_DIR) reaches into another folder: the model sits below the formats.
 set(bad "")
 foreach(dir ${DIRS})
   file(GLOB_RECURSE files ${dir}/*.h ${dir}/*.cpp)
@@ -11,4 +12,16 @@ foreach(dir ${DIRS})
 endforeach()
 if(bad)
   message(FATAL_ERROR "The core includes user-interface headers:\n${bad}")
+endif()
+if(MODEL_DIR)
+  file(GLOB_RECURSE files ${MODEL_DIR}/*.h ${MODEL_DIR}/*.cpp)
+  foreach(f ${files})
+    file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*/")
+    if(lines)
+      list(APPEND bad "${f}: ${lines}")
+    endif()
+  endforeach()
+  if(bad)
+    message(FATAL_ERROR "The model includes a header of another folder:\n${bad}")
+  endif()
 endif()

@@ -190,11 +190,10 @@ Dib BuildTextureDIB(BinaryFile& pig, std::int64_t dataStart, const TTexture& tex
     return decodeImageData(readStoredData(pig, dataStart, texture), texture, colors);
 }
 
-Dib BuildTextureDIB(const std::string& pigPath, std::int64_t dataStart, const TTexture& texture,
-                    const GameColorTable& colors) {
+Dib BuildTextureDIB(const PigFileLocation& pig, const TTexture& texture, const GameColorTable& colors) {
     if (texture.DataHandle) return decodeImageData(*texture.DataHandle, texture, colors);
-    BinaryFile pig = BinaryFile::openRead(pigPath);
-    return BuildTextureDIB(pig, dataStart, texture, colors);
+    BinaryFile file = BinaryFile::openRead(pig.path);
+    return BuildTextureDIB(file, pig.dataStart, texture, colors);
 }
 
 // ---- BMP files
@@ -244,10 +243,10 @@ void SaveTextureBMP(BinaryFile& pig, std::int64_t dataStart, const std::string& 
     writeBmpFile(fileName, BuildTextureDIB(pig, dataStart, texture, colors));
 }
 
-void SaveTextureBMP(const std::string& pigPath, std::int64_t dataStart, const std::string& fileName,
-                    const TTexture& texture, const GameColorTable& colors) {
-    refuseToReplaceSource(fileName, pigPath);
-    writeBmpFile(fileName, BuildTextureDIB(pigPath, dataStart, texture, colors));
+void SaveTextureBMP(const PigFileLocation& pig, const std::string& fileName, const TTexture& texture,
+                    const GameColorTable& colors) {
+    refuseToReplaceSource(fileName, pig.path);
+    writeBmpFile(fileName, BuildTextureDIB(pig, texture, colors));
 }
 
 // ---- Encoding

@@ -102,8 +102,7 @@ Dib decodeImageData(std::span<const std::uint8_t> data, const TTexture& texture,
 // field and the file hold.
 Dib BuildTextureDIB(BinaryFile& pig, std::int64_t dataStart, const TTexture& texture,
                     const GameColorTable& colors);
-Dib BuildTextureDIB(const std::string& pigPath, std::int64_t dataStart, const TTexture& texture,
-                    const GameColorTable& colors);
+Dib BuildTextureDIB(const PigFileLocation& pig, const TTexture& texture, const GameColorTable& colors);
 
 // The complete BMP file of an 8-bit DIB (file header, info header, 256 colours, rows).
 std::vector<std::uint8_t> bmpFileBytes(const Dib& dib);
@@ -111,8 +110,8 @@ std::vector<std::uint8_t> bmpFileBytes(const Dib& dib);
 void writeBmpFile(const std::string& fileName, const Dib& dib);
 void SaveTextureBMP(BinaryFile& pig, std::int64_t dataStart, const std::string& fileName,
                     const TTexture& texture, const GameColorTable& colors);
-void SaveTextureBMP(const std::string& pigPath, std::int64_t dataStart, const std::string& fileName,
-                    const TTexture& texture, const GameColorTable& colors);
+void SaveTextureBMP(const PigFileLocation& pig, const std::string& fileName, const TTexture& texture,
+                    const GameColorTable& colors);
 
 struct EncodedImage {
     std::vector<std::uint8_t> data;  // the stored form

@@ -1,80 +1,18 @@
-// HMP songs.
-//
-// Layout (little-endian 32-bit signed integers):
-//   0    8   "HMIMIDIP"
-//   8   24   reserved, zero
-//   32   4   file length: 776 + sum of chunk lengths (the trailer is not counted)
-//   36  12   reserved, zero
-//   48   4   track count
-//   52   4   timing value (120)
-//   56   4   timing value (120): ticks per second
-//   60   4   song length in whole seconds
-//   64  64   channel table: 16 integers, 9 for channels that are some chunk's track number
-//   128 648  reserved, zero
-//   776  ... chunks, back to back: chunk number (4), chunk length (4, = 12 + data bytes),
-//            track number (4), track data (chunk length - 12)
-//   then 400 zero bytes in every file this program writes (counted by no length field).
+// HMP songs: the file test and the delta times of track data (the song itself and its layout
+// are in HmpSong.h).
 //
 // Track data is a sequence of (delta time, message). Delta times use the HMP encoding:
 // 7-bit groups, least significant first, bit 7 set on the last byte only.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "HmpSong.h"
+
 namespace yax {
-
-constexpr std::size_t kHmpHeaderSize = 776;
-constexpr std::size_t kHmpTrailerSize = 400;
-constexpr int kHmpMaxTracks = 64;
-constexpr std::size_t kHmpChunkHeadSize = 12;
-
-namespace hmp {
-constexpr std::size_t kFileLengthOffset = 32;
-constexpr std::size_t kTrackCountOffset = 48;
-constexpr std::size_t kTiming1Offset = 52;
-constexpr std::size_t kTiming2Offset = 56;
-constexpr std::size_t kSecondsOffset = 60;
-constexpr std::size_t kChannelTableOffset = 64;
-}  // namespace hmp
-
-struct HmpTrack {
-    std::int32_t ChunkNumber = 0;
-    std::int32_t ChunkLength = 0;  // 12 + Data.size()
-    std::int32_t TrackNumber = 0;
-    std::vector<std::uint8_t> Data;
-};
-
-class BinaryFile;
-
-class THMPFile {
-public:
-    THMPFile() = default;  // an empty song: header all zero, no tracks, TotalLength 0
-    THMPFile(const THMPFile&) = default;  // a deep copy
-    THMPFile& operator=(const THMPFile&) = default;
-    virtual ~THMPFile() = default;
-
-    // Reads a song from a stand-alone file (offset 0) or from an archive at an entry's position.
-    static std::unique_ptr<THMPFile> CreateFromFile(const std::string& path, std::int64_t offset = 0);
-    static std::unique_ptr<THMPFile> CreateFromFile(BinaryFile& file, std::int64_t offset);
-
-    std::array<std::uint8_t, kHmpHeaderSize> Header{};
-    std::vector<HmpTrack> Tracks;  // the first min(track count, 64) chunks
-    std::int32_t TotalLength = 0;  // 776 + sum of ChunkLength over Tracks
-
-    std::int32_t headerInt(std::size_t offset) const;
-    void setHeaderInt(std::size_t offset, std::int32_t value);
-    std::int32_t trackCount() const { return headerInt(hmp::kTrackCountOffset); }
-    std::int32_t seconds() const { return headerInt(hmp::kSecondsOffset); }
-
-    // The song as this program writes it: header, chunks, then the 400-byte trailer.
-    std::vector<std::uint8_t> toBytes() const;
-    void writeTo(BinaryFile& out) const;
-};
 
 // Whether `path` is an HMP file; optionally tells the user when it is not.
 bool IsHMPFile(const std::string& path, bool showMessage);

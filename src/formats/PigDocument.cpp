@@ -6,6 +6,10 @@
 
 namespace yax {
 
+PigFileLocation location(const PigDocument& doc) {
+    return {doc.untitled() ? std::string() : doc.FileName, doc.contents.dataStart};
+}
+
 PigDocument newPatchDocument() { return PigDocument{}; }
 
 PigDocument openPigDocument(const std::string& path, bool patch) {
@@ -22,7 +26,7 @@ PigDocument openPigDocumentByType(const std::string& path) {
 }
 
 void savePigDocument(PigDocument& doc, const std::string& target, Progress* progress) {
-    const std::string source = doc.untitled() ? std::string() : doc.FileName;
+    const std::string source = location(doc).path;
     if (doc.patch)
         WritePatchFile(source, target, doc.contents);
     else

@@ -20,6 +20,9 @@ struct PigDocument {
     bool untitled() const { return FileName == kUntitled; }
 };
 
+// Where the document's unchanged records read their data: its file (empty when untitled).
+PigFileLocation location(const PigDocument& doc);
+
 // A new, empty patch document.
 PigDocument newPatchDocument();
 // Reads a main PIG (patch = false) or a patch file; the file must pass IsPigFile.

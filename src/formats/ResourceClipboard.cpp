@@ -13,22 +13,21 @@ void TResourceClipboard::ClearResourceClipboard() {
     ClipboardKind = ' ';
 }
 
-void TResourceClipboard::copyImages(const std::string& pigPath, std::int64_t dataStart,
-                                    const TextureList& all, const std::vector<const TTexture*>& chosen) {
+void TResourceClipboard::copyImages(const PigFileLocation& pig, const TextureList& all,
+                                    const std::vector<const TTexture*>& chosen) {
     ClearResourceClipboard();
     if (chosen.empty()) return;
     const std::vector<TTexture*> index = NameIndex(all);
     for (const TTexture* image : chosen)
         for (const TTexture* frame : animationFrames(index, image))
-            images.push_back(std::make_unique<TTexture>(pigPath, dataStart, *frame));
+            images.push_back(std::make_unique<TTexture>(pig, *frame));
     ClipboardKind = 'I';
 }
 
-void TResourceClipboard::copySounds(const std::string& pigPath, std::int64_t dataStart,
-                                    const std::vector<const TSound*>& chosen) {
+void TResourceClipboard::copySounds(const PigFileLocation& pig, const std::vector<const TSound*>& chosen) {
     ClearResourceClipboard();
     if (chosen.empty()) return;
-    for (const TSound* sound : chosen) sounds.push_back(std::make_unique<TSound>(pigPath, dataStart, *sound));
+    for (const TSound* sound : chosen) sounds.push_back(std::make_unique<TSound>(pig, *sound));
     ClipboardKind = 'S';
 }
 

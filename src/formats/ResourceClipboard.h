@@ -24,11 +24,9 @@ public:
 
     // Image Manager Copy: each chosen image (an animation's first frame with all its frames);
     // the data comes from the image's block or from its PIG file.
-    void copyImages(const std::string& pigPath, std::int64_t dataStart, const TextureList& all,
-                    const std::vector<const TTexture*>& chosen);
+    void copyImages(const PigFileLocation& pig, const TextureList& all, const std::vector<const TTexture*>& chosen);
     // Sound Manager Copy.
-    void copySounds(const std::string& pigPath, std::int64_t dataStart,
-                    const std::vector<const TSound*>& chosen);
+    void copySounds(const PigFileLocation& pig, const std::vector<const TSound*>& chosen);
     // Music Manager Copy: each song with its song in memory.
     void copySongs(const std::string& hogPath, const std::vector<const TMusic*>& chosen);
 };

@@ -185,8 +185,9 @@ std::vector<std::uint8_t> ReadWavAsGameSound(const std::string& fileName) {
 
 // ---- Writing
 
-std::vector<std::uint8_t> BuildWavImage(const std::string& pigPath, std::int64_t dataStart,
+std::vector<std::uint8_t> BuildWavImage(const PigFileLocation& location,
                                         const std::vector<std::uint8_t>* dataBlock, const TSound& sound) {
+    const std::string& pigPath = location.path;
     const std::int64_t length = checkedLength(sound, pigPath);
     const std::vector<std::uint8_t>* block = dataBlock          ? dataBlock
                                              : sound.DataHandle ? &*sound.DataHandle
@@ -195,7 +196,7 @@ std::vector<std::uint8_t> BuildWavImage(const std::string& pigPath, std::int64_t
     if (!block) {
         // Checked before anything is allocated: a damaged length must not cost gigabytes.
         pig = BinaryFile::openRead(pigPath);
-        pig.seek(dataStart + sound.DataOffset);
+        pig.seek(location.dataStart + sound.DataOffset);
         if (pig.remaining() < length)
             throw FileError(pigPath, "read sound " + sound.Name + " from", "unexpected end of file");
     }
@@ -224,26 +225,24 @@ std::vector<std::uint8_t> BuildWavImage(const std::string& pigPath, std::int64_t
     return image;
 }
 
-void SaveSoundWAV(const std::string& pigPath, std::int64_t dataStart, const TSound& sound,
-                  const std::string& fileName) {
-    refuseToReplaceSource(fileName, pigPath);
-    writeFileAtomically(fileName, BuildWavImage(pigPath, dataStart, nullptr, sound));
+void SaveSoundWAV(const PigFileLocation& pig, const TSound& sound, const std::string& fileName) {
+    refuseToReplaceSource(fileName, pig.path);
+    writeFileAtomically(fileName, BuildWavImage(pig, nullptr, sound));
 }
 
 // ---- Volume
 
-std::vector<std::uint8_t> ScaleSoundVolume(const std::string& pigPath, std::int64_t dataStart, int percent,
-                                           const TSound& sound) {
+std::vector<std::uint8_t> ScaleSoundVolume(const PigFileLocation& location, int percent, const TSound& sound) {
     const auto count =
-        static_cast<std::size_t>(std::min<std::int64_t>(checkedLength(sound, pigPath), kMaxScaledSamples));
+        static_cast<std::size_t>(std::min<std::int64_t>(checkedLength(sound, location.path), kMaxScaledSamples));
     std::vector<std::uint8_t> samples;
     if (sound.DataHandle) {
         samples.assign(sound.DataHandle->begin(),
                        sound.DataHandle->begin() +
                            static_cast<std::ptrdiff_t>(std::min(count, sound.DataHandle->size())));
     } else {
-        BinaryFile pig = BinaryFile::openRead(pigPath);
-        pig.seek(dataStart + sound.DataOffset);
+        BinaryFile pig = BinaryFile::openRead(location.path);
+        pig.seek(location.dataStart + sound.DataOffset);
         samples = pig.read(count);
     }
     for (auto& s : samples) {

@@ -28,13 +28,12 @@ constexpr std::int32_t kMaxImportedSamples = 64000;  // the game's largest sound
 constexpr std::int32_t kMaxScaledSamples = 65500;
 
 // The WAV image of a sound, with all its Length samples: taken from `dataBlock` when given,
-// else from the sound's own block, else from its PIG file at dataStart + DataOffset (opened
+// else from the sound's own block, else from its PIG file at its data start + DataOffset (opened
 // only then). A block shorter than Length leaves the rest 0.
-std::vector<std::uint8_t> BuildWavImage(const std::string& pigPath, std::int64_t dataStart,
-                                        const std::vector<std::uint8_t>* dataBlock, const TSound& sound);
+std::vector<std::uint8_t> BuildWavImage(const PigFileLocation& pig, const std::vector<std::uint8_t>* dataBlock,
+                                        const TSound& sound);
 // Writes the sound's WAV image under its own name (created or overwritten).
-void SaveSoundWAV(const std::string& pigPath, std::int64_t dataStart, const TSound& sound,
-                  const std::string& fileName);
+void SaveSoundWAV(const PigFileLocation& pig, const TSound& sound, const std::string& fileName);
 
 // Whether ReadWavAsGameSound can read the file. A file shorter than 44 bytes is refused
 // silently; others with the file name followed by " is not a WAV sound file", non-PCM files
@@ -46,7 +45,6 @@ std::vector<std::uint8_t> ReadWavAsGameSound(const std::string& fileName);
 
 // The sound's first min(Length, 65500) samples scaled by percent around 127, clipped to 0..255.
 // The sound itself is not changed.
-std::vector<std::uint8_t> ScaleSoundVolume(const std::string& pigPath, std::int64_t dataStart, int percent,
-                                           const TSound& sound);
+std::vector<std::uint8_t> ScaleSoundVolume(const PigFileLocation& pig, int percent, const TSound& sound);
 
 }  // namespace yax

@@ -55,7 +55,7 @@ std::array<std::uint8_t, TTexture::kHeaderSize> TTexture::header() const {
 
 std::string TTexture::key() const { return Name + IntToTextZeroPad(FrameFlags, 3); }
 
-TTexture::TTexture(const std::string& pigPath, std::int64_t dataStart, const TTexture& source)
+TTexture::TTexture(const PigFileLocation& pig, const TTexture& source)
     : DiskName(source.DiskName),
       FrameFlags(source.FrameFlags),
       WidthByte(source.WidthByte),
@@ -72,8 +72,8 @@ TTexture::TTexture(const std::string& pigPath, std::int64_t dataStart, const TTe
         DataHandle = source.DataHandle;
         return;
     }
-    BinaryFile file = BinaryFile::openRead(pigPath);
-    DataHandle = source.readData(file, dataStart);
+    BinaryFile file = BinaryFile::openRead(pig.path);
+    DataHandle = source.readData(file, pig.dataStart);
 }
 
 std::vector<std::uint8_t> TTexture::readData(BinaryFile& pig, std::int64_t dataStart) const {
@@ -118,7 +118,7 @@ std::array<std::uint8_t, TSound::kHeaderSize> TSound::header() const {
     return h;
 }
 
-TSound::TSound(const std::string& pigPath, std::int64_t dataStart, const TSound& source)
+TSound::TSound(const PigFileLocation& pig, const TSound& source)
     : DiskName(source.DiskName),
       Length(source.Length),
       DataLength(source.DataLength),
@@ -129,8 +129,8 @@ TSound::TSound(const std::string& pigPath, std::int64_t dataStart, const TSound&
         DataHandle = source.DataHandle;
         return;
     }
-    BinaryFile file = BinaryFile::openRead(pigPath);
-    DataHandle = source.readData(file, dataStart);
+    BinaryFile file = BinaryFile::openRead(pig.path);
+    DataHandle = source.readData(file, pig.dataStart);
 }
 
 std::vector<std::uint8_t> TSound::readData(BinaryFile& pig, std::int64_t dataStart) const {

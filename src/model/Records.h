@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "Hmp.h"
+#include "HmpSong.h"
 
 namespace yax {
 
@@ -25,6 +25,13 @@ class BinaryFile;
 
 // An owned block of new data. std::nullopt means "no block: the data is in the file".
 using DataBlock = std::optional<std::vector<std::uint8_t>>;
+
+// Where the data of a PIG file's records lives: the file, and the start of its data area that
+// their offsets count from. An empty path is a document that has no file yet (untitled).
+struct PigFileLocation {
+    std::string path;
+    std::int64_t dataStart = 0;
+};
 
 // Name of a fixed-size on-disk name field: the bytes before the first zero, all when there is none.
 std::string nameFromField(const std::uint8_t* field, std::size_t size);
@@ -60,8 +67,8 @@ public:
     // Builds the record from a 17-byte header.
     explicit TTexture(std::span<const std::uint8_t> header);
     // An independent copy holding its own data: from the source's block, or read from the
-    // source's PIG file (path and data-area start) when the source has none.
-    TTexture(const std::string& pigPath, std::int64_t dataStart, const TTexture& source);
+    // source's PIG file when the source has none.
+    TTexture(const PigFileLocation& pig, const TTexture& source);
     TTexture(const TTexture&) = default;
     TTexture& operator=(const TTexture&) = default;
     virtual ~TTexture() = default;
@@ -93,7 +100,7 @@ public:
     TSound() = default;
     explicit TSound(BinaryFile& file);
     explicit TSound(std::span<const std::uint8_t> header);
-    TSound(const std::string& pigPath, std::int64_t dataStart, const TSound& source);
+    TSound(const PigFileLocation& pig, const TSound& source);
     TSound(const TSound&) = default;
     TSound& operator=(const TSound&) = default;
     virtual ~TSound() = default;

@@ -272,12 +272,12 @@ void buildPig(const std::string& dir, const std::string& stage, int scale, const
             images.push_back(image.get());
     for (std::size_t i = handMadeImages; i < pig.images.size(); i += 11)
         images.push_back(pig.images[i].get());
-    clipboard.copyImages(dir + "descent.pig", pig.dataStart, pig.images, images);
+    clipboard.copyImages({dir + "descent.pig", pig.dataStart}, pig.images, images);
     yax::pasteIntoPatch(clipboard, patch);
     std::vector<const yax::TSound*> copied = {pig.sounds[0].get(), pig.sounds[6].get()};
     for (std::size_t j = std::size(sounds); j < pig.sounds.size(); j += 10)
         copied.push_back(pig.sounds[j].get());
-    clipboard.copySounds(dir + "descent.pig", pig.dataStart, copied);
+    clipboard.copySounds({dir + "descent.pig", pig.dataStart}, copied);
     yax::pasteIntoPatch(clipboard, patch);
     recolourForPatch(patch.images, palette);
     for (auto& sound : patch.sounds) std::reverse(sound->DataHandle->begin(), sound->DataHandle->end());

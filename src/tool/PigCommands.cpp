@@ -12,6 +12,7 @@
 #include "PigDocument.h"
 #include "ResourceClipboard.h"
 #include "ResourceEdit.h"
+#include "ResourceExport.h"
 #include "ResourceNames.h"
 #include "TextUtil.h"
 #include "Tool.h"
@@ -60,7 +61,7 @@ int exportImage(const Args& args) {
     const PigDocument doc = openPig(args.positional[0]);
     const yax::TTexture& image =
         *doc.contents.images[resourceIndex(args.positional[1], doc.contents.images.size(), "image")];
-    yax::SaveTextureBMP(doc.FileName, doc.contents.dataStart, args.positional[2], image, gameTables().GameColors());
+    yax::SaveTextureBMP(location(doc), args.positional[2], image, gameTables().GameColors());
     return 0;
 }
 
@@ -77,7 +78,8 @@ std::pair<long, long> parsePair(const std::string& text, char separator, const s
 int replaceImage(const Args& args) {
     const auto locks = lockForUpdate({args.positional[0], pigOutput(args)});
     PigDocument doc = openPig(args.positional[0]);
-    yax::TTexture& image = *doc.contents.images[resourceIndex(args.positional[1], doc.contents.images.size(), "image")];
+    yax::TTexture& image =
+        *doc.contents.images[resourceIndex(args.positional[1], doc.contents.images.size(), "image")];
     const std::string& bmp = args.positional[2];
     yax::ImportChoice choice = yax::defaultImportChoice(image);
     if (args.has("--size")) {
@@ -101,62 +103,47 @@ int replaceImage(const Args& args) {
     return 0;
 }
 
+// Every hundredth resource tells how far the export has come.
+class ExportProgress : public yax::Progress {
+public:
+    void start(const std::string&, int maximum) override { total_ = maximum; }
+    void step(int position) override {
+        if (position % 100 == 0)
+            printError("exported " + std::to_string(position) + " of " + std::to_string(total_));
+    }
+    void end() override {}
+
+private:
+    int total_ = 0;
+};
+
 int exportAll(const Args& args) {
     const PigDocument doc = openPig(args.positional[0]);
-    std::string dir = args.positional[1];
+    const std::string& dir = args.positional[1];
     std::filesystem::create_directories(dir);
-    if (dir.back() != '/') dir += '/';
-    const std::size_t total = doc.contents.images.size() + doc.contents.sounds.size();
-    std::size_t done = 0;
-    int failures = 0;
-    auto step = [&] {
-        if (++done % 100 == 0)
-            printError("exported " + std::to_string(done) + " of " + std::to_string(total));
-    };
-    auto safe = [&](const std::string& name) {
-        if (yax::isSafeFileName(name)) return true;
-        printError("\"" + name + "\" is not a plain file name; not written outside " + dir);
-        ++failures;
-        return false;
-    };
-    // A damaged resource is reported and does not stop the others.
-    auto save = [&](const auto& write) {
-        try {
-            write();
-        } catch (const yax::FileError& e) {
-            printError(e.what());
-            ++failures;
-        }
-    };
-    yax::BinaryFile pig = yax::BinaryFile::openRead(doc.FileName);
-    for (const auto& image : doc.contents.images) {
-        const std::string name = yax::imageFileName(*image);
-        if (safe(name))
-            save([&] {
-                yax::SaveTextureBMP(pig, doc.contents.dataStart, dir + name, *image, gameTables().GameColors());
-            });
-        step();
-    }
-    for (const auto& sound : doc.contents.sounds) {
-        const std::string name = yax::soundFileName(*sound);
-        if (safe(name)) save([&] { yax::SaveSoundWAV(doc.FileName, doc.contents.dataStart, *sound, dir + name); });
-        step();
-    }
-    return failures ? 1 : 0;
+    std::vector<const yax::TTexture*> images;
+    for (const auto& image : doc.contents.images) images.push_back(image.get());
+    std::vector<yax::ExportItem> items =
+        yax::imageExportItems(location(doc), images, gameTables().GameColors());
+    for (const auto& sound : doc.contents.sounds)
+        items.push_back(yax::soundExportItem(location(doc), *sound));
+    ExportProgress progress;
+    return yax::saveResourcesToFolder(dir, items, &progress).allWritten() ? 0 : 1;
 }
 
 int exportSound(const Args& args) {
     const PigDocument doc = openPig(args.positional[0]);
     const yax::TSound& sound =
         *doc.contents.sounds[resourceIndex(args.positional[1], doc.contents.sounds.size(), "sound")];
-    yax::SaveSoundWAV(doc.FileName, doc.contents.dataStart, sound, args.positional[2]);
+    yax::SaveSoundWAV(location(doc), sound, args.positional[2]);
     return 0;
 }
 
 int replaceSound(const Args& args) {
     const auto locks = lockForUpdate({args.positional[0], pigOutput(args)});
     PigDocument doc = openPig(args.positional[0]);
-    yax::TSound& sound = *doc.contents.sounds[resourceIndex(args.positional[1], doc.contents.sounds.size(), "sound")];
+    yax::TSound& sound =
+        *doc.contents.sounds[resourceIndex(args.positional[1], doc.contents.sounds.size(), "sound")];
     const std::string& wav = args.positional[2];
     if (!yax::CheckWAVFile(wav)) throw ToolError(wav + ": the sound was not replaced");
     yax::replaceSoundData(sound, yax::ReadWavAsGameSound(wav));
@@ -167,9 +154,10 @@ int replaceSound(const Args& args) {
 int adjustVolume(const Args& args) {
     const auto locks = lockForUpdate({args.positional[0], pigOutput(args)});
     PigDocument doc = openPig(args.positional[0]);
-    yax::TSound& sound = *doc.contents.sounds[resourceIndex(args.positional[1], doc.contents.sounds.size(), "sound")];
+    yax::TSound& sound =
+        *doc.contents.sounds[resourceIndex(args.positional[1], doc.contents.sounds.size(), "sound")];
     const int percent = static_cast<int>(parseNumber(args.positional[2], "PERCENT", 1, 300));
-    yax::replaceSoundData(sound, yax::ScaleSoundVolume(doc.FileName, doc.contents.dataStart, percent, sound));
+    yax::replaceSoundData(sound, yax::ScaleSoundVolume(location(doc), percent, sound));
     savePig(doc, pigOutput(args));
     return 0;
 }
@@ -181,16 +169,18 @@ int patchCreate(const Args& args) {
     std::vector<const yax::TTexture*> images;
     std::vector<const yax::TSound*> sounds;
     for (const auto& text : args.values("--image"))
-        images.push_back(source.contents.images[resourceIndex(text, source.contents.images.size(), "image")].get());
+        images.push_back(
+            source.contents.images[resourceIndex(text, source.contents.images.size(), "image")].get());
     for (const auto& text : args.values("--sound"))
-        sounds.push_back(source.contents.sounds[resourceIndex(text, source.contents.sounds.size(), "sound")].get());
+        sounds.push_back(
+            source.contents.sounds[resourceIndex(text, source.contents.sounds.size(), "sound")].get());
 
     // Copy in the source's managers, Paste in a new (untitled) patch document, Save As OUT.
     yax::PigContents patch;
     yax::TResourceClipboard clipboard;
-    clipboard.copyImages(source.FileName, source.contents.dataStart, source.contents.images, images);
+    clipboard.copyImages(location(source), source.contents.images, images);
     yax::pasteIntoPatch(clipboard, patch);
-    clipboard.copySounds(source.FileName, source.contents.dataStart, sounds);
+    clipboard.copySounds(location(source), sounds);
     yax::pasteIntoPatch(clipboard, patch);
     yax::WritePatchFile("", out, patch);
     return 0;

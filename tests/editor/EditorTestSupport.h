@@ -11,10 +11,14 @@
 #include <vector>
 
 #include "DescMain.h"
+#include "DialogReporter.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 
 namespace edtest {
+
+// Every window test sees the core's messages in the scripted boxes, as the program does.
+inline yaxui::DialogReporter coreReporter;
 
 struct Blob {
     std::string name;

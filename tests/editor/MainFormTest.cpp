@@ -69,7 +69,7 @@ private slots:
                                  "Exit1", "speedNewHog2", "speedOpenPig2"})
             QVERIFY2(enabled(*form, name), name);
         QCOMPARE(form->File1->actions().size(), 11);
-        QCOMPARE(form->MenuBaseCount, 11);
+        QCOMPARE(form->recentMenu().baseCount(), 11);
         form->show();
         QCOMPARE(form->File1->actions().size(), 11);  // no separator for an empty list
         form->Exit1->trigger();
@@ -95,9 +95,9 @@ private slots:
                  "Main HOG file: " + ws.path("DESCENT.HOG") + " (version 1.0)");
         QCOMPARE(statusOf(*form, "pigStatusBar"),
                  "Main PIG file: " + ws.path("descent.pig") + " (version 1.4)");
-        QCOMPARE(form->MainEntries.size(), size_t(13));
-        QCOMPARE(form->mainPig.images.size(), size_t(25));
-        QCOMPARE(form->DefaultDir, ws.path(""));
+        QCOMPARE(form->workspace().mainHog()->entries().size(), size_t(13));
+        QCOMPARE(form->workspace().mainPig()->images().size(), size_t(25));
+        QCOMPARE(form->workspace().defaultDir(), ws.path(""));
         for (const char* name : {"Other2", "Music2", "saveMainHogFileAs2", "speedOther2", "speedMusic2",
                                  "Images2", "Sounds2", "saveMainPigFileAs2", "speedImages2", "speedSounds2"})
             QVERIFY2(enabled(*form, name), name);
@@ -162,7 +162,7 @@ private slots:
         QVERIFY2(dlg.shown[0].text.contains(options.datPath), qPrintable(dlg.shown[0].text));
         QCOMPARE(statusOf(*form, "hogStatusBar"), QString(kHogNotLoaded));
         QCOMPARE(statusOf(*form, "pigStatusBar"), QString(kPigNotLoaded));
-        QVERIFY(!form->tables);
+        QVERIFY(!form->workspace().tables());
         QVERIFY(!enabled(*form, "Images2"));
     }
 
@@ -373,7 +373,7 @@ private slots:
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         form->show();
-        form->MainHogChanged = true;
+        form->workspace().mainHog()->markChanged();
         dlg.choose(ws.path("new.hog"));
         QList<int> steps;
         bool barShown = true;
@@ -391,8 +391,8 @@ private slots:
         QVERIFY(barShown);
         QVERIFY(!form->mainMeterBar->isVisible());
         QCOMPARE(form->mainStatusBar->text(), QString("Saving main HOG file"));
-        QCOMPARE(form->MainHogPath, ws.path("new.hog"));
-        QVERIFY(!form->MainHogChanged);
+        QCOMPARE(form->MainHogPath(), ws.path("new.hog"));
+        QVERIFY(!form->workspace().mainHog()->isModified());
         QCOMPARE(statusOf(*form, "hogStatusBar"), "Main HOG file: " + ws.path("new.hog") + " (version 1.0)");
         QCOMPARE(yaxtest::readFile(ws.dir.file("new.hog")), yaxtest::readFile(ws.dir.file("descent.hog")));
         QVERIFY(QApplication::overrideCursor() == nullptr);
@@ -405,7 +405,7 @@ private slots:
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         form->show();
-        form->MainPigChanged = true;
+        form->workspace().mainPig()->markChanged();
         dlg.choose(ws.path("new.pig"));
         QList<int> steps;
         bool barShown = true;
@@ -425,8 +425,8 @@ private slots:
         QVERIFY(!form->mainMeterBar->isVisible());
         QCOMPARE(form->mainStatusBar->text(), QString("Saving main PIG file"));
         QCOMPARE(statusOf(*form, "pigStatusBar"), "Main PIG file: " + ws.path("new.pig") + " (version 1.4)");
-        QVERIFY(!form->MainPigChanged);
-        QCOMPARE(form->DefaultDir, ws.path(""));
+        QVERIFY(!form->workspace().mainPig()->isModified());
+        QCOMPARE(form->workspace().defaultDir(), ws.path(""));
         QCOMPARE(yaxtest::readFile(ws.dir.file("new.pig")), yaxtest::readFile(ws.dir.file("descent.pig")));
     }
 
@@ -437,18 +437,18 @@ private slots:
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         form->show();
-        form->MainHogChanged = true;
-        form->MainPigChanged = true;
+        form->workspace().mainHog()->markChanged();
+        form->workspace().mainPig()->markChanged();
         for (QAction* save : {form->saveMainHogFileAs2, form->saveMainPigFileAs2}) {
             dlg.choose(ws.path("nowhere/new.file"));
             save->trigger();
             QCOMPARE(dlg.shown.last().kind, BoxKind::Error);
             QVERIFY(!form->mainMeterBar->isVisible());
         }
-        QCOMPARE(form->MainHogPath, ws.path("descent.hog"));
-        QCOMPARE(form->MainPigPath, ws.path("descent.pig"));
-        QVERIFY(form->MainHogChanged);
-        QVERIFY(form->MainPigChanged);
+        QCOMPARE(form->MainHogPath(), ws.path("descent.hog"));
+        QCOMPARE(form->MainPigPath(), ws.path("descent.pig"));
+        QVERIFY(form->workspace().mainHog()->isModified());
+        QVERIFY(form->workspace().mainPig()->isModified());
         QCOMPARE(statusOf(*form, "pigStatusBar"),
                  "Main PIG file: " + ws.path("descent.pig") + " (version 1.4)");
         QVERIFY(QApplication::overrideCursor() == nullptr);
@@ -473,7 +473,7 @@ private slots:
         QCOMPARE(dlg.shown[1].kind, BoxKind::Error);
         QVERIFY(dlg.shown[1].text.contains(ws.path("broken.hog")));
         QCOMPARE(statusOf(*form, "hogStatusBar"), before);
-        QCOMPARE(form->MainHogPath, ws.path("descent.hog"));
+        QCOMPARE(form->MainHogPath(), ws.path("descent.hog"));
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
@@ -485,21 +485,21 @@ private slots:
         ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
-        form->MainPigChanged = true;
+        form->workspace().mainPig()->markChanged();
         dlg.choose(q(other.file("other.pig")));
         dlg.answer(Answer::Cancel);
         form->openMainPigFile2->trigger();
         QCOMPARE(dlg.log().last(), QString("confirm: PIG resources have changed.\rSave main PIG file?"));
-        QCOMPARE(form->MainPigPath, ws.path("descent.pig"));
-        QVERIFY(form->MainPigChanged);
+        QCOMPARE(form->MainPigPath(), ws.path("descent.pig"));
+        QVERIFY(form->workspace().mainPig()->isModified());
         // No: the other file is loaded, in layout 1.0, and the changes are gone.
         dlg.choose(q(other.file("other.pig")));
         dlg.answer(Answer::No);
         form->openMainPigFile2->trigger();
         QCOMPARE(statusOf(*form, "pigStatusBar"),
                  "Main PIG file: " + q(other.file("other.pig")) + " (version 1.0)");
-        QVERIFY(!form->MainPigChanged);
-        QCOMPARE(form->DefaultDir, q(other.path()));
+        QVERIFY(!form->workspace().mainPig()->isModified());
+        QCOMPARE(form->workspace().defaultDir(), q(other.path()));
         QCOMPARE(dlg.unanswered, 0);
         form.reset();
         QCOMPARE(yax::IniFile::load(ws.dir.file("yax.ini")).readString("Descent Files", "MainPIG", ""),
@@ -514,7 +514,7 @@ private slots:
         ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
-        form->MainHogChanged = true;
+        form->workspace().mainHog()->markChanged();
         // A file that is not a HOG file is ignored without a question.
         dlg.choose(ws.path("descent.pig"));
         form->openMainHogFile2->trigger();
@@ -527,16 +527,16 @@ private slots:
         QCOMPARE(dlg.log().mid(1), QStringList({"open: Open main HOG file",
                                                 "confirm: HOG resources have changed.\rSave main HOG file?",
                                                 "save: Save main HOG file"}));
-        QCOMPARE(form->MainHogPath, ws.path("descent.hog"));
-        QVERIFY(form->MainHogChanged);
+        QCOMPARE(form->MainHogPath(), ws.path("descent.hog"));
+        QVERIFY(form->workspace().mainHog()->isModified());
         // No: the other file is loaded; without "reactor.pof" it is version 1.4.
         dlg.choose(q(other.file("other.hog")));
         dlg.answer(Answer::No);
         form->openMainHogFile2->trigger();
         QCOMPARE(statusOf(*form, "hogStatusBar"),
                  "Main HOG file: " + q(other.file("other.hog")) + " (version 1.4)");
-        QVERIFY(!form->MainHogChanged);
-        QCOMPARE(form->MainEntries.size(), size_t(1));
+        QVERIFY(!form->workspace().mainHog()->isModified());
+        QCOMPARE(form->workspace().mainHog()->entries().size(), size_t(1));
         QCOMPARE(dlg.unanswered, 0);
     }
 
@@ -561,8 +561,8 @@ private slots:
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         form->show();
-        form->MainHogChanged = true;
-        form->MainPigChanged = true;
+        form->workspace().mainHog()->markChanged();
+        form->workspace().mainPig()->markChanged();
         QStringList expected{"confirm: HOG resources have changed.\rSave main HOG file before closing?"};
         dlg.answer(Answer(hogAnswer));
         if (Answer(hogAnswer) == Answer::Yes) {

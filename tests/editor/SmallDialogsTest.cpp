@@ -80,7 +80,7 @@ private slots:
         list.setSorted(true);
         for (const char* line : {"beta", "Alpha", "gamma", "ALPHA2", "Beta0"}) list.addLine(line);
         QStringList order;
-        for (int i = 0; i < list.count(); ++i) order << list.item(i)->text();
+        for (int i = 0; i < list.count(); ++i) order << list.lineText(i);
         QCOMPARE(order, QStringList({"Alpha", "ALPHA2", "beta", "Beta0", "gamma"}));
         list.setMultiSelect(true);
         QCOMPARE(list.selectionMode(), QAbstractItemView::ExtendedSelection);

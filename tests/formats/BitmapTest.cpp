@@ -199,7 +199,7 @@ TEST(BitmapDecode, ReadsFromThePigFileAtDataStartPlusOffsetAndStopsAtItsEnd) {
     BinaryFile pig = BinaryFile::openRead(dir.file("test.pig"));
     EXPECT_EQ(imageRows(BuildTextureDIB(pig, 10, p, gameColors())),
               (std::vector<Bytes>{{1, 2, 3}, {4, 5, 6}}));
-    EXPECT_EQ(imageRows(BuildTextureDIB(dir.file("test.pig"), 10, r, gameColors())),
+    EXPECT_EQ(imageRows(BuildTextureDIB({dir.file("test.pig"), 10}, r, gameColors())),
               (std::vector<Bytes>{{7, 8, 8}, {9, 9, 9}}));
     EXPECT_TRUE(rec.messages.empty());
     EXPECT_EQ(imageRows(BuildTextureDIB(pig, 10, cut, gameColors())),
@@ -317,7 +317,7 @@ TEST(BitmapExport, PillowReadsOurBmpWithTheSamePixelsAndPalette) {
     TempDir dir;
     const Bytes pixels{0, 1, 2, 254, 255, 17, 17, 17, 17, 17, 200, 100, 50, 25, 12};  // 5 x 3, top row first
     const TTexture t = texture(5, 3, false, pixels);
-    SaveTextureBMP(dir.file("unused.pig"), 0, dir.file("out.bmp"), t, gameColors());
+    SaveTextureBMP({dir.file("unused.pig"), 0}, dir.file("out.bmp"), t, gameColors());
 
     const Bytes file = yaxtest::readFile(dir.file("out.bmp"));
     ASSERT_EQ(file.size(), 1078u + 3 * 8);
@@ -376,7 +376,7 @@ TEST(BitmapExport, ImageMagickReadsA64By64RleImageAs5174Bytes) {
     yaxtest::writeFile(dir.file("one.pig"), pig);
     t.DataHandle.reset();
     t.DataOffset = 3;
-    SaveTextureBMP(dir.file("one.pig"), 5, dir.file("tile.bmp"), t, gameColors());
+    SaveTextureBMP({dir.file("one.pig"), 5}, dir.file("tile.bmp"), t, gameColors());
     EXPECT_EQ(yax::fileSize(dir.file("tile.bmp")), 5174);
 
     const auto id =

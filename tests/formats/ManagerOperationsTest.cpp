@@ -118,8 +118,7 @@ TEST(ResourceClipboard, EveryCopyReplacesWhatWasThereEvenWithNothingChosen) {
     } copies[] = {
         {'I',
          [&](bool one) {
-             clipboard.copyImages(
-                 "", 0, images,
+             clipboard.copyImages({}, images,
                  one ? std::vector<const TTexture*>{images[1].get()} : std::vector<const TTexture*>{});
          }},
         {'M',
@@ -129,8 +128,7 @@ TEST(ResourceClipboard, EveryCopyReplacesWhatWasThereEvenWithNothingChosen) {
          }},
         {'S',
          [&](bool one) {
-             clipboard.copySounds(
-                 "", 0, one ? std::vector<const TSound*>{sounds[0].get()} : std::vector<const TSound*>{});
+             clipboard.copySounds({}, one ? std::vector<const TSound*>{sounds[0].get()} : std::vector<const TSound*>{});
          }},
     };
     for (const auto& c : copies) {
@@ -154,7 +152,7 @@ TEST(ResourceClipboard, PasteIntoPatchReplacesSameKeysAndAppends) {
     source.push_back(image("door", 0x41, {3, 4}));
     source.push_back(image("wall", 0, {5}));
     TResourceClipboard clipboard;
-    clipboard.copyImages("", 0, source, {source[0].get()});
+    clipboard.copyImages({}, source, {source[0].get()});
     ASSERT_EQ(clipboard.ClipboardKind, 'I');
     ASSERT_EQ(clipboard.images.size(), 2u);  // the animation with all its frames
 
@@ -173,7 +171,7 @@ TEST(ResourceClipboard, PasteIntoPatchReplacesSameKeysAndAppends) {
 
     SoundList sounds;
     sounds.push_back(sound("laser", {1, 2, 3}));
-    clipboard.copySounds("", 0, {sounds[0].get()});
+    clipboard.copySounds({}, {sounds[0].get()});
     EXPECT_EQ(clipboard.ClipboardKind, 'S');
     patch.sounds.push_back(sound("lasers", {9}));
     patch.sounds.push_back(sound("laser", {9}));
@@ -182,7 +180,7 @@ TEST(ResourceClipboard, PasteIntoPatchReplacesSameKeysAndAppends) {
     EXPECT_EQ(patch.sounds[0]->Name, "lasers");
     EXPECT_EQ(patch.sounds[1]->Length, 3);
 
-    clipboard.copySounds("", 0, {});
+    clipboard.copySounds({}, {});
     EXPECT_EQ(clipboard.ClipboardKind, ' ');
     EXPECT_FALSE(pasteIntoPatch(clipboard, patch));
 }

@@ -104,12 +104,12 @@ const std::vector<Writer>& writers() {
         {"BMP",
          [](const Sources& s, const std::string& t) {
              PigContents pig = ReadMainPig(s.folder + "main.pig");
-             SaveTextureBMP(s.folder + "main.pig", pig.dataStart, t, *pig.images[0], gameColors());
+             SaveTextureBMP({s.folder + "main.pig", pig.dataStart}, t, *pig.images[0], gameColors());
          }},
         {"WAV",
          [](const Sources& s, const std::string& t) {
              PigContents pig = ReadMainPig(s.folder + "main.pig");
-             SaveSoundWAV(s.folder + "main.pig", pig.dataStart, *pig.sounds[0], t);
+             SaveSoundWAV({s.folder + "main.pig", pig.dataStart}, *pig.sounds[0], t);
          }},
         {"MIDI",
          [](const Sources& s, const std::string& t) {

@@ -73,7 +73,7 @@ Bytes ramp(std::size_t n) {
 TEST(WavExport, FiveSamplesMakeA50ByteImageWithOnePadByte) {
     TSound s = sound(5);
     s.DataHandle = Bytes{10, 20, 30, 40, 50};
-    const Bytes image = BuildWavImage("", 0, nullptr, s);
+    const Bytes image = BuildWavImage({}, nullptr, s);
     ASSERT_EQ(image.size(), 50u);
     EXPECT_EQ(std::string(image.begin(), image.begin() + 4), "RIFF");
     EXPECT_EQ(getInt32(image.data() + 4), 42);
@@ -98,24 +98,24 @@ TEST(WavExport, SamplesComeFromTheGivenBlockTheSoundsBlockOrThePigFileAllOfThem)
     yaxtest::writeFile(dir.file("s.pig"), pig);
 
     const TSound inFile = sound(130000, 60);  // data start 40
-    Bytes image = BuildWavImage(dir.file("s.pig"), 40, nullptr, inFile);
+    Bytes image = BuildWavImage({dir.file("s.pig"), 40}, nullptr, inFile);
     EXPECT_EQ(Bytes(image.begin() + 44, image.end()), samples);
 
     TSound own = sound(4);
     own.DataHandle = Bytes{1, 2, 3, 4};
     const Bytes given{9, 8};  // shorter than Length: the rest stays 0
-    image = BuildWavImage(dir.file("missing.pig"), 0, &given, own);
+    image = BuildWavImage({dir.file("missing.pig"), 0}, &given, own);
     EXPECT_EQ(Bytes(image.begin() + 44, image.end()), (Bytes{9, 8, 0, 0}));
-    image = BuildWavImage(dir.file("missing.pig"), 0, nullptr, own);
+    image = BuildWavImage({dir.file("missing.pig"), 0}, nullptr, own);
     EXPECT_EQ(Bytes(image.begin() + 44, image.end()), (Bytes{1, 2, 3, 4}));
     const Bytes longer = ramp(100000);  // longer than Length: only Length samples are taken
-    image = BuildWavImage(dir.file("missing.pig"), 0, &longer, own);
+    image = BuildWavImage({dir.file("missing.pig"), 0}, &longer, own);
     EXPECT_EQ(Bytes(image.begin() + 44, image.end()), Bytes(longer.begin(), longer.begin() + 4));
 
     TSound pastEnd = sound(200, static_cast<std::int32_t>(pig.size()) - 100);
-    EXPECT_THROW(BuildWavImage(dir.file("s.pig"), 0, nullptr, pastEnd), FileError);
-    EXPECT_THROW(BuildWavImage(dir.file("s.pig"), 0, nullptr, sound(-1)), FileError);
-    EXPECT_THROW(BuildWavImage(dir.file("s.pig"), 0, nullptr, sound(0x7FFFFFF0)),
+    EXPECT_THROW(BuildWavImage({dir.file("s.pig"), 0}, nullptr, pastEnd), FileError);
+    EXPECT_THROW(BuildWavImage({dir.file("s.pig"), 0}, nullptr, sound(-1)), FileError);
+    EXPECT_THROW(BuildWavImage({dir.file("s.pig"), 0}, nullptr, sound(0x7FFFFFF0)),
                  FileError);  // nothing allocated
 }
 
@@ -126,8 +126,8 @@ TEST(WavExport, SoxReadsOurWavAsUnsigned8BitMono11025) {
         TSound s = sound(length);
         s.DataHandle = ramp(static_cast<std::size_t>(length));
         const std::string path = dir.file("out" + std::to_string(length) + ".wav");
-        SaveSoundWAV(dir.file("unused.pig"), 0, s, path);
-        EXPECT_EQ(yaxtest::readFile(path), BuildWavImage("", 0, nullptr, s));
+        SaveSoundWAV({dir.file("unused.pig"), 0}, s, path);
+        EXPECT_EQ(yaxtest::readFile(path), BuildWavImage({}, nullptr, s));
         auto info = [&](const char* option) {
             const auto r = yaxtest::runProcess("soxi", {option, path});
             EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -297,18 +297,18 @@ TEST(WavVolume, ScalesAround127AndClips) {
     TempDir dir;
     TSound s = sound(6);
     s.DataHandle = Bytes{127, 191, 200, 63, 0, 255};
-    EXPECT_EQ(ScaleSoundVolume("", 0, 200, s), (Bytes{127, 255, 255, 0, 0, 255}));
-    EXPECT_EQ(ScaleSoundVolume("", 0, 50, s), (Bytes{127, 159, 163, 95, 64, 191}));  // -127 x 50 / 100 = -63
+    EXPECT_EQ(ScaleSoundVolume({}, 200, s), (Bytes{127, 255, 255, 0, 0, 255}));
+    EXPECT_EQ(ScaleSoundVolume({}, 50, s), (Bytes{127, 159, 163, 95, 64, 191}));  // -127 x 50 / 100 = -63
     Bytes all(256);
     for (int i = 0; i < 256; ++i) all[i] = static_cast<std::uint8_t>(i);
     s.DataHandle = all;
     s.Length = 256;
-    EXPECT_EQ(ScaleSoundVolume("", 0, 100, s), all);
+    EXPECT_EQ(ScaleSoundVolume({}, 100, s), all);
     // From the PIG file, at most 65500 samples.
     Bytes pig(10, 0);
     const Bytes samples = ramp(70000);
     pig.insert(pig.end(), samples.begin(), samples.end());
     yaxtest::writeFile(dir.file("v.pig"), pig);
-    const Bytes scaled = ScaleSoundVolume(dir.file("v.pig"), 4, 100, sound(70000, 6));
+    const Bytes scaled = ScaleSoundVolume({dir.file("v.pig"), 4}, 100, sound(70000, 6));
     EXPECT_EQ(scaled, Bytes(samples.begin(), samples.begin() + 65500));
 }

@@ -61,13 +61,13 @@ TEST(TTexture, CopyReadsItsOwnDataAndNeverSharesIt) {
     Bytes h1 = imageHeader("plain", 0, 2, 2, 0, 0);
     Bytes h2 = imageHeader("rle", 0, 50, 50, texture_flags::kCompressed, 4);
     TTexture plain{std::span<const std::uint8_t>(h1)}, rle{std::span<const std::uint8_t>(h2)};
-    TTexture plainCopy(dir.file("a.pig"), 10, plain);
-    TTexture rleCopy(dir.file("a.pig"), 10, rle);
+    TTexture plainCopy({dir.file("a.pig"), 10}, plain);
+    TTexture rleCopy({dir.file("a.pig"), 10}, rle);
     EXPECT_EQ(plainCopy.DataOffset, 0);
     EXPECT_EQ(*plainCopy.DataHandle, (Bytes{1, 2, 3, 4}));
     EXPECT_EQ(*rleCopy.DataHandle, (Bytes{9, 0, 0, 0, 5, 6, 7, 8, 9})) << "starts with its size prefix";
 
-    TTexture second("unused", 0, plainCopy);  // copied from the block, no file needed
+    TTexture second({"unused", 0}, plainCopy);  // copied from the block, no file needed
     (*second.DataHandle)[0] = 42;
     EXPECT_EQ((*plainCopy.DataHandle)[0], 1);
 }
@@ -87,11 +87,11 @@ TEST(TSound, HeaderAndCopy) {
     const auto kept = s.header();
     EXPECT_EQ(Bytes(kept.begin(), kept.end()), h);
     yaxtest::writeFile(dir.file("a.pig"), Bytes{0, 0, 0, 0, 10, 11, 12});
-    TSound copy(dir.file("a.pig"), 2, s);
+    TSound copy({dir.file("a.pig"), 2}, s);
     EXPECT_EQ(*copy.DataHandle, (Bytes{10, 11, 12}));
     EXPECT_EQ(copy.DataLength, 99);
     s.Length = 50;  // more than the file holds
-    EXPECT_THROW(TSound(dir.file("a.pig"), 2, s), FileError);
+    EXPECT_THROW(TSound(PigFileLocation{dir.file("a.pig"), 2}, s), FileError);
 }
 
 TEST(THogDirEntry, NameFieldAndType) {

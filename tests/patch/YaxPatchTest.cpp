@@ -284,6 +284,8 @@ TEST(YaxPatch, NeedsTheMainFileSizeAndTwoMillionBytesFree) {
 
 TEST(YaxPatch, RingsTheBellBeforeAnErrorOnATerminal) {
     if (!haveProgram("script")) GTEST_SKIP() << "script (util-linux) is not installed";
+    if (runProcess("script", {"-qec", "true", "/dev/null"}).exitCode != 0)
+        GTEST_SKIP() << "script cannot get a pseudo-terminal here (no /dev/pts?)";
     TempDir dir;
     // script gives the program a terminal; -e passes its exit code on. Its command is shell text.
     auto quote = [](const std::string& s) { return "'" + s + "'"; };

@@ -22,7 +22,6 @@ yaxtest::TestPig demoPig(std::int32_t headerOffset) {
     return pig;
 }
 
-
 }  // namespace
 
 TEST(PigTool, ListShowsTheLayoutAndEveryResourceInFileOrder) {
@@ -242,6 +241,22 @@ TEST(PigTool, ExportRefusesNamesThatLeaveTheFolderAndReportsProgress) {
     r = yaxtool({"pig", "export", dir.file("p.yax"), dir.file("out2")});
     expectError(r);
     EXPECT_TRUE(std::filesystem::exists(dir.file("out2/ok.bmp")));
+}
+
+TEST(PigTool, ExportDoesNotWriteOneResourceOverAnother) {
+    TempDir dir;
+    yaxtest::TestPig pig;
+    pig.images = {yaxtest::plainImage("dup", 2, 2, 1, 0x40), yaxtest::plainImage("dup_01", 3, 1, 2)};
+    writeFile(dir.file("p.yax"), yaxtest::buildPig(pig));
+    auto r = yaxtool({"pig", "export", dir.file("p.yax"), dir.file("out")});
+    expectError(r);
+    EXPECT_NE(
+        r.err.find("yaxtool: \"dup_01.bmp\" is the name of a file already saved here; not written over it\n"),
+        std::string::npos)
+        << r.err;
+    r = yaxtool({"pig", "export-image", dir.file("p.yax"), "0", dir.file("first.bmp")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(dir.file("out/dup_01.bmp")), readFile(dir.file("first.bmp")));
 }
 
 TEST(PigTool, AnIndexIntoAnEmptyListIsAnError) {

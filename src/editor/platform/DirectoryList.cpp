@@ -76,11 +76,27 @@ void TDirectoryListBox::openItem(QListWidgetItem* item) {
     if (item) setDirectory(item->data(Qt::UserRole).toString());
 }
 
+namespace {
+QString driveOfRoots(const QStringList& roots, const QString& path) {
+    QString best;
+    for (const QString& root : roots) {
+        const bool inside = root == "/" || path == root || path.startsWith(root + "/");
+        if (inside && root.size() > best.size()) best = root;
+    }
+    return best;
+}
+}  // namespace
+
 TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
     QStringList roots;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
         if (volume.isValid() && volume.isReady() && QFileInfo(volume.rootPath()).isDir())
             roots << volume.rootPath();
+    // Where the mount table cannot be read (a chroot, a container), the root file system and
+    // the user's home are still there to choose.
+    roots << "/";
+    const QString home = QDir::homePath();
+    if (home != "/" && QFileInfo(home).isDir() && driveOfRoots(roots, home) == "/") roots << home;
     roots.removeDuplicates();
     roots.sort();
     for (const QString& root : roots) addItem(root, root);
@@ -91,13 +107,9 @@ TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
 }
 
 QString TDriveComboBox::driveOf(const QString& path) const {
-    QString best;
-    for (int i = 0; i < count(); ++i) {
-        const QString root = itemData(i).toString();
-        const bool inside = root == "/" || path == root || path.startsWith(root + "/");
-        if (inside && root.size() > best.size()) best = root;
-    }
-    return best;
+    QStringList roots;
+    for (int i = 0; i < count(); ++i) roots << itemData(i).toString();
+    return driveOfRoots(roots, path);
 }
 
 void TDriveComboBox::setDirList(TDirectoryListBox* list) {

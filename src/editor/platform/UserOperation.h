@@ -1,8 +1,11 @@
 // The edge of a user operation: a file error thrown by the core ends the operation and is
-// shown in one error box; the program goes on.
+// shown in one error box; the program goes on. Running out of memory, or any other exception
+// a handler lets through, ends the operation the same way instead of the program.
 #pragma once
 
 #include <QString>
+#include <exception>
+#include <new>
 #include <utility>
 
 #include "Dialogs.h"
@@ -14,7 +17,9 @@ inline void showFileError(const yax::FileError& error) {
     dialogs().error(QString::fromStdString(error.what()));
 }
 
-// Runs an operation; returns false when a file error ended it.
+inline const char* const kOutOfMemory = "There is not enough memory to finish this operation.";
+
+// Runs an operation; returns false when an error ended it.
 template <class Operation>
 bool runUserOperation(Operation&& operation) {
     try {
@@ -22,8 +27,14 @@ bool runUserOperation(Operation&& operation) {
         return true;
     } catch (const yax::FileError& error) {
         showFileError(error);
-        return false;
+    } catch (const std::bad_alloc&) {
+        dialogs().error(kOutOfMemory);
+    } catch (const std::exception& error) {
+        dialogs().error(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        dialogs().error("The operation failed.");
     }
+    return false;
 }
 
 }  // namespace yaxui

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -21,6 +22,7 @@
 #include "About.h"
 #include "DataFiles.h"
 #include "DescSpla.h"
+#include "DocumentWindow.h"
 #include "Dialogs.h"
 #include "FileError.h"
 #include "Help.h"
@@ -39,8 +41,6 @@ using yaxui::HourGlass;
 using yaxui::runUserOperation;
 
 namespace {
-TMainForm* theMainForm = nullptr;
-
 constexpr int kMainStatusBorder = 9;
 const char* const kNotAvailable = "Not available yet.";
 
@@ -88,23 +88,11 @@ ScreenMetrics primaryScreen() {
     }
     return metrics;
 }
-
-// Hides the gauge however a save ends.
-class ProgressGuard {
-public:
-    explicit ProgressGuard(TMainForm* form) : form_(form) {}
-    ~ProgressGuard() { form_->EndProgress(); }
-
-private:
-    TMainForm* form_;
-};
 }  // namespace
 
-TMainForm* mainForm() { return theMainForm; }
-
-TMainForm::TMainForm(const StartOptions& options, QWidget* parent) : QMainWindow(parent), options_(options) {
+TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
+    : QMainWindow(parent), options_(options), workspace_(new yaxui::Workspace(this)) {
     yaxui::initResources();
-    theMainForm = this;
     setObjectName("MainForm");
     setWindowTitle("YAX");
     setWindowIcon(QIcon(":/yax/icon.png"));
@@ -112,13 +100,25 @@ TMainForm::TMainForm(const StartOptions& options, QWidget* parent) : QMainWindow
     buildMenus();
     buildToolBar();
     buildPanels();
+    recent_ = new TRecentFileMenu(File1);
+    connect(recent_, &TRecentFileMenu::chosen, this, [this](int place) {
+        runUserOperation([&] { recentFileClick(place); });
+    });
+    workspace_->setProgress(gauge_);
+    connect(workspace_, &yaxui::Workspace::mainHogReplaced, this, [this] { SetMainFileStatus('H', true); });
+    connect(workspace_, &yaxui::Workspace::mainPigReplaced, this, [this] { SetMainFileStatus('P', true); });
+    connect(workspace_, &yaxui::Workspace::documentChanged, this, [this](yaxui::Document* doc) {
+        if (doc == workspace_->mainHog()) hogStatusBar->setText(hogStatusText());
+        if (doc == workspace_->mainPig()) pigStatusBar->setText(pigStatusText());
+    });
+    connect(workspace_, &yaxui::Workspace::recentFileUsed, this, [this](const QString& path) {
+        AddRecentFile(path);
+        BuildRecentMenu();
+    });
     FormCreate();
 }
 
-TMainForm::~TMainForm() {
-    FormDestroy();
-    if (theMainForm == this) theMainForm = nullptr;
-}
+TMainForm::~TMainForm() { FormDestroy(); }
 
 void TMainForm::buildMenus() {
     auto item = [this](QMenu* menu, QAction*& action, const char* name, const char* caption, const char* hint,
@@ -127,7 +127,8 @@ void TMainForm::buildMenus() {
         action->setObjectName(name);
         action->setStatusTip(hint);
         if (helpContext) action->setProperty("helpContext", helpContext);
-        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        connect(action, &QAction::triggered, this,
+                [this, handler] { runUserOperation([&] { (this->*handler)(); }); });
     };
 
     File1 = menuBar()->addMenu("&File");
@@ -200,7 +201,8 @@ void TMainForm::buildToolBar() {
         b->setFixedSize(24, 22);
         b->setAutoRaise(false);
         setHint(b, hint);
-        connect(b, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
+        b->setAccessibleName(b->toolTip());
+        connect(b, &QToolButton::clicked, this, [this, handler] { runUserOperation([&] { (this->*handler)(); }); });
         SpeedBar->addWidget(b);
     };
     button(speedNewHog2, "speedNewHog2", "New HOG file|Create a new HOG file", SpeedGlyph::NewHog,
@@ -259,6 +261,7 @@ void TMainForm::buildPanels() {
     ClientArea->setObjectName("ClientArea");
     ClientArea->setBackground(palette().brush(QPalette::Dark));
     layout->addWidget(ClientArea, 1);
+    connect(ClientArea, &QMdiArea::subWindowActivated, this, [this] { updateDocumentCommands(); });
 
     mainStatusBar = new QLabel(central);
     mainStatusBar->setObjectName("mainStatusBar");
@@ -270,19 +273,9 @@ void TMainForm::buildPanels() {
     mainStatusBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     layout->addWidget(mainStatusBar);
 
-    mainMeterBar = new QFrame(mainStatusBar);
-    mainMeterBar->setObjectName("mainMeterBar");
-    mainMeterBar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    mainMeterBar->setLineWidth(1);
-    mainMeterBar->setFixedSize(250, 15);
-    mainMeter = new QProgressBar(mainMeterBar);
-    mainMeter->setObjectName("mainMeter");
-    mainMeter->setGeometry(1, 1, 248, 13);
-    mainMeter->setTextVisible(false);
-    mainMeter->setStyleSheet(
-        "QProgressBar { border: none; background: palette(button); }"
-        "QProgressBar::chunk { background: red; }");
-    mainMeterBar->hide();
+    gauge_ = new TSaveGauge(mainStatusBar, kMainStatusBorder);
+    mainMeterBar = gauge_->meterBar();
+    mainMeter = gauge_->meter();
 
     setCentralWidget(central);
 }
@@ -302,12 +295,12 @@ void TMainForm::FormCreate() {
             "Some images may not be imported correctly.",
             902);
 
-    MenuBaseCount = static_cast<int>(File1->actions().size());
+    recent_->markBase();
     SetMainFileStatus('H', false);
     SetMainFileStatus('P', false);
 
     const QString datPath = options_.datPath.isEmpty() ? yaxui::findDataFile("yax.dat") : options_.datPath;
-    const bool tablesRead = runUserOperation([&] { tables = yax::DescTables::load(str(datPath)); });
+    const bool tablesRead = runUserOperation([&] { workspace_->setTables(yax::DescTables::load(str(datPath))); });
     // Without the tables nothing else can be shown: the window opens with nothing loaded.
     if (tablesRead) locateMainFiles();
     splash.reset();
@@ -324,8 +317,8 @@ void TMainForm::readSettings(const ScreenMetrics& screen) {
     move(settings.bounds.left, settings.bounds.top);
     resize(settings.bounds.width, settings.bounds.height);
     if (settings.bounds.maximized) setWindowState(windowState() | Qt::WindowMaximized);
-    MainPigPath = settings.MainPigPath;
-    MainHogPath = settings.MainHogPath;
+    mainPigSetting_ = settings.MainPigPath;
+    mainHogSetting_ = settings.MainHogPath;
 }
 
 // One main file: its path, or the default name beside the other main file, or the user's choice.
@@ -336,14 +329,15 @@ struct MainFileKind {
     FileDialogSpec (*openDialog)();
     void (TMainForm::*load)(const QString&);
     const char* notLoaded;
-    bool TMainForm::*changed;
+    yaxui::Document* (*current)(const yaxui::Workspace&);
     const char* saveQuestion;
     void (TMainForm::*saveAs)();
 };
 
 const MainFileKind& TMainForm::mainHogKind() {
     static const MainFileKind kind{'H', "descent.hog", yax::IsHogFile, openMainHogDlg, &TMainForm::LoadMainHog,
-                                   "Main HOG file not loaded!", &TMainForm::MainHogChanged,
+                                   "Main HOG file not loaded!",
+                                   [](const yaxui::Workspace& ws) -> yaxui::Document* { return ws.mainHog(); },
                                    "HOG resources have changed.\rSave main HOG file?",
                                    &TMainForm::saveMainHogFileAs2Click};
     return kind;
@@ -351,7 +345,8 @@ const MainFileKind& TMainForm::mainHogKind() {
 
 const MainFileKind& TMainForm::mainPigKind() {
     static const MainFileKind kind{'P', "descent.pig", yax::IsPigFile, openMainPigDlg, &TMainForm::LoadMainPig,
-                                   "Main PIG file not loaded!", &TMainForm::MainPigChanged,
+                                   "Main PIG file not loaded!",
+                                   [](const yaxui::Workspace& ws) -> yaxui::Document* { return ws.mainPig(); },
                                    "PIG resources have changed.\rSave main PIG file?",
                                    &TMainForm::SaveMainPigFileAs2Click};
     return kind;
@@ -380,8 +375,8 @@ void TMainForm::locateMainFile(QString& path, const QString& otherPath, const Ma
 
 void TMainForm::locateMainFiles() {
     // The main HOG first; each file may be looked for beside the other.
-    locateMainFile(MainHogPath, MainPigPath, mainHogKind());
-    locateMainFile(MainPigPath, MainHogPath, mainPigKind());
+    locateMainFile(mainHogSetting_, MainPigPath(), mainHogKind());
+    locateMainFile(mainPigSetting_, MainHogPath(), mainPigKind());
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -401,35 +396,33 @@ void TMainForm::FormShow() {
 void TMainForm::LoadMainHog(const QString& path) {
     if (!yax::IsHogFile(str(path))) return;
     // Read first: a file that fails half-way leaves the current main HOG as it was.
-    yax::HogDirectory dir = yax::ReadHogDirectory(str(path), 160);
-    MainHogPath = path;
-    MainHogChanged = false;
-    HogVersion = yax::ContainsEntryName(dir.entries, "reactor.pof") ? 1.0 : 1.4;
-    MainEntries = std::move(dir.entries);
-    MainSongs = std::move(dir.songs);
-    mainHogLoaded = true;
-    SetMainFileStatus('H', true);
+    workspace_->loadMainHog(path);
 }
 
 void TMainForm::LoadMainPig(const QString& path) {
     if (!yax::IsPigFile(str(path))) return;
-    yax::PigContents pig = yax::ReadMainPig(str(path));
-    MainPigPath = path;
-    MainPigChanged = false;
-    DefaultDir = qstr(yax::directoryPart(str(MainPigPath)));
-    mainPig = std::move(pig);
-    mainPigLoaded = true;
-    SetMainFileStatus('P', true);
+    workspace_->loadMainPig(path);
+}
+
+QString TMainForm::MainHogPath() const {
+    return workspace_->mainHog() ? workspace_->mainHog()->fileName() : mainHogSetting_;
+}
+
+QString TMainForm::MainPigPath() const {
+    return workspace_->mainPig() ? workspace_->mainPig()->fileName() : mainPigSetting_;
 }
 
 QString TMainForm::hogStatusText() const {
-    if (!mainHogLoaded) return "Main HOG file: (not loaded)";
-    return "Main HOG file: " + MainHogPath + " (version " + qstr(yax::RealToText(HogVersion, 3, 1)) + ")";
+    const yaxui::HogDoc* hog = workspace_->mainHog();
+    if (!hog) return "Main HOG file: (not loaded)";
+    return "Main HOG file: " + hog->fileName() + " (version " + qstr(yax::RealToText(hog->version(), 3, 1)) +
+           ")";
 }
 
 QString TMainForm::pigStatusText() const {
-    if (!mainPigLoaded) return "Main PIG file: (not loaded)";
-    return "Main PIG file: " + MainPigPath + " (version " + qstr(yax::RealToText(mainPig.version(), 3, 1)) +
+    const yaxui::PigDoc* pig = workspace_->mainPig();
+    if (!pig) return "Main PIG file: (not loaded)";
+    return "Main PIG file: " + pig->fileName() + " (version " + qstr(yax::RealToText(pig->version(), 3, 1)) +
            ")";
 }
 
@@ -451,11 +444,15 @@ void TMainForm::openMainFile(const MainFileKind& kind) {
     runUserOperation([&] {
         const QString chosen = dialogs().openFile(kind.openDialog());
         if (chosen.isEmpty() || !kind.isValid(str(chosen))) return;
-        if (this->*kind.changed) {
+        auto changed = [&] {
+            const yaxui::Document* doc = kind.current(*workspace_);
+            return doc && doc->isModified();
+        };
+        if (changed()) {
             switch (dialogs().confirm(kind.saveQuestion)) {
                 case Answer::Yes:
                     (this->*kind.saveAs)();
-                    if (this->*kind.changed) return;
+                    if (changed()) return;
                     break;
                 case Answer::No:
                     break;
@@ -473,64 +470,41 @@ void TMainForm::openMainHogFile2Click() { openMainFile(mainHogKind()); }
 void TMainForm::openMainPigFile2Click() { openMainFile(mainPigKind()); }
 
 void TMainForm::saveMainHogFileAs2Click() {
-    if (!mainHogLoaded) return;
+    yaxui::HogDoc* hog = workspace_->mainHog();
+    if (!hog) return;
     FileDialogSpec request = saveMainHogDlg();
-    request.directory = DefaultDir;
-    request.fileName = qstr(yax::fileNamePart(str(MainHogPath))).left(kMaxRecentName);
+    request.directory = workspace_->defaultDir();
+    request.fileName = qstr(yax::fileNamePart(str(hog->fileName()))).left(kMaxRecentName);
     const QString target = dialogs().saveFile(request);
     if (target.isEmpty()) return;
     runUserOperation([&] {
         HourGlass hourGlass;
-        ProgressGuard progress(this);
-        StartProgress("Saving main HOG file", static_cast<int>(MainEntries.size()));
-        yax::WriteHogFile(str(target), MainEntries, MainSongs, str(MainHogPath), this, 5);
-        MainHogPath = target;
-        MainHogChanged = false;
-        hogStatusBar->setText(hogStatusText());
+        ProgressGuard progress(*gauge_);
+        StartProgress("Saving main HOG file", static_cast<int>(hog->count()));
+        hog->save(target, gauge_);
     });
 }
 
 void TMainForm::SaveMainPigFileAs2Click() {
-    if (!mainPigLoaded) return;
+    yaxui::PigDoc* pig = workspace_->mainPig();
+    if (!pig) return;
     FileDialogSpec request = saveMainPigDlg();
-    request.directory = DefaultDir;
-    request.fileName = qstr(yax::fileNamePart(str(MainPigPath))).left(kMaxRecentName);
+    request.directory = workspace_->defaultDir();
+    request.fileName = qstr(yax::fileNamePart(str(pig->fileName()))).left(kMaxRecentName);
     const QString target = dialogs().saveFile(request);
     if (target.isEmpty()) return;
     runUserOperation([&] {
         HourGlass hourGlass;
-        ProgressGuard progress(this);
-        yax::SaveMainPigAs(str(MainPigPath), str(target), mainPig, this);
-        MainPigPath = target;
-        MainPigChanged = false;
-        pigStatusBar->setText(pigStatusText());
+        ProgressGuard progress(*gauge_);
+        pig->save(target, gauge_);
     });
 }
 
 // ---- the gauge ----
 
-void TMainForm::StartProgress(const QString& caption, int maximum) {
-    mainMeter->setMaximum(maximum > 0 ? maximum : 1);
-    mainMeter->setValue(0);
-    mainStatusBar->setText(caption);
-    mainStatusBar->repaint();
-    const int x = kMainStatusBorder + 8 + mainStatusBar->fontMetrics().horizontalAdvance(caption);
-    mainMeterBar->move(x, (mainStatusBar->height() - mainMeterBar->height()) / 2);
-    mainMeterBar->show();
-    mainMeterBar->repaint();
-}
-
-void TMainForm::StepProgress(int position) {
-    mainMeter->setValue(position);
-    // Repaint while the write goes on, without taking the user's input.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-void TMainForm::EndProgress() { mainMeterBar->hide(); }
-
-void TMainForm::start(const std::string& caption, int maximum) { StartProgress(qstr(caption), maximum); }
-void TMainForm::step(int position) { StepProgress(position); }
-void TMainForm::end() { EndProgress(); }
+void TMainForm::StartProgress(const QString& caption, int maximum) { gauge_->StartProgress(caption, maximum); }
+void TMainForm::StepProgress(int position) { gauge_->StepProgress(position); }
+void TMainForm::EndProgress() { gauge_->EndProgress(); }
 
 // ---- hints ----
 
@@ -544,45 +518,10 @@ bool TMainForm::event(QEvent* event) {
 
 // ---- recent files ----
 
-void TMainForm::AddRecentFile(const QString& path) { programSettings().AddRecentFile(path); }
-void TMainForm::RemoveRecentFile(const QString& path) { programSettings().RemoveRecentFile(path); }
-
-QList<QAction*> TMainForm::recentFileItems() const {
-    QList<QAction*> items;
-    const QList<QAction*> all = File1->actions();
-    for (int i = MenuBaseCount; i < all.size(); ++i)
-        if (!all[i]->isSeparator()) items << all[i];
-    return items;
-}
-
-void TMainForm::BuildRecentMenu() {
-    ProgramSettings& settings = programSettings();
-    const QList<QAction*> all = File1->actions();
-    if (all.size() > MenuBaseCount) {
-        for (int i = MenuBaseCount; i < all.size(); ++i) {
-            File1->removeAction(all[i]);
-            all[i]->deleteLater();
-        }
-        for (int i = std::max(settings.NumRecentFiles + 1, 1); i <= kMaxRecentFiles; ++i)
-            settings.RecentFiles[i].clear();
-    }
-    if (settings.NumRecentFiles <= 0) return;
-    bool any = false;
-    for (int i = 1; i <= settings.NumRecentFiles; ++i) any = any || !settings.RecentFiles[i].isEmpty();
-    if (!any) return;
-    File1->addSeparator();
-    for (int i = 1; i <= settings.NumRecentFiles; ++i) {
-        const QString& name = settings.RecentFiles[i];
-        if (name.isEmpty()) continue;
-        // "&" in a path would otherwise become an accelerator.
-        QString shown = name;
-        shown.replace("&", "&&");
-        QAction* action = File1->addAction("&" + QString::number(i % 10) + " " + shown);
-        action->setObjectName(QString("recentFile%1").arg(i));
-        action->setStatusTip("Open this file");
-        connect(action, &QAction::triggered, this, [this, i] { recentFileClick(i); });
-    }
-}
+void TMainForm::AddRecentFile(const QString& path) { recent_->AddRecentFile(path); }
+void TMainForm::RemoveRecentFile(const QString& path) { recent_->RemoveRecentFile(path); }
+void TMainForm::BuildRecentMenu() { recent_->BuildRecentMenu(); }
+QList<QAction*> TMainForm::recentFileItems() const { return recent_->items(); }
 
 void TMainForm::recentFileClick(int place) {
     const QString name = programSettings().RecentFiles[place];
@@ -593,34 +532,122 @@ void TMainForm::recentFileClick(int place) {
             showNotAvailable();
         else
             refusal = name + " is not a HOG file";
-    } else if (type == "YAX") {
+    }
+
+    if (type == "YAX") {
         if (yax::IsPigFile(str(name)))
             showNotAvailable();
         else
             refusal = name + " is not a PIG patch file";
     }
+
     if (refusal.isEmpty()) return;
     dialogs().error(refusal);
     RemoveRecentFile(name);
     BuildRecentMenu();
 }
 
-// ---- commands of later windows ----
+// ---- document windows ----
+
+void TMainForm::showDocumentWindow(TDocumentWindow* window) {
+    QMdiSubWindow* sub = ClientArea->addSubWindow(window);
+    // A closed window leaves the menu's save items as the next active window wants them.
+    connect(sub, &QObject::destroyed, this, [this] { updateDocumentCommands(); });
+    window->show();
+    ClientArea->setActiveSubWindow(sub);
+    updateDocumentCommands();
+}
+
+TDocumentWindow* TMainForm::activeDocumentWindow() const {
+    QMdiSubWindow* sub = ClientArea->activeSubWindow();
+    return sub ? qobject_cast<TDocumentWindow*>(sub->widget()) : nullptr;
+}
+
+TDocumentWindow* TMainForm::documentWindowOf(const yaxui::Document* doc) const {
+    for (QMdiSubWindow* sub : ClientArea->subWindowList())
+        if (auto* window = qobject_cast<TDocumentWindow*>(sub->widget()); window && &window->document() == doc)
+            return window;
+    return nullptr;
+}
+
+bool TMainForm::focusDocument(const QString& fileName, yaxui::Document::Kind kind) {
+    TDocumentWindow* window = documentWindowOf(workspace_->findDocument(fileName, kind));
+    if (!window) return false;
+    for (QMdiSubWindow* sub : ClientArea->subWindowList())
+        if (sub->widget() == window) ClientArea->setActiveSubWindow(sub);
+    window->setFocus();
+    return true;
+}
+
+void TMainForm::updateDocumentCommands() {
+    const TDocumentWindow* window = activeDocumentWindow();
+    const bool hog = window && window->document().kind() == yaxui::Document::Kind::Hog;
+    const bool pig = window && window->document().kind() == yaxui::Document::Kind::Pig;
+    for (QAction* action : {saveHogFile2, saveHogFileAs2}) action->setEnabled(hog);
+    speedSaveHog2->setEnabled(hog);
+    for (QAction* action : {savePigFile2, savePigFileAs2}) action->setEnabled(pig);
+    speedSavePig2->setEnabled(pig);
+}
+
+// ---- HOG documents ----
+
+void TMainForm::newHogFile2Click() { showNotAvailable(); }
+
+void TMainForm::openHogFile2Click() { showNotAvailable(); }
+
+void TMainForm::saveHogFile2Click() {
+    TDocumentWindow* window = activeDocumentWindow();
+    if (window && window->document().kind() == yaxui::Document::Kind::Hog) window->saveDocument();
+}
+
+void TMainForm::saveHogFileAs2Click() {
+    TDocumentWindow* window = activeDocumentWindow();
+    if (window && window->document().kind() == yaxui::Document::Kind::Hog) window->saveDocumentAs();
+}
+
+// ---- PIG patch documents ----
+
+void TMainForm::newPigFile2Click() { showNotAvailable(); }
+
+void TMainForm::openPigFile2Click() { showNotAvailable(); }
+
+void TMainForm::savePigFile2Click() {
+    TDocumentWindow* window = activeDocumentWindow();
+    if (window && window->document().kind() == yaxui::Document::Kind::Pig) window->saveDocument();
+}
+
+void TMainForm::savePigFileAs2Click() {
+    TDocumentWindow* window = activeDocumentWindow();
+    if (window && window->document().kind() == yaxui::Document::Kind::Pig) window->saveDocumentAs();
+}
+
+// ---- the managers on the main files ----
 
 void TMainForm::showNotAvailable() { dialogs().information(kNotAvailable); }
 
-void TMainForm::newHogFile2Click() { showNotAvailable(); }
-void TMainForm::openHogFile2Click() { showNotAvailable(); }
-void TMainForm::saveHogFile2Click() { showNotAvailable(); }
-void TMainForm::saveHogFileAs2Click() { showNotAvailable(); }
-void TMainForm::newPigFile2Click() { showNotAvailable(); }
-void TMainForm::openPigFile2Click() { showNotAvailable(); }
-void TMainForm::savePigFile2Click() { showNotAvailable(); }
-void TMainForm::savePigFileAs2Click() { showNotAvailable(); }
-void TMainForm::Other1Click() { showNotAvailable(); }
-void TMainForm::Music1Click() { showNotAvailable(); }
-void TMainForm::Images1Click() { showNotAvailable(); }
-void TMainForm::Sounds1Click() { showNotAvailable(); }
+// HOG Manager on the main HOG.
+void TMainForm::Other1Click() {
+    if (!workspace_->mainHog()) return;
+    showNotAvailable();
+}
+
+// Music Manager on the main HOG.
+void TMainForm::Music1Click() {
+    if (!workspace_->mainHog()) return;
+    showNotAvailable();
+}
+
+// Image Manager on the main PIG.
+void TMainForm::Images1Click() {
+    if (!workspace_->mainPig()) return;
+    showNotAvailable();
+}
+
+// Sound Manager on the main PIG.
+void TMainForm::Sounds1Click() {
+    if (!workspace_->mainPig()) return;
+    showNotAvailable();
+}
 
 // ---- help and About ----
 
@@ -637,11 +664,12 @@ void TMainForm::Exit2Click() { close(); }
 
 bool TMainForm::FormCloseQuery() {
     bool canClose = true;
-    if (MainHogChanged) {
+    auto changed = [](const yaxui::Document* doc) { return doc && doc->isModified(); };
+    if (changed(workspace_->mainHog())) {
         switch (dialogs().confirm("HOG resources have changed.\rSave main HOG file before closing?")) {
             case Answer::Yes:
                 saveMainHogFileAs2Click();
-                canClose = !MainHogChanged;
+                canClose = !changed(workspace_->mainHog());
                 break;
             case Answer::No:
                 break;
@@ -649,11 +677,11 @@ bool TMainForm::FormCloseQuery() {
                 canClose = false;
         }
     }
-    if (MainPigChanged) {
+    if (changed(workspace_->mainPig())) {
         switch (dialogs().confirm("PIG resources have changed.\rSave main PIG file before closing?")) {
             case Answer::Yes:
                 SaveMainPigFileAs2Click();
-                if (MainPigChanged) canClose = false;
+                if (changed(workspace_->mainPig())) canClose = false;
                 break;
             case Answer::No:
                 break;
@@ -682,10 +710,14 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 void TMainForm::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
-    mainPig = {};
-    MainEntries.clear();
-    MainSongs.clear();
-    tables.reset();
+    const QString hogPath = MainHogPath();
+    const QString pigPath = MainPigPath();
+    // The document windows, the documents, the clipboard, the main files' lists and the tables go
+    // before yax.ini is written.
+    for (QMdiSubWindow* sub : ClientArea->subWindowList()) delete sub;
+    workspace_->setProgress(nullptr);
+    delete workspace_;
+    workspace_ = new yaxui::Workspace(this);
 
     ProgramSettings& settings = programSettings();
     settings.bounds.maximized = isMaximized();
@@ -693,8 +725,8 @@ void TMainForm::FormDestroy() {
     settings.bounds.top = y();
     settings.bounds.width = width();
     settings.bounds.height = height();
-    settings.MainPigPath = MainPigPath;
-    settings.MainHogPath = MainHogPath;
+    settings.MainPigPath = pigPath;
+    settings.MainHogPath = hogPath;
     // Lines and keys of other programs in the file stay as they are.
     yax::IniFile ini;
     runUserOperation([&] { ini = yax::IniFile::load(str(iniPath_)); });

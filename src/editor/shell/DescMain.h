@@ -1,7 +1,7 @@
 // DescMain: the main window (TMainForm), the MDI frame of the editor. It starts the program
-// (settings, yax.dat, the main HOG and PIG), holds the main-file state, runs the main-file
-// commands with the save gauge, keeps the recent-file list of the File menu, and writes
-// yax.ini when it goes away.
+// (settings, yax.dat, the main HOG and PIG into its workspace), shows the main files' state,
+// runs the main-file commands with the save gauge and the recent-file list of the File menu,
+// and writes yax.ini when it goes away.
 #pragma once
 
 #include <QMainWindow>
@@ -9,11 +9,10 @@
 #include <memory>
 #include <optional>
 
-#include "DescTables.h"
-#include "Hog.h"
-#include "Pig.h"
-#include "Progress.h"
+#include "Gauge.h"
+#include "RecentFiles.h"
 #include "Settings.h"
+#include "Workspace.h"
 
 class QAction;
 class QFrame;
@@ -24,6 +23,7 @@ class QProgressBar;
 class QToolBar;
 class QToolButton;
 class TSplashForm;
+class TDocumentWindow;
 struct MainFileKind;
 
 // What the program entry (or a test) tells the main window.
@@ -33,7 +33,7 @@ struct StartOptions {
     std::optional<ScreenMetrics> screen;  // unset = the primary screen
 };
 
-class TMainForm : public QMainWindow, private yax::Progress {
+class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     explicit TMainForm(const StartOptions& options = {}, QWidget* parent = nullptr);
@@ -83,24 +83,14 @@ public:
     QFrame* mainMeterBar;
     QProgressBar* mainMeter;
 
-    // Main HOG state.
-    QString MainHogPath;
-    yax::HogEntryList MainEntries;
-    yax::MusicList MainSongs;
-    bool MainHogChanged = false;
-    bool mainHogLoaded = false;
-    double HogVersion = 1.4;
-
-    // Main PIG state (headers, data start and lists).
-    QString MainPigPath;
-    yax::PigContents mainPig;
-    bool MainPigChanged = false;
-    bool mainPigLoaded = false;
-    QString DefaultDir;
-
-    std::optional<yax::DescTables> tables;  // absent when yax.dat could not be read
-    int MenuBaseCount = 0;
+    // What the editor has open: the main files, the documents, the clipboard, the tables.
+    yaxui::Workspace& workspace() const { return *workspace_; }
+    TSaveGauge& gauge() const { return *gauge_; }
+    TRecentFileMenu& recentMenu() const { return *recent_; }
     QString iniPath() const { return iniPath_; }
+    // The main file paths as they stand (the setting's value while none is loaded).
+    QString MainHogPath() const;
+    QString MainPigPath() const;
 
     void LoadMainHog(const QString& path);
     void LoadMainPig(const QString& path);
@@ -108,6 +98,15 @@ public:
     void StartProgress(const QString& caption, int maximum);
     void StepProgress(int position);
     void EndProgress();
+
+    // Document windows (MDI children).
+    // Adds the window to the client area, shows it and brings it to the front.
+    void showDocumentWindow(TDocumentWindow* window);
+    // The active child, when it shows a document (of `kind`, when given).
+    TDocumentWindow* activeDocumentWindow() const;
+    TDocumentWindow* documentWindowOf(const yaxui::Document* doc) const;
+    // Gives the focus to the window of the open document with this exact file name.
+    bool focusDocument(const QString& fileName, yaxui::Document::Kind kind);
 
     void AddRecentFile(const QString& path);
     void RemoveRecentFile(const QString& path);
@@ -157,19 +156,19 @@ private:
     static const MainFileKind& mainHogKind();
     static const MainFileKind& mainPigKind();
     void showNotAvailable();
+    // The save items of the File menu follow the active document window's kind.
+    void updateDocumentCommands();
     QString hogStatusText() const;
     QString pigStatusText() const;
 
-    // yax::Progress, for the core's writers.
-    void start(const std::string& caption, int maximum) override;
-    void step(int position) override;
-    void end() override;
-
     StartOptions options_;
+    yaxui::Workspace* workspace_;
+    TSaveGauge* gauge_ = nullptr;
+    TRecentFileMenu* recent_ = nullptr;
+    // The "MainHOG" and "MainPIG" settings, kept while no such file is loaded.
+    QString mainHogSetting_;
+    QString mainPigSetting_;
     QString iniPath_;
     bool shown_ = false;
     bool destroyed_ = false;
 };
-
-// The main window of the running program (the old global MainForm), nullptr when there is none.
-TMainForm* mainForm();

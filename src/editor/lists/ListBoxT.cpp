@@ -6,16 +6,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace {
-
-class TabbedItem : public QListWidgetItem {
-public:
-    using QListWidgetItem::QListWidgetItem;
-    bool operator<(const QListWidgetItem& other) const override {
-        return text().compare(other.text(), Qt::CaseInsensitive) < 0;
-    }
-};
 
 class TabbedDelegate : public QStyledItemDelegate {
 public:
@@ -62,20 +55,50 @@ private:
 
 }  // namespace
 
-TListBoxTabs::TListBoxTabs(QWidget* parent) : QListWidget(parent) {
+TListBoxTabs::TListBoxTabs(QWidget* parent) : QListView(parent), model_(new yaxui::ResourceListModel(this)) {
     setItemDelegate(new TabbedDelegate(this));
     setUniformItemSizes(true);
+    setModel(model_);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
-QListWidgetItem* TListBoxTabs::addLine(const QString& text) {
-    auto* item = new TabbedItem(text);
-    addItem(item);
-    return item;
+void TListBoxTabs::setLines(yaxui::ResourceListModel* model) {
+    model_ = model;
+    setModel(model);
 }
 
-void TListBoxTabs::setSorted(bool sorted) {
-    setSortingEnabled(sorted);
-    if (sorted) sortItems(Qt::AscendingOrder);
+void TListBoxTabs::addLine(const QString& text, void* record) { model_->appendLine(text, record); }
+
+int TListBoxTabs::currentRow() const {
+    const QModelIndex index = currentIndex();
+    return index.isValid() ? index.row() : -1;
+}
+
+void TListBoxTabs::setCurrentRow(int row) {
+    if (row < 0 || row >= count()) {
+        setCurrentIndex(QModelIndex());
+        return;
+    }
+    setCurrentIndex(model_->index(row));
+}
+
+QList<int> TListBoxTabs::selectedRows() const {
+    QList<int> rows;
+    if (!selectionModel()) return rows;
+    for (const QModelIndex& index : selectionModel()->selectedIndexes()) rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+bool TListBoxTabs::isRowSelected(int row) const {
+    return selectionModel() && selectionModel()->isSelected(model_->index(row));
+}
+
+void TListBoxTabs::selectRow(int row, bool selected) {
+    if (!selectionModel() || row < 0 || row >= count()) return;
+    selectionModel()->select(model_->index(row),
+                             selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
 }
 
 void TListBoxTabs::setMultiSelect(bool multi) {

@@ -1,0 +1,80 @@
+#include "Workspace.h"
+
+#include "Paths.h"
+
+namespace yaxui {
+
+Workspace::Workspace(QObject* parent) : QObject(parent) { clipboard_.ClearResourceClipboard(); }
+
+Workspace::~Workspace() {
+    // Documents first (they are children), then the clipboard and the main files.
+    qDeleteAll(documents_);
+    documents_.clear();
+    clipboard_.ClearResourceClipboard();
+}
+
+void Workspace::setTables(std::optional<yax::DescTables> tables) { tables_ = std::move(tables); }
+
+void Workspace::watch(Document* doc) {
+    auto changed = [this, doc] { emit documentChanged(doc); };
+    connect(doc, &Document::modifiedChanged, this, changed);
+    connect(doc, &Document::fileNameChanged, this, changed);
+}
+
+HogDoc* Workspace::loadMainHog(const QString& path) {
+    auto doc = HogDoc::open(path, true, nullptr);
+    mainHog_ = std::move(doc);
+    watch(mainHog_.get());
+    emit mainHogReplaced(mainHog_.get());
+    return mainHog_.get();
+}
+
+PigDoc* Workspace::loadMainPig(const QString& path) {
+    auto doc = PigDoc::open(path, true, nullptr);
+    mainPig_ = std::move(doc);
+    defaultDir_ = QString::fromStdString(yax::directoryPart(path.toStdString()));
+    watch(mainPig_.get());
+    emit mainPigReplaced(mainPig_.get());
+    return mainPig_.get();
+}
+
+Document* Workspace::adopt(std::unique_ptr<Document> doc) {
+    Document* raw = doc.release();
+    raw->setParent(this);
+    documents_ << raw;
+    watch(raw);
+    emit documentOpened(raw);
+    return raw;
+}
+
+HogDoc* Workspace::newHogDocument() { return static_cast<HogDoc*>(adopt(std::make_unique<HogDoc>())); }
+
+HogDoc* Workspace::openHogDocument(const QString& path) {
+    return static_cast<HogDoc*>(adopt(HogDoc::open(path, false)));
+}
+
+PigDoc* Workspace::newPatchDocument() { return static_cast<PigDoc*>(adopt(std::make_unique<PigDoc>())); }
+
+PigDoc* Workspace::openPatchDocument(const QString& path) {
+    return static_cast<PigDoc*>(adopt(PigDoc::open(path, false)));
+}
+
+Document* Workspace::findDocument(const QString& fileName, Document::Kind kind) const {
+    for (Document* doc : documents_)
+        if (doc->kind() == kind && doc->fileName() == fileName) return doc;
+    return nullptr;
+}
+
+void Workspace::closeDocument(Document* doc) {
+    if (!documents_.removeOne(doc)) return;
+    disconnect(doc, nullptr, this, nullptr);
+    emit documentClosed(doc);
+    doc->deleteLater();
+}
+
+bool Workspace::holds(const Document* doc) const {
+    return doc && (doc == mainHog_.get() || doc == mainPig_.get() ||
+                   documents_.contains(const_cast<Document*>(doc)));
+}
+
+}  // namespace yaxui

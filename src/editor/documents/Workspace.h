@@ -1,0 +1,91 @@
+// Workspace: everything the editor has open. It owns the description tables, the main HOG,
+// the main PIG, every HOG and PIG patch document and the resource clipboard, and tells the
+// windows when any of them is opened, replaced, changed or closed. The main window is a view
+// of it; a manager is given the document it works on and the workspace, never another window.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "DescTables.h"
+#include "Document.h"
+#include "HogDoc.h"
+#include "PigDoc.h"
+#include "Progress.h"
+#include "ResourceClipboard.h"
+
+namespace yaxui {
+
+class Workspace : public QObject {
+    Q_OBJECT
+public:
+    explicit Workspace(QObject* parent = nullptr);
+    ~Workspace() override;
+
+    // ---- the description tables and game palette of yax.dat (absent until read)
+    void setTables(std::optional<yax::DescTables> tables);
+    const yax::DescTables* tables() const { return tables_ ? &*tables_ : nullptr; }
+
+    // ---- the main files; nullptr while not loaded
+    HogDoc* mainHog() const { return mainHog_.get(); }
+    PigDoc* mainPig() const { return mainPig_.get(); }
+    // Read the file, then replace the main file of that kind (the old one and its records go).
+    // A file that fails half-way throws and leaves the current main file as it was.
+    HogDoc* loadMainHog(const QString& path);
+    PigDoc* loadMainPig(const QString& path);
+    // The directory of the main PIG ("" before one was loaded): where save dialogs start.
+    QString defaultDir() const { return defaultDir_; }
+
+    // ---- HOG and PIG patch documents, in the order they were opened
+    HogDoc* newHogDocument();
+    HogDoc* openHogDocument(const QString& path);  // throws on a read failure
+    PigDoc* newPatchDocument();
+    PigDoc* openPatchDocument(const QString& path);
+    const QList<Document*>& documents() const { return documents_; }
+    // The open document of this kind with exactly this file name (never a main file).
+    Document* findDocument(const QString& fileName, Document::Kind kind) const;
+    // Forgets the document and deletes it once the caller's event is over.
+    void closeDocument(Document* doc);
+    // The main file or document that `doc` is (false for one that was closed).
+    bool holds(const Document* doc) const;
+
+    // ---- the resource clipboard (copies of records that hold their own data)
+    yax::TResourceClipboard& clipboard() { return clipboard_; }
+    // A Copy filled it: windows that offer Paste look again.
+    void notifyClipboardChanged() { emit clipboardChanged(); }
+
+    // ---- progress of long writes, shown by the main window's gauge (may be null)
+    void setProgress(yax::Progress* progress) { progress_ = progress; }
+    yax::Progress* progress() const { return progress_; }
+
+    // A document file was opened or saved: the recent-file list takes it.
+    void noteRecentFile(const QString& path) { emit recentFileUsed(path); }
+
+signals:
+    void mainHogReplaced(yaxui::HogDoc* doc);
+    void mainPigReplaced(yaxui::PigDoc* doc);
+    void documentOpened(yaxui::Document* doc);
+    void documentClosed(yaxui::Document* doc);
+    // A main file or document changed its flag or file name.
+    void documentChanged(yaxui::Document* doc);
+    void clipboardChanged();
+    void recentFileUsed(const QString& path);
+
+private:
+    void watch(Document* doc);
+    Document* adopt(std::unique_ptr<Document> doc);
+
+    std::optional<yax::DescTables> tables_;
+    std::unique_ptr<HogDoc> mainHog_;
+    std::unique_ptr<PigDoc> mainPig_;
+    QList<Document*> documents_;  // owned (children of the workspace)
+    QString defaultDir_;
+    yax::TResourceClipboard clipboard_;
+    yax::Progress* progress_ = nullptr;
+};
+
+}  // namespace yaxui

@@ -1,0 +1,58 @@
+// ListBoxT: the tabbed list box (TListBoxTabs) in which every manager shows one resource per
+// line: tab characters in a line advance to the list's tab stops, given in dialog units of
+// the list's font. The lines are the rows of a ResourceListModel (its own one unless another is
+// given); sorted lists compare their lines without regard to case.
+#pragma once
+
+#include <QList>
+#include <QListView>
+
+#include "ResourceListModel.h"
+
+class TListBoxTabs : public QListView {
+    Q_OBJECT
+public:
+    explicit TListBoxTabs(QWidget* parent = nullptr);
+
+    // The rows shown; the list keeps its own model until it is given another (not owned).
+    yaxui::ResourceListModel* lines() const { return model_; }
+    void setLines(yaxui::ResourceListModel* model);
+
+    // Appends a line (at its sorted place when the list is sorted).
+    void addLine(const QString& text, void* record = nullptr);
+    int count() const { return model_->rowCount(); }
+    QString lineText(int row) const { return model_->text(row); }
+    void clearLines() { model_->clear(); }
+    void setSorted(bool sorted) { model_->setSorted(sorted); }
+    bool isSorted() const { return model_->isSorted(); }
+
+    // The current line (-1 for none) and the selected lines, top to bottom.
+    int currentRow() const;
+    void setCurrentRow(int row);
+    QList<int> selectedRows() const;
+    bool isRowSelected(int row) const;
+    void selectRow(int row, bool selected = true);
+    // Record of the line, as the model's rows carry it.
+    template <class T>
+    T* recordAt(int row) const {
+        return model_->record<T>(row);
+    }
+    // Several lines may be selected at once (with Shift and Ctrl), or one only.
+    void setMultiSelect(bool multi);
+
+    void setTabStops(const QList<int>& dialogUnits);
+    const QList<int>& tabStops() const { return tabStops_; }
+    // The tab stops in pixels of the list's font.
+    QList<int> tabStopPixels() const;
+    // Where each tab-separated piece of a line starts, in pixels from the text's left edge.
+    QList<int> pieceOffsets(const QString& text) const;
+    // The horizontal dialog base unit of a font: the average width of the letters A-Z, a-z.
+    static int dialogBaseUnitX(const QFont& font);
+
+private:
+    QList<int> tabStops_;
+    yaxui::ResourceListModel* model_;
+};
+
+// The old list's call: sets the tab stops of a list, positions in dialog units.
+void SetTabStops(TListBoxTabs* list, const QList<int>& dialogUnits);

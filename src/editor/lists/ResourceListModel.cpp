@@ -1,0 +1,105 @@
+#include "ResourceListModel.h"
+
+#include <algorithm>
+
+#include "Document.h"
+
+namespace yaxui {
+
+ResourceListModel::ResourceListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+void ResourceListModel::setBuilder(Builder builder) {
+    builder_ = std::move(builder);
+    rebuild();
+}
+
+void ResourceListModel::follow(Document* doc) {
+    if (connection_) disconnect(connection_);
+    followed_ = doc;
+    if (doc) connection_ = connect(doc, &Document::contentsChanged, this, &ResourceListModel::rebuild);
+}
+
+void ResourceListModel::setSorted(bool sorted) {
+    if (sorted_ == sorted) return;
+    sorted_ = sorted;
+    if (sorted_) {
+        beginResetModel();
+        sortRows();
+        endResetModel();
+    }
+}
+
+void ResourceListModel::sortRows() {
+    std::stable_sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) {
+        return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
+    });
+}
+
+void ResourceListModel::rebuild() {
+    if (!builder_) return;
+    beginResetModel();
+    rows_ = builder_();
+    if (sorted_) sortRows();
+    endResetModel();
+}
+
+void ResourceListModel::setLines(const QStringList& lines) {
+    beginResetModel();
+    rows_.clear();
+    rows_.reserve(lines.size());
+    for (const QString& line : lines) rows_.push_back({line, nullptr});
+    if (sorted_) sortRows();
+    endResetModel();
+}
+
+void ResourceListModel::appendLine(const QString& text, void* record) {
+    int at = static_cast<int>(rows_.size());
+    if (sorted_) {
+        const auto place = std::upper_bound(rows_.begin(), rows_.end(), text, [](const QString& t, const Row& r) {
+            return t.compare(r.text, Qt::CaseInsensitive) < 0;
+        });
+        at = static_cast<int>(place - rows_.begin());
+    }
+    beginInsertRows(QModelIndex(), at, at);
+    rows_.insert(at, Row{text, record});
+    endInsertRows();
+}
+
+void ResourceListModel::clear() {
+    beginResetModel();
+    rows_.clear();
+    endResetModel();
+}
+
+int ResourceListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant ResourceListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rows_.size()) return {};
+    const Row& r = rows_[index.row()];
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return r.text;
+        case Qt::AccessibleTextRole: {
+            // A screen reader reads the columns as a phrase, not as tab characters.
+            QStringList pieces = r.text.split('\t', Qt::SkipEmptyParts);
+            for (QString& piece : pieces) piece = piece.trimmed();
+            pieces.removeAll(QString());
+            return pieces.join(", ");
+        }
+        case RecordRole:
+            return QVariant::fromValue(r.record);
+        default:
+            return {};
+    }
+}
+
+int ResourceListModel::rowOf(const void* record) const {
+    for (int i = 0; i < rows_.size(); ++i)
+        if (rows_[i].record == record) return i;
+    return -1;
+}
+
+}  // namespace yaxui

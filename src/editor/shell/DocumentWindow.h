@@ -1,0 +1,35 @@
+// DocumentWindow: what the main window knows of an MDI child that shows a document (a HOG
+// document or a PIG patch document): the document, its save commands, and its close query.
+// The main window enables the File menu's save items of the active child's kind and runs its
+// Save and Save As through this interface; each kind of window says how it saves.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "Document.h"
+#include "Workspace.h"
+
+class TDocumentWindow : public QWidget {
+    Q_OBJECT
+public:
+    TDocumentWindow(yaxui::Workspace& workspace, yaxui::Document& document, QWidget* parent = nullptr);
+    ~TDocumentWindow() override;
+
+    yaxui::Document& document() const { return *document_; }
+    yaxui::Workspace& workspace() const { return *workspace_; }
+
+    // The File menu's Save (untitled documents go through Save As) and Save As.
+    virtual void saveDocument() = 0;
+    virtual void saveDocumentAs() = 0;
+
+protected:
+    // Asked before the window closes; false keeps it open.
+    virtual bool FormCloseQuery() { return true; }
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Guarded: at shutdown the workspace may go before its last windows.
+    QPointer<yaxui::Workspace> workspace_;
+    QPointer<yaxui::Document> document_;
+};

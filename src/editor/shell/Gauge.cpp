@@ -1,0 +1,47 @@
+#include "Gauge.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+
+TSaveGauge::TSaveGauge(QLabel* statusBar, int border) : QObject(statusBar), statusBar_(statusBar), border_(border) {
+    meterBar_ = new QFrame(statusBar);
+    meterBar_->setObjectName("mainMeterBar");
+    meterBar_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    meterBar_->setLineWidth(1);
+    meterBar_->setFixedSize(250, 15);
+    meter_ = new QProgressBar(meterBar_);
+    meter_->setObjectName("mainMeter");
+    meter_->setGeometry(1, 1, 248, 13);
+    meter_->setTextVisible(false);
+    meter_->setStyleSheet(
+        "QProgressBar { border: none; background: palette(button); }"
+        "QProgressBar::chunk { background: red; }");
+    meterBar_->hide();
+}
+
+void TSaveGauge::StartProgress(const QString& caption, int maximum) {
+    meter_->setMaximum(maximum > 0 ? maximum : 1);
+    meter_->setValue(0);
+    statusBar_->setText(caption);
+    statusBar_->repaint();
+    const int x = border_ + 8 + statusBar_->fontMetrics().horizontalAdvance(caption);
+    meterBar_->move(x, (statusBar_->height() - meterBar_->height()) / 2);
+    meterBar_->show();
+    meterBar_->repaint();
+}
+
+void TSaveGauge::StepProgress(int position) {
+    meter_->setValue(position);
+    // Repaint while the write goes on, without taking the user's input.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TSaveGauge::EndProgress() { meterBar_->hide(); }
+
+void TSaveGauge::start(const std::string& caption, int maximum) {
+    StartProgress(QString::fromStdString(caption), maximum);
+}
+void TSaveGauge::step(int position) { StepProgress(position); }
+void TSaveGauge::end() { EndProgress(); }

@@ -1,0 +1,91 @@
+#include "ResourceExport.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "BinaryFile.h"
+#include "Bitmap.h"
+#include "FileError.h"
+#include "HogDocument.h"
+#include "Midi.h"
+#include "Paths.h"
+#include "Reporter.h"
+#include "ResourceNames.h"
+#include "Wav.h"
+
+namespace yax {
+
+ExportCounts saveResourcesToFolder(const std::string& folder, const std::vector<ExportItem>& items,
+                                   Progress* progress) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder.empty() ? "." : folder, error))
+        throw FileError(folder, "save resources into", "no such folder");
+    const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    if (progress) progress->start("", static_cast<int>(items.size()));
+    ExportCounts counts;
+    std::set<std::string> taken;
+    int done = 0;
+    for (const ExportItem& item : items) {
+        const std::string quoted = (item.what.empty() ? "" : item.what + " ") + "\"" + item.fileName + "\"";
+        if (!isSafeFileName(item.fileName)) {
+            showInformation(quoted + " is not a plain file name; not written outside " + dir);
+            ++counts.refused;
+        } else if (!taken.insert(item.fileName).second) {
+            showInformation(quoted + " is the name of a file already saved here; not written over it");
+            ++counts.refused;
+        } else {
+            try {
+                item.write(dir + item.fileName);
+                ++counts.written;
+            } catch (const FileError& e) {
+                showInformation(e.what());  // a damaged resource does not stop the others
+                ++counts.failed;
+            }
+        }
+        if (progress) progress->step(++done);
+    }
+    if (progress) progress->end();
+    return counts;
+}
+
+std::vector<ExportItem> imageExportItems(const PigFileLocation& pig,
+                                         const std::vector<const TTexture*>& images,
+                                         const GameColorTable& colors) {
+    auto file = std::make_shared<std::optional<BinaryFile>>();
+    std::vector<ExportItem> items;
+    items.reserve(images.size());
+    for (const TTexture* image : images)
+        items.push_back({imageFileName(*image),
+                         [pig, file, image, &colors](const std::string& path) {
+                             if (image->DataHandle) return SaveTextureBMP(pig, path, *image, colors);
+                             if (!*file) *file = BinaryFile::openRead(pig.path);
+                             SaveTextureBMP(**file, pig.dataStart, path, *image, colors);
+                         },
+                         ""});
+    return items;
+}
+
+ExportItem soundExportItem(const PigFileLocation& pig, const TSound& sound) {
+    return {soundFileName(sound), [pig, &sound](const std::string& path) { SaveSoundWAV(pig, sound, path); },
+            ""};
+}
+
+ExportItem songExportItem(const std::string& hogPath, const TMusic& song, bool midi) {
+    return {songFileName(song, midi ? ".mid" : ".hmp"),
+            [hogPath, &song, midi](const std::string& path) {
+                midi ? SaveAsMIDI(song, path, hogPath) : SaveAsHMP(song, path, hogPath);
+            },
+            ""};
+}
+
+ExportItem hogEntryExportItem(const std::string& hogPath, const THogDirEntry& entry, const MusicList& songs) {
+    return {entry.Name,
+            [hogPath, &entry, &songs](const std::string& path) {
+                saveHogEntryToFile(entry, songs, hogPath, path);
+            },
+            "entry"};
+}
+
+}  // namespace yax

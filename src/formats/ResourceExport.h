@@ -1,0 +1,48 @@
+// Saving several resources into one folder: the managers' multiple Save and the tool's export.
+// Each resource becomes one file, named as the manager proposes, joined to the folder (the
+// current directory is never changed). A name that would leave the folder, or one that an
+// earlier resource of the same run already took, is refused with a message and not written;
+// a resource that fails to write is reported; the others are still written.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DescTables.h"
+#include "Progress.h"
+#include "Records.h"
+
+namespace yax {
+
+struct ExportItem {
+    std::string fileName;                                // the proposed plain file name
+    std::function<void(const std::string& path)> write;  // writes the resource's file at path
+    std::string what;  // names the kind of resource in the refusal message ("entry"), or empty
+};
+
+struct ExportCounts {
+    int written = 0;
+    int refused = 0;  // unsafe or already used names
+    int failed = 0;   // a FileError while writing
+    bool allWritten() const { return refused == 0 && failed == 0; }
+};
+
+// Writes every item into `folder` ("" is the current directory), in order. Refusals and
+// failures are shown through the reporter. A folder that does not exist is a FileError before
+// anything is written. Progress, when given, counts the items done.
+ExportCounts saveResourcesToFolder(const std::string& folder, const std::vector<ExportItem>& items,
+                                   Progress* progress = nullptr);
+
+// The items of each manager, under the names its Save proposes. They refer to the records (and
+// the colour table, the song list), so use them before those change. Image items share one
+// open PIG file, opened when the first of them needs data from it.
+std::vector<ExportItem> imageExportItems(const PigFileLocation& pig,
+                                         const std::vector<const TTexture*>& images,
+                                         const GameColorTable& colors);
+ExportItem soundExportItem(const PigFileLocation& pig, const TSound& sound);
+// As HMP (".hmp") or MIDI (".mid").
+ExportItem songExportItem(const std::string& hogPath, const TMusic& song, bool midi);
+ExportItem hogEntryExportItem(const std::string& hogPath, const THogDirEntry& entry, const MusicList& songs);
+
+}  // namespace yax

@@ -1,0 +1,246 @@
+// The editor's foundation: the workspace and its documents, list rows that follow a document,
+// the main window as a view of the workspace, document windows behind their interface, and the
+// error edge of a user operation.
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include "DocumentWindow.h"
+#include "EditorTestSupport.h"
+#include "FileError.h"
+#include "ListBoxT.h"
+#include "ResourceClipboard.h"
+#include "ResourceNames.h"
+#include "UserOperation.h"
+#include "Workspace.h"
+
+using namespace edtest;
+using yaxui::Document;
+using yaxui::ScriptedDialogs;
+
+namespace {
+
+// A document window that only counts what the main window asks of it.
+class CountingWindow : public TDocumentWindow {
+public:
+    using TDocumentWindow::TDocumentWindow;
+    int saves = 0;
+    int saveAses = 0;
+    bool mayClose = true;
+    void saveDocument() override { ++saves; }
+    void saveDocumentAs() override { ++saveAses; }
+
+protected:
+    bool FormCloseQuery() override { return mayClose; }
+};
+
+// Rows of every image of a document, in list order.
+yaxui::ResourceListModel::Builder imageRows(yaxui::PigDoc& doc) {
+    return [&doc] {
+        QVector<yaxui::ResourceListModel::Row> rows;
+        for (const auto& image : doc.images()) rows.push_back({q(image->key()), image.get()});
+        return rows;
+    };
+}
+
+}  // namespace
+
+class WorkspaceTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void documentsOpenAreFoundByExactPathAndClosedWithSignalsInOrder() {
+        Workspace files;
+        writePig(files.dir.file("a.yax"), 3, 2, false);
+        yaxui::Workspace ws;
+        QStringList events;
+        connect(&ws, &yaxui::Workspace::documentOpened, [&](Document* d) { events << "opened " + d->fileName(); });
+        connect(&ws, &yaxui::Workspace::documentClosed, [&](Document* d) { events << "closed " + d->fileName(); });
+
+        yaxui::HogDoc* hog = ws.newHogDocument();
+        QVERIFY(hog->untitled());
+        QVERIFY(!hog->isMain());
+        yaxui::PigDoc* patch = ws.openPatchDocument(files.path("a.yax"));
+        QCOMPARE(patch->count(), std::size_t(5));
+        QVERIFY(!patch->isModified());
+        QCOMPARE(ws.findDocument(files.path("a.yax"), Document::Kind::Pig), patch);
+        QCOMPARE(ws.findDocument(files.path("a.yax"), Document::Kind::Hog), nullptr);
+        QCOMPARE(ws.findDocument(files.path("A.yax"), Document::Kind::Pig), nullptr);  // exact comparison
+        QCOMPARE(ws.documents().size(), 2);
+
+        // A file that cannot be read adds nothing.
+        QVERIFY_THROWS_EXCEPTION(yax::FileError, ws.openPatchDocument(files.path("missing.yax")));
+        QCOMPARE(ws.documents().size(), 2);
+
+        ws.closeDocument(patch);
+        QVERIFY(!ws.holds(patch));
+        QCOMPARE(ws.documents().size(), 1);
+        QCOMPARE(events, QStringList({"opened untitled", "opened " + files.path("a.yax"),
+                                      "closed " + files.path("a.yax")}));
+    }
+
+    void markChangedSetsTheFlagOnceAndTellsEveryView() {
+        yaxui::Workspace ws;
+        yaxui::PigDoc* doc = ws.newPatchDocument();
+        QSignalSpy modified(doc, &Document::modifiedChanged);
+        QSignalSpy contents(doc, &Document::contentsChanged);
+        QSignalSpy changed(&ws, &yaxui::Workspace::documentChanged);
+        doc->markChanged();
+        doc->markChanged();
+        QVERIFY(doc->isModified());
+        QCOMPARE(modified.size(), 1);  // the flag changed once
+        QCOMPARE(contents.size(), 2);  // the contents twice
+        QCOMPARE(changed.size(), 1);
+        doc->setModified(false);
+        QCOMPARE(modified.size(), 2);
+        QVERIFY(!doc->isModified());
+    }
+
+    void aPatchDocumentIsSavedAndReadBackUnderItsNewName() {
+        Workspace files;
+        writePig(files.dir.file("descent.pig"), 4, 2, true);
+        yaxui::Workspace ws;
+        yaxui::PigDoc* main = ws.loadMainPig(files.path("descent.pig"));
+        QVERIFY(main->isMain());
+        QCOMPARE(ws.defaultDir(), files.path(""));
+
+        yaxui::PigDoc* patch = ws.newPatchDocument();
+        std::vector<const yax::TTexture*> chosen{main->images()[1].get(), main->images()[3].get()};
+        ws.clipboard().copyImages(yax::PigFileLocation{main->dataPath(), main->dataStart()}, main->images(),
+                                  chosen);
+        QVERIFY(yax::pasteIntoPatch(ws.clipboard(), patch->contents()));
+        patch->markChanged();
+
+        QSignalSpy names(patch, &Document::fileNameChanged);
+        QSignalSpy flags(patch, &Document::modifiedChanged);
+        patch->save(files.path("fix.yax"));
+        QCOMPARE(patch->fileName(), files.path("fix.yax"));
+        QVERIFY(!patch->isModified());
+        QCOMPARE(names.size(), 1);
+        QCOMPARE(flags.size(), 1);
+        for (const auto& image : patch->images()) QVERIFY(!image->isReplaced());
+
+        yaxui::PigDoc* again = ws.openPatchDocument(files.path("fix.yax"));
+        QCOMPARE(again->images().size(), std::size_t(2));
+        QCOMPARE(again->images()[0]->key(), main->images()[1]->key());
+        QCOMPARE(again->images()[1]->key(), main->images()[3]->key());
+    }
+
+    void listRowsFollowTheDocumentWhenAPasteChangesItsList() {
+        Workspace files;
+        writePig(files.dir.file("descent.pig"), 5, 0, false);
+        yaxui::Workspace ws;
+        yaxui::PigDoc* main = ws.loadMainPig(files.path("descent.pig"));
+        yaxui::PigDoc* patch = ws.newPatchDocument();
+        const yax::PigFileLocation from{main->dataPath(), main->dataStart()};
+        std::vector<const yax::TTexture*> all;
+        for (const auto& image : main->images()) all.push_back(image.get());
+        ws.clipboard().copyImages(from, main->images(), all);
+        yax::pasteIntoPatch(ws.clipboard(), patch->contents());
+
+        TListBoxTabs list;
+        list.lines()->setBuilder(imageRows(*patch));
+        list.lines()->follow(patch);
+        QCOMPARE(list.count(), 5);
+
+        // Pasting two of them again replaces their records: the old ones are gone, the rows move on.
+        ws.clipboard().copyImages(from, main->images(), {all[0], all[2]});
+        yax::pasteIntoPatch(ws.clipboard(), patch->contents());
+        patch->markChanged();
+        QCOMPARE(list.count(), 5);
+        for (int row = 0; row < list.count(); ++row)
+            QCOMPARE(list.recordAt<yax::TTexture>(row), patch->images()[row].get());
+        QCOMPARE(list.lineText(4), q(all[2]->key()));
+
+        // A delete shrinks the rows with the list.
+        patch->images().erase(patch->images().begin(), patch->images().begin() + 3);
+        patch->markChanged();
+        QCOMPARE(list.count(), 2);
+        QCOMPARE(list.model()->data(list.model()->index(1, 0), Qt::AccessibleTextRole).toString(),
+                 q(all[2]->key()));
+    }
+
+    void theMainWindowsStatusLinesAndCommandsFollowItsWorkspace() {
+        Workspace ws;
+        ws.writeMainFiles();
+        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        auto* hogLine = form->findChild<QLabel*>("hogStatusBar");
+        QCOMPARE(hogLine->text(), "Main HOG file: " + ws.path("descent.hog") + " (version 1.0)");
+        QVERIFY(form->Other2->isEnabled());
+
+        // A save under another name, by whatever window, shows in the status line.
+        form->workspace().mainHog()->markChanged();
+        form->workspace().mainHog()->save(ws.path("copy.hog"));
+        QCOMPARE(hogLine->text(), "Main HOG file: " + ws.path("copy.hog") + " (version 1.0)");
+        QCOMPARE(form->MainHogPath(), ws.path("copy.hog"));
+
+        // Another main PIG loaded into the workspace replaces the status line's file.
+        writePig(ws.dir.file("other.pig"), 2, 1, false);
+        form->workspace().loadMainPig(ws.path("other.pig"));
+        QCOMPARE(form->findChild<QLabel*>("pigStatusBar")->text(),
+                 "Main PIG file: " + ws.path("other.pig") + " (version 1.0)");
+        QCOMPARE(form->workspace().defaultDir(), ws.path(""));
+
+        // Icon-only buttons are announced by their tooltip.
+        for (QToolButton* button : form->findChildren<QToolButton*>())
+            if (button->objectName().startsWith("speed")) QCOMPARE(button->accessibleName(), button->toolTip());
+    }
+
+    void documentWindowsTakeTheSaveCommandsOfTheirKindAndCloseTheirDocument() {
+        Workspace ws;
+        ws.writeMainFiles();
+        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        form->show();
+        yaxui::Workspace& space = form->workspace();
+
+        auto* hogWindow = new CountingWindow(space, *space.newHogDocument());
+        form->showDocumentWindow(hogWindow);
+        QVERIFY(form->saveHogFile2->isEnabled());
+        QVERIFY(form->speedSaveHog2->isEnabled());
+        QVERIFY(!form->savePigFile2->isEnabled());
+        form->saveHogFile2->trigger();
+        form->saveHogFileAs2->trigger();
+        form->savePigFile2->trigger();  // disabled: nothing
+        QCOMPARE(hogWindow->saves, 1);
+        QCOMPARE(hogWindow->saveAses, 1);
+
+        yaxui::PigDoc* patch = space.newPatchDocument();
+        auto* pigWindow = new CountingWindow(space, *patch);
+        form->showDocumentWindow(pigWindow);
+        QVERIFY(form->savePigFile2->isEnabled());
+        QVERIFY(!form->saveHogFile2->isEnabled());
+        QCOMPARE(form->activeDocumentWindow(), pigWindow);
+
+        // A window that refuses to close keeps its document; one that closes takes it along.
+        pigWindow->mayClose = false;
+        form->ClientArea->closeActiveSubWindow();
+        QVERIFY(space.holds(patch));
+        pigWindow->mayClose = true;
+        form->ClientArea->closeActiveSubWindow();
+        QTRY_VERIFY(!space.holds(patch));
+        QTRY_COMPARE(form->ClientArea->subWindowList().size(), 1);
+        QCOMPARE(space.documents().size(), 1);
+    }
+
+    void anyFailureOfAnOperationEndsItInOneErrorBox() {
+        ScriptedDialogs dlg;
+        QVERIFY(!yaxui::runUserOperation([] { throw std::bad_alloc(); }));
+        QVERIFY(!yaxui::runUserOperation([] { throw std::runtime_error("broken"); }));
+        QVERIFY(!yaxui::runUserOperation([] { throw 42; }));
+        QVERIFY(!yaxui::runUserOperation([] { throw yax::FileError("x.hog", "read", "short"); }));
+        QVERIFY(yaxui::runUserOperation([] {}));
+        QCOMPARE(dlg.shown.size(), 4);
+        QCOMPARE(dlg.log()[0], QString("error: ") + yaxui::kOutOfMemory);
+        QCOMPARE(dlg.log()[1], QString("error: broken"));
+    }
+};
+
+QTEST_MAIN(WorkspaceTest)
+#include "WorkspaceTest.moc"

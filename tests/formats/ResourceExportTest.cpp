@@ -1,0 +1,127 @@
+// Saving several resources into a folder, and where a PIG document's records read their data.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Bitmap.h"
+#include "DescTables.h"
+#include "FileError.h"
+#include "Pig.h"
+#include "PigBuilder.h"
+#include "PigDocument.h"
+#include "ResourceExport.h"
+#include "TestSupport.h"
+#include "Wav.h"
+
+using namespace yax;
+using yaxtest::Bytes;
+using yaxtest::TempDir;
+
+namespace {
+
+const GameColorTable& gameColors() {
+    static const DescTables tables = DescTables::load(yaxtest::binDir() + "/yax.dat");
+    return tables.GameColors();
+}
+
+ExportItem bytesItem(const std::string& name, const Bytes& bytes) {
+    return {name, [bytes](const std::string& path) { yaxtest::writeFile(path, bytes); }, ""};
+}
+
+class CountingProgress : public Progress {
+public:
+    void start(const std::string&, int maximum) override { steps.push_back(-maximum); }
+    void step(int position) override { steps.push_back(position); }
+    void end() override { steps.push_back(0); }
+    std::vector<int> steps;
+};
+
+}  // namespace
+
+TEST(ResourceExport, WritesSafeNamesRefusesTheRestAndCountsFailures) {
+    TempDir dir;
+    yaxtest::RecordingReporter rec;
+    const auto cwd = std::filesystem::current_path();
+    const std::vector<ExportItem> items{
+        bytesItem("one.bmp", {1}),
+        bytesItem("../up.bmp", {2}),
+        {"bad.wav", [](const std::string& path) { throw FileError(path, "write", "disk full"); }, ""},
+        bytesItem("one.bmp", {3}),  // a second resource under a name already used in this run
+        {"a/b", [](const std::string&) { FAIL() << "an unsafe name must not be written"; }, "entry"},
+        bytesItem("two.wav", {4}),
+    };
+    // A folder that does not exist stops the save before anything is written.
+    EXPECT_THROW(saveResourcesToFolder(dir.file("out"), items), FileError);
+    EXPECT_TRUE(rec.messages.empty());
+
+    std::filesystem::create_directory(dir.file("out"));
+    CountingProgress progress;
+    const ExportCounts counts = saveResourcesToFolder(dir.file("out"), items, &progress);
+    EXPECT_EQ(counts.written, 2);
+    EXPECT_EQ(counts.refused, 3);
+    EXPECT_EQ(counts.failed, 1);
+    EXPECT_FALSE(counts.allWritten());
+    EXPECT_EQ(rec.texts(),
+              (std::vector<std::string>{
+                  "\"../up.bmp\" is not a plain file name; not written outside " + dir.file("out/"),
+                  "Cannot write \"" + dir.file("out/bad.wav") + "\": disk full",
+                  "\"one.bmp\" is the name of a file already saved here; not written over it",
+                  "entry \"a/b\" is not a plain file name; not written outside " + dir.file("out/"),
+              }));
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"out"}));
+    EXPECT_EQ(yaxtest::readFile(dir.file("out/one.bmp")), Bytes{1}) << "the first keeps its file";
+    EXPECT_EQ(yaxtest::readFile(dir.file("out/two.wav")), Bytes{4});
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out/bad.wav")));
+    EXPECT_EQ(progress.steps, (std::vector<int>{-6, 1, 2, 3, 4, 5, 6, 0}));
+    EXPECT_EQ(std::filesystem::current_path(), cwd);
+
+    // A folder given with its separator is joined the same way.
+    EXPECT_EQ(saveResourcesToFolder(dir.file("out/"), {bytesItem("three", {5})}).written, 1);
+    EXPECT_EQ(yaxtest::readFile(dir.file("out/three")), Bytes{5});
+}
+
+TEST(ResourceExport, PigItemsWriteWhatTheSingleSaveWrites) {
+    TempDir dir;
+    yaxtest::TestPig pig;
+    // An animation's first frame "dup" and a still image "dup_01" propose the same file.
+    pig.images = {yaxtest::plainImage("dup", 2, 2, 1, 0x40), yaxtest::plainImage("dup_01", 3, 1, 2),
+                  yaxtest::plainImage("wall", 2, 1, 3)};
+    pig.sounds = {yaxtest::testSound("laser", 5, 4)};
+    yaxtest::writeFile(dir.file("p.yax"), yaxtest::buildPig(pig));
+    PigDocument doc = openPigDocument(dir.file("p.yax"), true);
+    doc.contents.images[2]->DataHandle = std::vector<std::uint8_t>{9, 8};  // replaced: no file read
+
+    std::vector<const TTexture*> images;
+    for (const auto& image : doc.contents.images) images.push_back(image.get());
+    std::vector<ExportItem> items = imageExportItems(location(doc), images, gameColors());
+    items.push_back(soundExportItem(location(doc), *doc.contents.sounds[0]));
+    std::filesystem::create_directory(dir.file("out"));
+    yaxtest::RecordingReporter rec;
+    const ExportCounts counts = saveResourcesToFolder(dir.file("out"), items);
+    EXPECT_EQ(counts.written, 3);
+    EXPECT_EQ(counts.refused, 1);
+    EXPECT_EQ(rec.texts(),
+              (std::vector<std::string>{
+                  "\"dup_01.bmp\" is the name of a file already saved here; not written over it"}));
+
+    SaveTextureBMP(location(doc), dir.file("dup.bmp"), *doc.contents.images[0], gameColors());
+    SaveTextureBMP(location(doc), dir.file("wall.bmp"), *doc.contents.images[2], gameColors());
+    SaveSoundWAV(location(doc), *doc.contents.sounds[0], dir.file("laser.wav"));
+    EXPECT_EQ(yaxtest::readFile(dir.file("out/dup_01.bmp")), yaxtest::readFile(dir.file("dup.bmp")));
+    EXPECT_EQ(yaxtest::readFile(dir.file("out/wall.bmp")), yaxtest::readFile(dir.file("wall.bmp")));
+    EXPECT_EQ(yaxtest::readFile(dir.file("out/laser.wav")), yaxtest::readFile(dir.file("laser.wav")));
+}
+
+TEST(PigDocument, LocationNamesItsFileOrNoneWhenUntitled) {
+    TempDir dir;
+    yaxtest::TestPig pig;
+    pig.images = {yaxtest::plainImage("wall", 2, 1, 3)};
+    yaxtest::writeFile(dir.file("p.yax"), yaxtest::buildPig(pig));
+    const PigDocument doc = openPigDocument(dir.file("p.yax"), true);
+    EXPECT_EQ(location(doc).path, dir.file("p.yax"));
+    EXPECT_EQ(location(doc).dataStart, doc.contents.dataStart);
+    EXPECT_GT(location(doc).dataStart, 0);
+    const PigDocument untitled = newPatchDocument();
+    EXPECT_EQ(location(untitled).path, "");
+    EXPECT_EQ(location(untitled).dataStart, 0);
+}

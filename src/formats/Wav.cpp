@@ -18,6 +18,8 @@ constexpr std::size_t kWindowBytes = 64000;
 
 std::int64_t checkedLength(const TSound& sound, const std::string& pigPath) {
     if (sound.Length < 0) throw FileError(pigPath, "read sound " + sound.Name + " from", "negative length");
+    if (sound.Length > kMaxSoundLength)
+        throw FileError(pigPath, "read sound " + sound.Name + " from", "its length is more than a PIG file holds");
     return sound.Length;
 }
 

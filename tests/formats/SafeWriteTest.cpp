@@ -26,6 +26,7 @@
 #include "Mission.h"
 #include "PigBuilder.h"
 #include "Pig.h"
+#include "PigPatcher.h"
 #include "SongFixtures.h"
 #include "TestSupport.h"
 #include "Wav.h"
@@ -432,4 +433,28 @@ TEST(SafeWrites, AHogEntryIsNeverSavedOverTheHogItComesFrom) {
         }
     }
     EXPECT_EQ(yaxtest::readFile(s.folder + "game.hog"), before);
+}
+
+TEST(SafeWrites, WithoutHardLinksThePatcherBacksUpByCopyAndTheMainNameStaysWhole) {
+    TempDir dir;
+    Sources s(dir);
+    const Bytes old = yaxtest::readFile(s.folder + "main.pig");
+    PigPatcher patcher(s.folder + "main.pig", s.folder + "patch.yax");
+    patcher.readDirectories();
+    injectFileFault(FileOp::Link, 1, EPERM);
+    // The main file's rename failing after the backup: the main name still holds the old file.
+    injectFileFault(FileOp::Rename, 2, EIO);
+    EXPECT_THROW(patcher.writeNewMain(s.folder + "main.PI~"), FileError);
+    clearFileFaults();
+    EXPECT_EQ(yaxtest::readFile(s.folder + "main.pig"), old);
+    EXPECT_EQ(yaxtest::readFile(s.folder + "main.PI~"), old);
+
+    injectFileFault(FileOp::Link, 1, EPERM);
+    patcher.writeNewMain(s.folder + "main.PI~");
+    clearFileFaults();
+    EXPECT_EQ(yaxtest::readFile(s.folder + "main.PI~"), old);
+    struct stat st {};
+    ASSERT_EQ(::stat((s.folder + "main.PI~").c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u);  // a copy, not a second name
+    EXPECT_FALSE(hasTemporaryFile(s.folder));
 }

@@ -84,7 +84,11 @@ BmpStatus inspectBmp(std::span<const std::uint8_t> head, std::int64_t length, Bm
         return BmpStatus::BadBitCount;
     // Far beyond any picture worth importing, and small enough for int arithmetic everywhere.
     constexpr std::int64_t kMaxSide = 32767;
-    if (info.biWidth < 0 || info.biWidth > kMaxSide || info.biHeight < -kMaxSide || info.biHeight > kMaxSide)
+    // A picture is read whole before it is fitted to an image of at most 320 x 255 pixels: one
+    // of more than 64 million pixels is refused before it is allocated.
+    constexpr std::int64_t kMaxPixels = std::int64_t{64} * 1024 * 1024;
+    if (info.biWidth < 0 || info.biWidth > kMaxSide || info.biHeight < -kMaxSide || info.biHeight > kMaxSide ||
+        std::int64_t{info.biWidth} * (info.biHeight < 0 ? -std::int64_t{info.biHeight} : info.biHeight) > kMaxPixels)
         return BmpStatus::BadDimensions;
 
     layout.width = info.biWidth;

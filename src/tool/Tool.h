@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DescTables.h"
+#include "FileLock.h"
 
 namespace yaxtool {
 
@@ -73,7 +74,11 @@ const yax::DescTables& gameTables();
 
 // One output record: the fields joined by tabs.
 void printRecord(const std::vector<std::string>& fields);
-// A message on stderr with the program's prefix.
+// A message on stderr with the program's prefix (control characters escaped).
 void printError(const std::string& text);
+
+// Advisory locks on the files a command reads and rewrites, held until the command ends, so
+// that two runs on one file follow each other instead of losing one's work.
+std::vector<yax::FileLock> lockForUpdate(const std::vector<std::string>& paths);
 
 }  // namespace yaxtool

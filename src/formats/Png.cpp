@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "AtomicFile.h"
 #include "BinaryFile.h"
 #include "Bmp.h"
 #include "Dither.h"
@@ -279,10 +280,7 @@ std::vector<std::uint8_t> pngFileBytes(const Dib& dib, bool seeThrough, const st
 }
 
 void writePngFile(const std::string& fileName, const Dib& dib, bool seeThrough) {
-    const std::vector<std::uint8_t> bytes = pngFileBytes(dib, seeThrough, fileName);
-    BinaryFile file = BinaryFile::create(fileName);
-    file.write(bytes);
-    file.close();
+    writeFileAtomically(fileName, pngFileBytes(dib, seeThrough, fileName));
 }
 
 void SaveTexturePNG(BinaryFile& pig, std::int64_t dataStart, const std::string& fileName,

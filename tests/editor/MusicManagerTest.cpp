@@ -319,7 +319,8 @@ private slots:
         yaxui::MusicPlayer* before = yaxui::setMusicPlayer(&silent);
         {
             TMusicForm form(nullptr, *fx.doc, fx.ws);
-            QCOMPARE(form.soundFontLabel->text(), QString("Soundfont: none, songs are silent"));
+            QCOMPARE(form.soundFontLabel->text(), QString("Songs are silent"));
+            QCOMPARE(form.soundFontLabel->toolTip(), silent.reason());
             for (int round = 0; round < 2; ++round) {
                 form.mediaPlay->button(TMediaPlayer::btPlay)->click();
                 QTRY_COMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);

@@ -279,9 +279,16 @@ void TMusicForm::run(Handler handler) {
 }
 
 void TMusicForm::showSoundFont() {
-    const QString font = yaxui::musicPlayer().soundFont();
-    soundFontLabel->setText(font.isEmpty() ? QString("Soundfont: none, songs are silent")
-                                           : "Soundfont: " + QFileInfo(font).fileName());
+    yaxui::MusicPlayer& player = yaxui::musicPlayer();
+    const QString font = player.soundFont();
+    if (font.isEmpty()) {
+        // No soundfont or no audio device: the tooltip says which.
+        auto* silent = qobject_cast<yaxui::SilentMusicPlayer*>(&player);
+        soundFontLabel->setText("Songs are silent");
+        soundFontLabel->setToolTip(silent ? silent->reason() : QString());
+        return;
+    }
+    soundFontLabel->setText("Soundfont: " + QFileInfo(font).fileName());
     soundFontLabel->setToolTip(font);
 }
 

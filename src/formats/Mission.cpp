@@ -5,6 +5,7 @@
 
 #include "BinaryFile.h"
 #include "FileError.h"
+#include "Paths.h"
 #include "TextUtil.h"
 
 namespace yax {
@@ -72,7 +73,9 @@ bool containsIgnoringCase(const std::vector<std::string>& list, const std::strin
 }  // namespace
 
 std::string MissionFileNameFor(const std::string& hogPath) {
-    const std::string base = hogPath.substr(0, hogPath.size() >= 4 ? hogPath.size() - 4 : 0);
+    // A file name shorter than its cut keeps the mission file in the HOG's folder.
+    const std::string base =
+        fileNamePart(hogPath).size() < 4 ? hogPath : hogPath.substr(0, hogPath.size() - 4);
     const std::string formed = base + ".MSN";
     if (fileExists(formed)) return formed;
     for (const char* ext : {".msn", ".Msn", ".mSn", ".msN", ".MSn", ".MsN", ".mSN"})
@@ -106,8 +109,7 @@ MissionFields ReadMissionFile(const std::string& hogPath, const HogEntryList& en
     return m;
 }
 
-void WriteMissionFile(MissionFields& m) {
-    if (m.MsnFileName.empty()) throw FileError("", "write the mission file", "it has no file name yet");
+std::string missionFileText(const MissionFields& m) {
     std::string text;
     auto line = [&text](const std::string& s) { text += s + "\r\n"; };
     line("name = " + m.MissionName);
@@ -119,6 +121,12 @@ void WriteMissionFile(MissionFields& m) {
         for (const std::string& secret : m.SecretLines) line(secret);
     }
     for (const std::string& comment : m.Comments) line(";" + comment);
+    return text;
+}
+
+void WriteMissionFile(MissionFields& m) {
+    if (m.MsnFileName.empty()) throw FileError("", "write the mission file", "it has no file name yet");
+    const std::string text = missionFileText(m);
     BinaryFile out = BinaryFile::create(m.MsnFileName);
     out.write(text.data(), text.size());
     out.close();

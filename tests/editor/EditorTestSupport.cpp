@@ -1,5 +1,8 @@
 #include "EditorTestSupport.h"
 
+#include <QApplication>
+#include <QTimer>
+
 #include "Hog.h"
 #include "Pig.h"
 #include "PigBuilder.h"
@@ -45,6 +48,15 @@ void Workspace::writeMainFiles(const std::string& hogName, const std::string& pi
     blobs.push_back({"reactor.pof", "model"});
     writeHog(dir.file(hogName), blobs);
     writePig(dir.file(pigName), images, sounds, true);
+}
+
+void onNextModal(std::function<void(QDialog*)> act) {
+    QTimer::singleShot(0, [act] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        act(dialog);
+        if (dialog->isVisible()) dialog->done(QDialog::Rejected);
+    });
 }
 
 QStringList recentItemTexts(const TMainForm& form) {

@@ -3,7 +3,9 @@
 // answered by the scripted fake.
 #pragma once
 
+#include <QDialog>
 #include <QString>
+#include <functional>
 #include <QStringList>
 #include <memory>
 #include <string>
@@ -56,6 +58,10 @@ public:
 inline std::unique_ptr<TMainForm> startMainForm(const StartOptions& options) {
     return std::make_unique<TMainForm>(options);
 }
+
+// Runs `act` on the next modal dialog once it is shown, then makes sure it closes (a failed
+// check inside `act` must not leave exec() waiting).
+void onNextModal(std::function<void(QDialog*)> act);
 
 // The texts of the recent-file items of the File menu.
 QStringList recentItemTexts(const TMainForm& form);

@@ -3,6 +3,7 @@
 // file, the close questions, the stacked bars, the count label, songs pasted from the resource
 // clipboard and files dropped on the bar.
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -360,6 +361,48 @@ private slots:
         QCOMPARE(caption, "HOG Manager - " + f.ws.path("descent.hog"));
         f.dlg.answer(Answer::No);
         QVERIFY(closeWindow(w));
+    }
+
+    // Pictures of the three windows on the demo files, for looking at them.
+    void picturesOnTheDemoHog() {
+        const QString shots = qEnvironmentVariable("YAX_SCREENSHOT_DIR");
+        if (shots.isEmpty()) QSKIP("YAX_SCREENSHOT_DIR is not set");
+        QDir().mkpath(shots);
+        yaxtest::TempDir demo;
+        const auto made = yaxtest::runProcess(yaxtest::binDir() + "/yaxtool", {"demo", demo.path()});
+        QVERIFY2(made.exitCode == 0, made.err.c_str());
+        ScriptedDialogs dlg;
+        StartOptions options;
+        options.iniPath = q(demo.file("yax.ini"));
+        options.screen = ScreenMetrics{800, 600, 32};
+        auto form = startMainForm(options);
+        form->resize(640, 360);
+        form->show();
+        dlg.choose(q(demo.file("demo.hog")));
+        form->openHogFile2->trigger();
+        form->newHogFile2->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(form->grab().save(shots + "/hog-document-windows.png"));
+
+        THogForm* doc = nullptr;
+        for (QMdiSubWindow* sub : form->ClientArea->subWindowList())
+            if (auto* w = qobject_cast<THogForm*>(sub->widget()); w && !w->document().untitled()) doc = w;
+        QVERIFY(doc);
+        bool saved = false;
+        onNextModal([&](QDialog* d) {
+            auto* manager = qobject_cast<THogResForm*>(d);
+            if (!manager) return;
+            manager->hogResList->selectRow(2);
+            saved = manager->grab().save(shots + "/hog-manager.png");
+            onNextModal([&](QDialog* msn) { saved = saved && msn->grab().save(shots + "/mission-details.png"); });
+            manager->BtnMission->click();
+            manager->accept();
+        });
+        doc->speedOther->click();
+        QVERIFY(saved);
+        dlg.answer(Answer::No);
+        dlg.answer(Answer::No);
+        dlg.answer(Answer::No);
     }
 };
 

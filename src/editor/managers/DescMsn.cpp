@@ -83,6 +83,8 @@ TMsnForm::TMsnForm(QWidget* owner, yaxui::HogDoc& doc) : QDialog(owner), doc_(do
     msnComments->setGeometry(8, 16, 401, 71);
     msnComments->setAccessibleName("Comments");
     msnComments->setTabChangesFocus(true);
+    msnComments->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    msnComments->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     msnOrderGrp = new QGroupBox("Level Order", this);
     msnOrderGrp->setObjectName("msnOrderGrp");

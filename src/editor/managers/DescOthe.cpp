@@ -83,6 +83,7 @@ THogResForm::THogResForm(QWidget* owner, yaxui::HogDoc& doc, yaxui::Workspace& w
     setFixedSize(401, 249 + kFilterHeight);
     QFont bold = font();
     bold.setBold(true);
+    bold.setPointSize(8);
     setFont(bold);
     buildControls();
     SetTabStops(hogResList, QList<int>(yax::kHogEntryListTabStops.begin(), yax::kHogEntryListTabStops.end()));
@@ -100,7 +101,7 @@ void THogResForm::buildControls() {
     hogResFilter->setObjectName("hogResFilter");
     hogResFilter->setGeometry(136, 2, 257, 21);
     hogResFilter->setClearButtonEnabled(true);
-    hogResFilter->setPlaceholderText("Type to show only entries whose name contains it");
+    hogResFilter->setPlaceholderText("Part of a name (Ctrl+F)");
     hogResFilter->setAccessibleName("Filter entries by name");
     filterLabel->setBuddy(hogResFilter);
     auto* find = new QShortcut(QKeySequence::Find, this);

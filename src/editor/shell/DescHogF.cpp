@@ -1,6 +1,8 @@
 // DescHogF: the HOG document window (THogForm).
 #include "DescHogF.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -65,7 +67,8 @@ THogForm::THogForm(yaxui::Workspace& workspace, yaxui::HogDoc& doc, QWidget* par
     Label1->adjustSize();
     numHogRes = new QLabel("0", this);
     numHogRes->setObjectName("numHogRes");
-    numHogRes->move(160, 3);
+    // After the caption, however wide this platform's font draws it.
+    numHogRes->move(std::max(160, Label1->geometry().right() + 8), 3);
     numHogRes->setMinimumWidth(60);
     numHogRes->adjustSize();
     Label1->setBuddy(numHogRes);

@@ -29,7 +29,18 @@ void HogDoc::save(const QString& target, yax::Progress* progress) {
         yax::WriteHogFile(file, core_.Entries, core_.Songs, core_.FileName, progress, 5);
         core_.FileName = file;
     } else {
-        yax::saveHogDocument(core_, file);
+        const std::string before = core_.FileName;
+        try {
+            yax::saveHogDocument(core_, file);
+        } catch (...) {
+            // The HOG file was written but its mission file was not: the views follow the new name.
+            if (core_.FileName != before) {
+                if (wasModified) emit modifiedChanged(false);
+                notifyFileName();
+                notifyContentsChanged();
+            }
+            throw;
+        }
     }
     storeModified(false);
     if (wasModified) emit modifiedChanged(false);

@@ -14,6 +14,9 @@ std::string hogEntryNameForFile(const std::string& path) { return lowerCase(file
 
 void saveHogEntryToFile(const THogDirEntry& entry, const MusicList& songs, const std::string& hogPath,
                         const std::string& target) {
+    refuseToReplaceSource(target, hogPath);
+    if (entry.isReplaced() && entry.SourcePath != THogDirEntry::kSongInMemory)
+        refuseToReplaceSource(target, entry.SourcePath);
     AtomicFile atomic(target);
     BinaryFile& out = atomic.file();
     const TMusic* song = entry.isSong() ? FindSong(songs, entry.Name) : nullptr;
@@ -102,6 +105,7 @@ HogDocument openHogDocument(const std::string& path) {
     doc.FileName = path;
     doc.Entries = std::move(dir.entries);
     doc.Songs = std::move(dir.songs);
+    doc.FileStamp = dir.stamp;
     doc.Mission = ReadMissionFile(path, doc.Entries);
     return doc;
 }
@@ -125,8 +129,10 @@ void saveHogDocument(HogDocument& doc, const std::string& target) {
     AtomicFile mission(missionPath);
     const std::string text = missionFileText(doc.Mission);
     mission.file().write(text.data(), text.size());
-    WriteHogFile(target, doc.Entries, doc.Songs, doc.untitled() ? std::string() : doc.FileName);
+    WriteHogFile(target, doc.Entries, doc.Songs, doc.untitled() ? std::string() : doc.FileName, nullptr, 5,
+                 doc.FileStamp);
     doc.FileName = target;
+    doc.FileStamp = BinaryFile::openRead(target).stamp();
     doc.HogModified = false;
     doc.Mission.MsnFileName = missionPath;
     mission.commit();

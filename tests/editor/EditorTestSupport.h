@@ -3,10 +3,9 @@
 // answered by the scripted fake.
 #pragma once
 
-#include <QDialog>
 #include <QString>
-#include <functional>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -59,11 +58,14 @@ inline std::unique_ptr<TMainForm> startMainForm(const StartOptions& options) {
     return std::make_unique<TMainForm>(options);
 }
 
-// Runs `act` on the next modal dialog once it is shown, then makes sure it closes (a failed
-// check inside `act` must not leave exec() waiting).
-void onNextModal(std::function<void(QDialog*)> act);
-
 // The texts of the recent-file items of the File menu.
 QStringList recentItemTexts(const TMainForm& form);
+
+// Runs `act` on the next modal dialog once it is up; the dialog is always closed, so exec() returns.
+void whenModal(std::function<void(QDialog*)> act);
+
+// A picture of the widget (QWidget::grab) as NAME.png in the folder YAX_SCREENSHOT_DIR names;
+// false when it could not be written. Nothing is taken when the variable is not set.
+bool saveScreenshot(QWidget& widget, const QString& name);
 
 }  // namespace edtest

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "AtomicFile.h"
 #include "BinaryFile.h"
 #include "DescHogF.h"
 #include "DescOthe.h"
@@ -36,9 +37,9 @@ namespace {
 void writeSongFile(const std::string& path) {
     const yax::THMPFile song =
         songtest::makeSong({{0x80, 0x90, 60, 100, 0xF8, 0x80, 60, 0, 0x80, 0xFF, 0x2F, 0x00}}, 2);
-    yax::BinaryFile out = yax::BinaryFile::create(path);
-    song.writeTo(out);
-    out.close();
+    yax::AtomicFile out(path);
+    song.writeTo(out.file());
+    out.commit();
 }
 
 // A main window with main files and a document HOG "doc.hog" of three entries beside them.
@@ -334,7 +335,7 @@ private slots:
         THogForm* w = f.open("doc.hog");
         bool editable = false;
         QString caption;
-        onNextModal([&](QDialog* d) {
+        whenModal([&](QDialog* d) {
             auto* manager = qobject_cast<THogResForm*>(d);
             if (!manager) return;
             editable = manager->editable();
@@ -350,7 +351,7 @@ private slots:
         QVERIFY(w->document().isModified());
 
         // On the main HOG: nothing the main HOG cannot do.
-        onNextModal([&](QDialog* d) {
+        whenModal([&](QDialog* d) {
             auto* manager = qobject_cast<THogResForm*>(d);
             if (!manager) return;
             editable = manager->editable();
@@ -389,12 +390,12 @@ private slots:
             if (auto* w = qobject_cast<THogForm*>(sub->widget()); w && !w->document().untitled()) doc = w;
         QVERIFY(doc);
         bool saved = false;
-        onNextModal([&](QDialog* d) {
+        whenModal([&](QDialog* d) {
             auto* manager = qobject_cast<THogResForm*>(d);
             if (!manager) return;
             manager->hogResList->selectRow(2);
             saved = manager->grab().save(shots + "/hog-manager.png");
-            onNextModal([&](QDialog* msn) { saved = saved && msn->grab().save(shots + "/mission-details.png"); });
+            whenModal([&](QDialog* msn) { saved = saved && msn->grab().save(shots + "/mission-details.png"); });
             manager->BtnMission->click();
             manager->accept();
         });

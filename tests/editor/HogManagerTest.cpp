@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "AtomicFile.h"
 #include "BinaryFile.h"
 #include "DescMsn.h"
 #include "DescOthe.h"
@@ -35,9 +36,9 @@ namespace {
 void writeSongFile(const std::string& path) {
     const yax::THMPFile song =
         songtest::makeSong({{0x80, 0x90, 60, 100, 0xF8, 0x80, 60, 0, 0x80, 0xFF, 0x2F, 0x00}}, 2);
-    yax::BinaryFile out = yax::BinaryFile::create(path);
-    song.writeTo(out);
-    out.close();
+    yax::AtomicFile out(path);
+    song.writeTo(out.file());
+    out.commit();
 }
 
 struct Fixture {
@@ -247,7 +248,7 @@ private slots:
         setSaveDir(f.files.path("out"));
         const QString cwd = QDir::currentPath();
         selectAll(*form.hogResList);
-        onNextModal([](QDialog* d) {
+        whenModal([](QDialog* d) {
             if (auto* save = qobject_cast<TSaveForm*>(d)) save->btnOk->click();
         });
         form.BtnSaveClick();
@@ -263,7 +264,7 @@ private slots:
 
         // Cancel of the folder dialog saves nothing.
         const int before = f.dlg.shown.size();
-        onNextModal([](QDialog* d) { d->reject(); });
+        whenModal([](QDialog* d) { d->reject(); });
         form.BtnSaveClick();
         QCOMPARE(f.dlg.shown.size(), before);
     }
@@ -414,7 +415,7 @@ private slots:
         THogResForm manager(nullptr, *f.doc, f.ws);
         manager.show();
         QString opened;
-        onNextModal([&](QDialog* d) { opened = d->objectName(); });
+        whenModal([&](QDialog* d) { opened = d->objectName(); });
         manager.BtnMission->click();
         QCOMPARE(opened, QString("MsnForm"));
     }

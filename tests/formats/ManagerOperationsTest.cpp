@@ -352,7 +352,7 @@ TEST(HogDocument, AFailedSaveLeavesTheDocumentAndTheFilesAsTheyWere) {
     doc.Mission.MissionName = "changed";
     doc.Mission.MsnModified = true;
     std::remove(dir.file("level02.rdl").c_str());
-    for (const std::string target : {"a.hog", "b.hog"}) {
+    for (const char* target : {"a.hog", "b.hog"}) {
         EXPECT_THROW(saveHogDocument(doc, dir.file(target)), FileError) << target;
         EXPECT_EQ(doc.FileName, dir.file("a.hog"));
         EXPECT_TRUE(doc.HogModified);

@@ -141,5 +141,6 @@ TEST(Mission, ExtensionSpelledInAnotherCase) {
 TEST(Mission, AShortHogNameKeepsItsMissionFileInItsFolder) {
     EXPECT_EQ(MissionFileNameFor("/games/d1/B.HOG"), "/games/d1/B.MSN");
     EXPECT_EQ(MissionFileNameFor("/games/d1/ab"), "/games/d1/ab.MSN");  // not "/games/d.MSN"
-    EXPECT_EQ(MissionFileNameFor("/games/d1/abcd"), "/games/d1/.MSN");
+    EXPECT_EQ(MissionFileNameFor("/games/d1/abcd"), "/games/d1/abcd.MSN");
+    EXPECT_EQ(MissionFileNameFor("/games/d1/x.hogfile"), "/games/d1/x.hogfile.MSN");
 }

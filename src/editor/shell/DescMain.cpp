@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -23,6 +24,7 @@
 #include "DescHogF.h"
 #include "DescOthe.h"
 #include "DataFiles.h"
+#include "DescSoun.h"
 #include "DescSpla.h"
 #include "DocumentWindow.h"
 #include "Dialogs.h"
@@ -671,7 +673,12 @@ void TMainForm::Images1Click() {
 // Sound Manager on the main PIG.
 void TMainForm::Sounds1Click() {
     if (!workspace_->mainPig()) return;
-    showNotAvailable();
+    std::unique_ptr<TSoundForm> form;
+    {
+        yaxui::HourGlass hourGlass;
+        form = std::make_unique<TSoundForm>(this, *workspace_->mainPig(), *workspace_);
+    }
+    form->exec();
 }
 
 // ---- help and About ----
@@ -718,6 +725,18 @@ bool TMainForm::FormCloseQuery() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    // Closing in the middle of a save would ask about, and free, the lists being written.
+    if (gauge_->busy()) {
+        event->ignore();
+        if (!closeAfterSave_) {
+            closeAfterSave_ = true;
+            mainStatusBar->setText("YAX closes when the save has finished.");
+            connect(gauge_, &TSaveGauge::finished, this, [this] { QTimer::singleShot(0, this, &QWidget::close); },
+                    Qt::SingleShotConnection);
+        }
+        return;
+    }
+    closeAfterSave_ = false;
     if (!FormCloseQuery()) {
         event->ignore();
         return;

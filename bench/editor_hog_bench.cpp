@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
         ms["HOG document save, 200 MB"].push_back((now() - saveStart) * 1000);
     }
 
-    for (auto& [name, values] : ms) std::printf("%-34s median %8.1f ms\n", name.c_str(), bench::median(values));
+    for (auto& [name, values] : ms)
+        std::printf("%-34s median %8.1f ms\n", name.c_str(), bench::median(values));
     std::printf("save / durable copy: %.2f\n",
                 bench::median(ms["HOG document save, 200 MB"]) / bench::median(ms["cp + fsync, 200 MB"]));
     return 0;

@@ -50,9 +50,10 @@ struct Fixture {
 
     explicit Fixture(const std::string& recent = "") {
         ws.writeMainFiles();
-        writeHog(ws.dir.file("doc.hog"), {{"level01.rdl", "one"}, {"readme.txt", "hello"}, {"level02.rdl", "2"}});
-        ws.writeIni("[Recent Files List]\nNumRecentFiles=4\n" + recent + "[Descent Files]\nMainPIG=" +
-                    ws.dir.file("descent.pig") + "\n");
+        writeHog(ws.dir.file("doc.hog"),
+                 {{"level01.rdl", "one"}, {"readme.txt", "hello"}, {"level02.rdl", "2"}});
+        ws.writeIni("[Recent Files List]\nNumRecentFiles=4\n" + recent +
+                    "[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
         form = startMainForm(ws.options());
         form->show();
     }
@@ -79,7 +80,8 @@ bool closeWindow(THogForm* w) {
 }
 
 bool saveItemsEnabled(const TMainForm& form) {
-    return form.saveHogFile2->isEnabled() && form.saveHogFileAs2->isEnabled() && form.speedSaveHog2->isEnabled();
+    return form.saveHogFile2->isEnabled() && form.saveHogFileAs2->isEnabled() &&
+           form.speedSaveHog2->isEnabled();
 }
 
 }  // namespace
@@ -116,9 +118,11 @@ private slots:
         QCOMPARE(m.MissionType, std::string("normal"));
         QVERIFY(m.MsnFileName.empty());
 
-        // The Music Manager is not there yet.
+        // The Music Manager opens on the document.
+        QString music;
+        whenModal([&](QDialog* d) { music = d->windowTitle(); });
         w->speedMusic->click();
-        QCOMPARE(f.dlg.log().value(f.dlg.log().size() - 1), QString("information: Not available yet."));
+        QVERIFY2(music.startsWith("Music Manager"), qPrintable(music));
 
         // Successive bars stack under each other.
         f.form->newHogFile2->trigger();
@@ -150,7 +154,8 @@ private slots:
 
         const int boxes = f.dlg.shown.size();
         f.open("descent.hog");
-        QCOMPARE(f.dlg.log().last(), QString("information: Opening the current main HOG file is not allowed"));
+        QCOMPARE(f.dlg.log().last(),
+                 QString("information: Opening the current main HOG file is not allowed"));
         QCOMPARE(f.windows().size(), 2);
         // A file that is no HOG is ignored without a message.
         yaxtest::writeText(f.ws.dir.file("plain.hog"), "not a hog at all");
@@ -263,12 +268,13 @@ private slots:
         QVERIFY(doc->hogDoc().mission().MsnModified);
         f.dlg.answer(Answer::Cancel);
         QVERIFY(!closeWindow(doc));
-        QCOMPARE(f.dlg.log().last(),
-                 "confirm: " + f.ws.path("doc.MSN") + "\r\rMission info has changed.\rSave MSN file before closing?");
+        QCOMPARE(f.dlg.log().last(), "confirm: " + f.ws.path("doc.MSN") +
+                                         "\r\rMission info has changed.\rSave MSN file before closing?");
         f.dlg.answer(Answer::Yes);
         QVERIFY(closeWindow(doc));
         QCOMPARE(yaxtest::readText(f.ws.dir.file("doc.MSN")),
-                 std::string("name = untitled\r\ntype = normal\r\nnum_levels = 2\r\nlevel01.rdl\r\nlevel02.rdl\r\n"));
+                 std::string(
+                     "name = untitled\r\ntype = normal\r\nnum_levels = 2\r\nlevel01.rdl\r\nlevel02.rdl\r\n"));
         QCOMPARE(yaxtest::readText(f.ws.dir.file("doc.hog")).size(), std::size_t(3 + 3 * 17 + 3 + 5 + 1));
 
         // Changed and saved before: Yes saves (mission included) and closes without a second question.
@@ -315,7 +321,8 @@ private slots:
         yaxtest::writeText(f.ws.dir.file("Level03.RDL"), "three");
         yaxtest::writeText(f.ws.dir.file("thirteen.char"), "x");
         QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(f.ws.path("Level03.RDL")), QUrl::fromLocalFile(f.ws.path("thirteen.char"))});
+        data.setUrls(
+            {QUrl::fromLocalFile(f.ws.path("Level03.RDL")), QUrl::fromLocalFile(f.ws.path("thirteen.char"))});
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(w, &enter);
         QVERIFY(enter.isAccepted());
@@ -395,7 +402,8 @@ private slots:
             if (!manager) return;
             manager->hogResList->selectRow(2);
             saved = manager->grab().save(shots + "/hog-manager.png");
-            whenModal([&](QDialog* msn) { saved = saved && msn->grab().save(shots + "/mission-details.png"); });
+            whenModal(
+                [&](QDialog* msn) { saved = saved && msn->grab().save(shots + "/mission-details.png"); });
             manager->BtnMission->click();
             manager->accept();
         });

@@ -75,7 +75,8 @@ class HogManagerTest : public QObject {
 
 private slots:
     void linesColumnsAndStates() {
-        Fixture f(std::vector<Blob>{{"level01.rdl", std::string(123456, 'x')}, {"readme", "abc"}, {"x.pof", "1234567"}});
+        Fixture f(std::vector<Blob>{
+            {"level01.rdl", std::string(123456, 'x')}, {"readme", "abc"}, {"x.pof", "1234567"}});
         THogResForm form(nullptr, *f.doc, f.ws);
         form.show();
         QCOMPARE(form.objectName(), QString("HogResForm"));
@@ -84,9 +85,11 @@ private slots:
         QCOMPARE(form.hogResList->tabStops(), QList<int>({24, 88, 92, 96, 100, 104, 108, 122}));
         // Sorted without regard to case; no type without a dot four from the end.
         QCOMPARE(lines(*form.hogResList), QStringList({"\treadme\t\t\t\t\t\t3\t", "pof\tx.pof\t\t\t\t\t\t7\t",
-                                                      "rdl\tlevel01.rdl\t123456\t"}));
-        for (auto [button, text] : {std::pair{form.BtnMission, "&Mission details..."}, {form.BtnSave, "&Save..."},
-                                    {form.BtnAdd, "&Add/Replace..."}, {form.BtnOk, "&Done"}})
+                                                       "rdl\tlevel01.rdl\t123456\t"}));
+        for (auto [button, text] : {std::pair{form.BtnMission, "&Mission details..."},
+                                    {form.BtnSave, "&Save..."},
+                                    {form.BtnAdd, "&Add/Replace..."},
+                                    {form.BtnOk, "&Done"}})
             QCOMPARE(button->text(), QString(text));
         QCOMPARE(form.Delete1->text(), QString("&Delete"));
         QCOMPARE(form.Delete1->shortcut(), QKeySequence(QKeySequence::Delete));
@@ -190,7 +193,9 @@ private slots:
     void deleteRemovesSelectedEntriesTheirSongsAndLevels() {
         Workspace songs;
         writeSongFile(songs.dir.file("s.hmp"));
-        Fixture f({{"level01.rdl", "1"}, {"game01.hmp", yaxtest::readText(songs.dir.file("s.hmp"))}, {"a.txt", "a"}});
+        Fixture f({{"level01.rdl", "1"},
+                   {"game01.hmp", yaxtest::readText(songs.dir.file("s.hmp"))},
+                   {"a.txt", "a"}});
         THogResForm form(nullptr, *f.doc, f.ws);
         form.show();
         QCOMPARE(f.doc->mission().Levels, std::vector<std::string>{"level01.rdl"});
@@ -221,7 +226,9 @@ private slots:
         Fixture f({{"a.txt", "alpha"}, {"../evil.txt", "evil"}, {"b.txt", "beta"}, {"c\x1b[2J", "ctl"}});
         THogResForm form(nullptr, *f.doc, f.ws);
         form.show();
-        auto rowOf = [&](int entry) { return form.hogResList->lines()->rowOf(f.doc->entries()[entry].get()); };
+        auto rowOf = [&](int entry) {
+            return form.hogResList->lines()->rowOf(f.doc->entries()[entry].get());
+        };
 
         // One line: the save dialog, preset with the entry's name.
         const QString target = f.files.path("one.out");
@@ -241,7 +248,8 @@ private slots:
         const int boxes = f.dlg.shown.size();
         form.BtnSaveClick();
         QCOMPARE(f.dlg.shown.size(), boxes + 1);
-        QCOMPARE(f.dlg.log().last(), QString("information: entry \"../evil.txt\" is not a plain file name; not saved"));
+        QCOMPARE(f.dlg.log().last(),
+                 QString("information: entry \"../evil.txt\" is not a plain file name; not saved"));
 
         // All lines into a folder: the plain names are written, the others named and refused.
         QDir().mkpath(f.files.path("out"));

@@ -24,7 +24,8 @@ std::vector<std::string> memoLines(const QString& text) {
     return lines;
 }
 
-QToolButton* arrowButton(QWidget* parent, const char* name, Qt::ArrowType arrow, const char* tip, QRect place) {
+QToolButton* arrowButton(QWidget* parent, const char* name, Qt::ArrowType arrow, const char* tip,
+                         QRect place) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setArrowType(arrow);
@@ -95,7 +96,8 @@ TMsnForm::TMsnForm(QWidget* owner, yaxui::HogDoc& doc) : QDialog(owner), doc_(do
     msnOrderList->setSelectionMode(QAbstractItemView::SingleSelection);
     msnOrderList->setAccessibleName("Level Order");
     msnOrderUp = arrowButton(msnOrderGrp, "msnOrderUp", Qt::UpArrow, "Move level up", {135, 54, 26, 25});
-    msnOrderDown = arrowButton(msnOrderGrp, "msnOrderDown", Qt::DownArrow, "Move level down", {135, 86, 26, 25});
+    msnOrderDown =
+        arrowButton(msnOrderGrp, "msnOrderDown", Qt::DownArrow, "Move level down", {135, 86, 26, 25});
 
     // The fields as the document holds them; filling the controls is not a change.
     const yax::MissionFields& mission = doc_.mission();
@@ -159,7 +161,8 @@ void TMsnForm::BtnOkClick() {
     mission.MissionName = msnName->text().toStdString();
     mission.MissionType = typeIndex() == 1 ? "anarchy" : "normal";
     mission.Levels.clear();
-    for (int i = 0; i < msnOrderList->count(); ++i) mission.Levels.push_back(msnOrderList->item(i)->text().toStdString());
+    for (int i = 0; i < msnOrderList->count(); ++i)
+        mission.Levels.push_back(msnOrderList->item(i)->text().toStdString());
     mission.Comments = memoLines(msnComments->toPlainText());
     mission.MsnModified = true;
 }

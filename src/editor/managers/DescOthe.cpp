@@ -34,8 +34,9 @@ namespace yaxui {
 yax::HogAddResult addFileToHog(HogDoc& doc, const QString& path) {
     const std::string file = path.toStdString();
     // Only a document has a mission whose levels follow the entries.
-    yax::HogAddResult result = doc.isMain() ? yax::addOrReplaceHogEntry(doc.entries(), doc.songs(), file, nullptr)
-                                            : yax::addToHogDocument(doc.core(), file);
+    yax::HogAddResult result = doc.isMain()
+                                   ? yax::addOrReplaceHogEntry(doc.entries(), doc.songs(), file, nullptr)
+                                   : yax::addToHogDocument(doc.core(), file);
     doc.markChanged();
     return result;
 }
@@ -181,7 +182,9 @@ void THogResForm::buildControls() {
     setTabOrder(BtnAdd, BtnOk);
 }
 
-std::string THogResForm::hogPath() const { return doc_.untitled() ? std::string() : doc_.fileName().toStdString(); }
+std::string THogResForm::hogPath() const {
+    return doc_.untitled() ? std::string() : doc_.fileName().toStdString();
+}
 
 void THogResForm::countLevels() {
     levelCount_ = 0;

@@ -1,8 +1,6 @@
 // DescHogF: the HOG document window (THogForm).
 #include "DescHogF.h"
 
-#include <algorithm>
-
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -13,7 +11,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QToolButton>
+#include <algorithm>
 
+#include "DescMusi.h"
 #include "DescOthe.h"
 #include "Dialogs.h"
 #include "HourGlass.h"
@@ -56,10 +56,13 @@ THogForm::THogForm(yaxui::Workspace& workspace, yaxui::HogDoc& doc, QWidget* par
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
 
-    speedOther = speedButton(this, "speedOther", "HOG Manager|Manage HOG Resources", SpeedGlyph::HogManager, -1);
+    speedOther =
+        speedButton(this, "speedOther", "HOG Manager|Manage HOG Resources", SpeedGlyph::HogManager, -1);
     speedMusic = speedButton(this, "speedMusic", "Music Manager|Manage Music", SpeedGlyph::Music, 22);
-    connect(speedOther, &QToolButton::clicked, this, [this] { runUserOperation([&] { speedOtherClick(); }); });
-    connect(speedMusic, &QToolButton::clicked, this, [this] { runUserOperation([&] { speedMusicClick(); }); });
+    connect(speedOther, &QToolButton::clicked, this,
+            [this] { runUserOperation([&] { speedOtherClick(); }); });
+    connect(speedMusic, &QToolButton::clicked, this,
+            [this] { runUserOperation([&] { speedMusicClick(); }); });
 
     Label1 = new QLabel("HOG Resources:", this);
     Label1->setObjectName("Label1");
@@ -170,7 +173,8 @@ bool THogForm::FormCloseQuery() {
     yax::MissionFields& mission = doc.mission();
     bool canClose = true;
     if (doc.isModified()) {
-        switch (dialogs().confirm(doc.fileName() + "\r\rHOG resources have changed.\rSave HOG file before closing?")) {
+        switch (dialogs().confirm(doc.fileName() +
+                                  "\r\rHOG resources have changed.\rSave HOG file before closing?")) {
             case Answer::Yes:
                 // A failed or cancelled save keeps the window, its flags and its lists.
                 runUserOperation([&] {
@@ -214,17 +218,24 @@ bool THogForm::FormCloseQuery() {
 // ---- the managers ----
 
 void THogForm::speedOtherClick() {
-    std::unique_ptr<THogResForm> form;
+    showManager([this] { return std::make_unique<THogResForm>(this, hogDoc(), workspace()); });
+}
+
+void THogForm::speedMusicClick() {
+    showManager([this] { return std::make_unique<TMusicForm>(this, hogDoc(), workspace()); });
+}
+
+// The hourglass while the manager is made, then the manager modally; the count afterwards.
+void THogForm::showManager(const std::function<std::unique_ptr<QDialog>()>& make) {
+    std::unique_ptr<QDialog> form;
     {
         HourGlass hourGlass;
-        form = std::make_unique<THogResForm>(this, hogDoc(), workspace());
+        form = make();
     }
     form->exec();
     form.reset();
     updateCount();
 }
-
-void THogForm::speedMusicClick() { dialogs().information("Not available yet."); }
 
 // ---- paste and drop ----
 

@@ -5,6 +5,10 @@
 // about unsaved entries and mission details before it closes.
 #pragma once
 
+#include <QDialog>
+#include <functional>
+#include <memory>
+
 #include "DocumentWindow.h"
 #include "HogDoc.h"
 
@@ -52,6 +56,7 @@ protected:
 
 private:
     void FormShow();
+    void showManager(const std::function<std::unique_ptr<QDialog>()>& make);
     void updateCount();
     void updateCaption();
     bool shown_ = false;

@@ -24,6 +24,7 @@
 #include "DescHogF.h"
 #include "DescOthe.h"
 #include "DataFiles.h"
+#include "DescMusi.h"
 #include "DescSoun.h"
 #include "DescSpla.h"
 #include "DocumentWindow.h"
@@ -661,7 +662,12 @@ void TMainForm::Other1Click() {
 // Music Manager on the main HOG.
 void TMainForm::Music1Click() {
     if (!workspace_->mainHog()) return;
-    showNotAvailable();
+    std::unique_ptr<TMusicForm> manager;
+    {
+        yaxui::HourGlass hourGlass;
+        manager = std::make_unique<TMusicForm>(this, *workspace_->mainHog(), *workspace_);
+    }
+    manager->exec();
 }
 
 // Image Manager on the main PIG.

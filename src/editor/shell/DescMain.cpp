@@ -21,6 +21,7 @@
 
 #include "About.h"
 #include "DataFiles.h"
+#include "DescText.h"
 #include "DescSpla.h"
 #include "DocumentWindow.h"
 #include "Dialogs.h"
@@ -640,7 +641,12 @@ void TMainForm::Music1Click() {
 // Image Manager on the main PIG.
 void TMainForm::Images1Click() {
     if (!workspace_->mainPig()) return;
-    showNotAvailable();
+    std::unique_ptr<TTextureForm> form;
+    {
+        HourGlass busy;
+        form = std::make_unique<TTextureForm>(this, *workspace_->mainPig(), *workspace_);
+    }
+    form->exec();
 }
 
 // Sound Manager on the main PIG.

@@ -197,6 +197,20 @@ private slots:
         QVERIFY(form.btnExpand->isEnabled());
     }
 
+    void aLongAnimationLoadsTwentySixFramesAndExpandsInFull() {
+        std::vector<TestImage> frames;
+        for (int i = 0; i < 30; ++i)
+            frames.push_back(image("door9", std::uint8_t(0x40 + i), 2, 2, std::uint8_t(i)));
+        Fixture f(frames, false);
+        TTextureForm form(nullptr, *f.doc, f.ws);
+        form.setCategory(4);
+        QCOMPARE(form.TextureListT->count(), 1);
+        QCOMPARE(form.FrameCount(), TTextureForm::kMaxFrames);
+        form.btnExpand->click();
+        QCOMPARE(form.TextureListT->count(), 31);
+        QCOMPARE(form.TextureListT->lineText(30), QString("  Frame 30\t\t\t\t\t\t"));
+    }
+
     void aGapEndsTheAnimationAndALoneFrameIsAStill() {
         Fixture f({image("door5", 0x40, 4, 4, 1), image("door5", 0x41, 4, 4, 2),
                    image("door5", 0x43, 4, 4, 3), image("door7", 0x41, 6, 2, 4)},
@@ -440,6 +454,14 @@ private slots:
                                               .arg(f.ws.gameColors()[index].blue));
         form.ZoomOut1->trigger();
         QCOMPARE(view.zoom(), 2);
+
+        // On a large screen the box is drawn at twice the size, each pixel 2 x 2.
+        view.setZoom(1);
+        view.setBaseScale(2);
+        QCOMPARE(view.size(), QSize(640, 400));
+        QCOMPARE(view.pixelAt(QPoint(2 * 158 + 3, 2 * 98 + 1)), QPoint(1, 0));
+        const QImage big = view.grab().toImage();
+        QCOMPARE(big.pixel(2 * 158 + 3, 2 * 98 + 1), gameColor(f.ws.gameColors(), index));
     }
 
     void theMainHogsOwnPaletteColoursExportAndMatching() {

@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -699,6 +700,18 @@ bool TMainForm::FormCloseQuery() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    // Closing in the middle of a save would ask about, and free, the lists being written.
+    if (gauge_->busy()) {
+        event->ignore();
+        if (!closeAfterSave_) {
+            closeAfterSave_ = true;
+            mainStatusBar->setText("YAX closes when the save has finished.");
+            connect(gauge_, &TSaveGauge::finished, this, [this] { QTimer::singleShot(0, this, &QWidget::close); },
+                    Qt::SingleShotConnection);
+        }
+        return;
+    }
+    closeAfterSave_ = false;
     if (!FormCloseQuery()) {
         event->ignore();
         return;

@@ -37,6 +37,7 @@ void ProgramSettings::read(const yax::IniFile& ini, const ScreenMetrics& screen)
 
     Animate = ini.readBool(kMisc, "Animate", true);
     SaveDir = qstr(ini.readString(kMisc, "SaveDir", ""));
+    SoundFont = qstr(ini.readString(kMisc, "SoundFont", ""));
     NumRecentFiles = ini.readInteger(kRecent, "NumRecentFiles", kMaxRecentFiles);
     if (NumRecentFiles > kMaxRecentFiles) NumRecentFiles = kMaxRecentFiles;
     for (auto& place : RecentFiles) place.clear();
@@ -54,6 +55,11 @@ void ProgramSettings::write(yax::IniFile& ini) const {
     ini.writeInteger(kPosition, "Height", bounds.height);
     ini.writeBool(kMisc, "Animate", Animate);
     ini.writeString(kMisc, "SaveDir", str(SaveDir));
+    // Written only once chosen, so a file without it keeps following the system's default.
+    if (!SoundFont.isEmpty())
+        ini.writeString(kMisc, "SoundFont", str(SoundFont));
+    else
+        ini.deleteKey(kMisc, "SoundFont");
     ini.writeInteger(kRecent, "NumRecentFiles", NumRecentFiles);
     for (int i = 1; i <= kMaxRecentFiles; ++i) {
         const std::string key = str(recentFileKey(i));

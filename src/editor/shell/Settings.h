@@ -32,6 +32,7 @@ struct ProgramSettings {
     WindowBounds bounds;
     bool Animate = true;
     QString SaveDir;
+    QString SoundFont;  // the General MIDI soundfont for songs; "" for the system's default
     int NumRecentFiles = kMaxRecentFiles;
     // Places 1 to 10 (index 0 unused); "" is an empty place.
     std::array<QString, kMaxRecentFiles + 1> RecentFiles;

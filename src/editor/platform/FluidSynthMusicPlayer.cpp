@@ -1,0 +1,191 @@
+#include "FluidSynthMusicPlayer.h"
+
+#include <fluidsynth.h>
+
+#include <QFileInfo>
+#include <QMetaObject>
+#include <algorithm>
+
+#include "FileError.h"
+
+namespace yaxui {
+
+namespace {
+// How long notes released by pause() may ring on.
+constexpr int kTailFrames = AudioOutput::kRate / 2;
+
+bool isFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
+}  // namespace
+
+QString chooseSoundFont(const QString& configured) {
+    if (!configured.isEmpty()) return configured;
+    QStringList candidates;
+    // FluidSynth's own default first: on Debian the alternatives link to the best one installed.
+    if (fluid_settings_t* settings = new_fluid_settings()) {
+        char* path = nullptr;
+        if (fluid_settings_dupstr(settings, "synth.default-soundfont", &path) == FLUID_OK && path) {
+            candidates << QString::fromLocal8Bit(path);
+            fluid_free(path);
+        }
+        delete_fluid_settings(settings);
+    }
+    candidates << "/usr/share/sounds/sf2/default-GM.sf2"
+               << "/usr/share/sounds/sf2/FluidR3_GM.sf2"
+               << "/usr/share/sounds/sf2/TimGM6mb.sf2"
+               << "/usr/share/sounds/sf3/default-GM.sf3"
+               << "/usr/share/sounds/sf3/FluidR3Mono_GM.sf3"
+               << "/usr/share/soundfonts/default.sf2"
+               << "/usr/share/soundfonts/FluidR3_GM.sf2";
+    for (const QString& candidate : candidates)
+        if (isFile(candidate)) return candidate;
+    return QString();
+}
+
+std::unique_ptr<FluidSynthMusicPlayer> FluidSynthMusicPlayer::create(std::shared_ptr<AudioOutput> output,
+                                                                     const QString& soundFont,
+                                                                     QString* whyNot) {
+    std::unique_ptr<FluidSynthMusicPlayer> player(new FluidSynthMusicPlayer(std::move(output), soundFont));
+    const auto fail = [&](const QString& reason) {
+        if (whyNot) *whyNot = reason;
+        return nullptr;
+    };
+    if (!player->synth_) return fail("the software synthesiser could not be started.");
+    if (!isFile(soundFont)) return fail("the soundfont " + soundFont + " does not exist.");
+    if (fluid_synth_sfload(player->synth_, QFile::encodeName(soundFont).constData(), 1) == FLUID_FAILED)
+        return fail("the soundfont " + soundFont + " could not be loaded.");
+    player->output_->add(player.get());
+    return player;
+}
+
+FluidSynthMusicPlayer::FluidSynthMusicPlayer(std::shared_ptr<AudioOutput> output, QString soundFont)
+    : output_(std::move(output)), soundFont_(std::move(soundFont)), scratch_(AudioOutput::kBufferFrames * 2) {
+    settings_ = new_fluid_settings();
+    if (!settings_) return;
+    fluid_settings_setnum(settings_, "synth.sample-rate", AudioOutput::kRate);
+    fluid_settings_setstr(settings_, "player.timing-source", "sample");
+    synth_ = new_fluid_synth(settings_);
+}
+
+FluidSynthMusicPlayer::~FluidSynthMusicPlayer() {
+    output_->remove(this);
+    if (player_) delete_fluid_player(player_);
+    if (synth_) delete_fluid_synth(synth_);
+    if (settings_) delete_fluid_settings(settings_);
+}
+
+void FluidSynthMusicPlayer::startOver() {
+    if (player_) {
+        fluid_player_stop(player_);
+        delete_fluid_player(player_);
+        player_ = nullptr;
+    }
+    // Programs, controllers and sounding voices of the last song must not carry over.
+    fluid_synth_system_reset(synth_);
+    frames_ = 0;
+    ending_ = false;
+    tailFrames_ = 0;
+    if (song_.empty()) return;
+    player_ = new_fluid_player(synth_);
+    if (player_) fluid_player_add_mem(player_, song_.data(), song_.size());
+}
+
+void FluidSynthMusicPlayer::load(const std::vector<std::uint8_t>& midi, const QString& name) {
+    static const std::uint8_t kSignature[] = {'M', 'T', 'h', 'd'};
+    if (midi.size() < 14 || !std::equal(std::begin(kSignature), std::end(kSignature), midi.begin()))
+        throw yax::FileError(name.toStdString(), "play", "not a MIDI file");
+    AudioOutput::Lock lock(*output_);
+    song_ = midi;
+    division_ = (midi[12] << 8) | midi[13];
+    startOver();
+    state_ = player_ ? MusicState::Stopped : MusicState::Empty;
+}
+
+void FluidSynthMusicPlayer::close() {
+    AudioOutput::Lock lock(*output_);
+    song_.clear();
+    startOver();
+    state_ = MusicState::Empty;
+}
+
+void FluidSynthMusicPlayer::play() {
+    AudioOutput::Lock lock(*output_);
+    if (!player_ || state_ == MusicState::Playing) return;
+    if (fluid_player_play(player_) == FLUID_OK) state_ = MusicState::Playing;
+}
+
+void FluidSynthMusicPlayer::pause() {
+    AudioOutput::Lock lock(*output_);
+    if (state_ != MusicState::Playing) return;
+    fluid_player_stop(player_);
+    fluid_synth_all_notes_off(synth_, -1);
+    tailFrames_ = kTailFrames;
+    state_ = MusicState::Paused;
+}
+
+void FluidSynthMusicPlayer::stop() {
+    AudioOutput::Lock lock(*output_);
+    if (state_ == MusicState::Empty) return;
+    startOver();
+    state_ = MusicState::Stopped;
+}
+
+void FluidSynthMusicPlayer::rewind() {
+    AudioOutput::Lock lock(*output_);
+    if (state_ == MusicState::Empty) return;
+    const bool playing = state_ == MusicState::Playing;
+    startOver();
+    state_ = MusicState::Stopped;
+    if (playing && fluid_player_play(player_) == FLUID_OK) state_ = MusicState::Playing;
+}
+
+MusicState FluidSynthMusicPlayer::state() const {
+    AudioOutput::Lock lock(*output_);
+    return state_;
+}
+
+std::int64_t FluidSynthMusicPlayer::positionMs() const {
+    AudioOutput::Lock lock(*output_);
+    return frames_ * 1000 / AudioOutput::kRate;
+}
+
+std::int64_t FluidSynthMusicPlayer::lengthMs() const {
+    AudioOutput::Lock lock(*output_);
+    if (!player_ || division_ <= 0 || (division_ & 0x8000)) return -1;
+    // FluidSynth reads the song when it starts playing; the tempo is the one the song set.
+    const int ticks = fluid_player_get_total_ticks(player_);
+    const int tempo = fluid_player_get_midi_tempo(player_);
+    if (ticks <= 0 || tempo <= 0) return -1;
+    return std::int64_t{ticks} * tempo / division_ / 1000;
+}
+
+void FluidSynthMusicPlayer::songEnded() {
+    {
+        AudioOutput::Lock lock(*output_);
+        if (!ending_) return;  // stopped, rewound or reloaded in the meantime
+        startOver();
+        state_ = MusicState::Stopped;
+    }
+    emit finished();
+}
+
+void FluidSynthMusicPlayer::mixInto(std::int16_t* out, int frames) {
+    const bool playing = state_ == MusicState::Playing && !ending_;
+    if (!playing && tailFrames_ <= 0) return;
+    for (int done = 0; done < frames;) {
+        const int count = std::min(frames - done, static_cast<int>(scratch_.size() / 2));
+        fluid_synth_write_s16(synth_, count, scratch_.data(), 0, 2, scratch_.data(), 1, 2);
+        AudioOutput::mix(out + done * 2, scratch_.data(), count * 2);
+        done += count;
+    }
+    if (!playing) {
+        tailFrames_ -= frames;
+        return;
+    }
+    frames_ += frames;
+    if (fluid_player_get_status(player_) == FLUID_PLAYER_DONE) {
+        ending_ = true;
+        QMetaObject::invokeMethod(this, &FluidSynthMusicPlayer::songEnded, Qt::QueuedConnection);
+    }
+}
+
+}  // namespace yaxui

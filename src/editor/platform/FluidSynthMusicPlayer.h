@@ -1,0 +1,59 @@
+// The music player on FluidSynth: one synthesiser with its soundfont for the whole run, one
+// FluidSynth MIDI player per loaded song, both driven by the shared audio output's callback
+// (the player's clock is the synthesiser's sample count, so a song runs exactly as fast as it
+// is heard). The position is the number of frames rendered while playing.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "AudioOutput.h"
+#include "MusicPlayer.h"
+
+typedef struct _fluid_hashtable_t fluid_settings_t;
+typedef struct _fluid_synth_t fluid_synth_t;
+typedef struct _fluid_player_t fluid_player_t;
+
+namespace yaxui {
+
+class FluidSynthMusicPlayer : public MusicPlayer, private AudioSource {
+    Q_OBJECT
+public:
+    // The player, or null with the reason in `whyNot` when the soundfont cannot be loaded.
+    static std::unique_ptr<FluidSynthMusicPlayer> create(std::shared_ptr<AudioOutput> output,
+                                                         const QString& soundFont, QString* whyNot);
+    ~FluidSynthMusicPlayer() override;
+
+    void load(const std::vector<std::uint8_t>& midi, const QString& name = QStringLiteral("song")) override;
+    void close() override;
+    void play() override;
+    void pause() override;
+    void stop() override;
+    void rewind() override;
+    MusicState state() const override;
+    std::int64_t positionMs() const override;
+    std::int64_t lengthMs() const override;
+    QString soundFont() const override { return soundFont_; }
+
+private:
+    FluidSynthMusicPlayer(std::shared_ptr<AudioOutput> output, QString soundFont);
+    void mixInto(std::int16_t* out, int frames) override;
+    void startOver();  // a fresh FluidSynth player at the song's start; the output is locked
+    void songEnded();
+
+    std::shared_ptr<AudioOutput> output_;
+    QString soundFont_;
+    fluid_settings_t* settings_ = nullptr;
+    fluid_synth_t* synth_ = nullptr;
+    // Guarded by the output's lock.
+    fluid_player_t* player_ = nullptr;
+    std::vector<std::uint8_t> song_;
+    int division_ = 0;  // ticks per quarter note, from the file's header
+    MusicState state_ = MusicState::Empty;
+    bool ending_ = false;      // the end was seen on the audio thread, not yet on the main one
+    std::int64_t frames_ = 0;  // rendered while playing, since the song's start
+    int tailFrames_ = 0;       // released notes still sounding after a pause
+    std::vector<std::int16_t> scratch_;
+};
+
+}  // namespace yaxui

@@ -24,6 +24,7 @@
 #include "ListBoxT.h"
 #include "PigBuilder.h"
 #include "PigDocument.h"
+#include "Png.h"
 #include "ResourceClipboard.h"
 #include "Settings.h"
 #include "Workspace.h"
@@ -262,7 +263,7 @@ private slots:
         form.BtnSave->click();
         QCOMPARE(f.dlg.shown[0].file.fileName, QString("abc_01.bmp"));
         QCOMPARE(f.dlg.shown[0].file.title, QString("Save image"));
-        QCOMPARE(f.dlg.shown[0].file.filter, QString("Bitmaps (*.bmp)|*.bmp"));
+        QCOMPARE(f.dlg.shown[0].file.filter, QString("Bitmaps (*.bmp)|*.bmp|PNG images (*.png)|*.png"));
         QCOMPARE(f.dlg.shown[1].text, QString("Do you want to save all animation frames\rof this image?"));
         QCOMPARE(f.dlg.shown[2].text, QString("2 frames saved to disk (abc_01 to abc_02)."));
         QVERIFY(QFile::exists(out + "/abc_01.bmp") && QFile::exists(out + "/abc_02.bmp"));
@@ -415,6 +416,39 @@ private slots:
         QVERIFY(other.Paste1->isEnabled());
         other.Paste1->trigger();
         QCOMPARE(patch->images().size(), std::size_t(1));
+    }
+
+    void picturesGoOutAndComeInAsPngByNameAndContent() {
+        Fixture f({image("door1", 0, 6, 3, 40), image("door5", 0x40, 2, 2, 1), image("door5", 0x41, 2, 2, 2)},
+                  false);
+        TTextureForm form(nullptr, *f.doc, f.ws);
+        form.setCategory(4);
+        const QString still = f.files.path("door1.png");
+        clickRow(form, 0);
+        f.dlg.choose(still);
+        form.BtnSave->click();
+        QVERIFY(yax::isPngFile(s(still)));
+        const yax::Dib back = yax::readPngFile(s(still), f.ws.gameColors());
+        const yax::Dib original =
+            yax::BuildTextureDIB(yax::location(f.doc->core()), *f.find("door1000"), f.ws.gameColors());
+        QCOMPARE(yaxui::paletteImage(back), yaxui::paletteImage(original));  // padding aside
+        clickRow(form, 1);
+        f.dlg.choose(f.files.path("door5_01.png"));
+        f.dlg.answer(yaxui::Answer::Yes);
+        form.BtnSave->click();
+        QVERIFY(yax::isPngFile(f.files.dir.file("door5_02.png")));
+
+        // Replace from that PNG: its game-palette indices come back exactly.
+        yaxui::PigDoc* patch = f.ws.newPatchDocument();
+        patch->images().push_back(std::make_unique<yax::TTexture>(*f.find("door1000")));
+        patch->images().back()->DataHandle = original.pixels;  // any data of the right size
+        patch->images().back()->DataHandle->resize(18);
+        TTextureForm other(nullptr, *patch, f.ws);
+        other.setCategory(4);
+        f.dlg.choose(still);
+        whenModal([](QWidget* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
+        other.BtnReplace->click();
+        QCOMPARE(yaxui::paletteImage(back), other.paintBox1->picture());
     }
 
     void theFilterFindsNamesAndDescriptionsInEveryCategory() {

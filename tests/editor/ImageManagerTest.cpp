@@ -96,16 +96,6 @@ void clickRow(TTextureForm& form, int row) {
     form.TextureListT->setCurrentRow(row);  // selects it alone, as a click does
 }
 
-// Runs `act` on the next modal dialog once it is up; a failed check inside still closes it.
-void whenModal(std::function<void(QWidget*)> act) {
-    QTimer::singleShot(0, [act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
-        act(modal);
-        if (modal->isVisible()) static_cast<QDialog*>(modal)->reject();
-    });
-}
-
 // A 24-bit BMP whose pixel (x, y) has the colour colorAt(x, y).
 void write24BitBmp(const std::string& path, int w, int h, const std::function<QRgb(int, int)>& colorAt) {
     yax::Dib dib;
@@ -113,13 +103,6 @@ void write24BitBmp(const std::string& path, int w, int h, const std::function<QR
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) picture.setPixel(x, y, colorAt(x, y));
     QVERIFY(picture.save(q(path), "BMP"));
-}
-
-void saveShot(QWidget& widget, const QString& name) {
-    const QString dir = qEnvironmentVariable("YAX_SCREENSHOT_DIR");
-    if (dir.isEmpty()) return;
-    QDir().mkpath(dir);
-    widget.grab().save(dir + "/" + name + ".png");
 }
 
 QRgb gameColor(const yax::GameColorTable& colors, int index) {
@@ -301,7 +284,7 @@ private slots:
         form.setCategory(0);
         form.TextureListT->selectAll();
         QCOMPARE(form.SelCount(), 2);
-        whenModal([](QWidget* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
+        whenModal([](QDialog* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
         form.BtnSave->click();
         QCOMPARE(f.dlg.log().last(), QString("information: 2 images saved to disk."));
         QStringList written = QDir(out).entryList(QDir::Files);
@@ -319,7 +302,7 @@ private slots:
         }
         form.TextureListT->selectAll();
         f.dlg.shown.clear();
-        whenModal([](QWidget* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
+        whenModal([](QDialog* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
         form.BtnSave->click();
         QCOMPARE(f.dlg.shown.size(), 3);
         QVERIFY(f.dlg.shown[0].text.contains("not a plain file name"));
@@ -341,7 +324,7 @@ private slots:
         const QString mainLine = form.TextureListT->lineText(0);
         clickRow(form, 2);  // frame 2
         f.dlg.choose(q(bmp));
-        whenModal([](QWidget* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
+        whenModal([](QDialog* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
         form.BtnReplace->click();
         QVERIFY(f.doc->isModified());
         QCOMPARE(form.TextureListT->count(), 4);
@@ -365,7 +348,7 @@ private slots:
         form.setCategory(4);
         auto replaceAt = [&](int width, int height) {
             f.dlg.choose(q(bmp));
-            whenModal([=](QWidget* modal) {
+            whenModal([=](QDialog* modal) {
                 auto* newT = static_cast<TNewTForm*>(modal);
                 newT->xSpin->setValue(width);
                 newT->ySpin->setValue(height);
@@ -446,7 +429,7 @@ private slots:
         TTextureForm other(nullptr, *patch, f.ws);
         other.setCategory(4);
         f.dlg.choose(still);
-        whenModal([](QWidget* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
+        whenModal([](QDialog* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
         other.BtnReplace->click();
         QCOMPARE(yaxui::paletteImage(back), other.paintBox1->picture());
     }
@@ -527,7 +510,7 @@ private slots:
         const std::string red = f.files.dir.file("red.bmp");
         write24BitBmp(red, 4, 4, [](int, int) { return qRgb(250, 0, 0); });
         f.dlg.choose(q(red));
-        whenModal([](QWidget* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
+        whenModal([](QDialog* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
         form.BtnReplace->click();
         QCOMPARE(form.paintBox1->picture().pixelIndex(0, 0), 200);
         yax::ColorMatcher datMatch(datColors);
@@ -590,7 +573,7 @@ private slots:
         form.setCategory(4);
         const yax::TTexture before = *f.find("door1000");
         f.dlg.choose(q(bmp));
-        whenModal([](QWidget* modal) { modal->findChild<QPushButton*>("btnCancel")->click(); });
+        whenModal([](QDialog* modal) { modal->findChild<QPushButton*>("btnCancel")->click(); });
         form.BtnReplace->click();
         const yax::TTexture& after = *f.find("door1000");
         QVERIFY(!f.doc->isModified());
@@ -614,7 +597,7 @@ private slots:
         ScriptedDialogs dlg;
         auto main = startMainForm(ws.options());
         bool seen = false;
-        whenModal([&](QWidget* modal) {
+        whenModal([&](QDialog* modal) {
             auto* form = qobject_cast<TTextureForm*>(modal);
             seen = form && form->windowTitle() == "Image Manager - " + ws.path("descent.pig");
             if (form) QVERIFY(!form->Delete1->isEnabled());
@@ -644,7 +627,7 @@ private slots:
             }
         };
         showFirst([](const yax::TTexture& t) { return t.FrameFlags == 0 && t.Width >= 32 && !t.Flags; });
-        saveShot(form, "image-manager-still");
+        QVERIFY(saveScreenshot(form, "image-manager-still"));
         // The preview's centre pixel is the game colour of the image's centre pixel.
         const QImage picture = form.paintBox1->picture();
         const QImage shown = form.paintBox1->grab().toImage();
@@ -654,10 +637,10 @@ private slots:
         showFirst([](const yax::TTexture& t) { return t.FrameFlags == 0x40; });
         QVERIFY(form.FrameCount() > 1);
         form.btnExpand->click();
-        saveShot(form, "image-manager-animation");
+        QVERIFY(saveScreenshot(form, "image-manager-animation"));
         showFirst([](const yax::TTexture& t) { return (t.Flags & 1) && t.isCompressed(); });
         form.paintBox1->setZoom(4);
-        saveShot(form, "image-manager-sprite-zoom4");
+        QVERIFY(saveScreenshot(form, "image-manager-sprite-zoom4"));
         form.paintBox1->setZoom(1);
 
         // The Imported bitmap dialog on a picture of the demo's own colours.
@@ -667,7 +650,7 @@ private slots:
                          q(bmp), ws.gameColors());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        saveShot(dialog, "imported-bitmap");
+        QVERIFY(saveScreenshot(dialog, "imported-bitmap"));
     }
 };
 

@@ -23,6 +23,8 @@
 #include "About.h"
 #include "DataFiles.h"
 #include "DescText.h"
+#include "DescMusi.h"
+#include "DescSoun.h"
 #include "DescSpla.h"
 #include "DocumentWindow.h"
 #include "Dialogs.h"
@@ -636,7 +638,12 @@ void TMainForm::Other1Click() {
 // Music Manager on the main HOG.
 void TMainForm::Music1Click() {
     if (!workspace_->mainHog()) return;
-    showNotAvailable();
+    std::unique_ptr<TMusicForm> manager;
+    {
+        yaxui::HourGlass hourGlass;
+        manager = std::make_unique<TMusicForm>(this, *workspace_->mainHog(), *workspace_);
+    }
+    manager->exec();
 }
 
 // Image Manager on the main PIG.
@@ -653,7 +660,12 @@ void TMainForm::Images1Click() {
 // Sound Manager on the main PIG.
 void TMainForm::Sounds1Click() {
     if (!workspace_->mainPig()) return;
-    showNotAvailable();
+    std::unique_ptr<TSoundForm> form;
+    {
+        yaxui::HourGlass hourGlass;
+        form = std::make_unique<TSoundForm>(this, *workspace_->mainPig(), *workspace_);
+    }
+    form->exec();
 }
 
 // ---- help and About ----

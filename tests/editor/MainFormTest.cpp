@@ -641,11 +641,11 @@ private slots:
         ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
-        for (QAction* action : {form->openPigFile2, form->Images2}) {
+        for (QAction* action : {form->openPigFile2}) {
             action->trigger();
             QCOMPARE(dlg.log().value(dlg.log().size() - 1), QString("information: Not available yet."));
         }
-        QCOMPARE(dlg.shown.size(), 2);
+        QCOMPARE(dlg.shown.size(), 1);
     }
 
     void helpOpensTheContextOfWhereF1IsPressed() {

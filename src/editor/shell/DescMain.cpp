@@ -24,6 +24,7 @@
 #include "DescHogF.h"
 #include "DescOthe.h"
 #include "DataFiles.h"
+#include "DescText.h"
 #include "DescMusi.h"
 #include "DescSoun.h"
 #include "DescSpla.h"
@@ -673,7 +674,12 @@ void TMainForm::Music1Click() {
 // Image Manager on the main PIG.
 void TMainForm::Images1Click() {
     if (!workspace_->mainPig()) return;
-    showNotAvailable();
+    std::unique_ptr<TTextureForm> form;
+    {
+        HourGlass busy;
+        form = std::make_unique<TTextureForm>(this, *workspace_->mainPig(), *workspace_);
+    }
+    form->exec();
 }
 
 // Sound Manager on the main PIG.

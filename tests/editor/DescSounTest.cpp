@@ -437,6 +437,36 @@ private slots:
         qputenv("SDL_AUDIODRIVER", "dummy");
     }
 
+    void withoutADeviceTheBoxSayingWhyTakesInput() {
+        Fixture f;
+        TSoundForm form(nullptr, *f.main, f.ws);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // The box is answered by the user: nothing may hold back their keys or show the sound cursor.
+        struct Answering : yaxui::ScriptedDialogs {
+            QLineEdit* probe = nullptr;
+            bool cursorShown = false;
+            QString typed;
+            void information(const QString& text, int helpContext) override {
+                ScriptedDialogs::information(text, helpContext);
+                cursorShown = QApplication::overrideCursor() != nullptr;
+                QTest::keyClick(probe, Qt::Key_Q);
+                typed = probe->text();
+            }
+        } answering;
+        answering.probe = form.edtFilter;
+        yaxui::SilentSoundPlayer silent("no device here");
+        yaxui::SoundPlayer* before = yaxui::setSoundPlayer(&silent);
+        form.BtnPlay->click();
+        form.edtFilter->clear();
+        form.BtnPlay->click();  // told once
+        yaxui::setSoundPlayer(before);
+        QCOMPARE(answering.log(), (QStringList{"information: no device here"}));
+        QVERIFY(!answering.cursorShown);
+        QCOMPARE(answering.typed, QString("q"));
+        QVERIFY(f.dlg.shown.isEmpty());
+    }
+
     void openedFromTheMainWindow() {
         Workspace ws;
         ws.writeMainFiles();

@@ -27,6 +27,7 @@
 #include "SdlSoundPlayer.h"
 #include "SelChg.h"
 #include "Settings.h"
+#include "SoundWave.h"
 #include "Wav.h"
 #include "Workspace.h"
 
@@ -326,6 +327,7 @@ private slots:
         QCOMPARE(alarm.Length, 65500);
         QCOMPARE(alarm.DataLength, 65500);
         QCOMPARE(*alarm.DataHandle, scaled);
+        QCOMPARE(form.soundWave->samples(), scaled);  // the wave shows the new volume
         QCOMPARE(lines(form)[0], QString("Reactor alarm\t  5.94\talarm\tR"));
         QVERIFY(f.main->isModified());
     }
@@ -435,6 +437,47 @@ private slots:
             yaxui::setSoundPlayer(before);
         }
         qputenv("SDL_AUDIODRIVER", "dummy");
+    }
+
+    void theWaveformFollowsTheSelection() {
+        Fixture f;
+        // laser: half a second of silence, then full-scale samples that clip.
+        Bytes samples(11025, 128);
+        for (std::size_t i = 5512; i < samples.size(); ++i) samples[i] = i % 2 ? 0 : 255;
+        f.sound("laser").DataHandle = samples;
+        TSoundForm form(nullptr, *f.main, f.ws);
+        yaxui::SoundWave& wave = *form.soundWave;
+        QCOMPARE(wave.samples(), samples);
+        const auto halves = wave.envelope(2);
+        QCOMPARE(halves.size(), std::size_t{2});
+        QCOMPARE((QList<int>{halves[0].low, halves[0].high, halves[0].clipped}), (QList<int>{128, 128, 0}));
+        QCOMPARE((QList<int>{halves[1].low, halves[1].high, halves[1].clipped}), (QList<int>{0, 255, 1}));
+        QCOMPARE(wave.clippedCount(), 5513);
+        QCOMPARE(wave.peakPercent(), 100);
+        QVERIFY(wave.accessibleDescription().startsWith("laser: peak 100%"));
+        // More columns than samples: each column still shows a sample.
+        form.setShowItem(kOther);
+        selectRows(form, {1});  // zzz, 10 samples from the PIG file
+        QCOMPARE(wave.samples(), yaxtest::pattern(10, 6));
+        QCOMPARE(wave.envelope(40).size(), std::size_t{40});
+        QCOMPARE(wave.envelope(40)[39].high, yaxtest::pattern(10, 6)[9]);
+
+        selectRows(form, {0, 1});
+        QVERIFY(wave.samples().empty());
+        QCOMPARE(wave.note(), QString("2 sounds selected"));
+        form.setShowItem(kEffects);
+        QVERIFY(wave.samples().empty());
+
+        // A PIG file cut short: selecting shows no wave and no error box; Play reports the file.
+        yaxtest::writeFile(f.pigPath, Bytes(16, 0));
+        form.setShowItem(kOther);
+        QVERIFY(wave.samples().empty());
+        QVERIFY(wave.note().contains("alarm"));
+        QVERIFY(f.dlg.shown.isEmpty());
+        form.BtnPlay->click();
+        QCOMPARE(f.dlg.shown.size(), 1);
+        QCOMPARE(f.dlg.shown[0].kind, yaxui::BoxKind::Error);
+        QVERIFY(f.dlg.shown[0].text.contains(q(f.pigPath)));
     }
 
     void withoutADeviceTheBoxSayingWhyTakesInput() {

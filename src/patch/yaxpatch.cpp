@@ -64,8 +64,7 @@ int run(const std::string& mainParameter, const std::string& patchParameter) {
     line("Patch PIG file: " + patchPath);
     line();
 
-    std::string folder = directoryPart(mainPath);
-    if (!enoughSpaceToPatch(freeDiskSpace(folder.empty() ? "." : folder), fileSize(mainPath)))
+    if (!enoughSpaceToPatch(mainPath))
         return error("There is not enough space on the target disk");
 
     line("Reading file directories...");

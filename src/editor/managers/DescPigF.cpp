@@ -54,8 +54,10 @@ TPigForm::TPigForm(yaxui::Workspace& workspace, yaxui::PigDoc& document, QWidget
 
     speedImages = speedButton(this, "speedImages", "Image Manager|Manage images", SpeedGlyph::Images, -1);
     speedSounds = speedButton(this, "speedSounds", "Sound Manager|Manage sounds", SpeedGlyph::Sounds, 22);
-    connect(speedImages, &QToolButton::clicked, this, [this] { yaxui::runUserOperation([&] { speedImagesClick(); }); });
-    connect(speedSounds, &QToolButton::clicked, this, [this] { yaxui::runUserOperation([&] { speedSoundsClick(); }); });
+    connect(speedImages, &QToolButton::clicked, this,
+            [this] { yaxui::runUserOperation([&] { speedImagesClick(); }); });
+    connect(speedSounds, &QToolButton::clicked, this,
+            [this] { yaxui::runUserOperation([&] { speedSoundsClick(); }); });
 
     Label1 = new QLabel("PIG Resources:", this);
     Label1->setObjectName("Label1");
@@ -77,12 +79,14 @@ TPigForm::TPigForm(yaxui::Workspace& workspace, yaxui::PigDoc& document, QWidget
     addAction(Paste1);
     connect(Paste1, &QAction::triggered, this, [this] { yaxui::runUserOperation([&] { Paste1Click(); }); });
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
-    connect(&workspace, &yaxui::Workspace::clipboardChanged, this, [this] { Paste1->setEnabled(canPaste()); });
+    connect(&workspace, &yaxui::Workspace::clipboardChanged, this,
+            [this] { Paste1->setEnabled(canPaste()); });
     Paste1->setEnabled(canPaste());
     setFocusPolicy(Qt::StrongFocus);
 
     setWindowTitle(document.fileName());
-    connect(&document, &yaxui::Document::fileNameChanged, this, [this](const QString& name) { setWindowTitle(name); });
+    connect(&document, &yaxui::Document::fileNameChanged, this,
+            [this](const QString& name) { setWindowTitle(name); });
     connect(&document, &yaxui::Document::contentsChanged, this, [this] { updateCount(); });
     updateCount();
 }

@@ -4,8 +4,8 @@
 // Save, Save As and close question.
 #pragma once
 
-#include "DocumentWindow.h"
 #include "Dialogs.h"
+#include "DocumentWindow.h"
 #include "PigDoc.h"
 
 class QAction;

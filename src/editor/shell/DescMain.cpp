@@ -589,6 +589,8 @@ bool TMainForm::focusDocument(const QString& fileName, yaxui::Document::Kind kin
 }
 
 void TMainForm::updateDocumentCommands() {
+    // A closed child deleted with the window itself finds its menus gone.
+    if (destroyed_) return;
     const TDocumentWindow* window = activeDocumentWindow();
     const bool hog = window && window->document().kind() == yaxui::Document::Kind::Hog;
     const bool pig = window && window->document().kind() == yaxui::Document::Kind::Pig;

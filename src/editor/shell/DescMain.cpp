@@ -21,8 +21,8 @@
 
 #include "About.h"
 #include "DataFiles.h"
-#include "DescSpla.h"
 #include "DescPigF.h"
+#include "DescSpla.h"
 #include "DocumentWindow.h"
 #include "Dialogs.h"
 #include "FileError.h"

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "BenchTiming.h"
+#include "AtomicFile.h"
 #include "BinaryFile.h"
 #include "Bmp.h"
 #include "DescTables.h"
@@ -43,9 +44,7 @@ void writePalettePpm(const std::string& path, const yax::GameColorTable& colors)
     std::string head = "P6 256 1 255\n";
     std::vector<std::uint8_t> bytes(head.begin(), head.end());
     for (const auto& c : colors) bytes.insert(bytes.end(), {c.red, c.green, c.blue});
-    yax::BinaryFile f = yax::BinaryFile::create(path);
-    f.write(bytes);
-    f.close();
+    yax::writeFileAtomically(path, bytes);
 }
 
 }  // namespace

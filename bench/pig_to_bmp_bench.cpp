@@ -6,7 +6,8 @@
 // Each round: our export (headers read, each image decoded and written as WORKDIR/out/N.bmp);
 // `cp` of one file holding as many bytes as all the BMP files; `cp -r` of the folder of BMP
 // files (as many files and bytes as ours); and, as the floor of any export to one file per
-// image, creating as many empty files. Outputs of the round before are removed untimed.
+// image, creating as many empty files the safe way (temporary file, flush, rename). Outputs of
+// the round before are removed untimed.
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "BenchTiming.h"
+#include "AtomicFile.h"
 #include "BinaryFile.h"
 #include "Bitmap.h"
 #include "DescTables.h"
@@ -77,12 +79,12 @@ int main(int argc, char** argv) {
             ours.push_back(now() - started);
             if (round == 0) {
                 // The baseline's input: one file of the same size, written (and cached) like the PIG.
-                yax::BinaryFile f = yax::BinaryFile::create(blob);
+                yax::AtomicFile atomic(blob);
                 std::vector<std::uint8_t> chunk(1 << 20, 0x5A);
                 for (std::int64_t left = bytes; left > 0; left -= static_cast<std::int64_t>(chunk.size()))
-                    f.write(chunk.data(),
-                            static_cast<std::size_t>(std::min<std::int64_t>(left, chunk.size())));
-                f.close();
+                    atomic.file().write(chunk.data(),
+                                        static_cast<std::size_t>(std::min<std::int64_t>(left, chunk.size())));
+                atomic.commit();
                 files = yax::ReadMainPig(pig).images.size();
             }
             cp.push_back(runProcess({"cp", blob, blobCopy}));
@@ -90,7 +92,7 @@ int main(int argc, char** argv) {
             ::mkdir(emptyDir.c_str(), 0777);
             started = now();
             for (std::size_t i = 0; i < files; ++i)
-                yax::BinaryFile::create(emptyDir + "/" + std::to_string(i) + ".bmp").close();
+                yax::writeFileAtomically(emptyDir + "/" + std::to_string(i) + ".bmp", {});
             empty.push_back(now() - started);
         }
         runProcess({"rm", "-rf", out, outCopy, blob, blobCopy, emptyDir});

@@ -18,7 +18,9 @@
 #include "Midi.h"
 #include "Mission.h"
 #include "MusicVolume.h"
+#include "Picture.h"
 #include "Pig.h"
+#include "Png.h"
 #include "Wav.h"
 
 namespace yaxfuzz {
@@ -144,13 +146,19 @@ inline void decodeRle(Input in) {
             if (back.pixel(x, y) != dib.pixel(x, y)) std::abort();
 }
 
-// BMP import: the acceptance test, the reader, and the imported bitmap dialog's resize.
-inline void importBmp(Input in) {
+// The palette of the import targets: many colours, some repeated.
+inline const yax::GameColorTable& fuzzColors() {
     static const yax::GameColorTable colors = [] {
         yax::RawPalette raw{};
         for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<std::uint8_t>(i * 7 % 64);
         return yax::buildGameColors(yax::buildGamePalette(raw));
     }();
+    return colors;
+}
+
+// BMP import: the acceptance test, the reader, and the imported bitmap dialog's resize.
+inline void importBmp(Input in) {
+    const yax::GameColorTable& colors = fuzzColors();
     const std::string path = inputFile(in.data(), in.size(), ".bmp");
     expectingFileErrors([&] {
         if (!yax::CheckBMPFile(path)) return;
@@ -158,6 +166,23 @@ inline void importBmp(Input in) {
         if (!dib) return;
         (void)yax::stretchDib(*dib, {0, 0, dib->width(), dib->height()}, 64, 64);
         (void)yax::stretchDib(*dib, {-5, 7, 27, 23}, 32, 16);
+    });
+}
+
+// PNG import: matched and dithered, the imported bitmap dialog's resize, and the picture
+// written back as PNG, which must read back to the same indices.
+inline void importPng(Input in) {
+    const std::string path = inputFile(in.data(), in.size(), ".png");
+    expectingFileErrors([&] {
+        for (const bool dither : {false, true}) {
+            const auto dib = yax::readPictureFile(path, fuzzColors(), dither);
+            if (!dib) return;
+            (void)yax::stretchDib(*dib, {0, 0, dib->width(), dib->height()}, 64, 64);
+            if (dib->width() == 0 || dib->height() == 0 || std::int64_t{dib->width()} * dib->height() > 1 << 20)
+                continue;
+            const auto back = yax::readPngBytes(yax::pngFileBytes(*dib, dither, "out.png"), "out.png", fuzzColors());
+            if (back.pixels != dib->pixels) std::abort();
+        }
     });
 }
 
@@ -203,7 +228,7 @@ inline const std::map<std::string, void (*)(Input)>& readers() {
         {"fuzz_hog", readHog},        {"fuzz_hmp", readHmp},        {"fuzz_yaxdat", readYaxDat},
         {"fuzz_pig", readPig},        {"fuzz_midi", readMidi},      {"fuzz_hmp2midi", convertHmpToMidi},
         {"fuzz_rle", decodeRle},      {"fuzz_bmp", importBmp},      {"fuzz_wav", importWav},
-        {"fuzz_volume", scaleVolume}, {"fuzz_mission", readMission}};
+        {"fuzz_volume", scaleVolume}, {"fuzz_mission", readMission}, {"fuzz_png", importPng}};
     return table;
 }
 

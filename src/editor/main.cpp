@@ -4,8 +4,11 @@
 
 #include "DescMain.h"
 #include "DialogReporter.h"
+#include "LiveTempFiles.h"
 
 int main(int argc, char* argv[]) {
+    // A save cut short by SIGINT, SIGTERM or SIGHUP leaves no temporary file behind.
+    yax::installTempFileCleanup();
     QApplication app(argc, argv);
     QApplication::setApplicationName("yax");
     QApplication::setApplicationDisplayName("YAX");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "AtomicFile.h"
 #include "BinaryFile.h"
 #include "ByteIO.h"
 #include "FileError.h"
@@ -230,19 +231,21 @@ std::vector<std::uint8_t> bmpFileBytes(const Dib& dib) {
 
 void writeBmpFile(const std::string& fileName, const Dib& dib) {
     const auto head = bmpHead(dib);
-    BinaryFile file = BinaryFile::create(fileName);
-    file.write(head.data(), head.size());
-    file.write(dib.pixels);
-    file.close();
+    AtomicFile atomic(fileName);
+    atomic.file().write(head.data(), head.size());
+    atomic.file().write(dib.pixels);
+    atomic.commit();
 }
 
 void SaveTextureBMP(BinaryFile& pig, std::int64_t dataStart, const std::string& fileName,
                     const TTexture& texture, const GameColorTable& colors) {
+    refuseToReplaceSource(fileName, pig.path());
     writeBmpFile(fileName, BuildTextureDIB(pig, dataStart, texture, colors));
 }
 
 void SaveTextureBMP(const PigFileLocation& pig, const std::string& fileName, const TTexture& texture,
                     const GameColorTable& colors) {
+    refuseToReplaceSource(fileName, pig.path);
     writeBmpFile(fileName, BuildTextureDIB(pig, texture, colors));
 }
 

@@ -6,6 +6,7 @@
 
 #include "BinaryFile.h"
 #include "ByteIO.h"
+#include "Dither.h"
 #include "FileError.h"
 #include "Reporter.h"
 
@@ -83,7 +84,11 @@ BmpStatus inspectBmp(std::span<const std::uint8_t> head, std::int64_t length, Bm
         return BmpStatus::BadBitCount;
     // Far beyond any picture worth importing, and small enough for int arithmetic everywhere.
     constexpr std::int64_t kMaxSide = 32767;
-    if (info.biWidth < 0 || info.biWidth > kMaxSide || info.biHeight < -kMaxSide || info.biHeight > kMaxSide)
+    // A picture is read whole before it is fitted to an image of at most 320 x 255 pixels: one
+    // of more than 64 million pixels is refused before it is allocated.
+    constexpr std::int64_t kMaxPixels = std::int64_t{64} * 1024 * 1024;
+    if (info.biWidth < 0 || info.biWidth > kMaxSide || info.biHeight < -kMaxSide || info.biHeight > kMaxSide ||
+        std::int64_t{info.biWidth} * (info.biHeight < 0 ? -std::int64_t{info.biHeight} : info.biHeight) > kMaxPixels)
         return BmpStatus::BadDimensions;
 
     layout.width = info.biWidth;
@@ -118,7 +123,27 @@ std::uint8_t sourcePixel(const std::uint8_t* row, int bits, std::int64_t x) {
     }
 }
 
-Dib convertPixels(std::span<const std::uint8_t> bmp, const BmpLayout& layout, const GameColorTable& colors) {
+// 24-bit rows dithered in image order, top row first, as the error spreads downwards.
+Dib ditherPixels(std::span<const std::uint8_t> bmp, const BmpLayout& layout, const GameColorTable& colors) {
+    Dib dib = makeDib(static_cast<int>(layout.width), static_cast<int>(layout.height), colors, 0);
+    TrueColorMatcher matcher(colors, dib.width(), true);
+    std::vector<std::uint8_t> rgba(4 * static_cast<std::size_t>(layout.width), 255);
+    for (int y = 0; y < dib.height(); ++y) {
+        const std::int64_t fileRow = layout.topDown ? y : layout.height - 1 - y;
+        const std::uint8_t* src = bmp.data() + layout.pixelOffset + fileRow * layout.rowBytes;
+        for (std::size_t x = 0; x < static_cast<std::size_t>(layout.width); ++x, src += 3) {
+            rgba[4 * x] = src[2];
+            rgba[4 * x + 1] = src[1];
+            rgba[4 * x + 2] = src[0];
+        }
+        matcher.matchRow(rgba.data(), dib.row(y));
+    }
+    return dib;
+}
+
+Dib convertPixels(std::span<const std::uint8_t> bmp, const BmpLayout& layout, const GameColorTable& colors,
+                  bool dither) {
+    if (dither && layout.bits == 24) return ditherPixels(bmp, layout, colors);
     Dib dib = makeDib(static_cast<int>(layout.width), static_cast<int>(layout.height), colors, 0);
     ColorMatcher matcher(colors);
     std::uint8_t map[256];
@@ -146,7 +171,7 @@ Dib convertPixels(std::span<const std::uint8_t> bmp, const BmpLayout& layout, co
 }
 
 std::optional<Dib> describe(std::span<const std::uint8_t> bmp, std::int64_t length, const std::string& source,
-                            const GameColorTable& colors) {
+                            const GameColorTable& colors, bool dither) {
     BmpLayout layout;
     const BmpStatus status = inspectBmp(bmp, length, layout);
     if (status == BmpStatus::BadBitCount) {
@@ -157,7 +182,7 @@ std::optional<Dib> describe(std::span<const std::uint8_t> bmp, std::int64_t leng
     if (static_cast<std::int64_t>(bmp.size()) < layout.end())
         throw FileError(source, "read bitmap", statusReason(BmpStatus::RowsPastEnd));
     try {
-        return convertPixels(bmp, layout, colors);
+        return convertPixels(bmp, layout, colors, dither);
     } catch (const std::bad_alloc&) {
         showProblem("Error allocating DIB memory (DescDIBFromFile)");
         return std::nullopt;
@@ -185,7 +210,7 @@ bool CheckBMPFile(const std::string& fileName) {
     }
 }
 
-std::optional<Dib> DescDIBFromFile(const std::string& fileName, const GameColorTable& colors) {
+std::optional<Dib> DescDIBFromFile(const std::string& fileName, const GameColorTable& colors, bool dither) {
     BinaryFile file = BinaryFile::openRead(fileName);
     const std::int64_t length = file.size();
     std::vector<std::uint8_t> bytes(kHeadSize);
@@ -197,12 +222,12 @@ std::optional<Dib> DescDIBFromFile(const std::string& fileName, const GameColorT
         file.read(bytes.data() + kHeadSize, bytes.size() - kHeadSize);
     }
     file.close();
-    return describe(bytes, length, fileName, colors);
+    return describe(bytes, length, fileName, colors, dither);
 }
 
 std::optional<Dib> DescDIBFromBytes(std::span<const std::uint8_t> bmp, const std::string& source,
-                                    const GameColorTable& colors) {
-    return describe(bmp, static_cast<std::int64_t>(bmp.size()), source, colors);
+                                    const GameColorTable& colors, bool dither) {
+    return describe(bmp, static_cast<std::int64_t>(bmp.size()), source, colors, dither);
 }
 
 // ---- Colour matching
@@ -212,8 +237,8 @@ constexpr std::uint16_t kNone = 256;
 constexpr std::uint16_t kUnknown = 0xFFFF;
 }  // namespace
 
-ColorMatcher::ColorMatcher(const GameColorTable& colors)
-    : cells_(kCellsPerSide * kCellsPerSide * kCellsPerSide) {
+ColorMatcher::ColorMatcher(const GameColorTable& colors, int usable)
+    : usable_(std::clamp(usable, 1, 256)), cells_(kCellsPerSide * kCellsPerSide * kCellsPerSide) {
     // Address space for every cell at once: growing would copy, and untouched pages cost nothing.
     candidates_.reserve(cells_.size() * 256);
     results_.reserve(cells_.size() * kCellColors);
@@ -250,10 +275,10 @@ void ColorMatcher::buildCell(Cell& cell, unsigned index) {
         }
     }
     std::uint16_t bound = most[0];
-    for (int i = 1; i < 256; ++i) bound = std::min(bound, most[i]);
+    for (int i = 1; i < usable_; ++i) bound = std::min(bound, most[i]);
 
     const std::size_t start = candidates_.size();
-    for (int i = 0; i < 256; ++i)
+    for (int i = 0; i < usable_; ++i)
         if (least[i] <= bound) candidates_.push_back(static_cast<std::uint8_t>(i));
     cell.count = static_cast<std::uint16_t>(candidates_.size() - start);
     // Candidates and cache share one number: the cell's rank among the cells met so far.

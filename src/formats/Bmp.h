@@ -33,11 +33,13 @@ bool CheckBMPFile(const std::string& fileName);
 
 // The picture as an 8-bit DIB in the game colours, rows bottom-up, padding 0. A bit count the
 // importer does not read shows "Strange bitmap format (DescDIBFromFile)" in a "Problem" box and
-// gives nothing; a file CheckBMPFile would refuse is a FileError naming it.
-std::optional<Dib> DescDIBFromFile(const std::string& fileName, const GameColorTable& colors);
+// gives nothing; a file CheckBMPFile would refuse is a FileError naming it. With `dither`, a
+// 24-bit picture is dithered to the palette (Dither.h); colour-table pictures never are.
+std::optional<Dib> DescDIBFromFile(const std::string& fileName, const GameColorTable& colors,
+                                   bool dither = false);
 // The same from the bytes of a BMP file in memory; `source` names it in errors.
 std::optional<Dib> DescDIBFromBytes(std::span<const std::uint8_t> bmp, const std::string& source,
-                                    const GameColorTable& colors);
+                                    const GameColorTable& colors, bool dither = false);
 
 // The nearest game colour by the importer's distance: channels halved before they are
 // compared, squares summed; an entry wins only when strictly nearer, so the lowest index wins
@@ -46,7 +48,8 @@ std::optional<Dib> DescDIBFromBytes(std::span<const std::uint8_t> bmp, const std
 // colours, so each distinct colour is searched once, among few entries.
 class ColorMatcher {
 public:
-    explicit ColorMatcher(const GameColorTable& colors);
+    // Only entries 0 to usable - 1 are candidates (dithering keeps 254 and 255 out).
+    explicit ColorMatcher(const GameColorTable& colors, int usable = 256);
     // The nearest index, or `none` when no entry is nearer than 32768.
     std::uint8_t nearest(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t none);
 
@@ -63,6 +66,7 @@ private:
     int search(const Cell& cell, int r, int g, int b) const;
 
     std::uint8_t red_[256], green_[256], blue_[256];  // halved channels
+    int usable_ = 256;
     std::vector<Cell> cells_;
     std::vector<std::uint8_t> candidates_;
     std::vector<std::uint16_t> results_;  // per met cell, kCellColors results: index, kNone, kUnknown

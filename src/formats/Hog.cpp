@@ -25,6 +25,7 @@ HogDirectory ReadHogDirectory(const std::string& path, std::size_t capacityHint)
     HogDirectory dir;
     dir.entries.reserve(capacityHint);
     BinaryFile file = BinaryFile::openRead(path);
+    dir.stamp = file.stamp();
     const std::int64_t size = file.size();
     file.seek(kHogSignatureSize);
     while (file.position() < size) {
@@ -56,12 +57,33 @@ struct WrittenEntry {
     bool songWritten = false;
 };
 
+void adoptWrittenEntries(HogEntryList& entries, MusicList& songs, const std::vector<WrittenEntry>& written) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        THogDirEntry& entry = *entries[i];
+        TMusic* song = entry.isSong() ? FindSong(songs, entry.Name) : nullptr;
+        entry.DataPos = written[i].dataPos;
+        entry.Size = written[i].size;
+        entry.SourcePath.clear();
+        if (song) {
+            song->DataPos = written[i].dataPos;
+            if (written[i].songWritten) {
+                song->Song.reset();
+                song->Size = written[i].size;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void WriteHogFile(const std::string& target, HogEntryList& entries, MusicList& songs,
-                  const std::string& sourcePath, Progress* progress, int progressEvery) {
+                  const std::string& sourcePath, Progress* progress, int progressEvery,
+                  const Stamp& sourceStamp) {
     BinaryFile source;
-    if (!sourcePath.empty()) source = BinaryFile::openRead(sourcePath);
+    if (!sourcePath.empty()) {
+        source = BinaryFile::openRead(sourcePath);
+        requireUnchanged(source, sourceStamp);
+    }
 
     std::vector<WrittenEntry> written(entries.size());
     // A song in memory is written for the first entry of its name only; a later entry of the
@@ -95,6 +117,8 @@ void WriteHogFile(const std::string& target, HogEntryList& entries, MusicList& s
                 w.size = entry.Size;
                 if (!entry.SourcePath.empty() && entry.SourcePath != THogDirEntry::kSongInMemory) {
                     BinaryFile replacement = BinaryFile::openRead(entry.SourcePath);
+                    if (replacement.size() != entry.Size)
+                        throw FileError(entry.SourcePath, "copy data from", "it changed on disk since it was read");
                     copyBytes(replacement, out, entry.Size);
                 } else {
                     if (!source.isOpen())
@@ -107,23 +131,8 @@ void WriteHogFile(const std::string& target, HogEntryList& entries, MusicList& s
                 progress->step(static_cast<int>(i));
         }
         source.close();
-        atomic.commit();
-    }
-
-    // The new file is in place: only now do the records point into it.
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        THogDirEntry& entry = *entries[i];
-        TMusic* song = entry.isSong() ? FindSong(songs, entry.Name) : nullptr;
-        entry.DataPos = written[i].dataPos;
-        entry.Size = written[i].size;
-        entry.SourcePath.clear();
-        if (song) {
-            song->DataPos = written[i].dataPos;
-            if (written[i].songWritten) {
-                song->Song.reset();
-                song->Size = written[i].size;
-            }
-        }
+        // The new file is in place: only now do the records point into it.
+        atomic.commit({}, [&] { adoptWrittenEntries(entries, songs, written); });
     }
 }
 

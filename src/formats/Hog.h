@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "BinaryFile.h"
 #include "Progress.h"
 #include "Records.h"
 
@@ -26,6 +27,7 @@ bool IsHogFile(const std::string& path);
 struct HogDirectory {
     HogEntryList entries;
     MusicList songs;
+    Stamp stamp;  // of the file as it was read
 };
 
 // Walks a HOG file (which has passed IsHogFile) into its entry and song lists.
@@ -36,8 +38,11 @@ HogDirectory ReadHogDirectory(const std::string& path, std::size_t capacityHint 
 // The new file replaces the target in one step; only then do the records point into it and
 // drop their new data. On failure the target and the records are as they were.
 // `progress`, when given, is stepped to i after entry i (from 0) whenever i is a multiple of
-// `progressEvery`.
+// `progressEvery`. With a known `sourceStamp` (the source as it was read), a source that
+// changed on disk since is refused before anything is copied from it; so is a replacement
+// file whose size is no longer the entry's.
 void WriteHogFile(const std::string& target, HogEntryList& entries, MusicList& songs,
-                  const std::string& sourcePath, Progress* progress = nullptr, int progressEvery = 5);
+                  const std::string& sourcePath, Progress* progress = nullptr, int progressEvery = 5,
+                  const Stamp& sourceStamp = {});
 
 }  // namespace yax

@@ -16,6 +16,9 @@ std::string hogEntryNameForFile(const std::string& path) {
 
 void saveHogEntryToFile(const THogDirEntry& entry, const MusicList& songs, const std::string& hogPath,
                         const std::string& target) {
+    refuseToReplaceSource(target, hogPath);
+    if (entry.isReplaced() && entry.SourcePath != THogDirEntry::kSongInMemory)
+        refuseToReplaceSource(target, entry.SourcePath);
     AtomicFile atomic(target);
     BinaryFile& out = atomic.file();
     const TMusic* song = entry.isSong() ? FindSong(songs, entry.Name) : nullptr;
@@ -99,6 +102,7 @@ HogDocument openHogDocument(const std::string& path) {
     doc.FileName = path;
     doc.Entries = std::move(dir.entries);
     doc.Songs = std::move(dir.songs);
+    doc.FileStamp = dir.stamp;
     doc.Mission = ReadMissionFile(path, doc.Entries);
     return doc;
 }
@@ -115,8 +119,10 @@ void deleteFromHogDocument(HogDocument& doc, std::size_t index) {
 }
 
 void saveHogDocument(HogDocument& doc, const std::string& target) {
-    WriteHogFile(target, doc.Entries, doc.Songs, doc.untitled() ? std::string() : doc.FileName);
+    WriteHogFile(target, doc.Entries, doc.Songs, doc.untitled() ? std::string() : doc.FileName, nullptr, 5,
+                 doc.FileStamp);
     doc.FileName = target;
+    doc.FileStamp = BinaryFile::openRead(target).stamp();
     doc.HogModified = false;
     // The mission file is written on every save, changed or not.
     doc.Mission.MsnFileName = MissionFileNameFor(target);

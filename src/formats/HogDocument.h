@@ -18,7 +18,7 @@ std::string hogEntryNameForFile(const std::string& path);
 
 // Writes one entry's data to `target` (temporary file beside it, then renamed): from its
 // replacement file, from its song in memory (entries pasted or re-levelled), or from the HOG
-// file at `hogPath`.
+// file at `hogPath`. The HOG file itself is never the target ("it is the file being read").
 void saveHogEntryToFile(const THogDirEntry& entry, const MusicList& songs, const std::string& hogPath,
                         const std::string& target);
 
@@ -46,6 +46,7 @@ struct HogDocument {
     MusicList Songs;
     bool HogModified = false;
     MissionFields Mission;  // its Levels are kept in step by Add and Delete
+    Stamp FileStamp;        // the HOG file as read or last saved: a save refuses a changed one
 
     bool untitled() const { return FileName == kUntitled; }
 };

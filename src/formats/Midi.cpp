@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "AtomicFile.h"
 #include "BinaryFile.h"
 #include "FileError.h"
 #include "Records.h"
@@ -39,11 +40,6 @@ std::string trackLabel(std::size_t index, const std::string& source) {
     return "track " + std::to_string(index) + " of " + source;
 }
 
-void writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    BinaryFile out = BinaryFile::create(path);
-    out.write(bytes);
-    out.close();
-}
 
 }  // namespace
 
@@ -143,7 +139,7 @@ std::vector<std::uint8_t> MIDIBytes(const THMPFile& song, const std::string& tex
 
 void WriteMIDIFile(const std::string& path, const std::string& text, const THMPFile& song,
                    const std::string& source) {
-    writeWholeFile(path, MIDIBytes(song, text, source));
+    writeFileAtomically(path, MIDIBytes(song, text, source));
 }
 
 // ---- MIDI to HMP
@@ -268,7 +264,7 @@ THMPFile ConvertMIDIToHMP(TMIDFile& midi) {
 
 void WriteHMPFile(TMIDFile& midi, const std::string& path) {
     const THMPFile song = ConvertMIDIToHMP(midi);
-    writeWholeFile(path, song.toBytes());
+    writeFileAtomically(path, song.toBytes());
 }
 
 std::unique_ptr<THMPFile> ReadMIDIFileAsSong(const std::string& path) {
@@ -293,11 +289,17 @@ void SaveAsMIDI(const TMusic& music, const std::string& path, const std::string&
 
 void SaveAsHMP(const TMusic& music, const std::string& path, const std::string& hogPath) {
     TempFile midiFile("$$$.mid");
-    {
+    std::unique_ptr<TMIDFile> midi;
+    try {
         std::unique_ptr<THMPFile> holder;
-        WriteMIDIFile(midiFile.path(), "", songOf(music, hogPath, holder), music.Name);
+        const THMPFile& song = songOf(music, hogPath, holder);
+        WriteMIDIFile(midiFile.path(), "", song, music.Name);
+        midi = TMIDFile::CreateFromFile(midiFile.path());
+    } catch (const FileError& e) {
+        // The way through MIDI is ours: a failure there is the export's, named by its target.
+        if (e.file() != midiFile.path()) throw;
+        throw FileError(path, "write", e.reason());
     }
-    auto midi = TMIDFile::CreateFromFile(midiFile.path());
     WriteHMPFile(*midi, path);
 }
 

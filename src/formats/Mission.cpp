@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <unordered_set>
 
+#include "AtomicFile.h"
 #include "BinaryFile.h"
 #include "FileError.h"
+#include "Paths.h"
 #include "TextUtil.h"
 
 namespace yax {
@@ -48,7 +51,7 @@ void classify(MissionFields& m, std::string line) {
 }
 
 std::vector<std::string> readLines(const std::string& path) {
-    const std::vector<std::uint8_t> bytes = readWholeFile(path);
+    const std::vector<std::uint8_t> bytes = readWholeFile(path, kMaxMissionFileSize, "a mission file");
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < bytes.size()) {
@@ -63,16 +66,15 @@ std::vector<std::string> readLines(const std::string& path) {
     return lines;
 }
 
-bool containsIgnoringCase(const std::vector<std::string>& list, const std::string& name) {
-    for (const std::string& s : list)
-        if (equalsIgnoreCase(s, name)) return true;
-    return false;
-}
 
 }  // namespace
 
 std::string MissionFileNameFor(const std::string& hogPath) {
-    const std::string base = hogPath.substr(0, hogPath.size() >= 4 ? hogPath.size() - 4 : 0);
+    // Only an extension of three characters is replaced; any other name gets ".MSN" added, so
+    // the mission file always lies beside its HOG.
+    const std::string name = fileNamePart(hogPath);
+    const bool extension = name.size() >= 4 && name[name.size() - 4] == '.';
+    const std::string base = extension ? hogPath.substr(0, hogPath.size() - 4) : hogPath;
     const std::string formed = base + ".MSN";
     if (fileExists(formed)) return formed;
     for (const char* ext : {".msn", ".Msn", ".mSn", ".msN", ".MSn", ".MsN", ".mSN"})
@@ -89,16 +91,21 @@ MissionFields ReadMissionFile(const std::string& hogPath, const HogEntryList& en
         m.MsnFileName.clear();
     }
     m.MsnModified = false;
-    for (std::size_t i = m.Levels.size(); i-- > 0;) {
-        if (!ContainsEntryName(entries, m.Levels[i])) {
-            m.Levels.erase(m.Levels.begin() + static_cast<std::ptrdiff_t>(i));
-            m.MsnModified = true;
-        }
+    // Sets keep this linear in the number of entries and levels.
+    std::unordered_set<std::string> entryNames;
+    for (const auto& entry : entries) entryNames.insert(entry->Name);
+    const auto stale = std::remove_if(m.Levels.begin(), m.Levels.end(),
+                                      [&](const std::string& level) { return !entryNames.count(level); });
+    if (stale != m.Levels.end()) {
+        m.Levels.erase(stale, m.Levels.end());
+        m.MsnModified = true;
     }
+    std::unordered_set<std::string> listed;
+    for (const std::string& level : m.Levels) listed.insert(lowerCase(level));
     for (const auto& entry : entries) {
         const std::string& name = entry->Name;
         if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".rdl") == 0 &&
-            !containsIgnoringCase(m.Levels, name)) {
+            listed.insert(lowerCase(name)).second) {
             m.Levels.push_back(name);
             m.MsnModified = true;
         }
@@ -119,9 +126,7 @@ void WriteMissionFile(MissionFields& m) {
         for (const std::string& secret : m.SecretLines) line(secret);
     }
     for (const std::string& comment : m.Comments) line(";" + comment);
-    BinaryFile out = BinaryFile::create(m.MsnFileName);
-    out.write(text.data(), text.size());
-    out.close();
+    writeFileAtomically(m.MsnFileName, text.data(), text.size());
     m.MsnModified = false;
 }
 

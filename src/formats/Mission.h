@@ -22,6 +22,9 @@
 
 namespace yax {
 
+// A mission file is a few lines of text; anything much larger is not one.
+constexpr std::int64_t kMaxMissionFileSize = 1024 * 1024;
+
 // The mission fields a HOG document keeps.
 struct MissionFields {
     std::string MissionName = "untitled";
@@ -35,7 +38,8 @@ struct MissionFields {
     bool MsnModified = false;
 };
 
-// The mission file of a HOG: its path without the last four characters, then ".MSN". When that
+// The mission file of a HOG: its path with a three-character extension (".hog") replaced by
+// ".MSN", or with ".MSN" appended when its name has no such extension. When that
 // file does not exist but one whose extension differs only in case ("x.msn") does, that one:
 // it is read and written back under the name found.
 std::string MissionFileNameFor(const std::string& hogPath);

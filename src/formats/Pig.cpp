@@ -55,6 +55,7 @@ PigContents readHeaders(const std::string& path, bool mainPig) {
     for (std::int32_t i = 0; i < ns; ++i)
         pig.sounds.push_back(std::make_unique<TSound>(r.bytes(TSound::kHeaderSize)));
     pig.dataStart = file.position();
+    pig.stamp = file.stamp();
     return pig;
 }
 
@@ -312,7 +313,9 @@ PigLayout writePigFile(const PigWriteJob& job) {
         if (j % 10 == 0 && gauge.active()) copier.flush(), gauge.step(nb + j);
     }
     copier.flush();
-    atomic.commit(job.beforeRename);
+    atomic.commit(job.beforeRename, [&] {
+        if (job.afterRename) job.afterRename(layout);
+    });
     return layout;
 }
 
@@ -339,7 +342,10 @@ namespace {
 void writeFromOneSource(const std::string& sourcePath, const std::string& target, PigContents& pig,
                         std::int32_t headerOffset, Progress* progress, const std::string& caption) {
     BinaryFile file;
-    if (!sourcePath.empty()) file = BinaryFile::openRead(sourcePath);
+    if (!sourcePath.empty()) {
+        file = BinaryFile::openRead(sourcePath);
+        requireUnchanged(file, pig.stamp);
+    }
     const PigDataSource source{file.isOpen() ? &file : nullptr, pig.dataStart};
     PigWriteJob job;
     job.target = target;
@@ -350,8 +356,15 @@ void writeFromOneSource(const std::string& sourcePath, const std::string& target
     job.soundSource = [&](std::size_t) { return &source; };
     job.progress = progress;
     job.caption = caption;
-    const PigLayout layout = writePigFile(job);
-    adoptLayout(pig, layout);
+    job.afterRename = [&](const PigLayout& layout) {
+        adoptLayout(pig, layout);
+        pig.stamp = {};
+        try {
+            pig.stamp = BinaryFile::openRead(target).stamp();
+        } catch (const FileError&) {
+        }
+    };
+    writePigFile(job);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "BinaryFile.h"
 #include "Progress.h"
 #include "Records.h"
 
@@ -38,6 +39,7 @@ struct PigContents {
     std::int64_t dataStart = 0;     // D
     TextureList images;
     SoundList sounds;
+    Stamp stamp;  // of the file the records point into, as it was read or written
 
     // 1.0 or 1.4, from the layout.
     double version() const { return headerOffset >= kPigLayout14Threshold ? 1.4 : 1.0; }
@@ -52,7 +54,8 @@ PigContents ReadMainPig(const std::string& path);
 PigContents ReadPatchFile(const std::string& path);
 
 // Writes a complete main PIG to `target` with every record's current data, taking unchanged
-// data from `oldPath` (the current main PIG, which may be the target itself). Shows the gauge
+// data from `oldPath` (the current main PIG, which may be the target itself; refused when it
+// changed on disk since pig.stamp). Shows the gauge
 // through `progress` ("Saving main PIG file", maximum NB + NS, a step every tenth resource).
 // After the new file is in place the records point into it, hold no blocks, and
 // pig.dataStart is the new D. On failure nothing changes, on disk or in memory.
@@ -96,10 +99,12 @@ struct PigWriteJob {
     std::string caption;
     // Run once the new file is complete, just before it takes the target's name.
     std::function<void()> beforeRename;
+    // Run as soon as it has taken the name (the caller adopts the layout there).
+    std::function<void(const PigLayout&)> afterRename;
 };
 
 // Writes the whole file through a temporary file and renames it over the target. Records are
-// not changed: the caller adopts the returned layout once this has returned. Throws FileError
+// not changed: the caller adopts the layout in `afterRename`. Throws FileError
 // (the target untouched) for a size that cannot be stored, data past the end of a source file,
 // or any I/O failure.
 PigLayout writePigFile(const PigWriteJob& job);

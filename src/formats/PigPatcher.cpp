@@ -3,10 +3,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <unordered_map>
 
+#include "AtomicFile.h"
 #include "BinaryFile.h"
+#include "FileFaults.h"
 #include "FileError.h"
 #include "Paths.h"
 
@@ -41,14 +42,14 @@ int takePatches(RecordList<Record>& main, const RecordList<Record>& patch, std::
     return count;
 }
 
-// Keeps the old file at `backup` without the main path ever being empty: a hard link first,
-// and only where there are none, the old file is renamed away before the new one comes.
-// Returns whether the main path was emptied.
-bool makeBackup(const std::string& mainPath, const std::string& backup) {
+// Keeps the old file at `backup` without the main path ever being empty: a hard link, or
+// where the file system has none, a copy; the new file then takes the main name in one step.
+void makeBackup(BinaryFile& mainFile, const std::string& backup) {
     if (::unlink(backup.c_str()) != 0 && errno != ENOENT) throwSystemError(backup, "delete");
-    if (::link(mainPath.c_str(), backup.c_str()) == 0) return false;
-    if (std::rename(mainPath.c_str(), backup.c_str()) != 0) throwSystemError(mainPath, "rename");
-    return true;
+    if (faultableLink(mainFile.path().c_str(), backup.c_str()) == 0) return;
+    AtomicFile copy(backup);
+    copy.file().copyFrom(mainFile, 0, mainFile.size());
+    copy.commit();
 }
 
 }  // namespace
@@ -65,6 +66,8 @@ void PigPatcher::writeNewMain(const std::string& backupPath, Progress* progress)
         throw FileError(mainPath_, "back up", "the backup would take the main file's own name");
     BinaryFile mainFile = BinaryFile::openRead(mainPath_);
     BinaryFile patchFile = BinaryFile::openRead(patchPath_);
+    requireUnchanged(mainFile, main_.stamp);
+    requireUnchanged(patchFile, patch_.stamp);
     const PigDataSource mainSource{&mainFile, main_.dataStart};
     const PigDataSource patchSource{&patchFile, patch_.dataStart};
 
@@ -77,15 +80,8 @@ void PigPatcher::writeNewMain(const std::string& backupPath, Progress* progress)
     job.soundSource = [&](std::size_t j) { return soundFromPatch_[j] ? &patchSource : &mainSource; };
     job.progress = progress;
     job.caption = "Writing new main PIG file";
-    bool movedAway = false;
-    if (!backupPath.empty()) job.beforeRename = [&] { movedAway = makeBackup(mainPath_, backupPath); };
-    try {
-        writePigFile(job);
-    } catch (const FileError&) {
-        // The new file could not take the main path: the old one goes back there.
-        if (movedAway && !fileExists(mainPath_)) std::rename(backupPath.c_str(), mainPath_.c_str());
-        throw;
-    }
+    if (!backupPath.empty()) job.beforeRename = [&] { makeBackup(mainFile, backupPath); };
+    writePigFile(job);
 }
 
 }  // namespace yax

@@ -38,8 +38,9 @@ public:
     const PigContents& merged() const { return main_; }
 
     // Writes the new main file and puts it at the main path. With a backup path the old file
-    // stays there (an older backup is replaced); the main path always holds a complete old or
-    // new file where the file system has hard links. On failure the main file is untouched.
+    // stays there (an older backup is replaced), as a hard link or, without those, a copy; the
+    // main path always holds a complete old or new file. On failure the main file is untouched.
+    // A main or patch file that changed on disk since readDirectories() is refused.
     void writeNewMain(const std::string& backupPath, Progress* progress = nullptr);
 
 private:

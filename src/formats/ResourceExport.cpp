@@ -52,16 +52,16 @@ ExportCounts saveResourcesToFolder(const std::string& folder, const std::vector<
 
 std::vector<ExportItem> imageExportItems(const PigFileLocation& pig,
                                          const std::vector<const TTexture*>& images,
-                                         const GameColorTable& colors) {
+                                         const GameColorTable& colors, PictureFormat format) {
     auto file = std::make_shared<std::optional<BinaryFile>>();
     std::vector<ExportItem> items;
     items.reserve(images.size());
     for (const TTexture* image : images)
-        items.push_back({imageFileName(*image),
-                         [pig, file, image, &colors](const std::string& path) {
-                             if (image->DataHandle) return SaveTextureBMP(pig, path, *image, colors);
+        items.push_back({withPictureExtension(imageFileName(*image), format),
+                         [pig, file, image, &colors, format](const std::string& path) {
+                             if (image->DataHandle) return SaveTexturePicture(pig, path, *image, colors, format);
                              if (!*file) *file = BinaryFile::openRead(pig.path);
-                             SaveTextureBMP(**file, pig.dataStart, path, *image, colors);
+                             SaveTexturePicture(**file, pig.dataStart, path, *image, colors, format);
                          },
                          ""});
     return items;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DescTables.h"
+#include "Picture.h"
 #include "Progress.h"
 #include "Records.h"
 
@@ -36,10 +37,11 @@ ExportCounts saveResourcesToFolder(const std::string& folder, const std::vector<
 
 // The items of each manager, under the names its Save proposes. They refer to the records (and
 // the colour table, the song list), so use them before those change. Image items share one
-// open PIG file, opened when the first of them needs data from it.
+// open PIG file, opened when the first of them needs data from it. Images are saved as BMP or,
+// under names ending in ".png" instead, as PNG.
 std::vector<ExportItem> imageExportItems(const PigFileLocation& pig,
                                          const std::vector<const TTexture*>& images,
-                                         const GameColorTable& colors);
+                                         const GameColorTable& colors, PictureFormat format = PictureFormat::Bmp);
 ExportItem soundExportItem(const PigFileLocation& pig, const TSound& sound);
 // As HMP (".hmp") or MIDI (".mid").
 ExportItem songExportItem(const std::string& hogPath, const TMusic& song, bool midi);

@@ -11,7 +11,21 @@ TrackWalker::TrackWalker(std::span<const std::uint8_t> data, DeltaCoding coding,
                          std::string label)
     : data_(data), coding_(coding), runningStatus_(runningStatus), label_(std::move(label)) {}
 
+TrackWalker::~TrackWalker() {
+    try {
+        reportMoreInvalid();
+    } catch (...) {
+    }
+}
+
+void TrackWalker::reportMoreInvalid() {
+    if (invalid_ > 1 && !label_.empty())
+        showPlain("Unrecognized MIDI event! (" + std::to_string(invalid_ - 1) + " more in " + label_ + ")");
+    invalid_ = 0;
+}
+
 bool TrackWalker::stop() {
+    reportMoreInvalid();
     truncated_ = true;
     pos_ = data_.size();
     if (!label_.empty()) showPlain("The data of " + label_ + " end inside an event; the rest is ignored.");
@@ -19,7 +33,10 @@ bool TrackWalker::stop() {
 }
 
 bool TrackWalker::next(TrackEvent& event) {
-    if (pos_ >= data_.size()) return false;
+    if (pos_ >= data_.size()) {
+        reportMoreInvalid();
+        return false;
+    }
     event = TrackEvent{};
     const bool haveDelta = coding_ == DeltaCoding::Hmp ? readHmpDelta(data_, pos_, event.delta)
                                                        : readMidiDelta(data_, pos_, event.delta);
@@ -51,7 +68,7 @@ bool TrackWalker::next(TrackEvent& event) {
         // Resume at this very byte: it is read as the next delta time.
         event.kind = EventKind::Invalid;
         event.status = first;
-        if (!label_.empty()) showPlain("Unrecognized MIDI event!");
+        if (invalid_++ == 0 && !label_.empty()) showPlain("Unrecognized MIDI event!");
         return true;
     } else {
         event.kind = EventKind::Channel;

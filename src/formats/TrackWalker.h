@@ -51,10 +51,14 @@ class TrackWalker {
 public:
     // `runningStatus` is the remembered status byte; it belongs to the caller because it carries
     // over from one track to the next. With a non-empty `label` (e.g. "track 2 of x.mid") the
-    // walker reports invalid status bytes and data that end inside an event as plain messages;
-    // without one it walks silently.
+    // walker reports invalid status bytes and data that end inside an event as plain messages
+    // (the first invalid byte of a track at once, how many more followed at the end of the
+    // walk, so garbage data cannot flood the user); without one it walks silently.
     TrackWalker(std::span<const std::uint8_t> data, DeltaCoding coding, std::uint8_t& runningStatus,
                 std::string label = {});
+    ~TrackWalker();
+    TrackWalker(const TrackWalker&) = delete;
+    TrackWalker& operator=(const TrackWalker&) = delete;
 
     // The next event; false at the end of the data, or when the data end inside an event
     // (then truncated() is true and the rest is ignored).
@@ -63,6 +67,7 @@ public:
 
 private:
     bool stop();
+    void reportMoreInvalid();
 
     std::span<const std::uint8_t> data_;
     DeltaCoding coding_;
@@ -70,6 +75,7 @@ private:
     std::string label_;
     std::size_t pos_ = 0;
     bool truncated_ = false;
+    std::size_t invalid_ = 0;
 };
 
 // MIDI delta times. readMidiDelta returns false (pos unchanged) when the number runs past the end.

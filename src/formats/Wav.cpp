@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "AtomicFile.h"
 #include "BinaryFile.h"
 #include "ByteIO.h"
 #include "FileError.h"
@@ -17,6 +18,8 @@ constexpr std::size_t kWindowBytes = 64000;
 
 std::int64_t checkedLength(const TSound& sound, const std::string& pigPath) {
     if (sound.Length < 0) throw FileError(pigPath, "read sound " + sound.Name + " from", "negative length");
+    if (sound.Length > kMaxSoundLength)
+        throw FileError(pigPath, "read sound " + sound.Name + " from", "its length is more than a PIG file holds");
     return sound.Length;
 }
 
@@ -225,10 +228,8 @@ std::vector<std::uint8_t> BuildWavImage(const PigFileLocation& location,
 }
 
 void SaveSoundWAV(const PigFileLocation& pig, const TSound& sound, const std::string& fileName) {
-    const auto image = BuildWavImage(pig, nullptr, sound);
-    BinaryFile file = BinaryFile::create(fileName);
-    file.write(image);
-    file.close();
+    refuseToReplaceSource(fileName, pig.path);
+    writeFileAtomically(fileName, BuildWavImage(pig, nullptr, sound));
 }
 
 // ---- Volume

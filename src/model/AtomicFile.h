@@ -1,16 +1,28 @@
 // Writes a whole new file beside its target and swaps it in at the end.
-// The temporary file is created exclusively under a unique name beginning "$$$" in the
-// target's folder; commit() flushes it to disk and renames it over the target in one step,
-// so the target is never missing and never half-written. Destroying an AtomicFile that was
-// not committed removes the temporary file and leaves the target as it was.
+// The target is resolved first: a symbolic link is followed to its final file (only a link
+// of this user's, or one in a folder no one else may write to), so a link stays a link and its
+// file gets the new bytes. A target whose owner may not write it ("is write-protected") or that
+// is not a regular file is refused before anything is written. The temporary file is created
+// exclusively under a unique name beginning "$$$" beside the final file, takes the old file's
+// permission bits (and owner and group where the process may set them), and is registered so
+// that SIGINT/SIGTERM/SIGHUP remove it. commit() flushes it to disk and renames it over the
+// final file in one step, so the target is never missing and never half-written. A target
+// with more than one hard link becomes a new file under this name; its other names keep the
+// old contents. Destroying an AtomicFile that was not committed removes the temporary file.
+// Every message names the target, never the temporary file.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "BinaryFile.h"
+#include "LiveTempFiles.h"
 
 namespace yax {
+
+// The reason of the FileError for a target its owner may not write.
+inline constexpr const char* kWriteProtected = "it is write-protected";
 
 class AtomicFile {
 public:
@@ -22,18 +34,38 @@ public:
     BinaryFile& file() { return file_; }
     const std::string& temporaryPath() const { return tempPath_; }
     const std::string& target() const { return target_; }
+    // The file that is replaced: the target after its symbolic links.
+    const std::string& finalPath() const { return finalPath_; }
 
     void commit();
     // As commit(), running `beforeRename` once the temporary file is complete on disk and
-    // just before it takes the target's name (the patcher makes its backup there).
-    void commit(const std::function<void()>& beforeRename);
+    // just before it takes the target's name (the patcher makes its backup there), and
+    // `afterRename` as soon as it has (records adopt the new file there, so that they follow
+    // it even when flushing the folder fails afterwards).
+    void commit(const std::function<void()>& beforeRename, const std::function<void()>& afterRename = {});
 
 private:
     std::string target_;
+    std::string finalPath_;
     std::string tempPath_;
     BinaryFile file_;
+    LiveTempFile registered_;
     bool committed_ = false;
 };
+
+// The file a write to `path` must replace: symbolic links followed to the final name, with
+// links planted by another user in a folder others may write to refused.
+std::string resolveWriteTarget(const std::string& path);
+
+// Writes `bytes` as the whole new content of `target` through an AtomicFile.
+void writeFileAtomically(const std::string& target, const void* bytes, std::size_t count);
+inline void writeFileAtomically(const std::string& target, const std::vector<std::uint8_t>& bytes) {
+    writeFileAtomically(target, bytes.data(), bytes.size());
+}
+
+// A write whose data comes from `source` never replaces that file itself (same device and
+// inode, after links): refused as "it is the file being read".
+void refuseToReplaceSource(const std::string& target, const std::string& source);
 
 // Flushes the folder holding `path` so that a rename in it survives a crash.
 void syncDirectoryOf(const std::string& path);

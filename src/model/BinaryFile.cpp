@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 
 #include "FileError.h"
+#include "FileFaults.h"
 
 namespace yax {
 
@@ -16,30 +19,28 @@ constexpr std::size_t kWriteBufferSize = 256 * 1024;
 constexpr std::size_t kCopyStep = 1024 * 1024;
 }  // namespace
 
+namespace {
+
+// /proc and /sys show "regular" files whose size says nothing about what a read gives.
+bool onPseudoFileSystem(int fd) {
+    constexpr long kProcMagic = 0x9fa0, kSysfsMagic = 0x62656572;
+    struct statfs fs {};
+    return ::fstatfs(fd, &fs) == 0 && (fs.f_type == kProcMagic || fs.f_type == kSysfsMagic);
+}
+
+}  // namespace
+
 BinaryFile BinaryFile::openRead(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer that may never come.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) throwSystemError(path, "open");
+    BinaryFile file(fd, path);
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        throw FileError(path, "open", "it is a directory");
-    }
-    return BinaryFile(fd, path);
-}
-
-BinaryFile BinaryFile::create(const std::string& path) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) throwSystemError(path, "create");
-    return BinaryFile(fd, path);
-}
-
-BinaryFile BinaryFile::createExclusive(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        if (errno == EEXIST) return BinaryFile();
-        throwSystemError(path, "create");
-    }
-    return BinaryFile(fd, path);
+    if (::fstat(fd, &st) != 0) throwSystemError(path, "open");
+    if (S_ISDIR(st.st_mode)) throw FileError(path, "open", "it is a directory");
+    if (!S_ISREG(st.st_mode) || onPseudoFileSystem(fd)) throw FileError(path, "open", "it is not a regular file");
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return file;
 }
 
 BinaryFile::BinaryFile(BinaryFile&& other) noexcept
@@ -89,7 +90,7 @@ void BinaryFile::close() {
 void BinaryFile::flushBuffer() {
     std::size_t done = 0;
     while (done < writeBuffer_.size()) {
-        ssize_t n = ::write(fd_, writeBuffer_.data() + done, writeBuffer_.size() - done);
+        ssize_t n = faultableWrite(fd_, writeBuffer_.data() + done, writeBuffer_.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             writeBuffer_.clear();
@@ -135,7 +136,12 @@ std::vector<std::uint8_t> BinaryFile::read(std::size_t count) {
     // Never allocate more than the file can still deliver.
     if (static_cast<std::int64_t>(count) > remaining())
         throw FileError(path_, "read", "unexpected end of file");
-    std::vector<std::uint8_t> bytes(count);
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes.resize(count);
+    } catch (const std::bad_alloc&) {
+        throw FileError(path_, "read", "out of memory");
+    }
     read(bytes.data(), count);
     return bytes;
 }
@@ -147,7 +153,7 @@ void BinaryFile::write(const void* buffer, std::size_t count) {
     if (count >= kWriteBufferSize) {
         std::size_t done = 0;
         while (done < count) {
-            ssize_t n = ::write(fd_, in + done, count - done);
+            ssize_t n = faultableWrite(fd_, in + done, count - done);
             if (n < 0) {
                 if (errno == EINTR) continue;
                 throwSystemError(path_, "write");
@@ -172,7 +178,7 @@ void BinaryFile::copyFrom(BinaryFile& from, std::int64_t at, std::int64_t count)
     off_t in = at;
     while (count > 0) {
         const std::size_t step = static_cast<std::size_t>(std::min<std::int64_t>(count, 1 << 30));
-        const ssize_t n = ::copy_file_range(from.fd_, &in, fd_, nullptr, step, 0);
+        const ssize_t n = writeFaultDue() ? -1 : ::copy_file_range(from.fd_, &in, fd_, nullptr, step, 0);
         if (n > 0) {
             count -= n;
             position_ += n;
@@ -210,7 +216,32 @@ std::int64_t BinaryFile::size() {
 
 void BinaryFile::sync() {
     flushBuffer();
-    if (::fsync(fd_) != 0) throwSystemError(path_, "write");
+    if (faultableFsync(fd_) != 0) throwSystemError(path_, "write");
+}
+
+namespace {
+Stamp stampFrom(const struct stat& st) {
+    Stamp s;
+    s.device = st.st_dev;
+    s.inode = st.st_ino;
+    s.size = st.st_size;
+    s.modifiedSeconds = st.st_mtim.tv_sec;
+    s.modifiedNanoseconds = st.st_mtim.tv_nsec;
+    return s;
+}
+}  // namespace
+
+Stamp BinaryFile::stamp() {
+    if (fd_ < 0) throw FileError(path_, "read the state of", "file is not open");
+    flushBuffer();
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) throwSystemError(path_, "read the state of");
+    return stampFrom(st);
+}
+
+void requireUnchanged(BinaryFile& file, const Stamp& whenRead) {
+    if (whenRead.known() && !(file.stamp() == whenRead))
+        throw FileError(file.path(), "copy data from", "it changed on disk since it was read");
 }
 
 std::vector<std::uint8_t> readWholeFile(const std::string& path) {
@@ -218,15 +249,25 @@ std::vector<std::uint8_t> readWholeFile(const std::string& path) {
     return f.read(static_cast<std::size_t>(f.size()));
 }
 
+std::vector<std::uint8_t> readWholeFile(const std::string& path, std::int64_t limit, const std::string& what) {
+    BinaryFile f = BinaryFile::openRead(path);
+    const std::int64_t size = f.size();
+    if (size > limit)
+        throw FileError(path, "read", "it is too large for " + what + " (" + std::to_string(size) + " bytes)");
+    return f.read(static_cast<std::size_t>(size));
+}
+
 bool fileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::int64_t fileSize(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) throwSystemError(path, "read the size of");
-    return st.st_size;
+std::int64_t fileSize(const std::string& path) { return BinaryFile::openRead(path).size(); }
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 void copyBytes(BinaryFile& from, BinaryFile& to, std::int64_t count) {

@@ -10,15 +10,25 @@
 
 namespace yax {
 
+// What identifies a file as the one that was read: a save that copies data from it refuses
+// to when any of these changed.
+struct Stamp {
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t size = -1;
+    std::int64_t modifiedSeconds = 0, modifiedNanoseconds = 0;
+
+    bool known() const { return size >= 0; }
+    bool operator==(const Stamp&) const = default;
+};
+
 class BinaryFile {
 public:
-    // Opens an existing file read-only.
+    // Opens an existing regular file read-only. Anything else (a folder, a FIFO, a device, a
+    // file of /proc or /sys) is refused without ever waiting on it.
     static BinaryFile openRead(const std::string& path);
-    // Creates (or truncates) a file for writing; used for exports written under their own name.
-    static BinaryFile create(const std::string& path);
-    // Creates a new file that must not exist yet; never follows a symbolic link.
-    // Returns a closed file (isOpen() false) when the name is already taken.
-    static BinaryFile createExclusive(const std::string& path);
+    // Takes over an open descriptor; messages name the file `name`. Every file written goes
+    // through AtomicFile, which makes its descriptors this way.
+    static BinaryFile fromDescriptor(int fd, std::string name) { return BinaryFile(fd, std::move(name)); }
 
     BinaryFile() = default;
     BinaryFile(BinaryFile&& other) noexcept;
@@ -56,6 +66,9 @@ public:
     void setEarlyWriteback(std::int64_t bytes) { writebackStep_ = bytes; }
     void close();
 
+    // Device, inode, size and modification time of the open file.
+    Stamp stamp();
+
 private:
     BinaryFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
     void flushBuffer();
@@ -70,10 +83,18 @@ private:
     std::int64_t writebackFrom_ = 0;
 };
 
-// Whole-file helpers.
+// Whole-file helpers. A file larger than `limit` is refused before anything is allocated,
+// with a reason naming what kind of file it should be (`what`, e.g. "a mission file").
 std::vector<std::uint8_t> readWholeFile(const std::string& path);
+std::vector<std::uint8_t> readWholeFile(const std::string& path, std::int64_t limit, const std::string& what);
 bool fileExists(const std::string& path);
+// The size of a regular file (anything else is refused as openRead refuses it).
 std::int64_t fileSize(const std::string& path);
+// Whether two paths name the same file (after links); false when either does not exist.
+bool sameFile(const std::string& a, const std::string& b);
+// Refuses, as FileError "changed on disk since it was read", a file that is no longer the one
+// read (a stamp that is not known is not checked).
+void requireUnchanged(BinaryFile& file, const Stamp& whenRead);
 // Copies count bytes from the current position of one file to another through a bounded buffer.
 void copyBytes(BinaryFile& from, BinaryFile& to, std::int64_t count);
 

@@ -84,7 +84,10 @@ DescTables DescTables::fromBytes(std::span<const std::uint8_t> bytes, const std:
 }
 
 DescTables DescTables::load(const std::string& path) {
-    std::vector<std::uint8_t> bytes = readWholeFile(path);
+    // The counts bound the size: a larger file is not a yax.dat and is not read whole.
+    constexpr std::int64_t kMaxSize = 3 * 4 + 2 * (kMaxImageDescCount + 1) * std::int64_t{kImageDescRecordSize} +
+                                      (kMaxMusicDescCount + 1) * std::int64_t{kMusicDescRecordSize} + 768;
+    std::vector<std::uint8_t> bytes = readWholeFile(path, kMaxSize, "a yax.dat file");
     return fromBytes(bytes, path);
 }
 

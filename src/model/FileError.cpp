@@ -3,11 +3,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "TextUtil.h"
+
 namespace yax {
 
 static std::string composeMessage(const std::string& file, const std::string& operation,
                                   const std::string& reason) {
-    return "Cannot " + operation + " \"" + file + "\": " + reason;
+    return escapeControlCharacters("Cannot " + operation + " \"" + file + "\": " + reason);
 }
 
 FileError::FileError(std::string file, std::string operation, std::string reason)

@@ -23,7 +23,9 @@ std::unique_ptr<THMPFile> THMPFile::CreateFromFile(BinaryFile& file, std::int64_
     auto song = std::make_unique<THMPFile>();
     file.seek(offset);
     file.read(song->Header.data(), kHmpHeaderSize);
-    song->TotalLength = static_cast<std::int32_t>(kHmpHeaderSize);
+    // Summed in 64 bits and checked before each chunk is allocated: a chunk claiming 2 GB is
+    // refused, not read.
+    std::int64_t total = kHmpHeaderSize;
     const int count = std::max(0, std::min(song->trackCount(), kHmpMaxTracks));
     song->Tracks.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -36,10 +38,14 @@ std::unique_ptr<THMPFile> THMPFile::CreateFromFile(BinaryFile& file, std::int64_
         if (track.ChunkLength < static_cast<std::int32_t>(kHmpChunkHeadSize))
             throw FileError(file.path(), "read the song in",
                             "track " + std::to_string(i) + " has a chunk length below 12");
+        total += track.ChunkLength;
+        if (total > kHmpMaxSongLength)
+            throw FileError(file.path(), "read the song in",
+                            "track " + std::to_string(i) + " makes the song longer than any song can be");
         track.Data = file.read(static_cast<std::size_t>(track.ChunkLength) - kHmpChunkHeadSize);
-        song->TotalLength += track.ChunkLength;
         song->Tracks.push_back(std::move(track));
     }
+    song->TotalLength = static_cast<std::int32_t>(total);
     return song;
 }
 

@@ -29,6 +29,8 @@ namespace yax {
 constexpr std::size_t kHmpHeaderSize = 776;
 constexpr std::size_t kHmpTrailerSize = 400;
 constexpr int kHmpMaxTracks = 64;
+// No song of the game comes near this: 64 tracks of track data below 64 KiB each are 4 MiB.
+constexpr std::int64_t kHmpMaxSongLength = 16 * 1024 * 1024;
 constexpr std::size_t kHmpChunkHeadSize = 12;
 
 namespace hmp {

@@ -188,7 +188,8 @@ void IniFile::save(const std::string& path) const {
         const std::string bytes = text();
         atomic.file().write(bytes.data(), bytes.size());
         atomic.commit();
-    } catch (const FileError&) {
+    } catch (const FileError& e) {
+        if (e.reason() == kWriteProtected) throw;  // the user's own protection, said as such
         throw FileError(path, "write", "Unable to write to " + path);
     }
 }

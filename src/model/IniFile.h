@@ -40,7 +40,8 @@ public:
 
     std::string text() const;
     // Writes the whole file through a temporary file beside it; a failure is a FileError
-    // whose reason is "Unable to write to " and the file name.
+    // whose reason is "Unable to write to " and the file name (a write-protected file: the
+    // reason says so).
     void save(const std::string& path) const;
 
 private:

@@ -10,6 +10,7 @@
 
 #include "BinaryFile.h"
 #include "FileError.h"
+#include "LiveTempFiles.h"
 #include "TextUtil.h"
 
 namespace yax {
@@ -90,6 +91,7 @@ std::string privateTempDir() {
         buf.push_back('\0');
         if (!::mkdtemp(buf.data())) throwSystemError(base, "create the temporary folder");
         tempDir = buf.data();
+        static LiveTempFile registered(tempDir, true);  // a stop signal removes it once it is empty
         std::atexit(removeTempDir);
     });
     return tempDir + "/";

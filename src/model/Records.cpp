@@ -136,6 +136,8 @@ TSound::TSound(const PigFileLocation& pig, const TSound& source)
 std::vector<std::uint8_t> TSound::readData(BinaryFile& pig, std::int64_t dataStart) const {
     if (DataHandle) return *DataHandle;
     if (Length < 0) throw FileError(pig.path(), "read sound " + Name + " from", "negative length");
+    if (Length > kMaxSoundLength)
+        throw FileError(pig.path(), "read sound " + Name + " from", "its length is more than a PIG file holds");
     pig.seek(dataStart + DataOffset);
     return pig.read(static_cast<std::size_t>(Length));
 }

@@ -85,6 +85,10 @@ public:
     std::string key() const;
 };
 
+// More samples than any sound of a PIG file has (an hour and a half at 11025 per second): a
+// length above this is a damaged header, refused before its data are read.
+constexpr std::int32_t kMaxSoundLength = 64 * 1024 * 1024;
+
 class TSound {
 public:
     static constexpr std::size_t kHeaderSize = 20;

@@ -6,8 +6,11 @@
 
 namespace yax {
 
-TempFile::TempFile(const std::string& name) : path_(privateTempDir() + name) {}
+TempFile::TempFile(const std::string& name) : path_(privateTempDir() + name), registered_(path_) {}
 
-TempFile::~TempFile() { std::remove(path_.c_str()); }
+TempFile::~TempFile() {
+    std::remove(path_.c_str());
+    registered_.forget();
+}
 
 }  // namespace yax

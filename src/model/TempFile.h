@@ -1,9 +1,11 @@
 // A file in the process's private temporary folder that is removed when the object goes
-// away, on success and on error alike. Song conversion and playing use these; nothing is
-// ever left in the current directory.
+// away, on success and on error alike, and by a stop signal (see LiveTempFiles.h). Song
+// conversion and playing use these; nothing is ever left in the current directory.
 #pragma once
 
 #include <string>
+
+#include "LiveTempFiles.h"
 
 namespace yax {
 
@@ -19,6 +21,7 @@ public:
 
 private:
     std::string path_;
+    LiveTempFile registered_;
 };
 
 }  // namespace yax

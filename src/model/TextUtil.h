@@ -32,4 +32,8 @@ bool equalsIgnoreCase(const std::string& a, const std::string& b);
 // The last three characters upper-cased: the type of a HOG entry or a file.
 std::string fileType(const std::string& name);
 
+// Names from files shown in messages and one-record-a-line output: control characters become
+// \n, \r, \t or \xHH, so a name can never break a line or a field.
+std::string escapeControlCharacters(const std::string& text);
+
 }  // namespace yax

@@ -13,6 +13,8 @@
 
 #include "BinaryFile.h"
 #include "FileError.h"
+#include "FileLock.h"
+#include "LiveTempFiles.h"
 #include "Paths.h"
 #include "Pig.h"
 #include "PigPatcher.h"
@@ -67,6 +69,8 @@ int run(const std::string& mainParameter, const std::string& patchParameter) {
     if (!enoughSpaceToPatch(mainPath))
         return error("There is not enough space on the target disk");
 
+    // Held until the new file is in place: a second patcher waits, then says the file is in use.
+    const FileLock lock(mainPath);
     line("Reading file directories...");
     std::cout.flush();
     PigPatcher patcher(mainPath, patchPath);
@@ -87,6 +91,7 @@ int run(const std::string& mainParameter, const std::string& patchParameter) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    installTempFileCleanup();
     const std::vector<std::string> parameters(argv + 1, argv + argc);
     if (parameters.empty() || (!parameters[0].empty() && parameters[0].back() == '?')) {
         showHelp();
@@ -103,6 +108,10 @@ int main(int argc, char** argv) {
     } catch (const FileError& e) {
         std::cout.flush();
         std::cerr << e.what() << '\n';
+        return kExitError;
+    } catch (const std::bad_alloc&) {
+        std::cout.flush();
+        std::cerr << "yaxpatch: out of memory\n";
         return kExitError;
     } catch (const std::exception& e) {
         std::cout.flush();

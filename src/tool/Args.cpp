@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "BinaryFile.h"
 #include "Paths.h"
+#include "TextUtil.h"
 #include "Tool.h"
 
 namespace yaxtool {
@@ -36,10 +38,10 @@ Args parseArgs(const std::vector<std::string>& words, const std::vector<OptionIn
         for (const auto& s : known)
             if (s.name == word) request = &s;
         if (!request) throw UsageError("unknown option " + word);
-        if (i + 1 >= words.size()) throw UsageError("option " + word + " needs a value");
+        if (!request->flag && i + 1 >= words.size()) throw UsageError("option " + word + " needs a value");
         auto& list = args.options[word];
         if (!list.empty() && !request->repeatable) throw UsageError("option " + word + " given twice");
-        list.push_back(words[++i]);
+        list.push_back(request->flag ? std::string() : words[++i]);
     }
     return args;
 }
@@ -58,7 +60,7 @@ void printRecord(const std::vector<std::string>& fields) {
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i) line += '\t';
-        line += fields[i];
+        line += yax::escapeControlCharacters(fields[i]);
     }
     line += '\n';
     std::fputs(line.c_str(), stdout);
@@ -75,6 +77,22 @@ const yax::DescTables& gameTables() {
     return tables;
 }
 
-void printError(const std::string& text) { std::fprintf(stderr, "yaxtool: %s\n", text.c_str()); }
+void printError(const std::string& text) {
+    std::fprintf(stderr, "yaxtool: %s\n", yax::escapeControlCharacters(text).c_str());
+}
+
+std::vector<yax::FileLock> lockForUpdate(const std::vector<std::string>& paths) {
+    std::vector<yax::FileLock> locks;
+    std::vector<std::string> locked;
+    for (const std::string& path : paths) {
+        // A second lock on a file this process holds would wait for itself.
+        bool held = false;
+        for (const std::string& other : locked) held = held || other == path || yax::sameFile(other, path);
+        if (held) continue;
+        locks.emplace_back(path);
+        locked.push_back(path);
+    }
+    return locks;
+}
 
 }  // namespace yaxtool

@@ -65,6 +65,7 @@ int hogExtract(const Args& args) {
 }
 
 int hogCreate(const Args& args) {
+    const auto locks = lockForUpdate({args.positional[0]});
     yax::HogDocument doc;
     for (std::size_t i = 1; i < args.positional.size(); ++i) yax::addToHogDocument(doc, args.positional[i]);
     yax::saveHogDocument(doc, args.positional[0]);
@@ -72,6 +73,7 @@ int hogCreate(const Args& args) {
 }
 
 int hogAdd(const Args& args) {
+    const auto locks = lockForUpdate({args.positional[0], args.value("-o", args.positional[0])});
     yax::HogDocument doc = yax::openHogDocument(args.positional[0]);
     for (std::size_t i = 1; i < args.positional.size(); ++i) yax::addToHogDocument(doc, args.positional[i]);
     yax::saveHogDocument(doc, args.value("-o", args.positional[0]));
@@ -79,6 +81,7 @@ int hogAdd(const Args& args) {
 }
 
 int hogDelete(const Args& args) {
+    const auto locks = lockForUpdate({args.positional[0], args.value("-o", args.positional[0])});
     yax::HogDocument doc = yax::openHogDocument(args.positional[0]);
     for (std::size_t i = 1; i < args.positional.size(); ++i) {
         const std::string& name = args.positional[i];

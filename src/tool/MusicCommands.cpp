@@ -1,4 +1,5 @@
 // music info (and, with the MIDI converter, to-midi | to-hmp | volume).
+#include "AtomicFile.h"
 #include "BinaryFile.h"
 #include "FileError.h"
 #include "Hmp.h"
@@ -52,12 +53,14 @@ int musicToHmp(const Args& args) {
 }
 
 int musicVolume(const Args& args) {
+    const auto locks = lockForUpdate({args.positional[2]});
     const auto song = readSong(args.positional[0]);
     const auto percent = static_cast<std::uint16_t>(parseNumber(args.positional[1], "PERCENT", 1, 300));
     const auto scaled = yax::ScaleVelocities(*song, percent);
-    yax::BinaryFile out = yax::BinaryFile::create(args.positional[2]);
-    scaled->writeTo(out);
-    out.close();
+    // Read whole before anything is written, so the output may be the input itself.
+    yax::AtomicFile out(args.positional[2]);
+    scaled->writeTo(out.file());
+    out.commit();
     return 0;
 }
 

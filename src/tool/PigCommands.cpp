@@ -5,11 +5,11 @@
 
 #include "BinaryFile.h"
 #include "Bitmap.h"
-#include "Bmp.h"
 #include "FileError.h"
 #include "Paths.h"
 #include "Pig.h"
 #include "PigDocument.h"
+#include "Picture.h"
 #include "ResourceClipboard.h"
 #include "ResourceEdit.h"
 #include "ResourceExport.h"
@@ -61,7 +61,8 @@ int exportImage(const Args& args) {
     const PigDocument doc = openPig(args.positional[0]);
     const yax::TTexture& image =
         *doc.contents.images[resourceIndex(args.positional[1], doc.contents.images.size(), "image")];
-    yax::SaveTextureBMP(location(doc), args.positional[2], image, gameTables().GameColors());
+    const std::string& out = args.positional[2];
+    yax::SaveTexturePicture(location(doc), out, image, gameTables().GameColors(), yax::pictureFormatForName(out));
     return 0;
 }
 
@@ -76,10 +77,11 @@ std::pair<long, long> parsePair(const std::string& text, char separator, const s
 }
 
 int replaceImage(const Args& args) {
+    const auto locks = lockForUpdate({args.positional[0], pigOutput(args)});
     PigDocument doc = openPig(args.positional[0]);
     yax::TTexture& image =
         *doc.contents.images[resourceIndex(args.positional[1], doc.contents.images.size(), "image")];
-    const std::string& bmp = args.positional[2];
+    const std::string& picturePath = args.positional[2];
     yax::ImportChoice choice = yax::defaultImportChoice(image);
     if (args.has("--size")) {
         const auto [w, h] = parsePair(args.value("--size"), 'x', "--size", 1, 320, 1, 200);
@@ -94,12 +96,18 @@ int replaceImage(const Args& args) {
     }
     const std::string problem = yax::imageSizeProblem(image.FrameFlags, choice.width, choice.height);
     if (!problem.empty()) throw ToolError(problem);
-    if (!yax::CheckBMPFile(bmp)) throw ToolError(bmp + ": the image was not replaced");
-    const auto picture = yax::DescDIBFromFile(bmp, gameTables().GameColors());
-    if (!picture) throw ToolError(bmp + ": the image was not replaced");
+    const auto picture = yax::readPictureFile(picturePath, gameTables().GameColors(), args.has("--dither"));
+    if (!picture) throw ToolError(picturePath + ": the image was not replaced");
     yax::replaceTextureImage(image, yax::importedBitmap(*picture, choice));
     savePig(doc, pigOutput(args));
     return 0;
+}
+
+yax::PictureFormat exportFormat(const Args& args) {
+    const std::string format = args.value("--format", "bmp");
+    if (format == "bmp") return yax::PictureFormat::Bmp;
+    if (format == "png") return yax::PictureFormat::Png;
+    throw UsageError("--format must be bmp or png, not \"" + format + "\"");
 }
 
 // Every hundredth resource tells how far the export has come.
@@ -117,13 +125,14 @@ private:
 };
 
 int exportAll(const Args& args) {
+    const yax::PictureFormat format = exportFormat(args);
     const PigDocument doc = openPig(args.positional[0]);
     const std::string& dir = args.positional[1];
     std::filesystem::create_directories(dir);
     std::vector<const yax::TTexture*> images;
     for (const auto& image : doc.contents.images) images.push_back(image.get());
     std::vector<yax::ExportItem> items =
-        yax::imageExportItems(location(doc), images, gameTables().GameColors());
+        yax::imageExportItems(location(doc), images, gameTables().GameColors(), format);
     for (const auto& sound : doc.contents.sounds)
         items.push_back(yax::soundExportItem(location(doc), *sound));
     ExportProgress progress;
@@ -139,6 +148,7 @@ int exportSound(const Args& args) {
 }
 
 int replaceSound(const Args& args) {
+    const auto locks = lockForUpdate({args.positional[0], pigOutput(args)});
     PigDocument doc = openPig(args.positional[0]);
     yax::TSound& sound =
         *doc.contents.sounds[resourceIndex(args.positional[1], doc.contents.sounds.size(), "sound")];
@@ -150,6 +160,7 @@ int replaceSound(const Args& args) {
 }
 
 int adjustVolume(const Args& args) {
+    const auto locks = lockForUpdate({args.positional[0], pigOutput(args)});
     PigDocument doc = openPig(args.positional[0]);
     yax::TSound& sound =
         *doc.contents.sounds[resourceIndex(args.positional[1], doc.contents.sounds.size(), "sound")];
@@ -161,6 +172,7 @@ int adjustVolume(const Args& args) {
 
 int patchCreate(const Args& args) {
     const std::string& out = args.positional[0];
+    const auto locks = lockForUpdate({out});
     const PigDocument source = openPig(args.positional[1]);
     std::vector<const yax::TTexture*> images;
     std::vector<const yax::TSound*> sounds;
@@ -200,8 +212,9 @@ std::vector<Command> pigCommands() {
          pigList},
         {"pig",
          "export-image",
-         "PIG INDEX OUT.bmp",
-         "one image as an 8-bit BMP in the game palette",
+         "PIG INDEX OUT.bmp|OUT.png",
+         "one image as an 8-bit BMP, or (by the name's ending) an indexed PNG, in the game palette; "
+         "the PNG marks index 255 (and 254 for see-through images) transparent",
          {},
          3,
          3,
@@ -216,20 +229,20 @@ std::vector<Command> pigCommands() {
          exportSound},
         {"pig",
          "export",
-         "PIG DIR",
-         "every image as BMP and every sound as WAV under the names the managers propose (frames as "
-         "NAME_NN.bmp)",
-         {},
+         "PIG DIR [--format bmp|png]",
+         "every image as BMP (or PNG) and every sound as WAV under the names the managers propose (frames "
+         "as NAME_NN.bmp)",
+         {{"--format"}},
          2,
          2,
          exportAll},
         {"pig",
          "replace-image",
-         "PIG INDEX IN.bmp [--size WxH] [--offset X,Y] [-o OUT]",
-         "replace an image from a BMP: the whole picture stretched to the image's size (or WxH), or with "
-         "--offset "
-         "the unscaled window of that size at X,Y; then save",
-         {{"--size"}, {"--offset"}, {"-o"}},
+         "PIG INDEX IN.bmp|IN.png [--size WxH] [--offset X,Y] [--dither] [-o OUT]",
+         "replace an image from a BMP or PNG (told apart by content): the whole picture stretched to the "
+         "image's size (or WxH), or with --offset the unscaled window of that size at X,Y; --dither "
+         "dithers true-colour pictures to the palette; then save",
+         {{"--size"}, {"--offset"}, {"--dither", false, true}, {"-o"}},
          3,
          3,
          replaceImage},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DescTables.h"
+#include "FileLock.h"
 
 namespace yaxtool {
 
@@ -28,6 +29,7 @@ public:
 struct OptionInfo {
     std::string name;  // "-o", "--size", ...
     bool repeatable = false;
+    bool flag = false;  // takes no value: present or not
 };
 
 struct Args {
@@ -39,7 +41,7 @@ struct Args {
     const std::vector<std::string>& values(const std::string& name) const;
 };
 
-// Every option takes one value; "--" ends the options.
+// Every option but a flag takes one value; "--" ends the options.
 Args parseArgs(const std::vector<std::string>& words, const std::vector<OptionInfo>& known);
 
 // Whole numbers from the command line, checked against a range.
@@ -72,7 +74,11 @@ const yax::DescTables& gameTables();
 
 // One output record: the fields joined by tabs.
 void printRecord(const std::vector<std::string>& fields);
-// A message on stderr with the program's prefix.
+// A message on stderr with the program's prefix (control characters escaped).
 void printError(const std::string& text);
+
+// Advisory locks on the files a command reads and rewrites, held until the command ends, so
+// that two runs on one file follow each other instead of losing one's work.
+std::vector<yax::FileLock> lockForUpdate(const std::vector<std::string>& paths);
 
 }  // namespace yaxtool

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FileError.h"
+#include "LiveTempFiles.h"
 #include "Reporter.h"
 #include "Tool.h"
 
@@ -40,6 +41,10 @@ void printHelp(const std::vector<Command>& all) {
         "yaxtool: the editor's file operations for scripts.\n"
         "Output is tab-separated, one record a line. Exit status: 0 success, 1 error, 2 usage error.\n"
         "Where -o OUT is allowed and not given, the input file is rewritten (through a temporary file).\n"
+        "Every file is written whole beside its target and then renamed over it: a symbolic link is\n"
+        "followed to its file and keeps pointing there; a file with more than one hard link becomes a\n"
+        "new file under the name given (its other names keep the old contents); a write-protected file\n"
+        "is refused. A file being rewritten is locked: a second run waits a moment, then says it is in use.\n"
         "PIG is a main PIG file (saved as Save Main PIG File As saves it) or a patch file named *.yax\n"
         "(saved as a patch document). INDEX counts images or sounds from 0 in file order.\n"
         "Commands:\n");
@@ -71,7 +76,7 @@ int runCommand(const Command& command, const std::vector<std::string>& words) {
     } catch (const yax::FileError& e) {
         yaxtool::printError(e.what());
     } catch (const std::bad_alloc&) {
-        yaxtool::printError("out of memory");
+        yaxtool::printError("out of memory");  // reads name their file (FileError); this is anything else
     } catch (const std::exception& e) {
         yaxtool::printError(e.what());
     }
@@ -81,6 +86,7 @@ int runCommand(const Command& command, const std::vector<std::string>& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    yax::installTempFileCleanup();
     yax::StderrReporter messages("yaxtool");
     yax::setReporter(&messages);
     std::vector<std::string> words(argv + 1, argv + argc);

@@ -105,8 +105,9 @@ TEST(MusicVolume, InvalidBytesAndTruncatedTracksAreReportedAndSkipped) {
     // F4 is read as the delta time 0x74 before F5, F5 as the delta time 0x75 of the note, which
     // also gets the times before F4 and F5; the cut-off note at the end is dropped.
     EXPECT_EQ(scaled->Tracks[0].Data, cat({hmpDelta(3 + 0x74 + 0x75), {0x90, 60, 127}}));
+    // One report per track for the first bad byte, one for how many more there were.
     EXPECT_EQ(rec.texts(), (std::vector<std::string>{
-                               "Unrecognized MIDI event!", "Unrecognized MIDI event!",
+                               "Unrecognized MIDI event!", "Unrecognized MIDI event! (1 more in track 0 of the song)",
                                "The data of track 0 of the song end inside an event; the rest is ignored."}));
 }
 

@@ -295,6 +295,7 @@ TEST(SaveMainPigAs, AFailedSaveChangesNothing) {
         pig.sounds[0]->DataHandle = Bytes(1000, 3);  // a replaced record keeps its block
         c.spoil(pig, bytes);
         writeFile(dir.file("old.pig"), bytes);
+        pig.stamp = {};  // the file is spoiled behind the reader's back on purpose: no change check
         const std::string before = snapshot(pig);
         try {
             SaveMainPigAs(dir.file("old.pig"), dir.file("target.pig"), pig);

@@ -33,14 +33,15 @@ TEST(BinaryFile, ErrorsNameTheFileTheOperationAndTheReason) {
 TEST(BinaryFile, BufferedWritesKeepPositionAndContent) {
     TempDir dir;
     {
-        BinaryFile f = BinaryFile::create(dir.file("out"));
+        yax::AtomicFile atomic(dir.file("out"));
+        BinaryFile& f = atomic.file();
         f.write("ab", 2);
         EXPECT_EQ(f.position(), 2);
         std::vector<std::uint8_t> big(600000, 7);
         f.write(big);
         f.write("z", 1);
         EXPECT_EQ(f.size(), 600003);
-        f.close();
+        atomic.commit();
     }
     auto bytes = yaxtest::readFile(dir.file("out"));
     ASSERT_EQ(bytes.size(), 600003u);

@@ -134,4 +134,15 @@ bool haveProgram(const std::string& name) {
     return runProcess("sh", {"-c", "command -v " + name + " >/dev/null"}).exitCode == 0;
 }
 
+const yax::GameColorTable& gameColors() {
+    static const yax::DescTables tables = yax::DescTables::load(binDir() + "/yax.dat");
+    return tables.GameColors();
+}
+
+std::vector<Bytes> imageRows(const yax::Dib& dib) {
+    std::vector<Bytes> rows;
+    for (int y = 0; y < dib.height(); ++y) rows.emplace_back(dib.row(y), dib.row(y) + dib.width());
+    return rows;
+}
+
 }  // namespace yaxtest

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Bitmap.h"
+#include "DescTables.h"
 #include "Reporter.h"
 
 namespace yaxtest {
@@ -61,6 +63,11 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
 std::string sourceDir();
 std::string binDir();       // where the programs and yax.dat are built
 std::string testDataDir();  // tests/data
+// The game colours of the built yax.dat.
+const yax::GameColorTable& gameColors();
+// An image's rows, top first, without padding.
+std::vector<Bytes> imageRows(const yax::Dib& dib);
+
 // Whether a program is on PATH (third-party readers used by some tests).
 bool haveProgram(const std::string& name);
 

@@ -1,0 +1,22 @@
+// A test seam in the file layer: the n-th write, fsync, rename or link from now fails with a
+// chosen error, so tests can show what a full disk or a failing device does to every writer
+// without timing or special file systems. Nothing is injected unless a test asks.
+#pragma once
+
+namespace yax {
+
+enum class FileOp { Write, Sync, Rename, Link };
+
+// The `nth` call (counting from 1) of `op` after this one fails with errno `error`.
+void injectFileFault(FileOp op, int nth, int error);
+void clearFileFaults();
+
+// The file layer's system calls, failing where a fault was injected.
+long faultableWrite(int fd, const void* buffer, unsigned long count);
+int faultableFsync(int fd);
+int faultableRename(const char* from, const char* to);
+int faultableLink(const char* from, const char* to);
+// True (errno set) when the next write-like call must fail; for calls that copy in the system.
+bool writeFaultDue();
+
+}  // namespace yax

@@ -1,0 +1,70 @@
+#include "FileLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <thread>
+
+#include "FileError.h"
+
+namespace yax {
+
+namespace {
+
+bool sameFile(int fd, const std::string& path) {
+    struct stat held {}, named {};
+    return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT) return;
+            throwSystemError(path, "lock");
+        }
+        for (;;) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                const int error = errno;
+                ::close(fd);
+                errno = error;
+                throwSystemError(path, "lock");
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ::close(fd);
+                throw FileError(path, "lock", "it is in use by another program");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (sameFile(fd, path)) {
+            fd_ = fd;
+            return;
+        }
+        ::close(fd);  // replaced while we waited: lock the file that is there now
+    }
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        release();
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+void FileLock::release() noexcept {
+    if (fd_ < 0) return;
+    ::close(fd_);  // closing the only descriptor ends the flock
+    fd_ = -1;
+}
+
+}  // namespace yax

@@ -1,0 +1,34 @@
+// An advisory lock (flock) on a file for the whole of a read-modify-write, so that two
+// programs saving the same file one after the other never lose each other's work. A second
+// writer waits a little for the first, then gives up with "is in use by another program".
+// The lock is taken on the file the path names at the moment it is granted: a writer that
+// replaced the file by renaming a new one over it leaves waiting lockers to lock the new one.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace yax {
+
+class FileLock {
+public:
+    static constexpr std::chrono::milliseconds kDefaultWait{5000};
+
+    FileLock() = default;
+    // Locks `path`; a path that names no file yet is not locked (there is nothing to lose).
+    // Throws FileError when another holder keeps it longer than `wait`.
+    explicit FileLock(const std::string& path, std::chrono::milliseconds wait = kDefaultWait);
+    FileLock(FileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    FileLock& operator=(FileLock&& other) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock() { release(); }
+
+    bool locked() const { return fd_ >= 0; }
+    void release() noexcept;
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace yax

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "BinaryFile.h"
@@ -66,6 +68,11 @@ QStringList keys(yaxui::PigDoc& doc) {
     return out;
 }
 
+ino_t inodeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
 std::string shot(QWidget& widget, const QString& name) {
     const QString dir = qEnvironmentVariable("YAX_SCREENSHOT_DIR");
     if (dir.isEmpty()) return "";
@@ -122,6 +129,10 @@ private slots:
         QVERIFY(!(sub2->windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
         shot(*f.form, "pig-patch-windows");
+        f.form->File1->popup(f.form->mapToGlobal(QPoint(0, 20)));
+        QTRY_VERIFY(f.form->File1->isVisible());
+        shot(*f.form->File1, "pig-patch-file-menu");
+        f.form->File1->close();
 
         // The managers are not there yet.
         second->speedImages->click();
@@ -433,6 +444,7 @@ private slots:
         const yax::DescTables tables = yax::DescTables::load(yaxtest::binDir() + "/yax.dat");
         const std::string mainPath = f.files.dir.file("descent.pig");
         const yaxtest::Bytes oldMain = yaxtest::readFile(mainPath);
+        const ino_t oldInode = inodeOf(mainPath);
         yaxtest::TempDir other;
         yaxtest::writeFile(other.file("descent.pig"), oldMain);
 
@@ -473,6 +485,7 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(yaxtest::readFile(mainPath), yaxtest::readFile(other.file("descent.pig")));
         QCOMPARE(yaxtest::readFile(f.files.dir.file("descent.PI~")), oldMain);
+        QCOMPARE(inodeOf(f.files.dir.file("descent.PI~")), oldInode);  // the old file itself, linked
         QVERIFY(yaxtest::readFile(mainPath) != oldMain);
 
         // The main PIG was read again: its records point into the new file and show the patch.

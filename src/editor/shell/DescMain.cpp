@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -23,6 +24,7 @@
 #include "DataFiles.h"
 #include "DescPigF.h"
 #include "DescSpla.h"
+#include "DescText.h"
 #include "DocumentWindow.h"
 #include "Dialogs.h"
 #include "FileError.h"
@@ -717,7 +719,12 @@ void TMainForm::Music1Click() {
 // Image Manager on the main PIG.
 void TMainForm::Images1Click() {
     if (!workspace_->mainPig()) return;
-    showNotAvailable();
+    std::unique_ptr<TTextureForm> form;
+    {
+        HourGlass busy;
+        form = std::make_unique<TTextureForm>(this, *workspace_->mainPig(), *workspace_);
+    }
+    form->exec();
 }
 
 // Sound Manager on the main PIG.
@@ -770,6 +777,18 @@ bool TMainForm::FormCloseQuery() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    // Closing in the middle of a save would ask about, and free, the lists being written.
+    if (gauge_->busy()) {
+        event->ignore();
+        if (!closeAfterSave_) {
+            closeAfterSave_ = true;
+            mainStatusBar->setText("YAX closes when the save has finished.");
+            connect(gauge_, &TSaveGauge::finished, this, [this] { QTimer::singleShot(0, this, &QWidget::close); },
+                    Qt::SingleShotConnection);
+        }
+        return;
+    }
+    closeAfterSave_ = false;
     if (!FormCloseQuery()) {
         event->ignore();
         return;

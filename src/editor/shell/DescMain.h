@@ -170,6 +170,8 @@ private:
     // The "MainHOG" and "MainPIG" settings, kept while no such file is loaded.
     QString mainHogSetting_;
     QString mainPigSetting_;
+    // The window was asked to close while a save was running: it closes when the save ends.
+    bool closeAfterSave_ = false;
     QString iniPath_;
     bool shown_ = false;
     bool destroyed_ = false;

@@ -23,6 +23,7 @@
 #include "About.h"
 #include "DataFiles.h"
 #include "DescPigF.h"
+#include "DescSoun.h"
 #include "DescSpla.h"
 #include "DescText.h"
 #include "DocumentWindow.h"
@@ -730,7 +731,12 @@ void TMainForm::Images1Click() {
 // Sound Manager on the main PIG.
 void TMainForm::Sounds1Click() {
     if (!workspace_->mainPig()) return;
-    showNotAvailable();
+    std::unique_ptr<TSoundForm> form;
+    {
+        yaxui::HourGlass hourGlass;
+        form = std::make_unique<TSoundForm>(this, *workspace_->mainPig(), *workspace_);
+    }
+    form->exec();
 }
 
 // ---- help and About ----

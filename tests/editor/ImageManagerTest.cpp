@@ -95,16 +95,6 @@ void clickRow(TTextureForm& form, int row) {
     form.TextureListT->setCurrentRow(row);  // selects it alone, as a click does
 }
 
-// Runs `act` on the next modal dialog once it is up; a failed check inside still closes it.
-void whenModal(std::function<void(QWidget*)> act) {
-    QTimer::singleShot(0, [act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
-        act(modal);
-        if (modal->isVisible()) static_cast<QDialog*>(modal)->reject();
-    });
-}
-
 // A 24-bit BMP whose pixel (x, y) has the colour colorAt(x, y).
 void write24BitBmp(const std::string& path, int w, int h, const std::function<QRgb(int, int)>& colorAt) {
     yax::Dib dib;

@@ -641,11 +641,11 @@ private slots:
         ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
-        for (QAction* action : {form->newHogFile2, form->Images2, form->Other2}) {
+        for (QAction* action : {form->newHogFile2, form->Other2}) {
             action->trigger();
             QCOMPARE(dlg.log().last(), QString("information: Not available yet."));
         }
-        QCOMPARE(dlg.shown.size(), 3);
+        QCOMPARE(dlg.shown.size(), 2);
     }
 
     void helpOpensTheContextOfWhereF1IsPressed() {

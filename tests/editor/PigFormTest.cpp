@@ -1,5 +1,7 @@
 // The PIG patch document window: opening, saving and closing through the main window, the
 // pop-up Paste and its clipboard rules, and applying a patch to the main PIG from the editor.
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QLabel>
 #include <QMdiArea>
@@ -7,15 +9,16 @@
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
-#include <sys/stat.h>
-
 #include <filesystem>
 
 #include "BinaryFile.h"
 #include "Bitmap.h"
 #include "DescPigF.h"
+#include "DescSoun.h"
+#include "DescText.h"
 #include "EditorTestSupport.h"
 #include "Help.h"
+#include "ListBoxT.h"
 #include "Pig.h"
 #include "PigBuilder.h"
 #include "ResourceClipboard.h"
@@ -59,6 +62,26 @@ void copyMainSounds(yaxui::Workspace& ws, std::initializer_list<int> indexes) {
     std::vector<const yax::TSound*> chosen;
     for (int i : indexes) chosen.push_back(pig.sounds()[i].get());
     ws.clipboard().copySounds(yax::location(pig.core()), chosen);
+}
+
+// The row of a manager's list that shows the resource of this name.
+int rowNamed(const TListBoxTabs& list, const QString& name) {
+    for (int row = 0; row < list.count(); ++row)
+        for (const QString& column : list.lineText(row).split('\t'))
+            if (column.trimmed() == name) return row;
+    return -1;
+}
+
+// Copy in a manager: the lines of these names selected, as clicks and Ctrl+clicks do.
+bool copyLines(TListBoxTabs& list, const QStringList& names, const std::function<void()>& copy) {
+    QList<int> rows;
+    for (const QString& name : names) rows << rowNamed(list, name);
+    if (rows.contains(-1)) return false;
+    list.clearSelection();
+    list.setCurrentRow(rows.first());
+    for (int row : rows) list.selectRow(row);
+    copy();
+    return true;
 }
 
 QStringList keys(yaxui::PigDoc& doc) {
@@ -133,12 +156,6 @@ private slots:
         QTRY_VERIFY(f.form->File1->isVisible());
         shot(*f.form->File1, "pig-patch-file-menu");
         f.form->File1->close();
-
-        // The managers are not there yet.
-        second->speedImages->click();
-        second->speedSounds->click();
-        QCOMPARE(f.dlg.log(),
-                 QStringList({"information: Not available yet.", "information: Not available yet."}));
 
         // The last window closed takes the patch commands with it.
         f.form->ClientArea->closeAllSubWindows();
@@ -326,6 +343,8 @@ private slots:
             copyMainImages(ws, {1});
             ws.notifyClipboardChanged();
             QTest::keyClick(&window, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyRelease(&window, Qt::Key_Control);  // no Ctrl held for the tests after this one
+            QCOMPARE(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
             QCOMPARE(window.pigDoc().count(), std::size_t(2));
             window.PopupMenu1->popup(window.mapToGlobal(QPoint(100, 10)));
             QTRY_VERIFY(window.PopupMenu1->isVisible());
@@ -333,6 +352,69 @@ private slots:
             window.PopupMenu1->close();
         }
         window.document().setModified(false);
+    }
+
+    // Copy in the main PIG's managers, Paste in the patch window; the managers on the patch
+    // document offer Paste only for their own kind, also after the source manager closed.
+    void theManagersOpenOnThePatchAndTheClipboardCrossesWindows() {
+        MainFixture f;
+        yaxui::Workspace& ws = f.ws();
+        {
+            TTextureForm images(f.form.get(), *ws.mainPig(), ws);
+            images.setCategory(7);  // Other: the fixture's names have no description
+            QVERIFY(copyLines(*images.TextureListT, {"img3", "img4"}, [&] { images.Copy1Click(); }));
+        }
+        QCOMPARE(ws.clipboard().ClipboardKind, 'I');
+        f.form->newPigFile2->trigger();
+        TPigForm* window = f.active();
+        window->PopupMenu1Popup();
+        QVERIFY(window->Paste1->isEnabled());
+        window->Paste1Click();
+        QCOMPARE(keys(window->pigDoc()), QStringList({"img3000", "img4000"}));
+
+        bool imagePaste = false, soundPaste = true;
+        int listed = -1;
+        whenModal([&](QWidget* dialog) {
+            auto* manager = qobject_cast<TTextureForm*>(dialog);
+            if (!manager) return;
+            imagePaste = manager->Paste1->isEnabled();
+            manager->setCategory(7);
+            listed = manager->TextureListT->count();
+            // Delete in the patch's own Image Manager: the count follows.
+            manager->TextureListT->setCurrentRow(rowNamed(*manager->TextureListT, "img4"));
+            f.dlg.answer(Answer::Yes);
+            manager->Delete1Click();
+        });
+        window->speedImages->click();
+        QCOMPARE(listed, 2);
+        QVERIFY(imagePaste);
+        QCOMPARE(keys(window->pigDoc()), QStringList({"img3000"}));
+        QCOMPARE(window->numPigRes->text(), QString("1"));
+        whenModal([&](QWidget* dialog) {
+            if (auto* manager = qobject_cast<TSoundForm*>(dialog)) soundPaste = manager->Paste1->isEnabled();
+        });
+        window->speedSounds->click();
+        QVERIFY(!soundPaste);  // images on the clipboard
+
+        {
+            TSoundForm sounds(f.form.get(), *ws.mainPig(), ws);
+            sounds.setShowItem(5);
+            QVERIFY(copyLines(*sounds.soundList, {"snd6"}, [&] { sounds.Copy1Click(); }));
+        }
+        window->PopupMenu1Popup();
+        QVERIFY(window->Paste1->isEnabled());
+        whenModal([&](QWidget* dialog) {
+            if (auto* manager = qobject_cast<TSoundForm*>(dialog)) {
+                soundPaste = manager->Paste1->isEnabled();
+                manager->Paste1Click();
+            }
+        });
+        window->speedSounds->click();
+        QVERIFY(soundPaste);
+        QCOMPARE(keys(window->pigDoc()), QStringList({"img3000", "snd6"}));
+        QCOMPARE(window->numPigRes->text(), QString("2"));
+        QVERIFY(window->document().isModified());
+        window->document().setModified(false);
     }
 
     void saveAsPresetsAndSaveTakeTheNewName() {
@@ -435,7 +517,7 @@ private slots:
         if (!closes) f.active()->document().setModified(false);
     }
 
-    // Copy images and a sound from the main PIG (one image replaced there, never saved), paste
+    // Copy images and a sound in the main PIG's managers (one image replaced there, never saved), paste
     // into a new patch document, save it and apply it from the editor: the result is the file
     // yaxpatch makes of a copy, the old file is the backup, and the reloaded main PIG shows the
     // new image and sound pixel for pixel and sample for sample.
@@ -459,10 +541,19 @@ private slots:
 
         f.form->newPigFile2->trigger();
         TPigForm* window = f.active();
-        copyMainImages(f.ws(), {7, 9});
+        {
+            TTextureForm images(f.form.get(), *pig, f.ws());
+            images.setCategory(7);
+            QVERIFY(copyLines(*images.TextureListT, {"img7", "img9"}, [&] { images.Copy1Click(); }));
+        }
         window->Paste1Click();
-        copyMainSounds(f.ws(), {2});
+        {
+            TSoundForm sounds(f.form.get(), *pig, f.ws());
+            sounds.setShowItem(5);
+            QVERIFY(copyLines(*sounds.soundList, {"snd2"}, [&] { sounds.Copy1Click(); }));
+        }
         window->Paste1Click();
+        QCOMPARE(keys(window->pigDoc()), QStringList({"img7000", "img9000", "snd2"}));
 
         // Save the patch first (Yes, then Save As); the main PIG's own change is given up (No).
         const QString patchPath = f.files.path("road.yax");

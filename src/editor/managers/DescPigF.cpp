@@ -8,7 +8,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QToolButton>
+#include <memory>
 
+#include "DescSoun.h"
+#include "DescText.h"
 #include "HourGlass.h"
 #include "Paths.h"
 #include "ResourceClipboard.h"
@@ -24,9 +27,19 @@ constexpr int kClientWidth = 417;
 constexpr int kClientHeight = 20;
 constexpr int kHelpContext = 103;
 const char* const kPatchFilter = "PIG patch files (*.yax)|*.yax";
-const char* const kNotAvailable = "Not available yet.";
 
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
+
+// A manager on the document, shown modally and gone when it closes.
+template <class Manager>
+void runManager(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& workspace) {
+    std::unique_ptr<Manager> form;
+    {
+        HourGlass hourGlass;
+        form = std::make_unique<Manager>(owner, doc, workspace);
+    }
+    form->exec();
+}
 
 QToolButton* speedButton(QWidget* parent, const char* name, const QString& hint, SpeedGlyph glyph, int x) {
     auto* button = new QToolButton(parent);
@@ -196,12 +209,12 @@ void TPigForm::FormShow() {
 // ---- the managers ----
 
 void TPigForm::speedImagesClick() {
-    dialogs().information(kNotAvailable);
+    runManager<TTextureForm>(this, pigDoc(), workspace());
     updateCount();
 }
 
 void TPigForm::speedSoundsClick() {
-    dialogs().information(kNotAvailable);
+    runManager<TSoundForm>(this, pigDoc(), workspace());
     updateCount();
 }
 

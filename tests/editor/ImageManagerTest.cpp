@@ -24,6 +24,7 @@
 #include "ListBoxT.h"
 #include "PigBuilder.h"
 #include "PigDocument.h"
+#include "Png.h"
 #include "ResourceClipboard.h"
 #include "Settings.h"
 #include "Workspace.h"
@@ -102,13 +103,6 @@ void write24BitBmp(const std::string& path, int w, int h, const std::function<QR
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) picture.setPixel(x, y, colorAt(x, y));
     QVERIFY(picture.save(q(path), "BMP"));
-}
-
-void saveShot(QWidget& widget, const QString& name) {
-    const QString dir = qEnvironmentVariable("YAX_SCREENSHOT_DIR");
-    if (dir.isEmpty()) return;
-    QDir().mkpath(dir);
-    widget.grab().save(dir + "/" + name + ".png");
 }
 
 QRgb gameColor(const yax::GameColorTable& colors, int index) {
@@ -252,7 +246,7 @@ private slots:
         form.BtnSave->click();
         QCOMPARE(f.dlg.shown[0].file.fileName, QString("abc_01.bmp"));
         QCOMPARE(f.dlg.shown[0].file.title, QString("Save image"));
-        QCOMPARE(f.dlg.shown[0].file.filter, QString("Bitmaps (*.bmp)|*.bmp"));
+        QCOMPARE(f.dlg.shown[0].file.filter, QString("Bitmaps (*.bmp)|*.bmp|PNG images (*.png)|*.png"));
         QCOMPARE(f.dlg.shown[1].text, QString("Do you want to save all animation frames\rof this image?"));
         QCOMPARE(f.dlg.shown[2].text, QString("2 frames saved to disk (abc_01 to abc_02)."));
         QVERIFY(QFile::exists(out + "/abc_01.bmp") && QFile::exists(out + "/abc_02.bmp"));
@@ -290,7 +284,7 @@ private slots:
         form.setCategory(0);
         form.TextureListT->selectAll();
         QCOMPARE(form.SelCount(), 2);
-        whenModal([](QWidget* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
+        whenModal([](QDialog* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
         form.BtnSave->click();
         QCOMPARE(f.dlg.log().last(), QString("information: 2 images saved to disk."));
         QStringList written = QDir(out).entryList(QDir::Files);
@@ -308,7 +302,7 @@ private slots:
         }
         form.TextureListT->selectAll();
         f.dlg.shown.clear();
-        whenModal([](QWidget* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
+        whenModal([](QDialog* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
         form.BtnSave->click();
         QCOMPARE(f.dlg.shown.size(), 3);
         QVERIFY(f.dlg.shown[0].text.contains("not a plain file name"));
@@ -330,7 +324,7 @@ private slots:
         const QString mainLine = form.TextureListT->lineText(0);
         clickRow(form, 2);  // frame 2
         f.dlg.choose(q(bmp));
-        whenModal([](QWidget* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
+        whenModal([](QDialog* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
         form.BtnReplace->click();
         QVERIFY(f.doc->isModified());
         QCOMPARE(form.TextureListT->count(), 4);
@@ -354,7 +348,7 @@ private slots:
         form.setCategory(4);
         auto replaceAt = [&](int width, int height) {
             f.dlg.choose(q(bmp));
-            whenModal([=](QWidget* modal) {
+            whenModal([=](QDialog* modal) {
                 auto* newT = static_cast<TNewTForm*>(modal);
                 newT->xSpin->setValue(width);
                 newT->ySpin->setValue(height);
@@ -405,6 +399,39 @@ private slots:
         QVERIFY(other.Paste1->isEnabled());
         other.Paste1->trigger();
         QCOMPARE(patch->images().size(), std::size_t(1));
+    }
+
+    void picturesGoOutAndComeInAsPngByNameAndContent() {
+        Fixture f({image("door1", 0, 6, 3, 40), image("door5", 0x40, 2, 2, 1), image("door5", 0x41, 2, 2, 2)},
+                  false);
+        TTextureForm form(nullptr, *f.doc, f.ws);
+        form.setCategory(4);
+        const QString still = f.files.path("door1.png");
+        clickRow(form, 0);
+        f.dlg.choose(still);
+        form.BtnSave->click();
+        QVERIFY(yax::isPngFile(s(still)));
+        const yax::Dib back = yax::readPngFile(s(still), f.ws.gameColors());
+        const yax::Dib original =
+            yax::BuildTextureDIB(yax::location(f.doc->core()), *f.find("door1000"), f.ws.gameColors());
+        QCOMPARE(yaxui::paletteImage(back), yaxui::paletteImage(original));  // padding aside
+        clickRow(form, 1);
+        f.dlg.choose(f.files.path("door5_01.png"));
+        f.dlg.answer(yaxui::Answer::Yes);
+        form.BtnSave->click();
+        QVERIFY(yax::isPngFile(f.files.dir.file("door5_02.png")));
+
+        // Replace from that PNG: its game-palette indices come back exactly.
+        yaxui::PigDoc* patch = f.ws.newPatchDocument();
+        patch->images().push_back(std::make_unique<yax::TTexture>(*f.find("door1000")));
+        patch->images().back()->DataHandle = original.pixels;  // any data of the right size
+        patch->images().back()->DataHandle->resize(18);
+        TTextureForm other(nullptr, *patch, f.ws);
+        other.setCategory(4);
+        f.dlg.choose(still);
+        whenModal([](QDialog* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
+        other.BtnReplace->click();
+        QCOMPARE(yaxui::paletteImage(back), other.paintBox1->picture());
     }
 
     void theFilterFindsNamesAndDescriptionsInEveryCategory() {
@@ -483,7 +510,7 @@ private slots:
         const std::string red = f.files.dir.file("red.bmp");
         write24BitBmp(red, 4, 4, [](int, int) { return qRgb(250, 0, 0); });
         f.dlg.choose(q(red));
-        whenModal([](QWidget* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
+        whenModal([](QDialog* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
         form.BtnReplace->click();
         QCOMPARE(form.paintBox1->picture().pixelIndex(0, 0), 200);
         yax::ColorMatcher datMatch(datColors);
@@ -546,7 +573,7 @@ private slots:
         form.setCategory(4);
         const yax::TTexture before = *f.find("door1000");
         f.dlg.choose(q(bmp));
-        whenModal([](QWidget* modal) { modal->findChild<QPushButton*>("btnCancel")->click(); });
+        whenModal([](QDialog* modal) { modal->findChild<QPushButton*>("btnCancel")->click(); });
         form.BtnReplace->click();
         const yax::TTexture& after = *f.find("door1000");
         QVERIFY(!f.doc->isModified());
@@ -570,7 +597,7 @@ private slots:
         ScriptedDialogs dlg;
         auto main = startMainForm(ws.options());
         bool seen = false;
-        whenModal([&](QWidget* modal) {
+        whenModal([&](QDialog* modal) {
             auto* form = qobject_cast<TTextureForm*>(modal);
             seen = form && form->windowTitle() == "Image Manager - " + ws.path("descent.pig");
             if (form) QVERIFY(!form->Delete1->isEnabled());
@@ -600,7 +627,7 @@ private slots:
             }
         };
         showFirst([](const yax::TTexture& t) { return t.FrameFlags == 0 && t.Width >= 32 && !t.Flags; });
-        saveShot(form, "image-manager-still");
+        QVERIFY(saveScreenshot(form, "image-manager-still"));
         // The preview's centre pixel is the game colour of the image's centre pixel.
         const QImage picture = form.paintBox1->picture();
         const QImage shown = form.paintBox1->grab().toImage();
@@ -610,10 +637,10 @@ private slots:
         showFirst([](const yax::TTexture& t) { return t.FrameFlags == 0x40; });
         QVERIFY(form.FrameCount() > 1);
         form.btnExpand->click();
-        saveShot(form, "image-manager-animation");
+        QVERIFY(saveScreenshot(form, "image-manager-animation"));
         showFirst([](const yax::TTexture& t) { return (t.Flags & 1) && t.isCompressed(); });
         form.paintBox1->setZoom(4);
-        saveShot(form, "image-manager-sprite-zoom4");
+        QVERIFY(saveScreenshot(form, "image-manager-sprite-zoom4"));
         form.paintBox1->setZoom(1);
 
         // The Imported bitmap dialog on a picture of the demo's own colours.
@@ -623,7 +650,7 @@ private slots:
                          q(bmp), ws.gameColors());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        saveShot(dialog, "imported-bitmap");
+        QVERIFY(saveScreenshot(dialog, "imported-bitmap"));
     }
 };
 

@@ -635,19 +635,6 @@ private slots:
         form->Resources1->close();
     }
 
-    void commandsOfLaterWindowsSayTheyAreNotAvailable() {
-        Workspace ws;
-        ws.writeMainFiles();
-        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
-        ScriptedDialogs dlg;
-        auto form = startMainForm(ws.options());
-        for (QAction* action : {form->newHogFile2, form->Other2}) {
-            action->trigger();
-            QCOMPARE(dlg.log().last(), QString("information: Not available yet."));
-        }
-        QCOMPARE(dlg.shown.size(), 2);
-    }
-
     void helpOpensTheContextOfWhereF1IsPressed() {
         Workspace ws;
         ScriptedDialogs dlg;

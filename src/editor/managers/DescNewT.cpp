@@ -16,6 +16,7 @@
 #include "Bmp.h"
 #include "HourGlass.h"
 #include "ImageView.h"
+#include "Picture.h"
 #include "UserOperation.h"
 
 namespace {
@@ -263,7 +264,7 @@ TNewTForm::TNewTForm(QWidget* owner, const yax::TTexture& replaceTarget, const Q
 TNewTForm::~TNewTForm() = default;
 
 void TNewTForm::FormCreate() {
-    src_ = yax::DescDIBFromFile(ImportFileName.toStdString(), colors_);
+    src_ = yax::readPictureFile(ImportFileName.toStdString(), colors_);
     offScreenSize->setText(src_ ? sizeText(src_->width(), src_->height()) : "");
     oldBitmapSize->setText(sizeText(ReplaceTarget.Width, ReplaceTarget.Height));
     const yax::ImportChoice defaults = yax::defaultImportChoice(ReplaceTarget);

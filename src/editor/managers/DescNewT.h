@@ -42,7 +42,8 @@ private:
 class TNewTForm : public QDialog {
     Q_OBJECT
 public:
-    // The picture is read from importFileName (which passed CheckBMPFile) and matched to `colors`.
+    // The picture is read from importFileName (a BMP file that passed CheckBMPFile, or a PNG file)
+    // and matched to `colors`.
     TNewTForm(QWidget* owner, const yax::TTexture& replaceTarget, const QString& importFileName,
               const yax::GameColorTable& colors);
     ~TNewTForm() override;

@@ -28,8 +28,10 @@
 #include "ListBoxT.h"
 #include "ListLines.h"
 #include "Paths.h"
+#include "Picture.h"
 #include "Pig.h"
 #include "PigDoc.h"
+#include "Png.h"
 #include "ResourceClipboard.h"
 #include "ResourceEdit.h"
 #include "ResourceExport.h"
@@ -48,7 +50,8 @@ constexpr QRgb kPreviewGrey = qRgb(128, 128, 128);
 const char* const kCategoryCaptions[8] = {"&Items",           "&Weapons/Ammo", "&Cockpit info",
                                           "&Floors/Ceilings", "W&alls/Doors",  "Ro&bot textures",
                                           "&Effects",         "O&ther"};
-const char* const kBitmapFilter = "Bitmaps (*.bmp)|*.bmp";
+// The name's ending chooses the format a picture is saved in; a picked file is read by its content.
+const char* const kBitmapFilter = "Bitmaps (*.bmp)|*.bmp|PNG images (*.png)|*.png";
 
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
 std::string str(const QString& text) { return text.toStdString(); }
@@ -584,18 +587,20 @@ QString TTextureForm::lineFileName(int row) const { return qstr(plainFileName(re
 void TTextureForm::SaveImageOrFrames(int row, const QString& fileName, bool message) {
     const yax::TTexture* texture = textureAt(row);
     const yax::PigFileLocation pig = yax::location(doc_.core());
+    const std::string path = str(fileName);
+    const yax::PictureFormat format = yax::pictureFormatForName(path);
     if (!isAnimationMain(row)) {
-        yax::SaveTextureBMP(pig, str(fileName), *texture, workspace_.gameColors());
+        yax::SaveTexturePicture(pig, path, *texture, workspace_.gameColors(), format);
         return;
     }
-    const std::string path = str(fileName);
     const std::string dir = yax::directoryPart(path);
     const std::string name = path.substr(dir.size());
     const std::string base = frameBaseOfChosenName(name.size() > 4 ? name.substr(0, name.size() - 4) : "");
     const std::vector<yax::TTexture*> frames = framesOf(texture);
     for (const yax::TTexture* frame : frames)
-        yax::SaveTextureBMP(pig, dir + yax::frameFileName(base, frame->FrameFlags), *frame,
-                            workspace_.gameColors());
+        yax::SaveTexturePicture(
+            pig, dir + yax::withPictureExtension(yax::frameFileName(base, frame->FrameFlags), format), *frame,
+            workspace_.gameColors(), format);
     if (message) {
         const int n = static_cast<int>(frames.size());
         dialogs().information(QString("%1 frames saved to disk (%2_01 to %2_%3).")
@@ -664,7 +669,9 @@ void TTextureForm::BtnReplaceClick() {
     yax::TTexture* target = textureAt(row);
     const bool frameLine = isFrameLine(row);
     const QString ImportFileName = dialogs().openFile(bitmapDialog("OpenBMPDlg", "Replace image with:"));
-    if (ImportFileName.isEmpty() || !yax::CheckBMPFile(str(ImportFileName))) return TextureListT->setFocus();
+    if (ImportFileName.isEmpty() ||
+        (!yax::isPngFile(str(ImportFileName)) && !yax::CheckBMPFile(str(ImportFileName))))
+        return TextureListT->setFocus();
 
     std::unique_ptr<TNewTForm> dialog;
     {

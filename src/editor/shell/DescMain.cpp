@@ -21,7 +21,10 @@
 #include <QVBoxLayout>
 
 #include "About.h"
+#include "DescHogF.h"
+#include "DescOthe.h"
 #include "DataFiles.h"
+#include "DescMusi.h"
 #include "DescPigF.h"
 #include "DescSoun.h"
 #include "DescSpla.h"
@@ -539,7 +542,7 @@ void TMainForm::recentFileClick(int place) {
     QString refusal;
     if (type == "HOG") {
         if (yax::IsHogFile(str(name)))
-            showNotAvailable();
+            openHogDocument(name);
         else
             refusal = name + " is not a HOG file";
     }
@@ -606,9 +609,27 @@ void TMainForm::updateDocumentCommands() {
 
 // ---- HOG documents ----
 
-void TMainForm::newHogFile2Click() { showNotAvailable(); }
+void TMainForm::newHogFile2Click() {
+    yaxui::HogDoc* doc = workspace_->newHogDocument();
+    showDocumentWindow(new THogForm(*workspace_, *doc));
+}
 
-void TMainForm::openHogFile2Click() { showNotAvailable(); }
+void TMainForm::openHogFile2Click() {
+    const QString chosen = dialogs().openFile(fileDialog("openHogDlg", "Open HOG file", "HOG files (*.hog)|*.hog"));
+    if (chosen.isEmpty() || !yax::IsHogFile(str(chosen))) return;
+    openHogDocument(chosen);
+}
+
+void TMainForm::openHogDocument(const QString& path) {
+    if (path == MainHogPath()) {
+        dialogs().information("Opening the current main HOG file is not allowed");
+        return;
+    }
+    if (focusDocument(path, yaxui::Document::Kind::Hog)) return;
+    yaxui::HogDoc* doc = workspace_->openHogDocument(path);
+    showDocumentWindow(new THogForm(*workspace_, *doc));
+    workspace_->noteRecentFile(path);
+}
 
 void TMainForm::saveHogFile2Click() {
     TDocumentWindow* window = activeDocumentWindow();
@@ -708,13 +729,23 @@ void TMainForm::showNotAvailable() { dialogs().information(kNotAvailable); }
 // HOG Manager on the main HOG.
 void TMainForm::Other1Click() {
     if (!workspace_->mainHog()) return;
-    showNotAvailable();
+    std::unique_ptr<THogResForm> form;
+    {
+        HourGlass hourGlass;
+        form = std::make_unique<THogResForm>(this, *workspace_->mainHog(), *workspace_);
+    }
+    form->exec();
 }
 
 // Music Manager on the main HOG.
 void TMainForm::Music1Click() {
     if (!workspace_->mainHog()) return;
-    showNotAvailable();
+    std::unique_ptr<TMusicForm> manager;
+    {
+        yaxui::HourGlass hourGlass;
+        manager = std::make_unique<TMusicForm>(this, *workspace_->mainHog(), *workspace_);
+    }
+    manager->exec();
 }
 
 // Image Manager on the main PIG.

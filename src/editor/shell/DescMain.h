@@ -175,4 +175,6 @@ private:
     QString iniPath_;
     bool shown_ = false;
     bool destroyed_ = false;
+    // Opens a HOG file as a document window, or focuses the one already open.
+    void openHogDocument(const QString& path);
 };

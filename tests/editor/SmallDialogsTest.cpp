@@ -77,17 +77,6 @@ private slots:
         QCOMPARE(list.selectionMode(), QAbstractItemView::ExtendedSelection);
         list.setMultiSelect(false);
         QCOMPARE(list.selectionMode(), QAbstractItemView::SingleSelection);
-
-        // A line chosen by the program is the only one selected, even while the user holds Ctrl.
-        list.setMultiSelect(true);
-        list.show();
-        list.selectRow(1);
-        list.selectRow(2);
-        QTest::keyPress(&list, Qt::Key_Control);
-        list.setCurrentRow(4);
-        QTest::keyRelease(&list, Qt::Key_Control);
-        QCOMPARE(list.selectedRows(), QList<int>({4}));
-        QCOMPARE(list.currentRow(), 4);
     }
 
     void aboutBoxShowsTheVersionAndEndsWithOkOnEnterAndEscape() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "AtomicFile.h"
 #include "FileError.h"
 #include "Hog.h"
 #include "HogDocument.h"
@@ -48,6 +49,8 @@ int hogExtract(const Args& args) {
             }
         }
     }
+    // Each file is renamed into place whole; the folder's file system is flushed once at the end.
+    yax::DeferredSync deferred;
     for (const yax::THogDirEntry* entry : chosen) {
         if (!yax::isSafeFileName(entry->Name)) {
             printError("entry \"" + entry->Name + "\" is not a plain file name; not written outside " + dir);
@@ -60,6 +63,12 @@ int hogExtract(const Args& args) {
             printError(e.what());  // a damaged entry does not stop the others
             ++failures;
         }
+    }
+    try {
+        deferred.finish();
+    } catch (const yax::FileError& e) {
+        printError(e.what());
+        ++failures;
     }
     return failures ? 1 : 0;
 }

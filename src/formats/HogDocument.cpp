@@ -16,12 +16,29 @@ std::string hogEntryNameForFile(const std::string& path) {
 
 void saveHogEntryToFile(const THogDirEntry& entry, const MusicList& songs, const std::string& hogPath,
                         const std::string& target) {
-    refuseToReplaceSource(target, hogPath);
+    HogEntrySaver(hogPath, songs).save(entry, target);
+}
+
+bool HogEntrySaver::openHog() {
+    if (!tried_ && !hogPath_.empty()) {
+        tried_ = true;
+        try {
+            hog_ = BinaryFile::openRead(hogPath_);
+            hogStamp_ = hog_.stamp();
+        } catch (const FileError&) {
+            // Reported only when an entry needs data from it.
+        }
+    }
+    return hog_.isOpen();
+}
+
+void HogEntrySaver::save(const THogDirEntry& entry, const std::string& target) {
+    if (openHog()) refuseToReplaceSource(target, hogStamp_);
     if (entry.isReplaced() && entry.SourcePath != THogDirEntry::kSongInMemory)
         refuseToReplaceSource(target, entry.SourcePath);
     AtomicFile atomic(target);
     BinaryFile& out = atomic.file();
-    const TMusic* song = entry.isSong() ? FindSong(songs, entry.Name) : nullptr;
+    const TMusic* song = entry.isSong() ? FindSong(songs_, entry.Name) : nullptr;
     if (song && song->Song) {
         // A song held in memory has no file to copy from: it is written as a HOG save writes it.
         song->Song->writeTo(out);
@@ -31,9 +48,9 @@ void saveHogEntryToFile(const THogDirEntry& entry, const MusicList& songs, const
     } else {
         if (entry.SourcePath == THogDirEntry::kSongInMemory)
             throw FileError(target, "save", "entry \"" + entry.Name + "\" has no song in memory");
-        BinaryFile source = BinaryFile::openRead(hogPath);
-        source.seek(entry.DataPos);
-        copyBytes(source, out, entry.Size);
+        if (!openHog()) hog_ = BinaryFile::openRead(hogPath_);  // throws the reason it cannot be read
+        hog_.seek(entry.DataPos);
+        copyBytes(hog_, out, entry.Size);
     }
     atomic.commit();
 }

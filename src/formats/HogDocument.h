@@ -22,6 +22,22 @@ std::string hogEntryNameForFile(const std::string& path);
 void saveHogEntryToFile(const THogDirEntry& entry, const MusicList& songs, const std::string& hogPath,
                         const std::string& target);
 
+// saveHogEntryToFile for many entries of one HOG file (an extraction, a multiple Save): the
+// HOG file is opened once, when the first entry needs it, and kept open.
+class HogEntrySaver {
+public:
+    HogEntrySaver(std::string hogPath, const MusicList& songs) : hogPath_(std::move(hogPath)), songs_(songs) {}
+    void save(const THogDirEntry& entry, const std::string& target);
+
+private:
+    bool openHog();
+    std::string hogPath_;
+    const MusicList& songs_;
+    BinaryFile hog_;
+    Stamp hogStamp_;
+    bool tried_ = false;
+};
+
 struct HogAddResult {
     THogDirEntry* entry = nullptr;
     bool added = false;  // false: an entry of that name was replaced in place

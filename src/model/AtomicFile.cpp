@@ -140,6 +140,12 @@ void refuseToReplaceSource(const std::string& target, const std::string& source)
         throw FileError(target, "replace", "it is the file being read");
 }
 
+void refuseToReplaceSource(const std::string& target, const Stamp& source) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && st.st_dev == source.device && st.st_ino == source.inode)
+        throw FileError(target, "replace", "it is the file being read");
+}
+
 void syncDirectoryOf(const std::string& path) {
     std::string dir = directoryPart(path);
     if (dir.empty()) dir = ".";

@@ -51,6 +51,7 @@ int hogExtract(const Args& args) {
     }
     // Each file is renamed into place whole; the folder's file system is flushed once at the end.
     yax::DeferredSync deferred;
+    yax::HogEntrySaver saver(hogPath, doc.Songs);
     for (const yax::THogDirEntry* entry : chosen) {
         if (!yax::isSafeFileName(entry->Name)) {
             printError("entry \"" + entry->Name + "\" is not a plain file name; not written outside " + dir);
@@ -58,7 +59,7 @@ int hogExtract(const Args& args) {
             continue;
         }
         try {
-            yax::saveHogEntryToFile(*entry, doc.Songs, hogPath, dir + entry->Name);
+            saver.save(*entry, dir + entry->Name);
         } catch (const yax::FileError& e) {
             printError(e.what());  // a damaged entry does not stop the others
             ++failures;

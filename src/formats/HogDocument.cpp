@@ -1,6 +1,7 @@
 #include "HogDocument.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "AtomicFile.h"
 #include "BinaryFile.h"
@@ -55,8 +56,30 @@ void HogEntrySaver::save(const THogDirEntry& entry, const std::string& target) {
     atomic.commit();
 }
 
-HogAddResult addOrReplaceHogEntry(HogEntryList& entries, MusicList& songs, const std::string& path,
-                                  std::vector<std::string>* levels) {
+namespace {
+
+// The first entry and the first song record of each name, for adding many files in one go.
+struct HogNameIndex {
+    std::unordered_map<std::string, THogDirEntry*> entries;
+    std::unordered_map<std::string, TMusic*> songs;
+
+    HogNameIndex(const HogEntryList& entryList, const MusicList& songList) {
+        for (const auto& e : entryList) entries.emplace(e->Name, e.get());
+        for (const auto& m : songList) songs.emplace(m->Name, m.get());
+    }
+};
+
+THogDirEntry* findEntry(const HogEntryList& entries, const std::string& name, HogNameIndex* index) {
+    if (index) {
+        auto found = index->entries.find(name);
+        return found == index->entries.end() ? nullptr : found->second;
+    }
+    auto found = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e->Name == name; });
+    return found == entries.end() ? nullptr : found->get();
+}
+
+HogAddResult addOrReplace(HogEntryList& entries, MusicList& songs, const std::string& path,
+                          std::vector<std::string>* levels, HogNameIndex* index) {
     const std::int64_t size = fileSize(path);
     if (size > INT32_MAX) throw FileError(path, "add", "the file is too large for a HOG entry");
     const std::string name = hogEntryNameForFile(path);
@@ -65,9 +88,8 @@ HogAddResult addOrReplaceHogEntry(HogEntryList& entries, MusicList& songs, const
     if (isSongName(name)) song = THMPFile::CreateFromFile(path, 0);
 
     HogAddResult result;
-    auto found = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e->Name == name; });
-    if (found != entries.end()) {
-        result.entry = found->get();
+    if (THogDirEntry* found = findEntry(entries, name, index)) {
+        result.entry = found;
         result.entry->Size = static_cast<std::int32_t>(size);
         result.entry->DataPos = 0;
         result.entry->SourcePath = path;
@@ -76,15 +98,23 @@ HogAddResult addOrReplaceHogEntry(HogEntryList& entries, MusicList& songs, const
         result.entry = entries.back().get();
         result.entry->SourcePath = path;
         result.added = true;
+        if (index) index->entries.emplace(name, result.entry);
         if (levels && result.entry->type() == "RDL") levels->push_back(name);
     }
     if (song) {
-        TMusic* record = FindSong(songs, name);
+        TMusic* record = nullptr;
+        if (index) {
+            auto found = index->songs.find(name);
+            record = found == index->songs.end() ? nullptr : found->second;
+        } else {
+            record = FindSong(songs, name);
+        }
         if (!record) {
             songs.push_back(std::make_unique<TMusic>());
             record = songs.back().get();
             record->DiskName = name;
             record->Name = name;
+            if (index) index->songs.emplace(name, record);
         }
         record->Size = song->TotalLength;
         record->Seconds = song->seconds();
@@ -92,6 +122,13 @@ HogAddResult addOrReplaceHogEntry(HogEntryList& entries, MusicList& songs, const
         record->Song = std::move(song);
     }
     return result;
+}
+
+}  // namespace
+
+HogAddResult addOrReplaceHogEntry(HogEntryList& entries, MusicList& songs, const std::string& path,
+                                  std::vector<std::string>* levels) {
+    return addOrReplace(entries, songs, path, levels, nullptr);
 }
 
 void deleteHogEntry(HogEntryList& entries, MusicList& songs, std::size_t index,
@@ -128,6 +165,14 @@ HogAddResult addToHogDocument(HogDocument& doc, const std::string& path) {
     HogAddResult result = addOrReplaceHogEntry(doc.Entries, doc.Songs, path, &doc.Mission.Levels);
     doc.HogModified = true;
     return result;
+}
+
+void addFilesToHogDocument(HogDocument& doc, const std::vector<std::string>& paths) {
+    HogNameIndex index(doc.Entries, doc.Songs);
+    for (const std::string& path : paths) {
+        addOrReplace(doc.Entries, doc.Songs, path, &doc.Mission.Levels, &index);
+        doc.HogModified = true;
+    }
 }
 
 void deleteFromHogDocument(HogDocument& doc, std::size_t index) {

@@ -71,6 +71,8 @@ struct HogDocument {
 HogDocument openHogDocument(const std::string& path);
 // The HOG Manager's Add/Replace and Delete on a document; both mark it modified.
 HogAddResult addToHogDocument(HogDocument& doc, const std::string& path);
+// Add/Replace of each file in turn, as addToHogDocument would, in time linear in their number.
+void addFilesToHogDocument(HogDocument& doc, const std::vector<std::string>& paths);
 void deleteFromHogDocument(HogDocument& doc, std::size_t index);
 // Save: writes the HOG file (from the document's current file unless untitled), then the
 // mission file beside it; afterwards the document is named `target` and unmodified.

@@ -77,7 +77,7 @@ int hogExtract(const Args& args) {
 int hogCreate(const Args& args) {
     const auto locks = lockForUpdate({args.positional[0]});
     yax::HogDocument doc;
-    for (std::size_t i = 1; i < args.positional.size(); ++i) yax::addToHogDocument(doc, args.positional[i]);
+    yax::addFilesToHogDocument(doc, {args.positional.begin() + 1, args.positional.end()});
     yax::saveHogDocument(doc, args.positional[0]);
     return 0;
 }
@@ -85,7 +85,7 @@ int hogCreate(const Args& args) {
 int hogAdd(const Args& args) {
     const auto locks = lockForUpdate({args.positional[0], args.value("-o", args.positional[0])});
     yax::HogDocument doc = yax::openHogDocument(args.positional[0]);
-    for (std::size_t i = 1; i < args.positional.size(); ++i) yax::addToHogDocument(doc, args.positional[i]);
+    yax::addFilesToHogDocument(doc, {args.positional.begin() + 1, args.positional.end()});
     yax::saveHogDocument(doc, args.value("-o", args.positional[0]));
     return 0;
 }

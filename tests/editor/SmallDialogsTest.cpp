@@ -35,15 +35,6 @@ struct ClickCounter : QObject {
     }
 };
 
-// Runs `act` on the next modal dialog once it is up; the dialog is always closed, so exec() returns.
-void whenModal(std::function<void(QDialog*)> act) {
-    QTimer::singleShot(0, [act] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        act(dialog);
-        if (dialog->isVisible()) dialog->done(-1);
-    });
-}
 }  // namespace
 
 class SmallDialogsTest : public QObject {

@@ -2,6 +2,7 @@
 // the main window as a view of the workspace, document windows behind their interface, and the
 // error edge of a user operation.
 #include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QSignalSpy>
@@ -227,6 +228,38 @@ private slots:
         QTRY_VERIFY(!space.holds(patch));
         QTRY_COMPARE(form->ClientArea->subWindowList().size(), 1);
         QCOMPARE(space.documents().size(), 1);
+    }
+
+    void aSaveRefusesASourceThatChangedOnDiskAndTheWindowClosesOnlyAfterASave() {
+        Workspace ws;
+        ws.writeMainFiles();
+        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        form->show();
+        yaxui::HogDoc* hog = form->workspace().mainHog();
+        hog->markChanged();
+        // Another program rewrites the main HOG after it was read.
+        writeHog(ws.dir.file("descent.hog"), {{"other.txt", "not the same file any more"}});
+        try {
+            hog->save(ws.path("copy.hog"));
+            QFAIL("a changed source was copied from");
+        } catch (const yax::FileError& error) {
+            QVERIFY2(std::string(error.what()).find("changed on disk since it was read") != std::string::npos,
+                     error.what());
+        }
+        QVERIFY(hog->isModified());
+        QCOMPARE(hog->fileName(), ws.path("descent.hog"));
+        QVERIFY(!QFileInfo::exists(ws.path("copy.hog")));
+
+        // Closing while the gauge runs waits for the save's end, saying so.
+        hog->setModified(false);
+        form->StartProgress("Saving main HOG file", 10);
+        form->close();
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->mainStatusBar->text(), QString("YAX closes when the save has finished."));
+        form->EndProgress();
+        QTRY_VERIFY(!form->isVisible());
     }
 
     void anyFailureOfAnOperationEndsItInOneErrorBox() {

@@ -51,6 +51,7 @@ public:
     QAction* openPigFile2;
     QAction* savePigFile2;
     QAction* savePigFileAs2;
+    QAction* applyPigFile2;
     QAction* Exit1;
     QAction* Other2;
     QAction* Music2;
@@ -123,6 +124,7 @@ public:
     void openPigFile2Click();
     void savePigFile2Click();
     void savePigFileAs2Click();
+    void applyPigFile2Click();
     void Exit2Click();
     void Other1Click();
     void Music1Click();
@@ -168,7 +170,11 @@ private:
     // The "MainHOG" and "MainPIG" settings, kept while no such file is loaded.
     QString mainHogSetting_;
     QString mainPigSetting_;
+    // The window was asked to close while a save was running: it closes when the save ends.
+    bool closeAfterSave_ = false;
     QString iniPath_;
     bool shown_ = false;
     bool destroyed_ = false;
+    // Opens a HOG file as a document window, or focuses the one already open.
+    void openHogDocument(const QString& path);
 };

@@ -22,6 +22,7 @@ TSaveGauge::TSaveGauge(QLabel* statusBar, int border) : QObject(statusBar), stat
 }
 
 void TSaveGauge::StartProgress(const QString& caption, int maximum) {
+    busy_ = true;
     meter_->setMaximum(maximum > 0 ? maximum : 1);
     meter_->setValue(0);
     statusBar_->setText(caption);
@@ -38,7 +39,12 @@ void TSaveGauge::StepProgress(int position) {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TSaveGauge::EndProgress() { meterBar_->hide(); }
+void TSaveGauge::EndProgress() {
+    meterBar_->hide();
+    if (!busy_) return;
+    busy_ = false;
+    emit finished();
+}
 
 void TSaveGauge::start(const std::string& caption, int maximum) {
     StartProgress(QString::fromStdString(caption), maximum);

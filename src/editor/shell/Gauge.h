@@ -26,8 +26,14 @@ public:
     void start(const std::string& caption, int maximum) override;
     void step(int position) override;
     void end() override;
+    // A write is showing its progress (events are handled meanwhile).
+    bool busy() const { return busy_; }
+
+signals:
+    void finished();
 
 private:
+    bool busy_ = false;
     QLabel* statusBar_;
     int border_;
     QFrame* meterBar_;

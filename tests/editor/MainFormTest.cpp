@@ -119,7 +119,8 @@ private slots:
         QCOMPARE(statusOf(*form, "hogStatusBar"),
                  "Main HOG file: " + ws.path(folder + "/descent.hog") + " (version 1.0)");
         QVERIFY(form->minimumSizeHint().width() <= 800);
-        QCOMPARE(form->width(), 800);
+        QTRY_VERIFY(!form->placingFrame());
+        QCOMPARE(form->frameGeometry().width(), 800);
     }
 
     void aMainFileNameWithoutFolderFormsNoDefault() {

@@ -17,7 +17,9 @@
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <QVBoxLayout>
 
 #include "About.h"
@@ -86,8 +88,16 @@ ScreenMetrics primaryScreen() {
         metrics.width = screen->geometry().width();
         metrics.height = screen->geometry().height();
         metrics.depth = screen->depth();
+        metrics.available = screen->availableGeometry();
     }
     return metrics;
+}
+
+// The usable area of the screen that holds a point (the primary screen's when none does).
+QRect usableAreaAt(const QPoint& point) {
+    QScreen* screen = QGuiApplication::screenAt(point);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
 }
 }  // namespace
 
@@ -315,8 +325,11 @@ void TMainForm::readSettings(const ScreenMetrics& screen) {
     runUserOperation([&] { ini = yax::IniFile::load(str(iniPath_)); });
     ProgramSettings& settings = programSettings();
     settings.read(ini, screen);
-    move(settings.bounds.left, settings.bounds.top);
-    resize(settings.bounds.width, settings.bounds.height);
+    // The stored bounds are the outer frame; the window must fit the usable area of its screen.
+    const QPoint origin(settings.bounds.left, settings.bounds.top);
+    usableArea_ = options_.screen ? screen.usableArea() : usableAreaAt(origin);
+    pendingFrame_ = fitFrame(settings.bounds, usableArea_);
+    applyFrame(*pendingFrame_);
     if (settings.bounds.maximized) setWindowState(windowState() | Qt::WindowMaximized);
     mainPigSetting_ = settings.MainPigPath;
     mainHogSetting_ = settings.MainHogPath;
@@ -384,8 +397,41 @@ void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shown_) {
         shown_ = true;
+        // The window manager tells the frame's size only once the window is up, and not at once:
+        // the frame is placed again when it is known, or at the latest after a moment.
+        QTimer::singleShot(0, this, [this] { fitFrameToScreen(); });
+        QTimer::singleShot(500, this, [this] {
+            fitFrameToScreen();
+            pendingFrame_.reset();
+        });
         FormShow();
     }
+}
+
+void TMainForm::setVisible(bool visible) {
+    // The frame asked for before the window first goes up (moved or resized since start-up or not).
+    if (visible && !shown_ && !isMaximized()) pendingFrame_ = frameGeometry();
+    QMainWindow::setVisible(visible);
+}
+
+void TMainForm::applyFrame(const QRect& frame) {
+    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    move(frame.topLeft());
+    resize(frame.size().shrunkBy(margins));
+}
+
+void TMainForm::fitFrameToScreen() {
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+    // Until the frame is known the stored frame is the aim; after that, the frame as it is.
+    if (pendingFrame_ && windowHandle() && !windowHandle()->frameMargins().isNull()) {
+        const QRect target = *pendingFrame_;
+        pendingFrame_.reset();
+        if (frameGeometry() != target) applyFrame(target);
+        return;
+    }
+    const QRect frame = pendingFrame_ ? *pendingFrame_ : frameGeometry();
+    const QRect fitted = fitFrame({frame.x(), frame.y(), frame.width(), frame.height(), false}, usableArea_);
+    if (fitted != frame) applyFrame(fitted);
 }
 
 void TMainForm::FormShow() {
@@ -510,6 +556,8 @@ void TMainForm::EndProgress() { gauge_->EndProgress(); }
 // ---- hints ----
 
 bool TMainForm::event(QEvent* event) {
+    if (pendingFrame_ && shown_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        QTimer::singleShot(0, this, [this] { fitFrameToScreen(); });
     if (event->type() == QEvent::StatusTip) {
         mainStatusBar->setText(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
@@ -734,10 +782,12 @@ void TMainForm::FormDestroy() {
 
     ProgramSettings& settings = programSettings();
     settings.bounds.maximized = isMaximized();
-    settings.bounds.left = x();
-    settings.bounds.top = y();
-    settings.bounds.width = width();
-    settings.bounds.height = height();
+    // The outer frame, as the next start restores it (the aim, while the window is not yet placed).
+    const QRect frame = pendingFrame_ && shown_ && !isMaximized() ? *pendingFrame_ : frameGeometry();
+    settings.bounds.left = frame.x();
+    settings.bounds.top = frame.y();
+    settings.bounds.width = frame.width();
+    settings.bounds.height = frame.height();
     settings.MainPigPath = pigPath;
     settings.MainHogPath = hogPath;
     // Lines and keys of other programs in the file stay as they are.

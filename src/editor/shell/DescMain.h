@@ -38,6 +38,7 @@ class TMainForm : public QMainWindow {
 public:
     explicit TMainForm(const StartOptions& options = {}, QWidget* parent = nullptr);
     ~TMainForm() override;
+    void setVisible(bool visible) override;
 
     // Menus and their items.
     QMenu* File1;
@@ -88,6 +89,8 @@ public:
     TSaveGauge& gauge() const { return *gauge_; }
     TRecentFileMenu& recentMenu() const { return *recent_; }
     QString iniPath() const { return iniPath_; }
+    // True until the window has been placed with its frame after it was first shown.
+    bool placingFrame() const { return pendingFrame_.has_value(); }
     // The main file paths as they stand (the setting's value while none is loaded).
     QString MainHogPath() const;
     QString MainPigPath() const;
@@ -173,4 +176,10 @@ private:
     QString iniPath_;
     bool shown_ = false;
     bool destroyed_ = false;
+
+    // Window placement: the usable area of the screen the window opened on.
+    void applyFrame(const QRect& frame);
+    void fitFrameToScreen();
+    QRect usableArea_;
+    std::optional<QRect> pendingFrame_;  // the stored frame, until the platform's frame is known
 };

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -627,7 +628,7 @@ private slots:
         QCOMPARE(form->speedNewHog2->toolTip(), QString("New HOG file"));
         QCOMPARE(form->speedNewHog2->statusTip(), QString("Create a new HOG file"));
         QCOMPARE(form->saveMainPigFileAs2->statusTip(), QString("Save current main PIG resource file"));
-        QCOMPARE(form->saveMainPigFileAs2->text(), QString("Save Main P&IG File As..."));
+        QCOMPARE(form->saveMainPigFileAs2->text(), QString("Save Main PIG File &As..."));
         // Highlighting an item of an open menu.
         form->menuBar()->setActiveAction(form->Resources1->menuAction());
         QTRY_VERIFY(form->Resources1->isVisible());
@@ -647,6 +648,94 @@ private slots:
             QCOMPARE(dlg.log().last(), QString("information: Not available yet."));
         }
         QCOMPARE(dlg.shown.size(), 4);
+    }
+
+    void f1OnAHighlightedMenuItemShowsItsHelp_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("context");
+        QTest::newRow("item's own") << "Resources1" << "openMainPigFile2" << 102;
+        QTest::newRow("item's own in File") << "File1" << "Exit1" << 100;
+        QTest::newRow("the menu's") << "File1" << "newHogFile2" << 102;
+    }
+    void f1OnAHighlightedMenuItemShowsItsHelp() {
+        QFETCH(QString, menu);
+        QFETCH(QString, item);
+        QFETCH(int, context);
+        Workspace ws;
+        ScriptedDialogs dlg;
+        dlg.cancelNextDialog();
+        dlg.cancelNextDialog();
+        auto form = startMainForm(ws.options());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        yaxui::showHelp(201);
+        auto* popup = form->findChild<QMenu*>(menu);
+        form->menuBar()->setActiveAction(popup->menuAction());
+        QTRY_VERIFY(popup->isVisible());
+        popup->setActiveAction(form->findChild<QAction*>(item));
+        // Through the window system, as a real key comes: to the menu's window first.
+        QTest::keyClick(popup->windowHandle(), Qt::Key_F1);
+        QCOMPARE(yaxui::shownHelpContext(), context);
+        QTRY_VERIFY(!popup->isVisible());
+        yaxui::quitHelp();
+    }
+
+    void everyMenuHasLettersOfItsOwnAndAltRHOpensTheMainHog() {
+        Workspace ws;
+        ws.writeMainFiles();
+        ws.writeIni("[Recent Files List]\nNumRecentFiles=3\n1=/a.hog\n2=/b.yax\n3=/c.hog\n");
+        ScriptedDialogs dlg;
+        dlg.cancelNextDialog();
+        dlg.cancelNextDialog();
+        auto form = startMainForm(ws.options());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        auto lettersOf = [](const QList<QAction*>& actions) {
+            QStringList letters;
+            for (QAction* action : actions)
+                if (!action->isSeparator() && action->isVisible())
+                    letters << QKeySequence::mnemonic(action->text()).toString();
+            return letters;
+        };
+        QList<QList<QAction*>> menus{form->menuBar()->actions()};
+        for (QAction* menu : form->menuBar()->actions()) menus << menu->menu()->actions();
+        for (const auto& actions : menus) {
+            const QStringList letters = lettersOf(actions);
+            QVERIFY2(!letters.contains(QString()), qPrintable(letters.join(' ')));
+            QVERIFY2(QSet<QString>(letters.begin(), letters.end()).size() == letters.size(),
+                     qPrintable(letters.join(' ')));
+        }
+        // With no main HOG the HOG Manager is off, and H still reaches "Open Main HOG File...".
+        QVERIFY(!form->Other2->isEnabled());
+        dlg.cancelNextDialog();
+        QTest::keyClick(form->windowHandle(), Qt::Key_R, Qt::AltModifier);
+        QTRY_VERIFY(form->Resources1->isVisible());
+        QTest::keyClick(form->Resources1->windowHandle(), Qt::Key_H);
+        QTRY_COMPARE(dlg.log().last(), QString("open: Open main HOG file"));
+    }
+
+    void theStandardShortcutsWork() {
+        Workspace ws;
+        ScriptedDialogs dlg;
+        dlg.cancelNextDialog();
+        dlg.cancelNextDialog();
+        auto form = startMainForm(ws.options());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(form->openHogFile2->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+        QCOMPARE(form->saveHogFile2->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(form->savePigFile2->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(form->Contents1->shortcut(), QKeySequence(Qt::Key_F1));
+        // F1 shown beside Contents still gives the help of where it is pressed.
+        form->ClientArea->setFocus();
+        yaxui::showHelp(201);
+        QTest::keyClick(form->windowHandle(), Qt::Key_F1);
+        QCOMPARE(yaxui::shownHelpContext(), 100);
+        yaxui::quitHelp();
+        QApplication::setActiveWindow(form.get());
+        QTest::keyClick(form->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(!form->isVisible());
     }
 
     void helpOpensTheContextOfWhereF1IsPressed() {

@@ -158,9 +158,9 @@ void TMainForm::buildMenus() {
          &TMainForm::newPigFile2Click);
     item(File1, openPigFile2, "openPigFile2", "Open &PIG Patch File...", "Open a PIG patch file",
          &TMainForm::openPigFile2Click);
-    item(File1, savePigFile2, "savePigFile2", "&Save PIG Patch File", "Save the current PIG patch file",
+    item(File1, savePigFile2, "savePigFile2", "Sa&ve PIG Patch File", "Save the current PIG patch file",
          &TMainForm::savePigFile2Click);
-    item(File1, savePigFileAs2, "savePigFileAs2", "Save PIG Patch File &As...",
+    item(File1, savePigFileAs2, "savePigFileAs2", "Save PIG Pa&tch File As...",
          "Save the current PIG patch file under a new name", &TMainForm::savePigFileAs2Click);
     File1->addSeparator();
     item(File1, Exit1, "Exit1", "E&xit", "Exit application", &TMainForm::Exit2Click, 100);
@@ -171,7 +171,7 @@ void TMainForm::buildMenus() {
     Resources1 = menuBar()->addMenu("&Resources");
     Resources1->setObjectName("Resources1");
     Resources1->setProperty("helpContext", 100);
-    item(Resources1, Other2, "Other2", "&HOG Manager", "Manage HOG resources", &TMainForm::Other1Click);
+    item(Resources1, Other2, "Other2", "H&OG Manager", "Manage HOG resources", &TMainForm::Other1Click);
     item(Resources1, Music2, "Music2", "&Music Manager", "Manage music", &TMainForm::Music1Click, 203);
     item(Resources1, Images2, "Images2", "&Image Manager", "Manage images", &TMainForm::Images1Click, 201);
     item(Resources1, Sounds2, "Sounds2", "&Sound Manager", "Manage sounds", &TMainForm::Sounds1Click, 202);
@@ -183,7 +183,7 @@ void TMainForm::buildMenus() {
     Resources1->addSeparator();
     item(Resources1, openMainPigFile2, "openMainPigFile2", "Open Main &PIG File...",
          "Open a main PIG resource file", &TMainForm::openMainPigFile2Click, 102);
-    item(Resources1, saveMainPigFileAs2, "saveMainPigFileAs2", "Save Main P&IG File As...",
+    item(Resources1, saveMainPigFileAs2, "saveMainPigFileAs2", "Save Main PIG File &As...",
          "Save current main PIG resource file", &TMainForm::SaveMainPigFileAs2Click, 102);
 
     Help1 = menuBar()->addMenu("&Help");
@@ -192,6 +192,17 @@ void TMainForm::buildMenus() {
     item(Help1, Contents1, "Contents1", "&Contents", "Show help contents", &TMainForm::Contents1Click, 100);
     Help1->addSeparator();
     item(Help1, About1, "About1", "&About...", "Show application info", &TMainForm::About2Click, 100);
+
+    // Each item of a menu has a letter of its own (a shared one only moves the highlight, and a
+    // disabled item would take it), and the desktop's usual shortcuts sit beside them.
+    openHogFile2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    saveHogFile2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    savePigFile2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));  // only the active window's kind is on
+    Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // F1 itself shows the help of where it is pressed (see Help.h); here it is only shown.
+    Contents1->setShortcut(QKeySequence(Qt::Key_F1));
+    for (QAction* action : {openHogFile2, saveHogFile2, savePigFile2, Exit1, Contents1})
+        action->setShortcutContext(Qt::WindowShortcut);
 }
 
 void TMainForm::buildToolBar() {

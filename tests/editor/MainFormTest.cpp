@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "EditorTestSupport.h"
+#include "ElidedLabel.h"
 #include "Help.h"
 #include "IniFile.h"
 #include "Settings.h"
@@ -50,9 +51,13 @@ private slots:
         dlg.cancelNextDialog();
         dlg.cancelNextDialog();
         auto form = startMainForm(ws.options());
-        QCOMPARE(dlg.log(),
-                 QStringList({"open: Open main HOG file", "information: Main HOG file not loaded!",
-                              "open: Open main PIG file", "information: Main PIG file not loaded!"}));
+        QCOMPARE(dlg.log(), QStringList({"open: Locate the game's DESCENT.HOG",
+                                         "information: Main HOG file not loaded!",
+                                         "open: Locate the game's DESCENT.PIG",
+                                         "information: Main PIG file not loaded!"}));
+        // Shown over the main window, starting in the user's home when no folder is known.
+        QVERIFY(form->isVisible());
+        QCOMPARE(dlg.shown[0].file.directory, QDir::homePath());
         QCOMPARE(dlg.shown[0].file.objectName, QString("openMainHogDlg"));
         QCOMPARE(dlg.shown[0].file.filter, QString("HOG files (*.hog)|*.hog"));
         QCOMPARE(dlg.shown[0].helpContext, 102);
@@ -122,6 +127,15 @@ private slots:
         QVERIFY(form->minimumSizeHint().width() <= 800);
         QTRY_VERIFY(!form->placingFrame());
         QCOMPARE(form->frameGeometry().width(), 800);
+        // The path is cut in the middle, and shown whole as the line's tip.
+        auto* line = form->findChild<TElidedLabel*>("hogStatusBar");
+        QVERIFY(line);
+        QCOMPARE(line->toolTip(), ws.path(folder + "/descent.hog"));
+        const QString shown = line->shownText();
+        QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+        QVERIFY(shown.startsWith("Main HOG file: /"));
+        QVERIFY(shown.endsWith("descent.hog (version 1.0)"));
+        QVERIFY(line->fontMetrics().horizontalAdvance(shown) <= line->contentsRect().width());
     }
 
     void aMainFileNameWithoutFolderFormsNoDefault() {
@@ -130,11 +144,17 @@ private slots:
         ws.writeIni("[Descent Files]\nMainPIG=descent.pig\n");
         ScriptedDialogs dlg;
         dlg.choose(ws.path("descent.hog"));
-        dlg.choose(ws.path("descent.hog"));  // not a PIG file: as if nothing was chosen
+        dlg.choose(ws.path("descent.hog"));  // not a PIG file: told so, and asked again
+        dlg.cancelNextDialog();
         auto form = startMainForm(ws.options());
         // "descent.pig" alone names no folder to look in, and is not found as it stands.
-        QCOMPARE(dlg.log(), QStringList({"open: Open main HOG file", "open: Open main PIG file",
+        QCOMPARE(dlg.log(), QStringList({"open: Locate the game's DESCENT.HOG", "open: Locate the game's DESCENT.PIG",
+                                         "information: " + ws.path("descent.hog") + " is not a PIG file",
+                                         "open: Locate the game's DESCENT.PIG",
                                          "information: Main PIG file not loaded!"}));
+        // Asked again in the folder of the file chosen.
+        QCOMPARE(dlg.shown[3].file.directory, ws.path(""));
+        QCOMPARE(dlg.unanswered, 0);
         QCOMPARE(statusOf(*form, "hogStatusBar"),
                  "Main HOG file: " + ws.path("descent.hog") + " (version 1.0)");
         QCOMPARE(statusOf(*form, "pigStatusBar"), QString(kPigNotLoaded));
@@ -168,6 +188,45 @@ private slots:
         QVERIFY(!enabled(*form, "Images2"));
     }
 
+    void withoutYaxDatTheManagersStayOffWhenAMainFileIsOpened() {
+        Workspace ws;
+        ws.writeMainFiles();
+        StartOptions options = ws.options();
+        options.datPath = ws.path("nowhere/yax.dat");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(options);
+        dlg.choose(ws.path("descent.hog"));
+        dlg.choose(ws.path("descent.pig"));
+        form->openMainHogFile2->trigger();
+        form->openMainPigFile2->trigger();
+        QVERIFY(form->workspace().mainHog() && form->workspace().mainPig());
+        for (const char* name : {"Other2", "Music2", "speedOther2", "speedMusic2", "Images2", "Sounds2",
+                                 "speedImages2", "speedSounds2"})
+            QVERIFY2(!enabled(*form, name), name);
+        QVERIFY(enabled(*form, "saveMainHogFileAs2") && enabled(*form, "saveMainPigFileAs2"));
+    }
+
+    void filesNamedOnTheCommandLineAreOpenedOrReported() {
+        Workspace ws;
+        ws.writeMainFiles();
+        yaxtest::writeText(ws.dir.file("broken.pig"), "not a PIG");
+        yaxtest::writeText(ws.dir.file("broken.hog"), "not a HOG");
+        ws.writeIni("[Descent Files]\nMainHOG=" + ws.dir.file("descent.hog") + "\n");
+        StartOptions options = ws.options();
+        options.files = {ws.path("broken.pig"), ws.path("descent.pig"), ws.path("broken.hog"),
+                         ws.path("notes.txt")};
+        ScriptedDialogs dlg;
+        auto form = startMainForm(options);
+        // The main PIG named is loaded; the one that is not a PIG file is told at start-up.
+        QCOMPARE(form->workspace().mainPig()->fileName(), ws.path("descent.pig"));
+        QCOMPARE(dlg.log(), QStringList({"information: " + ws.path("broken.pig") + " is not a PIG file"}));
+        // The documents, once the window is up.
+        QTRY_COMPARE(dlg.log().size(), 3);
+        QCOMPARE(dlg.log()[1], "error: " + ws.path("broken.hog") + " is not a HOG file");
+        QCOMPARE(dlg.log()[2], "error: " + ws.path("notes.txt") + " is not a HOG file or a PIG patch file");
+        QVERIFY(!recentItemTexts(*form).join(' ').contains("broken.hog"));
+    }
+
     void aDisplayOfFewColoursIsToldOnceBeforeTheMainFiles() {
         Workspace ws;
         StartOptions options = ws.options();
@@ -184,7 +243,7 @@ private slots:
         auto form = startMainForm(options);
         QCOMPARE(dlg.log().size(), 5);
         QCOMPARE(dlg.shown[0].kind, BoxKind::Information);
-        QCOMPARE(dlg.shown[0].text, QString("The current display driver supports less than 256 colors.\r"
+        QCOMPARE(dlg.shown[0].text, QString("The current display driver supports fewer than 256 colours.\r"
                                             "Some images may not be imported correctly."));
         QCOMPARE(dlg.shown[0].helpContext, 902);
         QCOMPARE(dlg.shown[1].kind, BoxKind::OpenFile);
@@ -230,13 +289,17 @@ private slots:
         dlg.cancelNextDialog();
         dlg.cancelNextDialog();
         auto form = startMainForm(ws.options());
+        QTRY_VERIFY(!form->placingFrame());
         form->move(30, 40);
         form->resize(500, 300);
+        // The outer frame, with whatever the platform puts round the window.
+        const QRect frame = form->frameGeometry();
+        QCOMPARE(frame.topLeft(), QPoint(30, 40));
         form.reset();
         const auto ini = yax::IniFile::load(ws.dir.file("yax.ini"));
         QCOMPARE(QRect(ini.readInteger("Position", "Left", -1), ini.readInteger("Position", "Top", -1),
                        ini.readInteger("Position", "Width", -1), ini.readInteger("Position", "Height", -1)),
-                 QRect(30, 40, 500, 300));
+                 frame);
     }
 
     void aMaximizedWindowStartsMaximizedAndIsWrittenSo() {
@@ -592,6 +655,9 @@ private slots:
         dlg.cancelNextDialog();
         dlg.cancelNextDialog();
         auto form = startMainForm(options);
+        // Told at once, over the main window, and again when the settings cannot be written.
+        QCOMPARE(dlg.log().first(), "error: Unable to write to " + options.iniPath +
+                                        "\rThe settings of this session will not be kept.");
         form.reset();
         QCOMPARE(dlg.log().last(), "error: Unable to write to " + options.iniPath);
     }

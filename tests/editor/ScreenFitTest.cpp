@@ -69,6 +69,8 @@ private slots:
         dlg.cancelNextDialog();
         dlg.cancelNextDialog();
         auto form = startMainForm(options);
+        QVERIFY(form->isVisible());  // shown for the dialogs that look for the main files
+        QTRY_VERIFY(!form->placingFrame());
         QCOMPARE(form->frameGeometry(), frame);
         form.reset();
         QCOMPARE(storedFrame(ws), frame);
@@ -112,6 +114,19 @@ private slots:
             if (start == 0) firstFrame = frame;
             else QCOMPARE(frame, firstFrame);
         }
+    }
+
+    // The banner and the icon in as many pixels as the screen has for them.
+    void theArtworkIsSharpAtTheScreensScale() {
+        TAboutBox box;
+        const qreal scale = box.devicePixelRatioF();
+        const QPixmap banner = box.findChild<QLabel*>("Image1")->pixmap();
+        QCOMPARE(banner.devicePixelRatio(), scale >= 2 ? 2.0 : 1.0);
+        QCOMPARE(banner.deviceIndependentSize().toSize(), QSize(269, 98));
+        const QPixmap icon = box.findChild<QLabel*>("icon")->pixmap();
+        QCOMPARE(icon.size(), QSize(32, 32) * scale);
+        QVERIFY(!box.windowIcon().pixmap(QSize(64, 64), scale).isNull());
+        QVERIFY(box.windowIcon().availableSizes().contains(QSize(128, 128)));
     }
 };
 

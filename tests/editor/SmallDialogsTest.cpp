@@ -324,6 +324,28 @@ private slots:
             QCOMPARE(form.exec(), int(QDialog::Accepted));
             QCOMPARE(SaveDir(), start + "/inner");
         }
+        // Enter on a folder opens it, and the dialog stays up; the list has room for ten folders.
+        {
+            TSaveForm form;
+            auto* list = form.findChild<TDirectoryListBox*>("saveDirList");
+            bool stayedOpen = false;
+            int rowsShown = 0;
+            whenModal([&](QDialog* d) {
+                for (int i = 0; i < list->count(); ++i)
+                    if (list->item(i)->text().trimmed() == "inner") list->setCurrentRow(i);
+                list->setFocus();
+                QTest::keyClick(list, Qt::Key_Return);
+                stayedOpen = d->isVisible();
+                rowsShown = list->viewport()->height() / list->sizeHintForRow(0);
+                d->reject();
+            });
+            setSaveDir(start);
+            QCOMPARE(form.exec(), int(QDialog::Rejected));
+            QVERIFY(stayedOpen);
+            QCOMPARE(list->directory(), start + "/inner");
+            QVERIFY2(rowsShown >= 10, qPrintable(QString::number(rowsShown)));
+            QCOMPARE(SaveDir(), start);
+        }
         // A folder that is gone opens its nearest parent.
         setSaveDir(q(dir.file("second/removed/deeper")));
         TSaveForm form;

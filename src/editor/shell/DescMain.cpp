@@ -26,6 +26,7 @@
 #include "DataFiles.h"
 #include "DescSpla.h"
 #include "DocumentWindow.h"
+#include "ElidedLabel.h"
 #include "Dialogs.h"
 #include "FileError.h"
 #include "Help.h"
@@ -82,6 +83,12 @@ void setHint(QWidget* widget, const QString& hint) {
     widget->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
 }
 
+// A status line shows as much of the path as fits; the whole path is its tool tip.
+void setStatusLine(QLabel* line, const QString& text, const yaxui::Document* doc) {
+    line->setText(text);
+    line->setToolTip(doc ? doc->fileName() : QString());
+}
+
 ScreenMetrics primaryScreen() {
     ScreenMetrics metrics;
     if (QScreen* screen = QApplication::primaryScreen()) {
@@ -106,7 +113,7 @@ TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
     yaxui::initResources();
     setObjectName("MainForm");
     setWindowTitle("YAX");
-    setWindowIcon(QIcon(":/yax/icon.png"));
+    setWindowIcon(yaxui::programIcon());
     setProperty("helpContext", yaxui::kHelpContents);
     buildMenus();
     buildToolBar();
@@ -119,8 +126,8 @@ TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
     connect(workspace_, &yaxui::Workspace::mainHogReplaced, this, [this] { SetMainFileStatus('H', true); });
     connect(workspace_, &yaxui::Workspace::mainPigReplaced, this, [this] { SetMainFileStatus('P', true); });
     connect(workspace_, &yaxui::Workspace::documentChanged, this, [this](yaxui::Document* doc) {
-        if (doc == workspace_->mainHog()) hogStatusBar->setText(hogStatusText());
-        if (doc == workspace_->mainPig()) pigStatusBar->setText(pigStatusText());
+        if (doc == workspace_->mainHog()) setStatusLine(hogStatusBar, hogStatusText(), doc);
+        if (doc == workspace_->mainPig()) setStatusLine(pigStatusBar, pigStatusText(), doc);
     });
     connect(workspace_, &yaxui::Workspace::recentFileUsed, this, [this](const QString& path) {
         AddRecentFile(path);
@@ -264,7 +271,7 @@ void TMainForm::buildPanels() {
         separator->setFrameStyle(QFrame::HLine | QFrame::Plain);
         separator->setFixedHeight(1);
         layout->addWidget(separator);
-        label = new QLabel(central);
+        label = new TElidedLabel(central);
         label->setObjectName(name);
         QFont bold = label->font();
         bold.setBold(true);
@@ -305,15 +312,17 @@ void TMainForm::buildPanels() {
 // Start-up, in the order the program has always loaded its data.
 void TMainForm::FormCreate() {
     auto splash = std::make_unique<TSplashForm>();
+    splash_ = splash.get();
     splash->showNow();
     yaxui::installHelpKey();
 
     const ScreenMetrics screen = options_.screen ? *options_.screen : primaryScreen();
     readSettings(screen);
+    reportUnwritableSettings();
 
     if (screen.depth < 8)
         dialogs().information(
-            "The current display driver supports less than 256 colors.\r"
+            "The current display driver supports fewer than 256 colours.\r"
             "Some images may not be imported correctly.",
             902);
 
@@ -324,8 +333,76 @@ void TMainForm::FormCreate() {
     const QString datPath = options_.datPath.isEmpty() ? yaxui::findDataFile("yax.dat") : options_.datPath;
     const bool tablesRead = runUserOperation([&] { workspace_->setTables(yax::DescTables::load(str(datPath))); });
     // Without the tables nothing else can be shown: the window opens with nothing loaded.
-    if (tablesRead) locateMainFiles();
+    if (tablesRead) {
+        takeNamedMainFiles();
+        locateMainFiles();
+    }
     splash.reset();
+    splash_ = nullptr;
+    // Documents named on the command line open once the window is up.
+    if (!options_.files.isEmpty()) QTimer::singleShot(0, this, [this] { openNamedDocuments(); });
+}
+
+void TMainForm::showForStartDialog() {
+    if (splash_) splash_->hide();
+    if (!isVisible()) show();
+}
+
+// Settings that cannot be kept are better known now than when the window closes.
+void TMainForm::reportUnwritableSettings() {
+    QFileInfo place(iniPath_);
+    bool writable = place.exists() ? place.isFile() && place.isWritable() : false;
+    if (!place.exists()) {
+        // The folders still missing are made at shutdown; the nearest existing one must allow it.
+        QString dir = place.absolutePath();
+        while (!QFileInfo::exists(dir) && QFileInfo(dir).absolutePath() != dir) dir = QFileInfo(dir).absolutePath();
+        writable = QFileInfo(dir).isDir() && QFileInfo(dir).isWritable();
+    }
+    if (writable) return;
+    showForStartDialog();
+    dialogs().error("Unable to write to " + iniPath_ + "\rThe settings of this session will not be kept.");
+}
+
+// A main PIG named on the command line takes the setting's place; one that is not valid is told.
+void TMainForm::takeNamedMainFiles() {
+    for (const QString& path : options_.files) {
+        if (qstr(yax::fileType(str(path))) != "PIG") continue;
+        if (yax::IsPigFile(str(path))) {
+            mainPigSetting_ = path;
+        } else {
+            showForStartDialog();
+            dialogs().information(path + " is not a PIG file");
+        }
+    }
+}
+
+void TMainForm::openNamedDocuments() {
+    for (const QString& path : options_.files) {
+        const QString type = qstr(yax::fileType(str(path)));
+        if (type == "PIG") continue;
+        runUserOperation([&] {
+            if (type == "HOG" || type == "YAX")
+                openNamedDocument(path);
+            else
+                dialogs().error(path + " is not a HOG file or a PIG patch file");
+        });
+    }
+}
+
+// Opened as a recent file is (refused there when it is not valid), from the top of the list.
+void TMainForm::openNamedDocument(const QString& path) {
+    AddRecentFile(path);
+    BuildRecentMenu();
+    if (programSettings().RecentFiles[1] == path) {
+        recentFileClick(1);
+        return;
+    }
+    // Without a recent-file list, or a name longer than the list keeps.
+    if (qstr(yax::fileType(str(path))) == "HOG" ? !yax::IsHogFile(str(path)) : !yax::IsPigFile(str(path)))
+        dialogs().error(path + (qstr(yax::fileType(str(path))) == "HOG" ? " is not a HOG file"
+                                                                         : " is not a PIG patch file"));
+    else
+        dialogs().information(kNotAvailable);
 }
 
 void TMainForm::readSettings(const ScreenMetrics& screen) {
@@ -357,6 +434,8 @@ struct MainFileKind {
     yaxui::Document* (*current)(const yaxui::Workspace&);
     const char* saveQuestion;
     void (TMainForm::*saveAs)();
+    const char* gameName;  // the file the game ships, as its users know it
+    const char* notValid;
 };
 
 const MainFileKind& TMainForm::mainHogKind() {
@@ -364,7 +443,7 @@ const MainFileKind& TMainForm::mainHogKind() {
                                    "Main HOG file not loaded!",
                                    [](const yaxui::Workspace& ws) -> yaxui::Document* { return ws.mainHog(); },
                                    "HOG resources have changed.\rSave main HOG file?",
-                                   &TMainForm::saveMainHogFileAs2Click};
+                                   &TMainForm::saveMainHogFileAs2Click, "DESCENT.HOG", " is not a HOG file"};
     return kind;
 }
 
@@ -373,7 +452,7 @@ const MainFileKind& TMainForm::mainPigKind() {
                                    "Main PIG file not loaded!",
                                    [](const yaxui::Workspace& ws) -> yaxui::Document* { return ws.mainPig(); },
                                    "PIG resources have changed.\rSave main PIG file?",
-                                   &TMainForm::SaveMainPigFileAs2Click};
+                                   &TMainForm::SaveMainPigFileAs2Click, "DESCENT.PIG", " is not a PIG file"};
     return kind;
 }
 
@@ -388,10 +467,21 @@ void TMainForm::locateMainFile(QString& path, const QString& otherPath, const Ma
             (this->*kind.load)(path);
             return;
         }
-        const QString chosen = dialogs().openFile(kind.openDialog());
-        if (!chosen.isEmpty() && kind.isValid(str(chosen))) {
-            (this->*kind.load)(chosen);
-            return;
+        // The dialog says what it asks for, and starts where the file was expected.
+        showForStartDialog();
+        FileDialogSpec request = kind.openDialog();
+        request.title = QString("Locate the game's ") + kind.gameName;
+        const QString folder = qstr(yax::directoryPart(str(path)));
+        request.directory = !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+        for (;;) {
+            const QString chosen = dialogs().openFile(request);
+            if (chosen.isEmpty()) break;
+            if (kind.isValid(str(chosen))) {
+                (this->*kind.load)(chosen);
+                return;
+            }
+            dialogs().information(chosen + kind.notValid);
+            request.directory = qstr(yax::directoryPart(str(chosen)));
         }
         SetMainFileStatus(kind.status, false);
         dialogs().information(kind.notLoaded);
@@ -485,16 +575,20 @@ QString TMainForm::pigStatusText() const {
 }
 
 void TMainForm::SetMainFileStatus(char kind, bool loaded) {
+    // The managers show descriptions from yax.dat: without it they stay off.
+    const bool managers = loaded && workspace_->tables();
     if (kind == 'H') {
-        for (QAction* action : {Other2, Music2, saveMainHogFileAs2}) action->setEnabled(loaded);
-        speedOther2->setEnabled(loaded);
-        speedMusic2->setEnabled(loaded);
-        hogStatusBar->setText(hogStatusText());
+        for (QAction* action : {Other2, Music2}) action->setEnabled(managers);
+        saveMainHogFileAs2->setEnabled(loaded);
+        speedOther2->setEnabled(managers);
+        speedMusic2->setEnabled(managers);
+        setStatusLine(hogStatusBar, hogStatusText(), workspace_->mainHog());
     } else {
-        for (QAction* action : {Images2, Sounds2, saveMainPigFileAs2}) action->setEnabled(loaded);
-        speedImages2->setEnabled(loaded);
-        speedSounds2->setEnabled(loaded);
-        pigStatusBar->setText(pigStatusText());
+        for (QAction* action : {Images2, Sounds2}) action->setEnabled(managers);
+        saveMainPigFileAs2->setEnabled(loaded);
+        speedImages2->setEnabled(managers);
+        speedSounds2->setEnabled(managers);
+        setStatusLine(pigStatusBar, pigStatusText(), workspace_->mainPig());
     }
 }
 

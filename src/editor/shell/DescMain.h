@@ -31,6 +31,8 @@ struct StartOptions {
     QString iniPath;                      // "" = the user's yax/yax.ini
     QString datPath;                      // "" = yax.dat beside the program or in share/yax
     std::optional<ScreenMetrics> screen;  // unset = the primary screen
+    // Files named on the command line: HOG and patch documents to open, a main PIG to load.
+    QStringList files;
 };
 
 class TMainForm : public QMainWindow {
@@ -182,4 +184,12 @@ private:
     void fitFrameToScreen();
     QRect usableArea_;
     std::optional<QRect> pendingFrame_;  // the stored frame, until the platform's frame is known
+
+    // Start-up: boxes and dialogs come over the main window, not over the splash alone.
+    void showForStartDialog();
+    void reportUnwritableSettings();
+    void takeNamedMainFiles();
+    void openNamedDocuments();
+    void openNamedDocument(const QString& path);
+    TSplashForm* splash_ = nullptr;
 };

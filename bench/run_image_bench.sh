@@ -20,3 +20,6 @@ done
 "$build/bin/yaxtool" demo "$work/demo" --scale 400
 ls -l "$work/demo/descent.pig"
 "$build/bin/pig_to_bmp_bench" "$build/bin/yax.dat" "$work/demo/descent.pig" "$work" "$rounds"
+
+# The Image Manager on that PIG: opening, the preview, category and filter switches.
+"$build/bin/image_manager_bench" "$build/bin/yax.dat" "$work/demo/descent.pig" "$rounds"

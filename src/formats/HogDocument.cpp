@@ -10,9 +10,7 @@
 
 namespace yax {
 
-std::string hogEntryNameForFile(const std::string& path) {
-    return LeftText(lowerCase(fileNamePart(path)), 12);
-}
+std::string hogEntryNameForFile(const std::string& path) { return lowerCase(fileNamePart(path)); }
 
 void saveHogEntryToFile(const THogDirEntry& entry, const MusicList& songs, const std::string& hogPath,
                         const std::string& target) {
@@ -43,6 +41,11 @@ HogAddResult addOrReplaceHogEntry(HogEntryList& entries, MusicList& songs, const
     const std::int64_t size = fileSize(path);
     if (size > INT32_MAX) throw FileError(path, "add", "the file is too large for a HOG entry");
     const std::string name = hogEntryNameForFile(path);
+    // A cut name would be an entry the game never looks for.
+    if (name.size() > kMaxHogEntryName)
+        throw FileError(path, "add",
+                        "its name \"" + fileNamePart(path) + "\" is longer than the " +
+                            std::to_string(kMaxHogEntryName) + " characters a HOG entry name can hold");
     // The song is read before anything changes, so that a bad song file leaves the lists alone.
     std::unique_ptr<THMPFile> song;
     if (isSongName(name)) song = THMPFile::CreateFromFile(path, 0);
@@ -119,14 +122,21 @@ void deleteFromHogDocument(HogDocument& doc, std::size_t index) {
 }
 
 void saveHogDocument(HogDocument& doc, const std::string& target) {
+    // The mission file is written on every save, changed or not. It is made ready beside its
+    // target first, so that a save that fails anywhere before the end leaves both files and
+    // the document as they were.
+    const std::string missionPath = MissionFileNameFor(target);
+    AtomicFile mission(missionPath);
+    const std::string text = missionFileText(doc.Mission);
+    mission.file().write(text.data(), text.size());
     WriteHogFile(target, doc.Entries, doc.Songs, doc.untitled() ? std::string() : doc.FileName, nullptr, 5,
                  doc.FileStamp);
     doc.FileName = target;
     doc.FileStamp = BinaryFile::openRead(target).stamp();
     doc.HogModified = false;
-    // The mission file is written on every save, changed or not.
-    doc.Mission.MsnFileName = MissionFileNameFor(target);
-    WriteMissionFile(doc.Mission);
+    doc.Mission.MsnFileName = missionPath;
+    mission.commit();
+    doc.Mission.MsnModified = false;
 }
 
 }  // namespace yax

@@ -13,7 +13,10 @@
 
 namespace yax {
 
-// The name an added file gets: its file-name part, lower-cased, at most 12 characters.
+// The longest name the 13-byte name field holds with its terminating zero.
+inline constexpr std::size_t kMaxHogEntryName = 12;
+
+// The name an added file gets: its file-name part, lower-cased.
 std::string hogEntryNameForFile(const std::string& path);
 
 // Writes one entry's data to `target` (temporary file beside it, then renamed): from its
@@ -29,7 +32,8 @@ struct HogAddResult {
 
 // Add/Replace: the entry named after the file takes the file's whole content on the next save;
 // an HMP/HMQ file also becomes the song in memory of its song record. A new level entry is
-// appended to `levels` when the HOG is a document with a mission (levels not null).
+// appended to `levels` when the HOG is a document with a mission (levels not null). A file
+// whose name is longer than kMaxHogEntryName is refused (FileError) and nothing changes.
 HogAddResult addOrReplaceHogEntry(HogEntryList& entries, MusicList& songs, const std::string& path,
                                   std::vector<std::string>* levels);
 
@@ -57,7 +61,8 @@ HogDocument openHogDocument(const std::string& path);
 HogAddResult addToHogDocument(HogDocument& doc, const std::string& path);
 void deleteFromHogDocument(HogDocument& doc, std::size_t index);
 // Save: writes the HOG file (from the document's current file unless untitled), then the
-// mission file beside it; afterwards the document is named `target` and unmodified.
+// mission file beside it; afterwards the document is named `target` and unmodified. On a
+// failure the document and both files on disk are as they were.
 void saveHogDocument(HogDocument& doc, const std::string& target);
 
 }  // namespace yax

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 #include "ResourceNames.h"
 #include "TextUtil.h"
@@ -75,20 +76,31 @@ std::string hogEntryListLine(const THogDirEntry& entry) {
            replacedMark(entry.isReplaced());
 }
 
-std::vector<TTexture*> imageDisplayIndex(const DescTables& tables, const TextureList& images, char category) {
+std::vector<ImageDisplayEntry> imageDisplayEntries(const DescTables& tables, const TextureList& images) {
     // Walked from the end of the name index, so the entry of an animation ends up holding the
     // frame that sorts first.
     const std::vector<TTexture*> nameIndex = NameIndex(images);
-    std::map<std::string, TTexture*> byKey;
+    std::unordered_map<std::string, const DescRecord*> descs;
+    std::map<std::string, ImageDisplayEntry> byKey;
     for (auto it = nameIndex.rbegin(); it != nameIndex.rend(); ++it) {
-        const TTexture* image = *it;
-        std::string key = tables.textureDesc(image->Name).DescText + image->Name;
+        TTexture* image = *it;
+        auto found = descs.find(image->Name);
+        if (found == descs.end()) found = descs.emplace(image->Name, &tables.textureDesc(image->Name)).first;
+        const DescRecord& desc = *found->second;
+        std::string key = desc.DescText + image->Name;
         if (image->FrameFlags == 0) key += IntToTextZeroPad(image->FrameFlags, 3);
-        byKey[lowerCase(key)] = *it;
+        byKey[lowerCase(key)] = {image, letterOf(desc), &desc};
     }
+    std::vector<ImageDisplayEntry> entries;
+    entries.reserve(byKey.size());
+    for (const auto& [key, entry] : byKey) entries.push_back(entry);
+    return entries;
+}
+
+std::vector<TTexture*> imageDisplayIndex(const DescTables& tables, const TextureList& images, char category) {
     std::vector<TTexture*> shown;
-    for (const auto& [key, image] : byKey)
-        if (imageCategory(tables, *image) == category) shown.push_back(image);
+    for (const ImageDisplayEntry& entry : imageDisplayEntries(tables, images))
+        if (entry.category == category) shown.push_back(entry.image);
     return shown;
 }
 

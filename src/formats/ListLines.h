@@ -40,6 +40,15 @@ std::string hogEntryListLine(const THogDirEntry& entry);
 // name without regard to case.
 std::vector<TTexture*> imageDisplayIndex(const DescTables& tables, const TextureList& images, char category);
 
+// The same entries of every category at once, each with its category letter and description
+// (looked up once per name, so a PIG of thousands of frames is indexed quickly).
+struct ImageDisplayEntry {
+    TTexture* image = nullptr;
+    char category = '?';
+    const DescRecord* desc = nullptr;
+};
+std::vector<ImageDisplayEntry> imageDisplayEntries(const DescTables& tables, const TextureList& images);
+
 // The order of the sorted lists (sounds, songs, HOG entries): whole line texts compared without
 // regard to case, so a tab sorts before every printable character.
 bool listLineLess(const std::string& a, const std::string& b);

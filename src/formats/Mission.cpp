@@ -113,8 +113,7 @@ MissionFields ReadMissionFile(const std::string& hogPath, const HogEntryList& en
     return m;
 }
 
-void WriteMissionFile(MissionFields& m) {
-    if (m.MsnFileName.empty()) throw FileError("", "write the mission file", "it has no file name yet");
+std::string missionFileText(const MissionFields& m) {
     std::string text;
     auto line = [&text](const std::string& s) { text += s + "\r\n"; };
     line("name = " + m.MissionName);
@@ -126,6 +125,12 @@ void WriteMissionFile(MissionFields& m) {
         for (const std::string& secret : m.SecretLines) line(secret);
     }
     for (const std::string& comment : m.Comments) line(";" + comment);
+    return text;
+}
+
+void WriteMissionFile(MissionFields& m) {
+    if (m.MsnFileName.empty()) throw FileError("", "write the mission file", "it has no file name yet");
+    const std::string text = missionFileText(m);
     writeFileAtomically(m.MsnFileName, text.data(), text.size());
     m.MsnModified = false;
 }

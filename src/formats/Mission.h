@@ -50,6 +50,8 @@ std::string MissionFileNameFor(const std::string& hogPath);
 // MsnModified says whether the list had to change.
 MissionFields ReadMissionFile(const std::string& hogPath, const HogEntryList& entries);
 
+// The lines written, each ended by CR LF.
+std::string missionFileText(const MissionFields& mission);
 // Writes the fields to MsnFileName (overwriting) and clears MsnModified.
 void WriteMissionFile(MissionFields& mission);
 

@@ -14,7 +14,8 @@ std::string fileNamePart(const std::string& path);
 std::string extensionPart(const std::string& path);
 std::string changeExtension(const std::string& path, const std::string& extension);
 std::string absolutePath(const std::string& path);
-// A name taken from a file is only ever used as one plain file name inside a chosen folder.
+// A name taken from a file is only ever used as one plain file name inside a chosen folder:
+// no separator, not "." or "..", no drive form, no control character.
 bool isSafeFileName(const std::string& name);
 // In directory `dir`, a file whose name equals `name` without regard to case; the exact name
 // is preferred. Returns the full path, or "" when there is none.

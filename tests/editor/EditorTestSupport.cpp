@@ -1,5 +1,11 @@
 #include "EditorTestSupport.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QPixmap>
+#include <QTimer>
+
 #include "Hog.h"
 #include "Pig.h"
 #include "PigBuilder.h"
@@ -51,6 +57,23 @@ QStringList recentItemTexts(const TMainForm& form) {
     QStringList texts;
     for (QAction* action : form.recentFileItems()) texts << action->text();
     return texts;
+}
+
+void whenModal(std::function<void(QDialog*)> act) {
+    QTimer::singleShot(0, [act] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        act(dialog);
+        if (dialog->isVisible()) dialog->done(-1);
+    });
+}
+
+bool saveScreenshot(QWidget& widget, const QString& name) {
+    const QString dir = qEnvironmentVariable("YAX_SCREENSHOT_DIR");
+    if (dir.isEmpty()) return true;
+    QDir().mkpath(dir);
+    const QPixmap picture = widget.grab();
+    return !picture.isNull() && picture.save(dir + "/" + name + ".png");
 }
 
 }  // namespace edtest

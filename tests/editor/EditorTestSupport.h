@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -59,5 +60,12 @@ inline std::unique_ptr<TMainForm> startMainForm(const StartOptions& options) {
 
 // The texts of the recent-file items of the File menu.
 QStringList recentItemTexts(const TMainForm& form);
+
+// Runs `act` on the next modal dialog once it is up; the dialog is always closed, so exec() returns.
+void whenModal(std::function<void(QDialog*)> act);
+
+// A picture of the widget (QWidget::grab) as NAME.png in the folder YAX_SCREENSHOT_DIR names;
+// false when it could not be written. Nothing is taken when the variable is not set.
+bool saveScreenshot(QWidget& widget, const QString& name);
 
 }  // namespace edtest

@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "EditorTestSupport.h"
+#include "DocumentWindow.h"
 #include "ElidedLabel.h"
 #include "Help.h"
 #include "IniFile.h"
@@ -69,15 +70,15 @@ private slots:
         for (const char* name :
              {"Other2", "Music2", "saveMainHogFileAs2", "speedOther2", "speedMusic2", "Images2", "Sounds2",
               "saveMainPigFileAs2", "speedImages2", "speedSounds2", "saveHogFile2", "saveHogFileAs2",
-              "speedSaveHog2", "savePigFile2", "savePigFileAs2", "speedSavePig2"})
+              "speedSaveHog2", "savePigFile2", "savePigFileAs2", "speedSavePig2", "applyPigFile2"})
             QVERIFY2(!enabled(*form, name), name);
         for (const char* name : {"newHogFile2", "openHogFile2", "openMainHogFile2", "openMainPigFile2",
                                  "Exit1", "speedNewHog2", "speedOpenPig2"})
             QVERIFY2(enabled(*form, name), name);
-        QCOMPARE(form->File1->actions().size(), 11);
-        QCOMPARE(form->recentMenu().baseCount(), 11);
+        QCOMPARE(form->File1->actions().size(), 12);
+        QCOMPARE(form->recentMenu().baseCount(), 12);
         form->show();
-        QCOMPARE(form->File1->actions().size(), 11);  // no separator for an empty list
+        QCOMPARE(form->File1->actions().size(), 12);  // no separator for an empty list
         form->Exit1->trigger();
         QVERIFY(!form->isVisible());
         form.reset();
@@ -213,8 +214,9 @@ private slots:
         yaxtest::writeText(ws.dir.file("broken.hog"), "not a HOG");
         ws.writeIni("[Descent Files]\nMainHOG=" + ws.dir.file("descent.hog") + "\n");
         StartOptions options = ws.options();
+        writeHog(ws.dir.file("levels.hog"), {{"level1.rdl", "level"}});
         options.files = {ws.path("broken.pig"), ws.path("descent.pig"), ws.path("broken.hog"),
-                         ws.path("notes.txt")};
+                         ws.path("notes.txt"), ws.path("levels.hog")};
         ScriptedDialogs dlg;
         auto form = startMainForm(options);
         // The main PIG named is loaded; the one that is not a PIG file is told at start-up.
@@ -224,6 +226,8 @@ private slots:
         QTRY_COMPARE(dlg.log().size(), 3);
         QCOMPARE(dlg.log()[1], "error: " + ws.path("broken.hog") + " is not a HOG file");
         QCOMPARE(dlg.log()[2], "error: " + ws.path("notes.txt") + " is not a HOG file or a PIG patch file");
+        QTRY_COMPARE(form->ClientArea->subWindowList().size(), 1);
+        QCOMPARE(form->activeDocumentWindow()->document().fileName(), ws.path("levels.hog"));
         QVERIFY(!recentItemTexts(*form).join(' ').contains("broken.hog"));
     }
 
@@ -333,8 +337,8 @@ private slots:
         form->show();
         QCOMPARE(recentItemTexts(*form),
                  QStringList({"&1 " + q(longName.substr(0, 79)), "&5 /five&&six.hog", "&0 /ten.yax"}));
-        QCOMPARE(form->File1->actions().size(), 11 + 1 + 3);
-        QVERIFY(form->File1->actions()[11]->isSeparator());
+        QCOMPARE(form->File1->actions().size(), 12 + 1 + 3);
+        QVERIFY(form->File1->actions()[12]->isSeparator());
         QCOMPARE(form->recentFileItems()[0]->statusTip(), QString("Open this file"));
         form.reset();
         const auto ini = yax::IniFile::load(ws.dir.file("yax.ini"));
@@ -701,19 +705,6 @@ private slots:
         form->Resources1->setActiveAction(form->openMainHogFile2);
         QCOMPARE(form->mainStatusBar->text(), QString("Open a main HOG resource file"));
         form->Resources1->close();
-    }
-
-    void commandsOfLaterWindowsSayTheyAreNotAvailable() {
-        Workspace ws;
-        ws.writeMainFiles();
-        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
-        ScriptedDialogs dlg;
-        auto form = startMainForm(ws.options());
-        for (QAction* action : {form->newHogFile2, form->openPigFile2, form->Images2, form->Other2}) {
-            action->trigger();
-            QCOMPARE(dlg.log().last(), QString("information: Not available yet."));
-        }
-        QCOMPARE(dlg.shown.size(), 4);
     }
 
     void f1OnAHighlightedMenuItemShowsItsHelp_data() {

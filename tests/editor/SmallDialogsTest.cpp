@@ -36,15 +36,6 @@ struct ClickCounter : QObject {
     }
 };
 
-// Runs `act` on the next modal dialog once it is up; the dialog is always closed, so exec() returns.
-void whenModal(std::function<void(QDialog*)> act) {
-    QTimer::singleShot(0, [act] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        act(dialog);
-        if (dialog->isVisible()) dialog->done(-1);
-    });
-}
 }  // namespace
 
 class SmallDialogsTest : public QObject {
@@ -87,6 +78,17 @@ private slots:
         QCOMPARE(list.selectionMode(), QAbstractItemView::ExtendedSelection);
         list.setMultiSelect(false);
         QCOMPARE(list.selectionMode(), QAbstractItemView::SingleSelection);
+
+        // A line chosen by the program is the only one selected, even while the user holds Ctrl.
+        list.setMultiSelect(true);
+        list.show();
+        list.selectRow(1);
+        list.selectRow(2);
+        QTest::keyPress(&list, Qt::Key_Control);
+        list.setCurrentRow(4);
+        QTest::keyRelease(&list, Qt::Key_Control);
+        QCOMPARE(list.selectedRows(), QList<int>({4}));
+        QCOMPARE(list.currentRow(), 4);
     }
 
     void aboutBoxShowsTheVersionAndEndsWithOkOnEnterAndEscape() {

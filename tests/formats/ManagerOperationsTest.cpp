@@ -290,7 +290,6 @@ TEST(HogDocument, SongFilesBecomeSongsInMemoryAndGoWithTheirEntry) {
 
 TEST(HogDocument, SaveNamesTheDocumentAndWritesItsMission) {
     TempDir dir;
-    EXPECT_EQ(hogEntryNameForFile(dir.file("A_Rather_Long_Name.RDL")), "a_rather_lon");
     yaxtest::writeText(dir.file("Level01.RDL"), "level one");
     HogDocument doc;
     addToHogDocument(doc, dir.file("Level01.RDL"));
@@ -315,6 +314,56 @@ TEST(HogDocument, SaveNamesTheDocumentAndWritesItsMission) {
     } catch (const FileError& e) {
         EXPECT_EQ(e.file(), dir.file("notes.hog"));
     }
+}
+
+TEST(HogDocument, ANameTheFieldCannotHoldIsRefusedNotCut) {
+    TempDir dir;
+    yaxtest::writeText(dir.file("twelve_c.rdl"), "fits");      // 12 characters
+    yaxtest::writeText(dir.file("thirteen.char"), "too long");  // 13
+    HogDocument doc;
+    EXPECT_TRUE(addToHogDocument(doc, dir.file("twelve_c.rdl")).added);
+    doc.HogModified = false;
+    try {
+        addToHogDocument(doc, dir.file("thirteen.char"));
+        FAIL() << "a 13-character name was added";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.file(), dir.file("thirteen.char"));
+        EXPECT_NE(std::string(e.what()).find("\"thirteen.char\" is longer than the 12 characters"),
+                  std::string::npos)
+            << e.what();
+    }
+    ASSERT_EQ(doc.Entries.size(), 1u);
+    EXPECT_EQ(doc.Mission.Levels, std::vector<std::string>{"twelve_c.rdl"});
+    EXPECT_FALSE(doc.HogModified);
+}
+
+TEST(HogDocument, AFailedSaveLeavesTheDocumentAndTheFilesAsTheyWere) {
+    TempDir dir;
+    yaxtest::writeText(dir.file("level01.rdl"), "level one");
+    yaxtest::writeText(dir.file("level02.rdl"), "level two");
+    HogDocument doc;
+    addToHogDocument(doc, dir.file("level01.rdl"));
+    saveHogDocument(doc, dir.file("a.hog"));
+    const std::string hogBefore = yaxtest::readText(dir.file("a.hog"));
+    const std::string msnBefore = yaxtest::readText(dir.file("a.MSN"));
+
+    // The replacement file of a new entry goes away before the save: writing the HOG fails.
+    addToHogDocument(doc, dir.file("level02.rdl"));
+    doc.Mission.MissionName = "changed";
+    doc.Mission.MsnModified = true;
+    std::remove(dir.file("level02.rdl").c_str());
+    for (const char* target : {"a.hog", "b.hog"}) {
+        EXPECT_THROW(saveHogDocument(doc, dir.file(target)), FileError) << target;
+        EXPECT_EQ(doc.FileName, dir.file("a.hog"));
+        EXPECT_TRUE(doc.HogModified);
+        EXPECT_TRUE(doc.Mission.MsnModified);
+        EXPECT_EQ(doc.Mission.MsnFileName, dir.file("a.MSN"));
+        EXPECT_EQ(doc.Entries.size(), 2u);
+        EXPECT_EQ(doc.Entries[1]->SourcePath, dir.file("level02.rdl"));
+    }
+    EXPECT_EQ(yaxtest::readText(dir.file("a.hog")), hogBefore);
+    EXPECT_EQ(yaxtest::readText(dir.file("a.MSN")), msnBefore);
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"a.MSN", "a.hog", "level01.rdl"}));
 }
 
 TEST(ResourceEdit, ImportDefaultsKeepTheImageSizeWithinTheDialogLimits) {

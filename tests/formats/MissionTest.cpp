@@ -137,3 +137,10 @@ TEST(Mission, ExtensionSpelledInAnotherCase) {
     yaxtest::writeText(dir.file("lower.MSN"), "name = big\n");
     EXPECT_EQ(ReadMissionFile(dir.file("lower.hog"), {}).MissionName, "big");
 }
+
+TEST(Mission, AShortHogNameKeepsItsMissionFileInItsFolder) {
+    EXPECT_EQ(MissionFileNameFor("/games/d1/B.HOG"), "/games/d1/B.MSN");
+    EXPECT_EQ(MissionFileNameFor("/games/d1/ab"), "/games/d1/ab.MSN");  // not "/games/d.MSN"
+    EXPECT_EQ(MissionFileNameFor("/games/d1/abcd"), "/games/d1/abcd.MSN");
+    EXPECT_EQ(MissionFileNameFor("/games/d1/x.hogfile"), "/games/d1/x.hogfile.MSN");
+}

@@ -79,7 +79,7 @@ TEST(Paths, DirectoryPartIsTheParentFolderWithItsSeparator) {
 }
 
 TEST(Paths, UnsafeNamesAreRefused) {
-    for (const char* bad : {"", ".", "..", "a/b", "../x", "/etc/passwd", "a\\b", "c:x"})
+    for (const char* bad : {"", ".", "..", "a/b", "../x", "/etc/passwd", "a\\b", "c:x", "a\nb", "\x1b[2J", "x\x7f"})
         EXPECT_FALSE(isSafeFileName(bad)) << bad;
     for (const char* good : {"level1.rdl", "..hidden", "a.b.c"}) EXPECT_TRUE(isSafeFileName(good)) << good;
 }

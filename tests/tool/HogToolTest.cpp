@@ -108,6 +108,22 @@ TEST(HogTool, AddReplacesExactNamesInPlaceAndAppendsOthers) {
               hogBytes({{"level01.rdl", kLevel}, {"other.txt", kText}, {"extra.bin", {1, 2, 3}}}));
 }
 
+TEST(HogTool, ANameTooLongForTheEntryFieldIsRefusedAndNothingWritten) {
+    TempDir dir;
+    writeFile(dir.file("thirteen.char"), {1, 2, 3});
+    writeFile(dir.file("a.hog"), hogBytes({{"other.txt", kText}}));
+    const Bytes before = readFile(dir.file("a.hog"));
+
+    auto r = yaxtool({"hog", "create", dir.file("new.hog"), dir.file("thirteen.char")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("\"thirteen.char\" is longer than the 12 characters"), std::string::npos) << r.err;
+    r = yaxtool({"hog", "add", dir.file("a.hog"), dir.file("thirteen.char")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("thirteen.char"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(dir.file("a.hog")), before);
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"a.hog", "thirteen.char"}));
+}
+
 TEST(HogTool, DeleteRemovesNamedEntriesAndRefusesUnknownNames) {
     TempDir dir;
     // Every entry of a name goes, also when the name is there twice.

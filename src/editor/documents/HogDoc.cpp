@@ -37,7 +37,18 @@ void HogDoc::save(const QString& target, yax::Progress* progress) {
         core_.FileName = file;
         core_.FileStamp = yax::BinaryFile::openRead(file).stamp();
     } else {
-        yax::saveHogDocument(core_, file);
+        const std::string before = core_.FileName;
+        try {
+            yax::saveHogDocument(core_, file);
+        } catch (...) {
+            // The HOG file was written but its mission file was not: the views follow the new name.
+            if (core_.FileName != before) {
+                if (wasModified) emit modifiedChanged(false);
+                notifyFileName();
+                notifyContentsChanged();
+            }
+            throw;
+        }
     }
     storeModified(false);
     if (wasModified) emit modifiedChanged(false);

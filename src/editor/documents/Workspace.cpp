@@ -1,6 +1,12 @@
 #include "Workspace.h"
 
+#include <algorithm>
+
+#include "FileError.h"
+#include "Hog.h"
+#include "PaletteFile.h"
 #include "Paths.h"
+#include "TextUtil.h"
 
 namespace yaxui {
 
@@ -25,6 +31,9 @@ HogDoc* Workspace::loadMainHog(const QString& path) {
     auto doc = HogDoc::open(path, true, nullptr);
     mainHog_ = std::move(doc);
     watch(mainHog_.get());
+    readHogPalette();
+    // A main HOG saved under another name reads its palette from there.
+    connect(mainHog_.get(), &Document::fileNameChanged, this, [this] { readHogPalette(); });
     emit mainHogReplaced(mainHog_.get());
     return mainHog_.get();
 }
@@ -75,6 +84,36 @@ void Workspace::closeDocument(Document* doc) {
 bool Workspace::holds(const Document* doc) const {
     return doc && (doc == mainHog_.get() || doc == mainPig_.get() ||
                    documents_.contains(const_cast<Document*>(doc)));
+}
+
+}  // namespace yaxui
+
+namespace yaxui {
+
+void Workspace::readHogPalette() {
+    hogColors_.reset();
+    if (!mainHog_) return;
+    const bool hasPalette =
+        std::any_of(mainHog_->entries().begin(), mainHog_->entries().end(),
+                    [](const auto& e) { return yax::equalsIgnoreCase(e->Name, "palette.256"); });
+    if (!hasPalette) return;
+    try {
+        hogColors_ = yax::buildGameColors(
+            yax::buildGamePalette(yax::readPaletteSource(mainHog_->fileName().toStdString())));
+    } catch (const yax::FileError&) {
+        // A damaged palette entry leaves the colours of yax.dat in use; paletteSource() says so.
+    }
+}
+
+const yax::GameColorTable& Workspace::gameColors() const {
+    static const yax::GameColorTable none{};
+    if (hogColors_) return *hogColors_;
+    return tables_ ? tables_->GameColors() : none;
+}
+
+QString Workspace::paletteSource() const {
+    if (hogColors_) return "palette.256 of " + mainHog_->fileName();
+    return "yax.dat";
 }
 
 }  // namespace yaxui

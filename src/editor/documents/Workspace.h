@@ -65,6 +65,13 @@ public:
     // A document file was opened or saved: the recent-file list takes it.
     void noteRecentFile(const QString& path) { emit recentFileUsed(path); }
 
+    // ---- the game colours of display, BMP export and colour matching: those of the main HOG's
+    // own "palette.256" entry while the main HOG has one (the real game's files then show in
+    // their true colours), else the palette of yax.dat
+    const yax::GameColorTable& gameColors() const;
+    // Where they come from: "yax.dat", or "palette.256 of " followed by the main HOG's path.
+    QString paletteSource() const;
+
 signals:
     void mainHogReplaced(yaxui::HogDoc* doc);
     void mainPigReplaced(yaxui::PigDoc* doc);
@@ -86,6 +93,8 @@ private:
     QString defaultDir_;
     yax::TResourceClipboard clipboard_;
     yax::Progress* progress_ = nullptr;
+    void readHogPalette();
+    std::optional<yax::GameColorTable> hogColors_;
 };
 
 }  // namespace yaxui

@@ -38,6 +38,11 @@ public:
     virtual QString openFile(const FileDialogSpec& request) = 0;
     virtual QString saveFile(const FileDialogSpec& request) = 0;
     virtual QString chooseDirectory(const QString& title, const QString& start) = 0;
+    // A question that goes on only on Yes: a confirmation box with Yes and Cancel. Recorded
+    // and answered like confirm() unless an implementation shows it its own way.
+    virtual Answer confirmYesCancel(const QString& text, int helpContext = 0) {
+        return confirm(text, helpContext);
+    }
 };
 
 // The implementation in force (a QtDialogs until one is installed).

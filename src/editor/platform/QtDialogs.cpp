@@ -65,6 +65,13 @@ Answer QtDialogs::confirm(const QString& text, int helpContext) {
     }
 }
 
+Answer QtDialogs::confirmYesCancel(const QString& text, int helpContext) {
+    return runBox(QMessageBox::Question, QObject::tr("Confirm"), text, QMessageBox::Yes | QMessageBox::Cancel,
+                  helpContext) == QMessageBox::Yes
+               ? Answer::Yes
+               : Answer::Cancel;
+}
+
 void QtDialogs::error(const QString& text) {
     runBox(QMessageBox::Critical, QObject::tr("Error"), text, QMessageBox::Ok, 0);
 }

@@ -15,6 +15,7 @@ public:
     QString openFile(const FileDialogSpec& request) override;
     QString saveFile(const FileDialogSpec& request) override;
     QString chooseDirectory(const QString& title, const QString& start) override;
+    Answer confirmYesCancel(const QString& text, int helpContext = 0) override;
 };
 
 }  // namespace yaxui

@@ -23,8 +23,14 @@
 #include <QVBoxLayout>
 
 #include "About.h"
+#include "DescHogF.h"
+#include "DescOthe.h"
 #include "DataFiles.h"
+#include "DescMusi.h"
+#include "DescPigF.h"
+#include "DescSoun.h"
 #include "DescSpla.h"
+#include "DescText.h"
 #include "DocumentWindow.h"
 #include "ElidedLabel.h"
 #include "Dialogs.h"
@@ -33,6 +39,7 @@
 #include "HourGlass.h"
 #include "IniFile.h"
 #include "Paths.h"
+#include "PigPatcher.h"
 #include "Resources.h"
 #include "SpeedGlyphs.h"
 #include "TextUtil.h"
@@ -124,7 +131,10 @@ TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
     });
     workspace_->setProgress(gauge_);
     connect(workspace_, &yaxui::Workspace::mainHogReplaced, this, [this] { SetMainFileStatus('H', true); });
-    connect(workspace_, &yaxui::Workspace::mainPigReplaced, this, [this] { SetMainFileStatus('P', true); });
+    connect(workspace_, &yaxui::Workspace::mainPigReplaced, this, [this] {
+        SetMainFileStatus('P', true);
+        updateDocumentCommands();
+    });
     connect(workspace_, &yaxui::Workspace::documentChanged, this, [this](yaxui::Document* doc) {
         if (doc == workspace_->mainHog()) setStatusLine(hogStatusBar, hogStatusText(), doc);
         if (doc == workspace_->mainPig()) setStatusLine(pigStatusBar, pigStatusText(), doc);
@@ -169,10 +179,12 @@ void TMainForm::buildMenus() {
          &TMainForm::savePigFile2Click);
     item(File1, savePigFileAs2, "savePigFileAs2", "Save PIG Pa&tch File As...",
          "Save the current PIG patch file under a new name", &TMainForm::savePigFileAs2Click);
+    item(File1, applyPigFile2, "applyPigFile2", "Apply PIG Patch to &Game",
+         "Apply the current PIG patch file to the main PIG file", &TMainForm::applyPigFile2Click);
     File1->addSeparator();
     item(File1, Exit1, "Exit1", "E&xit", "Exit application", &TMainForm::Exit2Click, 100);
     // The document save commands wait for a document window to be active.
-    for (QAction* action : {saveHogFile2, saveHogFileAs2, savePigFile2, savePigFileAs2})
+    for (QAction* action : {saveHogFile2, saveHogFileAs2, savePigFile2, savePigFileAs2, applyPigFile2})
         action->setEnabled(false);
 
     Resources1 = menuBar()->addMenu("&Resources");
@@ -389,20 +401,19 @@ void TMainForm::openNamedDocuments() {
     }
 }
 
-// Opened as a recent file is (refused there when it is not valid), from the top of the list.
+// Opened as File > Open opens it; one that is not valid is told as a recent file's is.
 void TMainForm::openNamedDocument(const QString& path) {
-    AddRecentFile(path);
-    BuildRecentMenu();
-    if (programSettings().RecentFiles[1] == path) {
-        recentFileClick(1);
+    if (qstr(yax::fileType(str(path))) == "HOG") {
+        if (yax::IsHogFile(str(path)))
+            openHogDocument(path);
+        else
+            dialogs().error(path + " is not a HOG file");
         return;
     }
-    // Without a recent-file list, or a name longer than the list keeps.
-    if (qstr(yax::fileType(str(path))) == "HOG" ? !yax::IsHogFile(str(path)) : !yax::IsPigFile(str(path)))
-        dialogs().error(path + (qstr(yax::fileType(str(path))) == "HOG" ? " is not a HOG file"
-                                                                         : " is not a PIG patch file"));
-    else
-        dialogs().information(kNotAvailable);
+    if (!yax::IsPigFile(str(path)))
+        dialogs().error(path + " is not a PIG patch file");
+    else if (!focusDocument(path, yaxui::Document::Kind::Pig))
+        showDocumentWindow(TPigForm::openDocument(*workspace_, path));
 }
 
 void TMainForm::readSettings(const ScreenMetrics& screen) {
@@ -683,16 +694,18 @@ void TMainForm::recentFileClick(int place) {
     QString refusal;
     if (type == "HOG") {
         if (yax::IsHogFile(str(name)))
-            showNotAvailable();
+            openHogDocument(name);
         else
             refusal = name + " is not a HOG file";
     }
 
     if (type == "YAX") {
-        if (yax::IsPigFile(str(name)))
-            showNotAvailable();
-        else
+        if (yax::IsPigFile(str(name))) {
+            if (!focusDocument(name, yaxui::Document::Kind::Pig))
+                showDocumentWindow(TPigForm::openDocument(*workspace_, name));
+        } else {
             refusal = name + " is not a PIG patch file";
+        }
     }
 
     if (refusal.isEmpty()) return;
@@ -734,6 +747,8 @@ bool TMainForm::focusDocument(const QString& fileName, yaxui::Document::Kind kin
 }
 
 void TMainForm::updateDocumentCommands() {
+    // A closed child deleted with the window itself finds its menus gone.
+    if (destroyed_) return;
     const TDocumentWindow* window = activeDocumentWindow();
     const bool hog = window && window->document().kind() == yaxui::Document::Kind::Hog;
     const bool pig = window && window->document().kind() == yaxui::Document::Kind::Pig;
@@ -741,13 +756,32 @@ void TMainForm::updateDocumentCommands() {
     speedSaveHog2->setEnabled(hog);
     for (QAction* action : {savePigFile2, savePigFileAs2}) action->setEnabled(pig);
     speedSavePig2->setEnabled(pig);
+    applyPigFile2->setEnabled(pig && workspace_->mainPig());
 }
 
 // ---- HOG documents ----
 
-void TMainForm::newHogFile2Click() { showNotAvailable(); }
+void TMainForm::newHogFile2Click() {
+    yaxui::HogDoc* doc = workspace_->newHogDocument();
+    showDocumentWindow(new THogForm(*workspace_, *doc));
+}
 
-void TMainForm::openHogFile2Click() { showNotAvailable(); }
+void TMainForm::openHogFile2Click() {
+    const QString chosen = dialogs().openFile(fileDialog("openHogDlg", "Open HOG file", "HOG files (*.hog)|*.hog"));
+    if (chosen.isEmpty() || !yax::IsHogFile(str(chosen))) return;
+    openHogDocument(chosen);
+}
+
+void TMainForm::openHogDocument(const QString& path) {
+    if (path == MainHogPath()) {
+        dialogs().information("Opening the current main HOG file is not allowed");
+        return;
+    }
+    if (focusDocument(path, yaxui::Document::Kind::Hog)) return;
+    yaxui::HogDoc* doc = workspace_->openHogDocument(path);
+    showDocumentWindow(new THogForm(*workspace_, *doc));
+    workspace_->noteRecentFile(path);
+}
 
 void TMainForm::saveHogFile2Click() {
     TDocumentWindow* window = activeDocumentWindow();
@@ -761,9 +795,15 @@ void TMainForm::saveHogFileAs2Click() {
 
 // ---- PIG patch documents ----
 
-void TMainForm::newPigFile2Click() { showNotAvailable(); }
+void TMainForm::newPigFile2Click() { showDocumentWindow(TPigForm::newDocument(*workspace_)); }
 
-void TMainForm::openPigFile2Click() { showNotAvailable(); }
+void TMainForm::openPigFile2Click() {
+    const QString path = dialogs().openFile(TPigForm::openPigDlg());
+    // A file that is no patch file is passed over without a word.
+    if (path.isEmpty() || !yax::IsPigFile(str(path))) return;
+    if (!focusDocument(path, yaxui::Document::Kind::Pig))
+        showDocumentWindow(TPigForm::openDocument(*workspace_, path));
+}
 
 void TMainForm::savePigFile2Click() {
     TDocumentWindow* window = activeDocumentWindow();
@@ -775,6 +815,65 @@ void TMainForm::savePigFileAs2Click() {
     if (window && window->document().kind() == yaxui::Document::Kind::Pig) window->saveDocumentAs();
 }
 
+// Applies the active patch document to the main PIG as yaxpatch does, keeping the old file as
+// its ".PI~" backup, then loads the new main PIG.
+void TMainForm::applyPigFile2Click() {
+    TDocumentWindow* window = activeDocumentWindow();
+    yaxui::PigDoc* pig = workspace_->mainPig();
+    if (!window || window->document().kind() != yaxui::Document::Kind::Pig || !pig) return;
+    const yaxui::Document& patch = window->document();
+    // The file is what is applied: changes go into it first.
+    if (patch.isModified() || patch.untitled()) {
+        switch (dialogs().confirm(patch.fileName() +
+                                  "\r\rPIG resources have changed.\rSave PIG patch file before applying it?")) {
+            case Answer::Yes:
+                window->saveDocument();
+                if (patch.isModified()) return;
+                break;
+            case Answer::No:
+                break;
+            default:
+                return;
+        }
+        if (patch.untitled()) return;
+    }
+    // The main PIG is read again afterwards: its own changes are saved or given up first.
+    if (pig->isModified()) {
+        switch (dialogs().confirm(mainPigKind().saveQuestion)) {
+            case Answer::Yes:
+                SaveMainPigFileAs2Click();
+                if (pig->isModified()) return;
+                break;
+            case Answer::No:
+                break;
+            default:
+                return;
+        }
+    }
+    const std::string mainPath = str(pig->fileName());
+    const std::string patchPath = str(patch.fileName());
+    if (!yax::IsPigFile(patchPath)) {
+        dialogs().error(patch.fileName() + " is not a PIG patch file");
+        return;
+    }
+    if (!yax::enoughSpaceToPatch(mainPath)) {
+        dialogs().information("There is not enough space on the target disk");
+        return;
+    }
+    HourGlass hourGlass;
+    yax::PigPatcher patcher(mainPath, patchPath);
+    const std::string backupPath = yax::patchBackupPath(mainPath);
+    {
+        ProgressGuard progress(*gauge_);
+        patcher.readDirectories();
+        patcher.writeNewMain(backupPath, workspace_->progress());
+    }
+    LoadMainPig(qstr(mainPath));
+    dialogs().information("Old main PIG file saved as " + qstr(backupPath) + "\r\rImage patches added: " +
+                          QString::number(patcher.imagePatches()) +
+                          "\rSound patches added: " + QString::number(patcher.soundPatches()));
+}
+
 // ---- the managers on the main files ----
 
 void TMainForm::showNotAvailable() { dialogs().information(kNotAvailable); }
@@ -782,25 +881,45 @@ void TMainForm::showNotAvailable() { dialogs().information(kNotAvailable); }
 // HOG Manager on the main HOG.
 void TMainForm::Other1Click() {
     if (!workspace_->mainHog()) return;
-    showNotAvailable();
+    std::unique_ptr<THogResForm> form;
+    {
+        HourGlass hourGlass;
+        form = std::make_unique<THogResForm>(this, *workspace_->mainHog(), *workspace_);
+    }
+    form->exec();
 }
 
 // Music Manager on the main HOG.
 void TMainForm::Music1Click() {
     if (!workspace_->mainHog()) return;
-    showNotAvailable();
+    std::unique_ptr<TMusicForm> manager;
+    {
+        yaxui::HourGlass hourGlass;
+        manager = std::make_unique<TMusicForm>(this, *workspace_->mainHog(), *workspace_);
+    }
+    manager->exec();
 }
 
 // Image Manager on the main PIG.
 void TMainForm::Images1Click() {
     if (!workspace_->mainPig()) return;
-    showNotAvailable();
+    std::unique_ptr<TTextureForm> form;
+    {
+        HourGlass busy;
+        form = std::make_unique<TTextureForm>(this, *workspace_->mainPig(), *workspace_);
+    }
+    form->exec();
 }
 
 // Sound Manager on the main PIG.
 void TMainForm::Sounds1Click() {
     if (!workspace_->mainPig()) return;
-    showNotAvailable();
+    std::unique_ptr<TSoundForm> form;
+    {
+        yaxui::HourGlass hourGlass;
+        form = std::make_unique<TSoundForm>(this, *workspace_->mainPig(), *workspace_);
+    }
+    form->exec();
 }
 
 // ---- help and About ----

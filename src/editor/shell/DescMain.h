@@ -54,6 +54,7 @@ public:
     QAction* openPigFile2;
     QAction* savePigFile2;
     QAction* savePigFileAs2;
+    QAction* applyPigFile2;
     QAction* Exit1;
     QAction* Other2;
     QAction* Music2;
@@ -128,6 +129,7 @@ public:
     void openPigFile2Click();
     void savePigFile2Click();
     void savePigFileAs2Click();
+    void applyPigFile2Click();
     void Exit2Click();
     void Other1Click();
     void Music1Click();
@@ -178,6 +180,8 @@ private:
     QString iniPath_;
     bool shown_ = false;
     bool destroyed_ = false;
+    // Opens a HOG file as a document window, or focuses the one already open.
+    void openHogDocument(const QString& path);
 
     // Window placement: the usable area of the screen the window opened on.
     void applyFrame(const QRect& frame);

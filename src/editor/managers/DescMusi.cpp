@@ -1,0 +1,533 @@
+// DescMusi: the Music Manager (TMusicForm).
+#include "DescMusi.h"
+
+#include <QButtonGroup>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "DescSave.h"
+#include "HogDoc.h"
+#include "HourGlass.h"
+#include "ListBoxT.h"
+#include "ListLines.h"
+#include "Midi.h"
+#include "ResourceClipboard.h"
+#include "ResourceExport.h"
+#include "SelChg.h"
+#include "Settings.h"
+#include "SongEdit.h"
+#include "UserOperation.h"
+#include "Workspace.h"
+
+using yaxui::dialogs;
+using yaxui::FileDialogSpec;
+using yaxui::HourGlass;
+using yaxui::MusicState;
+
+namespace {
+
+constexpr int kHelpContext = 203;
+constexpr char kCategories[3] = {'L', 'I', '?'};  // the items of grpShow
+constexpr int kAdjustStartPercent = 200;
+const char* const kSongText = "YAX 1.0";  // carried by every MIDI file made of a song
+
+QString qstr(const std::string& text) { return QString::fromStdString(text); }
+std::string str(const QString& text) { return text.toStdString(); }
+
+FileDialogSpec fileDialog(const char* name, const char* title, const char* filter, const char* suffix) {
+    FileDialogSpec spec;
+    spec.objectName = name;
+    spec.title = title;
+    spec.filter = filter;
+    spec.defaultSuffix = suffix;
+    spec.helpContext = kHelpContext;
+    return spec;
+}
+
+// The form is laid out for a font whose dialog base units are 7 x 13 pixels; other fonts
+// stretch it so that every text keeps its room.
+struct Scale {
+    double x = 1, y = 1;
+    explicit Scale(const QFont& font) {
+        x = std::max(1.0, TListBoxTabs::dialogBaseUnitX(font) / 7.0);
+        y = std::max(1.0, QFontMetrics(font).height() / 13.0);
+    }
+    int h(int v) const { return static_cast<int>(v * x + 0.5); }
+    int v(int v) const { return static_cast<int>(v * y + 0.5); }
+    QRect operator()(int left, int top, int width, int height) const {
+        return {h(left), v(top), h(width), v(height)};
+    }
+    QPoint operator()(int left, int top) const { return {h(left), v(top)}; }
+};
+
+QPushButton* makeButton(QWidget* parent, const char* name, const char* text, QRect place) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(place);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const char* text, QPoint place) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->move(place);
+    label->adjustSize();
+    return label;
+}
+
+}  // namespace
+
+FileDialogSpec TMusicForm::OpenMusicDlg() {
+    return fileDialog("OpenMusicDlg", "Replace music with:",
+                      "Music (*.mid, *.hm?)|*.mid;*.hm?|MIDI Music (*.mid)|*.mid|HMP Music (*.hm?)|*.hm?",
+                      "MID");
+}
+FileDialogSpec TMusicForm::SaveHMPDlg() {
+    return fileDialog("SaveHMPDlg", "Save music", "HMP files (*.hmp)|*.hmp", "HMP");
+}
+FileDialogSpec TMusicForm::SaveMIDDlg() {
+    return fileDialog("SaveMIDDlg", "Save music", "MIDI files (*.mid)|*.mid", "MID");
+}
+
+TMusicForm::TMusicForm(QWidget* owner, yaxui::HogDoc& doc, yaxui::Workspace& workspace)
+    : QDialog(owner), doc_(doc), workspace_(workspace), Editable(!doc.isMain()) {
+    hogPath_ = str(doc.fileName());
+    buildControls();
+    setWindowTitle("Music Manager - " + doc.fileName());
+    SetTabStops(musicList, {yax::kSongListTabStops.begin(), yax::kSongListTabStops.end()});
+    // The column heads stand over the columns, wherever the list's font puts the tab stops.
+    const QList<int> stops = musicList->tabStopPixels();
+    const int textLeft = musicList->x() + musicList->frameWidth() + 3;
+    Label7->move(textLeft + stops.value(0), Label7->y());
+    Label8->move(textLeft + stops.value(1), Label8->y());
+    Label9->move(textLeft + stops.value(2), Label9->y());
+
+    musicList->lines()->setBuilder([this] {
+        QVector<yaxui::ResourceListModel::Row> rows;
+        const yax::DescTables* tables = workspace_.tables();
+        if (!tables) return rows;
+        const char category = shownCategory();
+        for (const auto& song : doc_.songs())
+            if (yax::songCategory(*tables, *song) == category)
+                rows.push_back({qstr(yax::songListLine(*tables, *song)), song.get()});
+        return rows;
+    });
+    musicList->lines()->follow(&doc_);
+    // Rows made again are other rows: nothing of them is loaded in the player.
+    connect(musicList->lines(), &QAbstractItemModel::modelReset, this, [this] { LastIndex = -1; });
+
+    Copy1->setEnabled(false);
+    Delete1->setEnabled(false);
+    Paste1->setEnabled(workspace_.clipboard().size() > 0 && workspace_.clipboard().ClipboardKind == 'M');
+    showSoundFont();
+    showItems[0]->setChecked(true);  // runs the Show handler: the Levels songs
+    Timer1->start();
+}
+
+TMusicForm::~TMusicForm() {
+    Timer1->stop();
+    mediaPlay->close();
+}
+
+void TMusicForm::buildControls() {
+    setObjectName("MusicForm");
+    setProperty("helpContext", kHelpContext);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QFont bold = font();
+    bold.setBold(true);
+    setFont(bold);
+    const Scale at(bold);
+    setFixedSize(at.h(553), at.v(331));
+
+    grpShow = new QGroupBox("Show:", this);
+    grpShow->setObjectName("grpShow");
+    grpShow->setGeometry(at(8, 8, 113, 73));
+    auto* showLayout = new QVBoxLayout(grpShow);
+    showLayout->setContentsMargins(8, 2, 4, 4);
+    showLayout->setSpacing(0);
+    auto* showGroup = new QButtonGroup(grpShow);
+    const char* items[3] = {"&Levels", "&Intermission", "O&ther"};
+    for (int i = 0; i < 3; ++i) {
+        showItems[i] = new QRadioButton(items[i], grpShow);
+        showItems[i]->setObjectName(QString("grpShowItem%1").arg(i));
+        showLayout->addWidget(showItems[i]);
+        showGroup->addButton(showItems[i], i);
+    }
+    connect(showGroup, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked) run([this] { grpShowClick(); });
+    });
+
+    mediaPlayText = makeLabel(this, "mediaPlayText", "Time:", at(32, 94));
+    mediaPlayPos = makeLabel(this, "mediaPlayPos", "0:00", at(72, 94));
+    mediaPlayPos->setMinimumWidth(at.h(48));
+    mediaPlayPos->setAccessibleName("Time");
+    mediaPlay = new TMediaPlayer(this);
+    mediaPlay->setObjectName("mediaPlay");
+    mediaPlay->setGeometry(at(8, 112, 113, 25));
+    connect(mediaPlay, &TMediaPlayer::clicked, this, [this](TMediaPlayer::Button b) { mediaPlayClick(b); });
+    connect(mediaPlay, &TMediaPlayer::notify, this, [this] { mediaPlayNotify(); });
+
+    BtnSaveHMP = makeButton(this, "BtnSaveHMP", "&Save &HMP...", at(8, 144, 113, 25));
+    BtnSaveMID = makeButton(this, "BtnSaveMID", "Save &MIDI...", at(8, 176, 113, 25));
+    BtnReplace = makeButton(this, "BtnReplace", "&Replace...", at(8, 208, 113, 25));
+    BtnAdjustVolume = makeButton(this, "BtnAdjustVolume", "&Adjust volume...", at(8, 240, 113, 25));
+    BtnOk = makeButton(this, "BtnOk", "&Done", at(8, 280, 113, 25));
+    BtnOk->setDefault(true);
+    connect(BtnSaveHMP, &QPushButton::clicked, this, [this] { run([this] { BtnSaveHMPClick(); }); });
+    connect(BtnSaveMID, &QPushButton::clicked, this, [this] { run([this] { BtnSaveMIDClick(); }); });
+    connect(BtnReplace, &QPushButton::clicked, this, [this] { run([this] { BtnReplaceClick(); }); });
+    connect(BtnAdjustVolume, &QPushButton::clicked, this,
+            [this] { run([this] { BtnAdjustVolumeClick(); }); });
+    // Done, Escape and the system menu all end the dialog with OK.
+    connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
+
+    Label6 = makeLabel(this, "Label6", "Description", at(136, 3));
+    Label7 = makeLabel(this, "Label7", "Length", at(360, 3));
+    Label8 = makeLabel(this, "Label8", "Name", at(416, 3));
+    Label9 = makeLabel(this, "Label9", "Rep", at(503, 3));
+
+    musicList = new TListBoxTabs(this);
+    musicList->setObjectName("musicList");
+    musicList->setAccessibleName("Songs");
+    musicList->setGeometry(at(136, 18, 409, 289));
+    musicList->setMultiSelect(true);
+    musicList->setSorted(true);
+    musicList->setUniformItemSizes(true);
+    // The list's click is what the user does to it: a mouse click, or keys that change the selection.
+    musicList->installEventFilter(this);
+    connect(musicList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (keyInput_) run([this] { musicListClick(); });
+    });
+    connect(musicList, &QAbstractItemView::clicked, this, [this] { run([this] { musicListClick(); }); });
+    connect(musicList, &QAbstractItemView::doubleClicked, this,
+            [this] { run([this] { musicListDblClick(); }); });
+
+    soundFontLabel = new QLabel(this);
+    soundFontLabel->setObjectName("soundFontLabel");
+    soundFontLabel->setGeometry(at(8, 312, 537, 16));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(200);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    auto action = [this](QAction*& field, const char* name, const char* text, QKeySequence key,
+                         void (TMusicForm::*handler)()) {
+        field = PopupMenu1->addAction(text);
+        field->setObjectName(name);
+        field->setShortcut(key);
+        field->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(field);
+        connect(field, &QAction::triggered, this,
+                [this, handler] { run([this, handler] { (this->*handler)(); }); });
+    };
+    action(Copy1, "Copy1", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), &TMusicForm::Copy1Click);
+    action(Paste1, "Paste1", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), &TMusicForm::Paste1Click);
+    action(Delete1, "Delete1", "&Delete", QKeySequence(Qt::Key_Delete), &TMusicForm::Delete1Click);
+    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(musicList)}) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this,
+                [this, w](const QPoint& at) { PopupMenu1->popup(w->mapToGlobal(at)); });
+    }
+
+    // Keyboard order: the categories, the player, the commands, the list.
+    setTabOrder(showItems[0], mediaPlay->button(TMediaPlayer::btPlay));
+    setTabOrder(mediaPlay->button(TMediaPlayer::btPlay), mediaPlay->button(TMediaPlayer::btPause));
+    setTabOrder(mediaPlay->button(TMediaPlayer::btPause), mediaPlay->button(TMediaPlayer::btStop));
+    setTabOrder(mediaPlay->button(TMediaPlayer::btStop), mediaPlay->button(TMediaPlayer::btPrev));
+    setTabOrder(mediaPlay->button(TMediaPlayer::btPrev), BtnSaveHMP);
+    setTabOrder(BtnSaveHMP, BtnSaveMID);
+    setTabOrder(BtnSaveMID, BtnReplace);
+    setTabOrder(BtnReplace, BtnAdjustVolume);
+    setTabOrder(BtnAdjustVolume, BtnOk);
+    setTabOrder(BtnOk, musicList);
+}
+
+bool TMusicForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == musicList && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        keyInput_ = event->type() == QEvent::KeyPress;
+        // The list would take Ctrl+C as its own copy of the line text: the popup menu's keys win.
+        if (keyInput_) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const QKeySequence pressed(key->keyCombination());
+            for (QAction* command : {Copy1, Paste1, Delete1})
+                if (command->shortcut() == pressed) {
+                    keyInput_ = false;
+                    if (command->isEnabled()) command->trigger();
+                    return true;
+                }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+template <class Handler>
+void TMusicForm::run(Handler handler) {
+    yaxui::runUserOperation(handler);
+}
+
+void TMusicForm::showSoundFont() {
+    yaxui::MusicPlayer& player = yaxui::musicPlayer();
+    const QString font = player.soundFont();
+    if (font.isEmpty()) {
+        // No soundfont or no audio device: the tooltip says which.
+        auto* silent = qobject_cast<yaxui::SilentMusicPlayer*>(&player);
+        soundFontLabel->setText("Songs are silent");
+        soundFontLabel->setToolTip(silent ? silent->reason() : QString());
+        return;
+    }
+    soundFontLabel->setText("Soundfont: " + QFileInfo(font).fileName());
+    soundFontLabel->setToolTip(font);
+}
+
+char TMusicForm::shownCategory() const {
+    for (int i = 0; i < 3; ++i)
+        if (showItems[i]->isChecked()) return kCategories[i];
+    return kCategories[0];
+}
+
+int TMusicForm::currentLine() const {
+    if (SelCount != 1) return musicList->currentRow();
+    for (int row = 0; row < musicList->count(); ++row)
+        if (musicList->isRowSelected(row)) return row;
+    return musicList->count() - 1;
+}
+
+yax::TMusic* TMusicForm::currentSong() const {
+    const int line = currentLine();
+    return line >= 0 && line < musicList->count() ? musicList->recordAt<yax::TMusic>(line) : nullptr;
+}
+
+void TMusicForm::selectSong(const yax::TMusic* song) {
+    const int row = musicList->lines()->rowOf(song);
+    if (row < 0) return;
+    musicList->clearSelection();
+    musicList->setCurrentRow(row);
+    musicList->selectRow(row);
+}
+
+// ---- categories and the list ----
+
+void TMusicForm::grpShowClick() {
+    setUpdatesEnabled(false);
+    musicList->lines()->rebuild();
+    LastIndex = -1;
+    if (musicList->count() > 0) {
+        musicList->setCurrentRow(0);
+        musicList->selectRow(0);
+        SelCount = 1;
+        musicList->setFocus();
+        setUpdatesEnabled(true);
+        musicList->viewport()->update();
+        musicListClick();
+        return;
+    }
+    mediaPlay->close();
+    mediaPlay->setEnabledButtons({});
+    for (QWidget* w : {static_cast<QWidget*>(mediaPlay), static_cast<QWidget*>(BtnSaveHMP),
+                       static_cast<QWidget*>(BtnReplace), static_cast<QWidget*>(BtnSaveMID),
+                       static_cast<QWidget*>(BtnAdjustVolume)})
+        w->setEnabled(false);
+    setUpdatesEnabled(true);
+}
+
+void TMusicForm::musicListClick() {
+    if (musicList->count() == 0) return;
+    SelCount = static_cast<int>(musicList->selectedRows().size());
+    if (SelCount == 0) {
+        musicList->selectRow(std::max(musicList->currentRow(), 0));
+        SelCount = 1;
+    }
+    Copy1->setEnabled(SelCount > 0);
+    Delete1->setEnabled(SelCount > 0 && Editable);
+    if (musicList->currentRow() == LastIndex) return;
+
+    HourGlass hourGlass;
+    mediaPlay->close();
+    yax::TMusic* song = currentSong();
+    if (!song) return;
+    // The song is played from memory as the MIDI file an export would write.
+    std::unique_ptr<yax::THMPFile> holder;
+    const yax::THMPFile& hmp = yax::songOf(*song, hogPath_, holder);
+    mediaPlay->open(yax::MIDIBytes(hmp, kSongText, song->Name), qstr(song->Name));
+    mediaPlay->setEnabledButtons(TMediaPlayer::btPlay);
+
+    mediaPlay->setEnabled(SelCount == 1);
+    BtnSaveHMP->setEnabled(SelCount > 0);
+    BtnSaveMID->setEnabled(SelCount > 0);
+    BtnReplace->setEnabled(SelCount == 1);
+    BtnAdjustVolume->setEnabled(SelCount == 1);
+    LastIndex = SelCount == 1 ? currentLine() : musicList->currentRow();
+}
+
+void TMusicForm::musicListDblClick() {
+    const int row = musicList->currentRow();
+    if (row < 0 || !musicList->isRowSelected(row)) return;
+    mediaPlay->setEnabledButtons(TMediaPlayer::btPause | TMediaPlayer::btStop | TMediaPlayer::btPrev);
+    mediaPlay->play();
+}
+
+// ---- the player ----
+
+void TMusicForm::mediaPlayClick(TMediaPlayer::Button button) {
+    switch (button) {
+        case TMediaPlayer::btPlay:
+            mediaPlay->setEnabledButtons(TMediaPlayer::btPause | TMediaPlayer::btStop | TMediaPlayer::btPrev);
+            break;
+        case TMediaPlayer::btPause:
+            if (mediaPlay->mode() != MusicState::Paused)
+                mediaPlay->setEnabledButtons(TMediaPlayer::btPlay | TMediaPlayer::btPause |
+                                             TMediaPlayer::btStop | TMediaPlayer::btPrev);
+            else
+                mediaPlay->setEnabledButtons(TMediaPlayer::btPause | TMediaPlayer::btStop |
+                                             TMediaPlayer::btPrev);
+            break;
+        case TMediaPlayer::btStop:
+        case TMediaPlayer::btPrev:
+            mediaPlay->rewind();
+            mediaPlay->setEnabledButtons(TMediaPlayer::btPlay);
+            showPosition();
+            break;
+    }
+}
+
+void TMusicForm::mediaPlayNotify() {
+    mediaPlay->rewind();
+    mediaPlay->setEnabledButtons(TMediaPlayer::btPlay);
+    showPosition();
+}
+
+void TMusicForm::Timer1Timer() {
+    if (mediaPlay->mode() == MusicState::Playing) showPosition();
+}
+
+void TMusicForm::showPosition() {
+    const std::int64_t p = mediaPlay->positionMs();
+    mediaPlayPos->setText(QString("%1:%2").arg(p / 60000).arg((p / 1000) % 60, 2, 10, QChar('0')));
+}
+
+// ---- commands ----
+
+void TMusicForm::saveSongs(bool midi) {
+    if (musicList->count() == 0) return;
+    if (SelCount == 1) {
+        yax::TMusic* song = currentSong();
+        FileDialogSpec spec = midi ? SaveMIDDlg() : SaveHMPDlg();
+        spec.fileName = qstr(yax::proposedSongFileName(*song, midi ? ".mid" : ".hmp"));
+        const QString path = dialogs().saveFile(spec);
+        if (!path.isEmpty()) {
+            HourGlass hourGlass;
+            if (midi)
+                yax::SaveAsMIDI(*song, str(path), hogPath_);
+            else
+                yax::SaveAsHMP(*song, str(path), hogPath_);
+        }
+    } else {
+        TSaveForm form(this);
+        if (form.exec() == QDialog::Accepted) {
+            HourGlass hourGlass;
+            std::vector<yax::ExportItem> items;
+            for (int row : musicList->selectedRows())
+                items.push_back(yax::songExportItem(hogPath_, *musicList->recordAt<yax::TMusic>(row), midi));
+            const yax::ExportCounts counts = yax::saveResourcesToFolder(str(SaveDir()), items);
+            dialogs().information(QString::number(counts.written) + " music files saved to disk.");
+        }
+    }
+    musicList->setFocus();
+}
+
+void TMusicForm::BtnReplaceClick() {
+    if (musicList->count() == 0) return;
+    yax::TMusic* song = currentSong();
+    const QString path = dialogs().openFile(OpenMusicDlg());
+    if (path.isEmpty()) {
+        musicList->setFocus();
+        return;
+    }
+    mediaPlay->setEnabledButtons(TMediaPlayer::btPlay);
+    mediaPlay->stop();
+    mediaPlay->close();
+    // The player is empty now; whatever follows loads the song again.
+    LastIndex = -1;
+    const std::string file = str(path);
+    const bool midi = yax::IsMIDIFile(file, false);
+    const bool hmp = yax::IsHMPFile(file, false);
+    if (!midi && !hmp) {
+        dialogs().information(path + " is not a music file");
+        musicListClick();
+        musicList->setFocus();
+        return;
+    }
+    HourGlass hourGlass;
+    // Read before the record gives up its song, so a file that fails to read changes nothing.
+    std::unique_ptr<yax::THMPFile> newSong = yax::readSongFile(file, midi);
+    yax::replaceSong(*song, doc_.entries(), std::move(newSong), true);
+    doc_.markChanged();
+    selectSong(song);
+    LastIndex = -1;
+    musicListClick();
+    musicList->setFocus();
+}
+
+void TMusicForm::BtnAdjustVolumeClick() {
+    if (musicList->count() == 0) return;
+    yax::TMusic* song = currentSong();
+    mediaPlay->setEnabledButtons(TMediaPlayer::btPlay);
+    mediaPlay->stop();
+    mediaPlay->close();
+    LastIndex = -1;
+    std::unique_ptr<yax::THMPFile> scaled = AskMusicVolume(this, *song, hogPath_, kAdjustStartPercent);
+    if (scaled) {
+        yax::replaceSong(*song, doc_.entries(), std::move(scaled), false);
+        doc_.markChanged();
+        selectSong(song);
+    }
+    LastIndex = -1;
+    musicListClick();
+    musicList->setFocus();
+}
+
+void TMusicForm::Copy1Click() {
+    yax::TResourceClipboard& clipboard = workspace_.clipboard();
+    clipboard.ClearResourceClipboard();
+    if (SelCount > 0) {
+        HourGlass hourGlass;
+        std::vector<const yax::TMusic*> chosen;
+        for (int row : musicList->selectedRows()) chosen.push_back(musicList->recordAt<yax::TMusic>(row));
+        clipboard.copySongs(hogPath_, chosen);
+    }
+    workspace_.notifyClipboardChanged();
+    Paste1->setEnabled(true);
+}
+
+void TMusicForm::Paste1Click() {
+    yax::pasteIntoHog(workspace_.clipboard(), doc_.entries(), doc_.songs());
+    doc_.markChanged();
+    grpShowClick();
+}
+
+void TMusicForm::Delete1Click() {
+    if (!Editable || SelCount == 0) return;
+    {
+        HourGlass hourGlass;
+        const QList<int> rows = musicList->selectedRows();
+        std::vector<const yax::TMusic*> doomed;
+        for (auto row = rows.crbegin(); row != rows.crend(); ++row)
+            doomed.push_back(musicList->recordAt<yax::TMusic>(*row));
+        for (const yax::TMusic* song : doomed) yax::deleteSong(doc_.songs(), doc_.entries(), song);
+        doc_.markChanged();
+    }
+    grpShowClick();
+}

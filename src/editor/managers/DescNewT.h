@@ -1,0 +1,104 @@
+// DescNewT: the Imported bitmap dialog (TNewTForm), in which the Image Manager's Replace lets the
+// user choose the size of the new image and whether the picked picture is stretched to it or cut
+// at an offset. The picture is read and matched to the game colours by the core; on OK the new
+// image is made by the core's stretch/cut, in memory.
+#pragma once
+
+#include <QDialog>
+#include <QSpinBox>
+#include <algorithm>
+#include <optional>
+
+#include "Bitmap.h"
+#include "DescTables.h"
+#include "Records.h"
+#include "ResourceEdit.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace yaxui {
+class ImageView;
+}
+
+// A spin edit that takes whatever is typed (up to its number of characters) and leaves the
+// clamping to its owner's change handler, which writes the clamped value back.
+class TSpinEdit : public QSpinBox {
+    Q_OBJECT
+public:
+    TSpinEdit(int min, int max, int value, int maxLength, QWidget* parent = nullptr);
+    int minValue() const { return min_; }
+    int maxValue() const { return max_; }
+    int clamped() const { return std::clamp(value(), min_, max_); }
+
+private:
+    int min_, max_;
+};
+
+class TNewTForm : public QDialog {
+    Q_OBJECT
+public:
+    // The picture is read from importFileName (a BMP file that passed CheckBMPFile, or a PNG file)
+    // and matched to `colors`.
+    TNewTForm(QWidget* owner, const yax::TTexture& replaceTarget, const QString& importFileName,
+              const yax::GameColorTable& colors);
+    ~TNewTForm() override;
+
+    QFrame* Panel1;
+    QFrame* Panel2;
+    yaxui::ImageView* importBmp;
+    TSpinEdit* xSpin;
+    TSpinEdit* ySpin;
+    TSpinEdit* xOfsSpin;
+    TSpinEdit* yOfsSpin;
+    QToolButton* stretchBtn;
+    QToolButton* centerBtn;
+    QLabel* Label1;
+    QLabel* offScreenSize;
+    QLabel* Label2;
+    QLabel* oldBitmapSize;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+    QLabel* Label6;
+    QPushButton* btnOk;
+    QPushButton* btnCancel;
+    QCheckBox* isTransp;
+    QCheckBox* isSeeThru;
+    QLineEdit* xOfs;
+    QLineEdit* yOfs;
+    QLabel* Image[8];
+
+    // After OK: the new image (none when the picture could not be read) and its size.
+    std::optional<yax::Dib> NewDIB;
+    int NewWidth = 0;
+    int NewHeight = 0;
+
+    // The picture as read (none when the importer could not read it), and the choice now made.
+    const std::optional<yax::Dib>& SrcBitmap() const { return src_; }
+    yax::ImportChoice choice() const;
+    yax::ImportRect SourceRect() const;
+    QRect TargetRect() const;
+
+private:
+    void FormCreate();
+    void xSpinChange();
+    void ySpinChange();
+    void xOfsSpinChange();
+    void yOfsSpinChange();
+    void stretchBtnClick();
+    void btnOkClick();
+    void clampInto(TSpinEdit* spin);
+    void updateOffsetControls();
+    void updatePreview();
+
+    const yax::TTexture& ReplaceTarget;
+    QString ImportFileName;
+    const yax::GameColorTable& colors_;
+    std::optional<yax::Dib> src_;
+    bool creating_ = true;
+};

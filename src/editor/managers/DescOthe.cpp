@@ -1,0 +1,354 @@
+// DescOthe: the HOG Manager (THogResForm).
+#include "DescOthe.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QShortcut>
+#include <QUrl>
+
+#include "DescMsn.h"
+#include "DescSave.h"
+#include "Dialogs.h"
+#include "HourGlass.h"
+#include "ListBoxT.h"
+#include "ListLines.h"
+#include "Paths.h"
+#include "ResourceExport.h"
+#include "Settings.h"
+#include "UserOperation.h"
+
+using yaxui::dialogs;
+using yaxui::FileDialogSpec;
+using yaxui::HourGlass;
+using yaxui::runUserOperation;
+
+namespace yaxui {
+
+yax::HogAddResult addFileToHog(HogDoc& doc, const QString& path) {
+    const std::string file = path.toStdString();
+    // Only a document has a mission whose levels follow the entries.
+    yax::HogAddResult result = doc.isMain()
+                                   ? yax::addOrReplaceHogEntry(doc.entries(), doc.songs(), file, nullptr)
+                                   : yax::addToHogDocument(doc.core(), file);
+    doc.markChanged();
+    return result;
+}
+
+QStringList droppedFiles(const QMimeData* data) {
+    QStringList files;
+    if (!data || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) files << url.toLocalFile();
+    return files;
+}
+
+}  // namespace yaxui
+
+namespace {
+QString qstr(const std::string& text) { return QString::fromStdString(text); }
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect place) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setGeometry(place);
+    return b;
+}
+
+QLabel* heading(QWidget* parent, const char* name, const char* caption, int x, int y) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+bool isLevel(const yax::THogDirEntry& entry) { return entry.type() == "RDL"; }
+}  // namespace
+
+// The filter line sits above the column headings; everything of the original layout below it
+// moves down by this much.
+static constexpr int kFilterHeight = 24;
+
+THogResForm::THogResForm(QWidget* owner, yaxui::HogDoc& doc, yaxui::Workspace& workspace)
+    : QDialog(owner), doc_(doc), workspace_(workspace), Editable(!doc.isMain()) {
+    setObjectName("HogResForm");
+    setWindowTitle("HOG Manager - " + doc.fileName());
+    setProperty("helpContext", 204);
+    setFixedSize(401, 249 + kFilterHeight);
+    QFont bold = font();
+    bold.setBold(true);
+    bold.setPointSize(8);
+    setFont(bold);
+    buildControls();
+    SetTabStops(hogResList, QList<int>(yax::kHogEntryListTabStops.begin(), yax::kHogEntryListTabStops.end()));
+    countLevels();
+    Delete1->setEnabled(!doc_.entries().empty() && Editable);
+}
+
+void THogResForm::buildControls() {
+    const int y = kFilterHeight;
+    auto* filterLabel = new QLabel("&Filter:", this);
+    filterLabel->setObjectName("hogResFilterLabel");
+    filterLabel->setGeometry(136 - 48, 4, 44, 18);
+    filterLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    hogResFilter = new QLineEdit(this);
+    hogResFilter->setObjectName("hogResFilter");
+    hogResFilter->setGeometry(136, 2, 257, 21);
+    hogResFilter->setClearButtonEnabled(true);
+    hogResFilter->setPlaceholderText("Part of a name (Ctrl+F)");
+    hogResFilter->setAccessibleName("Filter entries by name");
+    filterLabel->setBuddy(hogResFilter);
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        hogResFilter->setFocus();
+        hogResFilter->selectAll();
+    });
+
+    Label1 = heading(this, "Label1", "Type", 136, y + 3);
+    Label8 = heading(this, "Label8", "Name", 179, y + 3);
+    Label7 = heading(this, "Label7", "Size", 309, y + 3);
+    Label9 = heading(this, "Label9", "Rep", 351, y + 3);
+
+    hogResList = new TListBoxTabs(this);
+    hogResList->setObjectName("hogResList");
+    hogResList->setGeometry(136, y + 18, 257, 224);
+    hogResList->setMultiSelect(true);
+    hogResList->setSorted(true);
+    hogResList->setAccessibleName("HOG entries");
+    hogResList->setAcceptDrops(true);
+    hogResList->viewport()->setAcceptDrops(true);
+    hogResList->viewport()->installEventFilter(this);
+    hogResList->lines()->setBuilder([this] {
+        QVector<yaxui::ResourceListModel::Row> rows;
+        const QString filter = hogResFilter->text();
+        rows.reserve(static_cast<int>(doc_.entries().size()));
+        for (const auto& entry : doc_.entries())
+            if (filter.isEmpty() || qstr(entry->Name).contains(filter, Qt::CaseInsensitive))
+                rows.push_back({qstr(yax::hogEntryListLine(*entry)), entry.get()});
+        return rows;
+    });
+    hogResList->lines()->follow(&doc_);
+    connect(hogResFilter, &QLineEdit::textChanged, this, [this] {
+        hogResList->lines()->rebuild();
+        if (hogResList->count() > 0) {
+            hogResList->setCurrentRow(0);
+            hogResList->selectRow(0);
+        }
+        updateCommands();
+    });
+    connect(hogResList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { selCount_ = static_cast<int>(hogResList->selectedRows().size()); });
+
+    BtnMission = button(this, "BtnMission", "&Mission details...", {8, y + 16, 113, 25});
+    BtnSave = button(this, "BtnSave", "&Save...", {8, y + 56, 113, 25});
+    BtnAdd = button(this, "BtnAdd", "&Add/Replace...", {8, y + 88, 113, 25});
+    BtnOk = button(this, "BtnOk", "&Done", {8, y + 216, 113, 25});
+    BtnOk->setDefault(true);
+    auto run = [this](void (THogResForm::*handler)()) {
+        return [this, handler] { runUserOperation([&] { (this->*handler)(); }); };
+    };
+    connect(BtnMission, &QPushButton::clicked, this, run(&THogResForm::BtnMissionClick));
+    connect(BtnSave, &QPushButton::clicked, this, run(&THogResForm::BtnSaveClick));
+    connect(BtnAdd, &QPushButton::clicked, this, run(&THogResForm::BtnAddClick));
+    connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    Delete1 = PopupMenu1->addAction("&Delete");
+    Delete1->setObjectName("Delete1");
+    Delete1->setShortcut(QKeySequence::Delete);
+    Delete1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(Delete1);
+    connect(Delete1, &QAction::triggered, this, run(&THogResForm::Delete1Click));
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    hogResList->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto popup = [this](QWidget* from) {
+        return [this, from](const QPoint& at) { PopupMenu1->popup(from->mapToGlobal(at)); };
+    };
+    connect(this, &QWidget::customContextMenuRequested, this, popup(this));
+    connect(hogResList, &QWidget::customContextMenuRequested, this, popup(hogResList->viewport()));
+
+    setTabOrder(hogResFilter, hogResList);
+    setTabOrder(hogResList, BtnMission);
+    setTabOrder(BtnMission, BtnSave);
+    setTabOrder(BtnSave, BtnAdd);
+    setTabOrder(BtnAdd, BtnOk);
+}
+
+std::string THogResForm::hogPath() const {
+    return doc_.untitled() ? std::string() : doc_.fileName().toStdString();
+}
+
+void THogResForm::countLevels() {
+    levelCount_ = 0;
+    for (const auto& entry : doc_.entries())
+        if (isLevel(*entry)) ++levelCount_;
+}
+
+void THogResForm::updateCommands() {
+    BtnMission->setEnabled(levelCount_ > 0 && Editable);
+    BtnSave->setEnabled(hogResList->count() > 0);
+    Delete1->setEnabled(!doc_.entries().empty() && Editable);
+}
+
+void THogResForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void THogResForm::FormShow() {
+    setUpdatesEnabled(false);
+    hogResList->lines()->rebuild();
+    countLevels();
+    BtnMission->setEnabled(levelCount_ > 0 && Editable);
+    if (hogResList->count() == 0) {
+        BtnSave->setEnabled(false);
+    } else {
+        hogResList->setCurrentRow(0);
+        hogResList->selectRow(0);
+        hogResList->setFocus();
+    }
+    setUpdatesEnabled(true);
+}
+
+void THogResForm::selectFirstLine() {
+    hogResList->clearSelection();
+    if (hogResList->count() > 0) {
+        hogResList->setCurrentRow(0);
+        hogResList->selectRow(0);
+    }
+    countLevels();
+    updateCommands();
+    hogResList->setFocus();
+}
+
+// ---- Save to disk ----
+
+void THogResForm::BtnSaveClick() {
+    if (hogResList->count() == 0) return;
+    const QList<int> rows = hogResList->selectedRows();
+    std::vector<const yax::THogDirEntry*> chosen;
+    for (int row : rows) chosen.push_back(hogResList->recordAt<yax::THogDirEntry>(row));
+
+    if (chosen.size() != 1) {
+        TSaveForm folder(this);
+        if (folder.exec() == QDialog::Accepted) {
+            HourGlass hourGlass;
+            std::vector<yax::ExportItem> items;
+            for (const yax::THogDirEntry* entry : chosen)
+                items.push_back(yax::hogEntryExportItem(hogPath(), *entry, doc_.songs()));
+            // Joined to the folder: the current directory stays where it is.
+            const yax::ExportCounts counts = yax::saveResourcesToFolder(SaveDir().toStdString(), items);
+            dialogs().information(QString::number(counts.written) + " resources saved to disk.");
+        }
+    } else {
+        const yax::THogDirEntry& entry = *chosen.front();
+        if (!yax::isSafeFileName(entry.Name)) {
+            dialogs().information("entry \"" + qstr(entry.Name) + "\" is not a plain file name; not saved");
+        } else {
+            FileDialogSpec request;
+            request.objectName = "SaveResDlg";
+            request.title = "Save resource";
+            request.filter = "All files (*.*)|*.*";
+            request.fileName = qstr(entry.Name);
+            const QString target = dialogs().saveFile(request);
+            if (!target.isEmpty()) {
+                HourGlass hourGlass;
+                yax::saveHogEntryToFile(entry, doc_.songs(), hogPath(), target.toStdString());
+            }
+        }
+    }
+    hogResList->setFocus();
+}
+
+// ---- Add/Replace ----
+
+void THogResForm::BtnAddClick() {
+    FileDialogSpec request;
+    request.objectName = "AddResDlg";
+    request.title = "Add/replace resource";
+    request.filter = "All files (*.*)|*.*|Descent levels (*.rdl)|*.rdl";
+    const QString chosen = dialogs().openFile(request);
+    if (chosen.isEmpty()) {
+        hogResList->setFocus();
+        return;
+    }
+    addFiles({chosen});
+}
+
+void THogResForm::addFiles(const QStringList& paths) {
+    if (paths.isEmpty()) return;
+    {
+        HourGlass hourGlass;
+        for (const QString& path : paths) {
+            // A refused file does not stop the ones after it.
+            if (!runUserOperation([&] { yaxui::addFileToHog(doc_, path); })) continue;
+        }
+    }
+    selectFirstLine();
+}
+
+// ---- Delete ----
+
+void THogResForm::Delete1Click() {
+    if (!Editable) return;
+    const QList<int> rows = hogResList->selectedRows();
+    if (rows.isEmpty()) return;
+    {
+        HourGlass hourGlass;
+        std::vector<const yax::THogDirEntry*> doomed;
+        for (int row : rows) doomed.push_back(hogResList->recordAt<yax::THogDirEntry>(row));
+        // From the last selected line to the first, as the list shows them.
+        for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+            auto& entries = doc_.entries();
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                if (entries[i].get() == *it) {
+                    yax::deleteFromHogDocument(doc_.core(), i);
+                    break;
+                }
+        }
+        doc_.markChanged();
+    }
+    selectFirstLine();
+}
+
+// ---- Mission details ----
+
+void THogResForm::BtnMissionClick() {
+    if (!Editable) return;
+    TMsnForm form(this, doc_);
+    form.exec();
+}
+
+// ---- files dropped on the list ----
+
+bool THogResForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == hogResList->viewport()) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto* drag = static_cast<QDropEvent*>(event);
+            if (!yaxui::droppedFiles(drag->mimeData()).isEmpty()) {
+                drag->acceptProposedAction();
+                return true;
+            }
+        } else if (event->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QStringList files = yaxui::droppedFiles(drop->mimeData());
+            if (!files.isEmpty()) {
+                drop->acceptProposedAction();
+                addFiles(files);
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,431 @@
+// DescSoun: the Sound Manager (TSoundForm).
+#include "DescSoun.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "DescSave.h"
+#include "Dialogs.h"
+#include "GameSound.h"
+#include "HourGlass.h"
+#include "ListBoxT.h"
+#include "ListLines.h"
+#include "Paths.h"
+#include "PigDoc.h"
+#include "ResourceClipboard.h"
+#include "ResourceEdit.h"
+#include "ResourceExport.h"
+#include "ResourceNames.h"
+#include "SelChg.h"
+#include "Settings.h"
+#include "UserOperation.h"
+#include "Wav.h"
+#include "Workspace.h"
+
+namespace {
+
+struct Category {
+    const char* caption;
+    char letter;
+};
+constexpr Category kCategories[] = {{"&Weapons", 'W'}, {"&Enemies", 'E'}, {"&Voices", 'V'},
+                                    {"E&ffects", 'F'}, {"D&oors", 'D'},   {"O&ther", '?'}};
+
+QString qstr(const std::string& text) { return QString::fromStdString(text); }
+
+// The file name Save proposes: the sound's name, kept to one plain name in the chosen folder.
+QString proposedFileName(const yax::TSound& sound) {
+    std::string name = yax::soundFileName(sound);
+    if (!yax::isSafeFileName(name)) {
+        std::replace(name.begin(), name.end(), '/', '_');
+        std::replace(name.begin(), name.end(), '\\', '_');
+        std::replace(name.begin(), name.end(), ':', '_');
+        std::replace(name.begin(), name.end(), '\0', '_');
+    }
+    return qstr(name);
+}
+
+yaxui::FileDialogSpec wavDialog(const char* name, const char* title, const QString& directory) {
+    yaxui::FileDialogSpec request;
+    request.objectName = name;
+    request.title = title;
+    request.filter = "Sounds (*.wav)|*.wav";
+    request.defaultSuffix = "WAV";
+    request.directory = directory;
+    return request;
+}
+
+}  // namespace
+
+TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& workspace)
+    : QDialog(owner), doc_(doc), workspace_(workspace), editable_(!doc.isMain()) {
+    setObjectName("SoundForm");
+    setWindowTitle("Sound Manager - " + doc.fileName());
+    setProperty("helpContext", kHelpContext);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QFont bold = font();
+    bold.setBold(true);
+    setFont(bold);
+
+    grpShow = new QGroupBox("Show:", this);
+    grpShow->setObjectName("grpShow");
+    grpShowItems = new QButtonGroup(this);
+    auto* showLayout = new QVBoxLayout(grpShow);
+    for (int i = 0; i < 6; ++i) {
+        auto* item = new QRadioButton(kCategories[i].caption, grpShow);
+        item->setObjectName(QString("grpShow%1").arg(i));
+        grpShowItems->addButton(item, i);
+        showLayout->addWidget(item);
+    }
+    showLayout->addStretch(1);
+
+    auto* filterLabel = new QLabel("F&ilter:", this);
+    edtFilter = new QLineEdit(this);
+    edtFilter->setObjectName("edtFilter");
+    edtFilter->setPlaceholderText("Ctrl+F");
+    edtFilter->setToolTip("Show only the sounds whose name or description holds this text");
+    edtFilter->setClearButtonEnabled(true);
+    edtFilter->setAccessibleName("Filter");
+    filterLabel->setBuddy(edtFilter);
+    auto* findShortcut = new QShortcut(QKeySequence::Find, this);
+    connect(findShortcut, &QShortcut::activated, this, [this] {
+        edtFilter->setFocus(Qt::ShortcutFocusReason);
+        edtFilter->selectAll();
+    });
+
+    auto* headings = new QWidget(this);
+    headings->setObjectName("headings");
+    Label1 = new QLabel("Description", headings);
+    Label1->setObjectName("Label1");
+    Label2 = new QLabel("Length", headings);
+    Label2->setObjectName("Label2");
+    Label3 = new QLabel("Name", headings);
+    Label3->setObjectName("Label3");
+    Label4 = new QLabel("Rep", headings);
+    Label4->setObjectName("Label4");
+    headings->setMinimumHeight(Label1->sizeHint().height());
+    headings->installEventFilter(this);
+
+    soundList = new TListBoxTabs(this);
+    soundList->setObjectName("soundList");
+    soundList->setAccessibleName("Sounds");
+    soundList->setMultiSelect(true);
+    soundList->setSorted(true);
+    SetTabStops(soundList, QList<int>(yax::kSoundListTabStops.begin(), yax::kSoundListTabStops.end()));
+    soundList->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    auto button = [this](const char* name, const char* text) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        return b;
+    };
+    BtnPlay = button("BtnPlay", "&Play");
+    BtnPlay->setDefault(true);
+    BtnSave = button("BtnSave", "&Save...");
+    BtnReplace = button("BtnReplace", "&Replace...");
+    BtnAdjustVolume = button("BtnAdjustVolume", "&Adjust volume...");
+    BtnOk = button("BtnOk", "&Done");
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    auto action = [this](QAction*& a, const char* name, const char* text, const QKeySequence& key) {
+        a = PopupMenu1->addAction(text);
+        a->setObjectName(name);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+    };
+    action(Copy1, "Copy1", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C));
+    action(Paste1, "Paste1", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V));
+    action(Delete1, "Delete1", "&Delete", QKeySequence(Qt::Key_Delete));
+
+    // Layout: categories and filter on the left, the list in the middle, the buttons on the right.
+    auto* left = new QVBoxLayout;
+    left->addWidget(grpShow);
+    left->addStretch(1);
+    left->addWidget(filterLabel);
+    left->addWidget(edtFilter);
+    auto* middle = new QVBoxLayout;
+    middle->setSpacing(2);
+    middle->addWidget(headings);
+    middle->addWidget(soundList, 1);
+    auto* right = new QVBoxLayout;
+    for (QPushButton* b : {BtnPlay, BtnSave, BtnReplace, BtnAdjustVolume}) right->addWidget(b);
+    right->addStretch(1);
+    right->addWidget(BtnOk);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addLayout(left);
+    layout->addLayout(middle, 1);
+    layout->addLayout(right);
+    // Room for every column up to the last tab stop, in whatever font the system gives.
+    soundList->setMinimumWidth(soundList->tabStopPixels().last() + 2 * soundList->frameWidth() +
+                               style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
+    resize(std::max(537, sizeHint().width()), 313 + 40);
+
+    setTabOrder(grpShowItems->button(5), edtFilter);
+    setTabOrder(edtFilter, soundList);
+    setTabOrder(soundList, BtnPlay);
+    setTabOrder(BtnPlay, BtnSave);
+    setTabOrder(BtnSave, BtnReplace);
+    setTabOrder(BtnReplace, BtnAdjustVolume);
+    setTabOrder(BtnAdjustVolume, BtnOk);
+
+    auto run = [this](void (TSoundForm::*handler)()) {
+        return [this, handler] { yaxui::runUserOperation([&] { (this->*handler)(); }); };
+    };
+    connect(grpShowItems, &QButtonGroup::idClicked, this, run(&TSoundForm::grpShowClick));
+    connect(edtFilter, &QLineEdit::textChanged, this, run(&TSoundForm::grpShowClick));
+    connect(soundList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            run(&TSoundForm::soundListClick));
+    connect(soundList, &QAbstractItemView::doubleClicked, this, run(&TSoundForm::soundListDblClick));
+    connect(soundList, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->exec(soundList->viewport()->mapToGlobal(at)); });
+    connect(BtnPlay, &QPushButton::clicked, this, run(&TSoundForm::BtnPlayClick));
+    connect(BtnSave, &QPushButton::clicked, this, run(&TSoundForm::BtnSaveClick));
+    connect(BtnReplace, &QPushButton::clicked, this, run(&TSoundForm::BtnReplaceClick));
+    connect(BtnAdjustVolume, &QPushButton::clicked, this, run(&TSoundForm::BtnAdjustVolumeClick));
+    connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Copy1, &QAction::triggered, this, run(&TSoundForm::Copy1Click));
+    connect(Paste1, &QAction::triggered, this, run(&TSoundForm::Paste1Click));
+    connect(Delete1, &QAction::triggered, this, run(&TSoundForm::Delete1Click));
+
+    soundList->lines()->setBuilder([this] {
+        QVector<yaxui::ResourceListModel::Row> rows;
+        const yax::DescTables* tables = workspace_.tables();
+        if (!tables) return rows;
+        const char letter = kCategories[showItem()].letter;
+        const QString filter = edtFilter->text().trimmed();
+        for (const auto& sound : doc_.sounds()) {
+            if (yax::soundCategory(*tables, *sound) != letter) continue;
+            if (!filter.isEmpty() && !qstr(sound->Name).contains(filter, Qt::CaseInsensitive) &&
+                !qstr(tables->soundDesc(sound->Name).DescText).contains(filter, Qt::CaseInsensitive))
+                continue;
+            rows.push_back({qstr(yax::soundListLine(*tables, *sound)), sound.get()});
+        }
+        return rows;
+    });
+    soundList->lines()->follow(&doc_);
+
+    Copy1->setEnabled(false);
+    const yax::TResourceClipboard& clipboard = workspace_.clipboard();
+    Paste1->setEnabled(clipboard.size() > 0 && clipboard.ClipboardKind == 'S');
+    Delete1->setEnabled(false);
+    grpShowItems->button(0)->setChecked(true);
+    grpShowClick();
+}
+
+int TSoundForm::showItem() const { return std::max(grpShowItems->checkedId(), 0); }
+
+void TSoundForm::setShowItem(int item) {
+    grpShowItems->button(item)->setChecked(true);
+    grpShowClick();
+}
+
+yax::PigFileLocation TSoundForm::pig() const { return yax::location(doc_.core()); }
+
+void TSoundForm::setButtonsEnabled(bool enabled) {
+    for (QPushButton* b : {BtnPlay, BtnSave, BtnReplace, BtnAdjustVolume}) b->setEnabled(enabled);
+}
+
+void TSoundForm::grpShowClick() {
+    soundList->setUpdatesEnabled(false);
+    soundList->lines()->rebuild();
+    if (soundList->count() == 0) {
+        selCount_ = 0;
+        setButtonsEnabled(false);
+        Copy1->setEnabled(false);
+        Delete1->setEnabled(false);
+        soundList->setUpdatesEnabled(true);
+        return;
+    }
+    soundList->setCurrentRow(0);
+    soundList->clearSelection();
+    soundList->selectRow(0);
+    selCount_ = 1;
+    setButtonsEnabled(true);
+    if (!edtFilter->hasFocus()) soundList->setFocus();
+    soundList->setUpdatesEnabled(true);
+    soundList->viewport()->update();
+    soundListClick();
+}
+
+void TSoundForm::soundListClick() {
+    if (soundList->count() == 0) return;
+    selCount_ = static_cast<int>(soundList->selectedRows().size());
+    if (selCount_ == 0) {
+        const QSignalBlocker quiet(soundList->selectionModel());
+        soundList->selectRow(std::max(soundList->currentRow(), 0));
+        soundList->viewport()->update();
+        selCount_ = static_cast<int>(soundList->selectedRows().size());
+    }
+    Copy1->setEnabled(selCount_ > 0);
+    Delete1->setEnabled(selCount_ > 0 && editable_);
+    BtnSave->setEnabled(selCount_ > 0);
+    for (QPushButton* b : {BtnPlay, BtnReplace, BtnAdjustVolume}) b->setEnabled(selCount_ == 1);
+}
+
+void TSoundForm::soundListDblClick() {
+    const int caret = soundList->currentRow();
+    if (caret >= 0 && soundList->isRowSelected(caret)) BtnPlayClick();
+}
+
+yax::TSound* TSoundForm::currentSound() const {
+    const QList<int> selected = soundList->selectedRows();
+    const int row = selected.size() == 1 ? selected.first() : soundList->currentRow();
+    return row >= 0 && row < soundList->count() ? soundList->recordAt<yax::TSound>(row) : nullptr;
+}
+
+std::vector<yax::TSound*> TSoundForm::selectedSounds() const {
+    std::vector<yax::TSound*> sounds;
+    for (int row : soundList->selectedRows()) sounds.push_back(soundList->recordAt<yax::TSound>(row));
+    return sounds;
+}
+
+void TSoundForm::showChanged(yax::TSound* sound) {
+    doc_.markChanged();  // the list follows the document and is made again
+    const int row = soundList->lines()->rowOf(sound);
+    soundList->setCurrentRow(row);
+    soundList->clearSelection();
+    soundList->selectRow(row);
+    soundListClick();
+}
+
+void TSoundForm::BtnPlayClick() {
+    if (soundList->count() == 0) return;
+    if (yax::TSound* sound = currentSound()) yaxui::PlayGameSound(pig(), *sound);
+    soundList->setFocus();
+}
+
+void TSoundForm::BtnSaveClick() {
+    if (soundList->count() == 0) return;
+    if (selCount_ != 1) {
+        TSaveForm form(this);
+        if (form.exec() == QDialog::Accepted) {
+            std::vector<yax::ExportItem> items;
+            for (yax::TSound* sound : selectedSounds()) items.push_back(yax::soundExportItem(pig(), *sound));
+            yax::ExportCounts counts;
+            {
+                yaxui::HourGlass hourGlass;
+                counts = yax::saveResourcesToFolder(SaveDir().toStdString(), items);
+            }
+            yaxui::dialogs().information(QString::number(counts.written) + " sounds saved to disk.");
+        }
+    } else if (yax::TSound* sound = currentSound()) {
+        yaxui::FileDialogSpec request = wavDialog("SaveWAVDlg", "Save sound", workspace_.defaultDir());
+        request.fileName = proposedFileName(*sound);
+        const QString path = yaxui::dialogs().saveFile(request);
+        if (!path.isEmpty()) yax::SaveSoundWAV(pig(), *sound, path.toStdString());
+    }
+    soundList->setFocus();
+}
+
+void TSoundForm::BtnReplaceClick() {
+    if (soundList->count() == 0) return;
+    yax::TSound* sound = currentSound();
+    const QString path =
+        yaxui::dialogs().openFile(wavDialog("OpenWAVDlg", "Replace sound with:", workspace_.defaultDir()));
+    if (sound && !path.isEmpty() && yax::CheckWAVFile(path.toStdString())) {
+        yaxui::HourGlass hourGlass;
+        yax::replaceSoundData(*sound, yax::ReadWavAsGameSound(path.toStdString()));
+        showChanged(sound);
+    }
+    soundList->setFocus();
+}
+
+void TSoundForm::BtnAdjustVolumeClick() {
+    if (soundList->count() == 0) return;
+    yax::TSound* sound = currentSound();
+    if (!sound) return;
+    if (auto samples = AdjustSoundVolume(this, pig(), *sound, kStartPercent)) {
+        yax::replaceSoundData(*sound, std::move(*samples));
+        showChanged(sound);
+    }
+    soundList->setFocus();
+}
+
+void TSoundForm::Copy1Click() {
+    std::vector<const yax::TSound*> chosen;
+    if (selCount_ > 0)
+        for (yax::TSound* sound : selectedSounds()) chosen.push_back(sound);
+    {
+        yaxui::HourGlass hourGlass;
+        workspace_.clipboard().copySounds(pig(), chosen);
+    }
+    workspace_.notifyClipboardChanged();
+    Paste1->setEnabled(true);
+}
+
+void TSoundForm::Paste1Click() {
+    const yax::TResourceClipboard& clipboard = workspace_.clipboard();
+    if (clipboard.ClipboardKind == 'S') yax::pasteIntoPatch(clipboard, doc_.contents());
+    doc_.markChanged();
+    grpShowClick();
+}
+
+void TSoundForm::Delete1Click() {
+    if (!editable_ || selCount_ == 0) return;
+    {
+        yaxui::HourGlass hourGlass;
+        const std::vector<yax::TSound*> doomed = selectedSounds();
+        yax::SoundList& sounds = doc_.sounds();
+        std::erase_if(sounds, [&](const std::unique_ptr<yax::TSound>& s) {
+            return std::find(doomed.begin(), doomed.end(), s.get()) != doomed.end();
+        });
+        doc_.markChanged();
+    }
+    grpShowClick();
+}
+
+void TSoundForm::keyPressEvent(QKeyEvent* event) {
+    // Done is the cancel button and closes with OK; Escape in a filled filter empties it first.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (edtFilter->hasFocus() && !edtFilter->text().isEmpty())
+            edtFilter->clear();
+        else
+            accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TSoundForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Show) placeHeadings();
+    return QDialog::eventFilter(watched, event);
+}
+
+// The headings stand over the columns the list's tab stops make.
+void TSoundForm::placeHeadings() {
+    const QList<int> stops = soundList->tabStopPixels();
+    const int left = soundList->frameWidth() + 3;
+    QLabel* const labels[] = {Label1, Label2, Label3, Label4};
+    for (int i = 0; i < 4; ++i) {
+        QLabel* label = labels[i];
+        label->move(left + (i == 0 ? 0 : stops[i - 1]), 0);
+        label->adjustSize();
+    }
+}
+
+std::optional<std::vector<std::uint8_t>> AdjustSoundVolume(QWidget* owner, const yax::PigFileLocation& pig,
+                                                           const yax::TSound& sound, int startPercent) {
+    TSelChangeForm form(owner);
+    form.SpinEdit1->setValue(startPercent);
+    form.Sound = &sound;
+    form.SoundPig = pig;
+    if (form.exec() != QDialog::Accepted) return std::nullopt;
+    yaxui::HourGlass hourGlass;
+    return yax::ScaleSoundVolume(pig, form.percent(), sound);
+}

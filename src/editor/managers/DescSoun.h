@@ -1,0 +1,92 @@
+// DescSoun: the Sound Manager (TSoundForm), in which the user browses the sounds of one PIG
+// document by category, plays them, saves them as WAV files, replaces one from a WAV file,
+// changes a sound's volume, and copies, pastes or deletes sounds through the resource clipboard.
+#pragma once
+
+#include <QDialog>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "Records.h"
+
+class QAction;
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class TListBoxTabs;
+
+namespace yaxui {
+class PigDoc;
+class Workspace;
+}  // namespace yaxui
+
+class TSoundForm : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kHelpContext = 202;
+    static constexpr int kStartPercent = 200;
+
+    // Over the main window for the main PIG, over a patch window for its patch file; only a
+    // patch document's sounds may be deleted.
+    TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& workspace);
+
+    QGroupBox* grpShow;
+    QButtonGroup* grpShowItems;  // the six category items, ids 0 to 5
+    QLineEdit* edtFilter;        // lines whose name or description holds this text (Ctrl+F)
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    TListBoxTabs* soundList;
+    QPushButton* BtnPlay;
+    QPushButton* BtnSave;
+    QPushButton* BtnReplace;
+    QPushButton* BtnAdjustVolume;
+    QPushButton* BtnOk;
+    QMenu* PopupMenu1;
+    QAction* Copy1;
+    QAction* Paste1;
+    QAction* Delete1;
+
+    // The category item shown (0 to 5) and its letter.
+    int showItem() const;
+    void setShowItem(int item);
+    int SelCount() const { return selCount_; }
+
+    void grpShowClick();
+    void soundListClick();
+    void soundListDblClick();
+    void BtnPlayClick();
+    void BtnSaveClick();
+    void BtnReplaceClick();
+    void BtnAdjustVolumeClick();
+    void Copy1Click();
+    void Paste1Click();
+    void Delete1Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    yax::PigFileLocation pig() const;
+    yax::TSound* currentSound() const;
+    std::vector<yax::TSound*> selectedSounds() const;
+    void setButtonsEnabled(bool enabled);
+    void showChanged(yax::TSound* sound);
+    void placeHeadings();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    yaxui::PigDoc& doc_;
+    yaxui::Workspace& workspace_;
+    bool editable_;
+    int selCount_ = 0;
+};
+
+// Shows the Adjust volume dialog for the sound at startPercent; on OK the sound's samples scaled
+// by the chosen percentage, else nothing.
+std::optional<std::vector<std::uint8_t>> AdjustSoundVolume(QWidget* owner, const yax::PigFileLocation& pig,
+                                                           const yax::TSound& sound, int startPercent);

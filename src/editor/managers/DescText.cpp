@@ -1,0 +1,780 @@
+// DescText: the Image Manager (TTextureForm), "Image Manager".
+#include "DescText.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "Bmp.h"
+#include "DescNewT.h"
+#include "DescSave.h"
+#include "Dialogs.h"
+#include "FileError.h"
+#include "HourGlass.h"
+#include "ImageView.h"
+#include "ListBoxT.h"
+#include "ListLines.h"
+#include "Paths.h"
+#include "Picture.h"
+#include "Pig.h"
+#include "PigDoc.h"
+#include "Png.h"
+#include "ResourceClipboard.h"
+#include "ResourceEdit.h"
+#include "ResourceExport.h"
+#include "ResourceNames.h"
+#include "Settings.h"
+#include "TextUtil.h"
+#include "UserOperation.h"
+#include "Workspace.h"
+
+using yaxui::dialogs;
+
+namespace {
+
+constexpr int kHelpContext = 201;
+constexpr QRgb kPreviewGrey = qRgb(128, 128, 128);
+const char* const kCategoryCaptions[8] = {"&Items",           "&Weapons/Ammo", "&Cockpit info",
+                                          "&Floors/Ceilings", "W&alls/Doors",  "Ro&bot textures",
+                                          "&Effects",         "O&ther"};
+// The name's ending chooses the format a picture is saved in; a picked file is read by its content.
+const char* const kBitmapFilter = "Bitmaps (*.bmp)|*.bmp|PNG images (*.png)|*.png";
+
+QString qstr(const std::string& text) { return QString::fromStdString(text); }
+std::string str(const QString& text) { return text.toStdString(); }
+
+// A proposed file name made of a resource name: anything that would lead out of the folder the
+// user picks becomes "_".
+std::string plainFileName(std::string name) {
+    for (char& c : name)
+        if (c == '/' || c == '\\' || c == ':' || c == '\0') c = '_';
+    if (name.empty() || name == "." || name == "..") name = "_" + name;
+    return name;
+}
+
+// The base of an animation's frame files, taken from the name the user chose (without its
+// extension): the proposed form "abcdh_03" gives "abcdh"; the form proposed for names of fewer
+// than five characters, "abc_03", gives "abc"; any other name is shortened as resource names are.
+std::string frameBaseOfChosenName(const std::string& base) {
+    if (base.size() >= 6 && base[5] == '_') return base.substr(0, 5);
+    const std::size_t n = base.size();
+    if (n >= 4 && n <= 7 && base[n - 3] == '_' && std::isdigit(static_cast<unsigned char>(base[n - 2])) &&
+        std::isdigit(static_cast<unsigned char>(base[n - 1])))
+        return base.substr(0, n - 3);
+    return yax::FrameBaseName(base);
+}
+
+}  // namespace
+
+TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& workspace)
+    : QDialog(owner), doc_(doc), workspace_(workspace), Editable(!doc.isMain()) {
+    if (!workspace_.tables())
+        throw yax::FileError("yax.dat", "read", "the description tables are not loaded");
+    setObjectName("TextureForm");
+    setWindowTitle("Image Manager - " + doc_.fileName());
+    setProperty("helpContext", kHelpContext);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    // ---- category, filter, list
+    grpShow = new QGroupBox("Show:", this);
+    grpShow->setObjectName("grpShow");
+    grpShowItems = new QButtonGroup(this);
+    auto* radios = new QVBoxLayout(grpShow);
+    radios->setSpacing(2);
+    for (int i = 0; i < 8; ++i) {
+        grpShowButtons[i] = new QRadioButton(kCategoryCaptions[i], grpShow);
+        grpShowButtons[i]->setObjectName(QString("grpShow%1").arg(i));
+        grpShowItems->addButton(grpShowButtons[i], i);
+        radios->addWidget(grpShowButtons[i]);
+    }
+    radios->addStretch(1);
+
+    filterEdit = new QLineEdit(this);
+    filterEdit->setObjectName("filterEdit");
+    filterEdit->setPlaceholderText("Find by name or description (Ctrl+F)");
+    filterEdit->setAccessibleName("Find by name or description");
+    filterEdit->setClearButtonEnabled(true);
+
+    TextureListT = new TListBoxTabs(this);
+    TextureListT->setObjectName("TextureListT");
+    TextureListT->setAccessibleName("Images");
+    TextureListT->setMultiSelect(true);
+    TextureListT->setSorted(false);
+    SetTabStops(TextureListT, QList<int>(yax::kImageListTabStops.begin(), yax::kImageListTabStops.end()));
+    TextureListT->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    auto* headings = new QWidget(this);
+    headings->setObjectName("headings");
+    auto heading = [headings](QLabel*& field, const char* name, const char* text) {
+        field = new QLabel(text, headings);
+        field->setObjectName(name);
+    };
+    heading(Label2, "Label2", "Description");
+    heading(Label1, "Label1", "Size");
+    heading(Label4, "Label4", "Name");
+    heading(Label3, "Label3", "Transp");
+    heading(Label5, "Label5", "S-Thru");
+    heading(Label6, "Label6", "Anim");
+    heading(Label7, "Label7", "Rep");
+    headings->setFixedHeight(Label2->sizeHint().height() + 2);
+
+    // ---- preview
+    const int scale = yaxui::previewScaleFor(owner ? owner->screen() : screen());
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName("Panel1");
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel2 = new QScrollArea(Panel1);
+    Panel2->setObjectName("Panel2");
+    Panel2->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Panel2->setAlignment(Qt::AlignCenter);
+    Panel2->setWidgetResizable(false);
+    paintBox1 = new yaxui::ImageView;
+    paintBox1->setObjectName("paintBox1");
+    paintBox1->setAccessibleName("Preview");
+    paintBox1->setBaseScale(scale);
+    paintBox1->setBackground(QColor(kPreviewGrey));
+    Panel2->setWidget(paintBox1);
+    Panel2->viewport()->setAutoFillBackground(true);
+    QPalette grey = Panel2->viewport()->palette();
+    grey.setColor(QPalette::Window, QColor(kPreviewGrey));
+    Panel2->viewport()->setPalette(grey);
+    const int frame = Panel2->frameWidth();
+    Panel2->setFixedSize(yaxui::ImageView::kWidth * scale + 2 * frame,
+                         yaxui::ImageView::kHeight * scale + 2 * frame);
+    auto* panelLayout = new QVBoxLayout(Panel1);
+    panelLayout->setContentsMargins(2, 2, 2, 2);
+    panelLayout->addWidget(Panel2);
+
+    // ---- buttons
+    auto button = [this](QPushButton*& field, const char* name, const char* text) {
+        field = new QPushButton(text, this);
+        field->setObjectName(name);
+        field->setAutoDefault(false);
+    };
+    button(BtnSave, "BtnSave", "&Save...");
+    button(BtnReplace, "BtnReplace", "&Replace...");
+    button(BtnAdd, "BtnAdd", "&Add...");
+    BtnAdd->setVisible(false);
+    button(BtnOk, "BtnOk", "&Done");
+    BtnOk->setDefault(true);
+    BtnOk->setAutoDefault(true);
+    chkAnimate = new QCheckBox("A&nimate", this);
+    chkAnimate->setObjectName("chkAnimate");
+    button(btnExpand, "btnExpand", "Sh&ow frames");
+    button(btnContract, "btnContract", "&Hide frames");
+
+    FrameTimer = new QTimer(this);
+    FrameTimer->setObjectName("FrameTimer");
+    FrameTimer->setInterval(100);
+
+    statusLine = new QLabel(this);
+    statusLine->setObjectName("statusLine");
+    statusLine->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+
+    // ---- the pop-up menu and the form's keys
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    auto command = [this](QAction*& field, const char* name, const char* text, QList<QKeySequence> keys) {
+        field = new QAction(text, this);
+        field->setObjectName(name);
+        field->setShortcuts(keys);
+        field->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(field);
+    };
+    command(Copy1, "Copy1", "&Copy", {QKeySequence(Qt::CTRL | Qt::Key_C)});
+    command(Paste1, "Paste1", "&Paste", {QKeySequence(Qt::CTRL | Qt::Key_V)});
+    command(Delete1, "Delete1", "&Delete", {QKeySequence(Qt::Key_Delete)});
+    PopupMenu1->addAction(Copy1);
+    PopupMenu1->addAction(Paste1);
+    PopupMenu1->addAction(Delete1);
+    command(Find1, "Find1", "&Find", {QKeySequence(Qt::CTRL | Qt::Key_F)});
+    command(ZoomIn1, "ZoomIn1", "Zoom &in",
+            {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    command(ZoomOut1, "ZoomOut1", "Zoom &out", {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+
+    // ---- layout
+    auto* side = new QVBoxLayout;
+    for (QWidget* w : {static_cast<QWidget*>(BtnSave), static_cast<QWidget*>(BtnReplace),
+                       static_cast<QWidget*>(BtnAdd), static_cast<QWidget*>(chkAnimate),
+                       static_cast<QWidget*>(btnExpand), static_cast<QWidget*>(btnContract)})
+        side->addWidget(w);
+    side->addStretch(1);
+    side->addWidget(BtnOk);
+    auto* top = new QHBoxLayout;
+    top->addWidget(grpShow, 1);
+    top->addWidget(Panel1, 0, Qt::AlignTop);
+    top->addLayout(side);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(4);
+    layout->addLayout(top);
+    layout->addWidget(filterEdit);
+    layout->addWidget(headings);
+    layout->addWidget(TextureListT, 1);
+    layout->addWidget(statusLine);
+
+    QWidget* order[] = {grpShowButtons[0], filterEdit, TextureListT, BtnSave, BtnReplace,
+                        chkAnimate,        btnExpand,  btnContract,  BtnOk};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+
+    // ---- handlers
+    connect(grpShowItems, &QButtonGroup::idToggled, this, [this](int, bool on) {
+        if (!on) return;
+        if (!filterEdit->text().isEmpty()) {
+            ++quiet_;
+            filterEdit->clear();  // a category shows that category again
+            --quiet_;
+        }
+        run([&] { GrpShowClick(); });
+    });
+    connect(filterEdit, &QLineEdit::textChanged, this, [this] {
+        if (!quiet_) run([&] { GrpShowClick(); });
+    });
+    auto click = [this] {
+        if (!quiet_) run([&] { TextureListTClick(); });
+    };
+    connect(TextureListT->selectionModel(), &QItemSelectionModel::selectionChanged, this, click);
+    connect(TextureListT->selectionModel(), &QItemSelectionModel::currentChanged, this, click);
+    connect(TextureListT, &QAbstractItemView::doubleClicked, this,
+            [this] { run([&] { TextureListTDblClick(); }); });
+    connect(TextureListT, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->popup(TextureListT->viewport()->mapToGlobal(at)); });
+    connect(btnExpand, &QPushButton::clicked, this, [this] { run([&] { btnExpandClick(); }); });
+    connect(btnContract, &QPushButton::clicked, this, [this] { run([&] { btnContractClick(); }); });
+    connect(chkAnimate, &QCheckBox::clicked, this, [this] { run([&] { chkAnimateClick(); }); });
+    connect(FrameTimer, &QTimer::timeout, this, [this] { FrameTimerTimer(); });
+    connect(BtnSave, &QPushButton::clicked, this, [this] { run([&] { BtnSaveClick(); }); });
+    connect(BtnReplace, &QPushButton::clicked, this, [this] { run([&] { BtnReplaceClick(); }); });
+    connect(BtnAdd, &QPushButton::clicked, this, [this] { BtnAddClick(); });
+    connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(this, &QDialog::finished, FrameTimer, &QTimer::stop);
+    connect(Copy1, &QAction::triggered, this, [this] { run([&] { Copy1Click(); }); });
+    connect(Paste1, &QAction::triggered, this, [this] { run([&] { Paste1Click(); }); });
+    connect(Delete1, &QAction::triggered, this, [this] { run([&] { Delete1Click(); }); });
+    connect(Find1, &QAction::triggered, this, [this] {
+        filterEdit->setFocus();
+        filterEdit->selectAll();
+    });
+    connect(ZoomIn1, &QAction::triggered, paintBox1, &yaxui::ImageView::zoomIn);
+    connect(ZoomOut1, &QAction::triggered, paintBox1, &yaxui::ImageView::zoomOut);
+    connect(paintBox1, &yaxui::ImageView::zoomChanged, this, [this] { updateStatus(); });
+    connect(paintBox1, &yaxui::ImageView::pixelHovered, this, [this](QPoint pixel, int index, QRgb color) {
+        hovered_ = QString("Pixel (%1, %2): index %3, RGB %4, %5, %6")
+                       .arg(pixel.x())
+                       .arg(pixel.y())
+                       .arg(index)
+                       .arg(qRed(color))
+                       .arg(qGreen(color))
+                       .arg(qBlue(color));
+        updateStatus();
+    });
+    connect(paintBox1, &yaxui::ImageView::hoverLeft, this, [this] {
+        hovered_.clear();
+        updateStatus();
+    });
+    connect(&doc_, &yaxui::Document::contentsChanged, this, [this] { documentChanged(); });
+    connect(&workspace_, &yaxui::Workspace::clipboardChanged, this, [this] { updatePasteEnabled(); });
+
+    // The rows: the display index of the category (or of the filter), each expanded animation
+    // followed by its frame lines.
+    TextureListT->lines()->setBuilder([this] {
+        QVector<yaxui::ResourceListModel::Row> rows;
+        const yax::DescTables& tables = *workspace_.tables();
+        const QString filter = filterEdit->text().trimmed();
+        const char letter = yax::kImageCategories[std::max(0, category())];
+        for (const Entry& entry : DisplayIndex) {
+            if (filter.isEmpty() ? entry.category != letter
+                                 : !entry.name.contains(filter, Qt::CaseInsensitive) &&
+                                       !entry.description.contains(filter, Qt::CaseInsensitive))
+                continue;
+            rows.push_back({qstr(yax::imageListLine(tables, *entry.texture)), entry.texture});
+            if (entry.texture->FrameFlags == yax::kFirstFrame && expanded_.count(entry.texture))
+                for (yax::TTexture* frameImage : framesOf(entry.texture))
+                    rows.push_back({qstr(yax::imageListLine(tables, *frameImage, true)), frameImage});
+        }
+        return rows;
+    });
+
+    // ---- creation
+    Copy1->setEnabled(false);
+    Delete1->setEnabled(false);
+    updatePasteEnabled();
+    buildIndexes();
+    chkAnimate->setChecked(Animate());
+    resize(std::max(577, sizeHint().width()), std::max(409, sizeHint().height()) + 60);
+    setCategory(0);
+    run([&] { TextureListTClick(); });
+    updateStatus();
+}
+
+TTextureForm::~TTextureForm() { FrameTimer->stop(); }
+
+template <class Handler>
+void TTextureForm::run(Handler handler) {
+    yaxui::runUserOperation(handler);
+}
+
+// ---- indexes and rows
+
+void TTextureForm::buildIndexes() {
+    NameIndex = yax::NameIndex(doc_.images());
+    DisplayIndex.clear();
+    for (const yax::ImageDisplayEntry& entry : yax::imageDisplayEntries(*workspace_.tables(), doc_.images()))
+        DisplayIndex.push_back(
+            {entry.image, entry.category, qstr(entry.desc->DescText), qstr(entry.image->Name)});
+    // Animations that are no longer there are no longer expanded.
+    std::set<const yax::TTexture*> still;
+    for (const Entry& entry : DisplayIndex)
+        if (expanded_.count(entry.texture)) still.insert(entry.texture);
+    expanded_.swap(still);
+}
+
+std::vector<yax::TTexture*> TTextureForm::framesOf(const yax::TTexture* first) const {
+    return yax::animationFrames(NameIndex, first);
+}
+
+yax::TTexture* TTextureForm::textureAt(int row) const { return TextureListT->recordAt<yax::TTexture>(row); }
+
+bool TTextureForm::isFrameLine(int row) const {
+    const QString text = TextureListT->lineText(row);
+    return !text.isEmpty() && text[0] == ' ';
+}
+
+bool TTextureForm::isAnimationMain(int row) const {
+    return row >= 0 && row < TextureListT->count() && !isFrameLine(row) &&
+           textureAt(row)->FrameFlags == yax::kFirstFrame;
+}
+
+bool TTextureForm::isExpanded(const yax::TTexture* first) const { return expanded_.count(first) > 0; }
+
+int TTextureForm::rowOf(const yax::TTexture* texture, bool frameLine) const {
+    for (int row = 0; row < TextureListT->count(); ++row)
+        if (textureAt(row) == texture && isFrameLine(row) == frameLine) return row;
+    return -1;
+}
+
+TTextureForm::Selection TTextureForm::selection() const {
+    Selection s;
+    for (int row : TextureListT->selectedRows()) s.selected.emplace_back(textureAt(row), isFrameLine(row));
+    const int caret = TextureListT->currentRow();
+    if (caret >= 0) s.caret = {textureAt(caret), isFrameLine(caret)};
+    return s;
+}
+
+void TTextureForm::restore(const Selection& s) {
+    ++quiet_;
+    TextureListT->selectionModel()->clearSelection();
+    const int caret = s.caret.first ? rowOf(s.caret.first, s.caret.second) : -1;
+    if (caret >= 0)
+        TextureListT->selectionModel()->setCurrentIndex(TextureListT->lines()->index(caret),
+                                                        QItemSelectionModel::NoUpdate);
+    for (const auto& [texture, frameLine] : s.selected) TextureListT->selectRow(rowOf(texture, frameLine));
+    --quiet_;
+}
+
+void TTextureForm::selectOnly(int row) {
+    ++quiet_;
+    TextureListT->selectionModel()->setCurrentIndex(TextureListT->lines()->index(row),
+                                                    QItemSelectionModel::ClearAndSelect);
+    --quiet_;
+}
+
+int TTextureForm::category() const { return grpShowItems->checkedId(); }
+
+void TTextureForm::setCategory(int item) {
+    if (item == category()) {
+        run([&] { GrpShowClick(); });
+        return;
+    }
+    grpShowButtons[item]->setChecked(true);  // fills the list
+}
+
+void TTextureForm::documentChanged() {
+    const Selection kept = selection();
+    buildIndexes();
+    ++quiet_;
+    TextureListT->lines()->rebuild();
+    --quiet_;
+    restore(kept);
+    lastShown_ = -1;
+}
+
+// ---- filling the list and following the selection
+
+void TTextureForm::GrpShowClick() {
+    TextureListT->setUpdatesEnabled(false);
+    ++quiet_;
+    TextureListT->lines()->rebuild();
+    --quiet_;
+    lastShown_ = -1;
+    if (TextureListT->count() == 0) {
+        for (QWidget* w : {static_cast<QWidget*>(BtnSave), static_cast<QWidget*>(BtnReplace),
+                           static_cast<QWidget*>(BtnAdd), static_cast<QWidget*>(btnExpand),
+                           static_cast<QWidget*>(btnContract), static_cast<QWidget*>(chkAnimate)})
+            w->setEnabled(false);
+        Copy1->setEnabled(false);
+        Delete1->setEnabled(false);
+        FrameTimer->stop();
+        clearPreview();
+        selCount_ = selMainCount_ = 0;
+        TextureListT->setUpdatesEnabled(true);
+        return;
+    }
+    selectOnly(0);
+    selCount_ = selMainCount_ = 1;
+    if (!filterEdit->hasFocus()) TextureListT->setFocus();
+    TextureListT->setUpdatesEnabled(true);
+    TextureListTClick();
+}
+
+int TTextureForm::CurrentIndex() {
+    const int caret = TextureListT->currentRow();
+    if (selCount_ != 1) return caret;
+    const QList<int> rows = TextureListT->selectedRows();
+    if (rows.isEmpty()) return caret;
+    if (rows.first() != caret) lastShown_ = -1;
+    return rows.first();
+}
+
+QImage TTextureForm::decode(const yax::TTexture& texture, bool& errorShown) {
+    try {
+        return yaxui::paletteImage(
+            yax::BuildTextureDIB(yax::location(doc_.core()), texture, workspace_.gameColors()));
+    } catch (const yax::FileError& error) {
+        // A frame that cannot be read shows nothing; its error is told once.
+        if (!errorShown) yaxui::showFileError(error);
+        errorShown = true;
+        return {};
+    }
+}
+
+void TTextureForm::TextureListTClick() {
+    if (TextureListT->count() == 0) return;
+    QList<int> rows = TextureListT->selectedRows();
+    if (rows.isEmpty()) {
+        const int caret = std::max(0, TextureListT->currentRow());
+        selectOnly(caret);
+        rows = {caret};
+    }
+    selCount_ = static_cast<int>(rows.size());
+    selMainCount_ =
+        static_cast<int>(std::count_if(rows.begin(), rows.end(), [this](int r) { return !isFrameLine(r); }));
+    Copy1->setEnabled(selMainCount_ > 0);
+    Delete1->setEnabled(selMainCount_ > 0 && Editable);
+
+    const int caret = TextureListT->currentRow();
+    if (caret == lastShown_) return;
+    FrameTimer->stop();
+    frames_.clear();
+    currentFrame_ = 0;
+    const int index = CurrentIndex();
+    if (index < 0) return;
+    yax::TTexture* texture = textureAt(index);
+    bool errorShown = false;
+    frames_.push_back(decode(*texture, errorShown));
+    if (isAnimationMain(index)) {
+        yaxui::HourGlass busy;
+        const std::vector<yax::TTexture*> frames = framesOf(texture);
+        for (std::size_t i = 1; i < frames.size() && frames_.size() < kMaxFrames; ++i)
+            frames_.push_back(decode(*frames[i], errorShown));
+        const bool expanded = isExpanded(texture);
+        BtnSave->setEnabled(true);
+        BtnReplace->setEnabled(false);
+        BtnAdd->setEnabled(false);
+        btnExpand->setEnabled(!expanded);
+        btnContract->setEnabled(expanded);
+        chkAnimate->setEnabled(true);
+    } else {
+        BtnSave->setEnabled(true);
+        BtnReplace->setEnabled(selCount_ == 1);
+        for (QWidget* w : {static_cast<QWidget*>(BtnAdd), static_cast<QWidget*>(btnExpand),
+                           static_cast<QWidget*>(btnContract), static_cast<QWidget*>(chkAnimate)})
+            w->setEnabled(false);
+    }
+    showFrame(0);
+    lastShown_ = selCount_ != 1 ? caret : index;
+    FrameTimer->start();
+}
+
+void TTextureForm::showFrame(int frame) {
+    currentFrame_ = frame;
+    paintBox1->setPicture(frame < frames_.size() ? frames_[frame] : QImage());
+}
+
+void TTextureForm::clearPreview() {
+    frames_.clear();
+    currentFrame_ = 0;
+    paintBox1->setPicture(QImage());
+}
+
+// ---- frames
+
+void TTextureForm::toggleExpansion() {
+    const int caret = TextureListT->currentRow();
+    if (!isAnimationMain(caret)) return;
+    const yax::TTexture* first = textureAt(caret);
+    const Selection kept = selection();
+    if (isExpanded(first))
+        expanded_.erase(first);
+    else
+        expanded_.insert(first);
+    ++quiet_;
+    TextureListT->lines()->rebuild();
+    --quiet_;
+    restore(kept);
+    btnExpand->setEnabled(!isExpanded(first));
+    btnContract->setEnabled(isExpanded(first));
+    lastShown_ = TextureListT->currentRow();  // the same image stays in the preview
+}
+
+void TTextureForm::TextureListTDblClick() { toggleExpansion(); }
+
+void TTextureForm::btnExpandClick() {
+    toggleExpansion();
+    TextureListT->setFocus();
+}
+
+void TTextureForm::btnContractClick() {
+    toggleExpansion();
+    TextureListT->setFocus();
+}
+
+void TTextureForm::chkAnimateClick() {
+    setAnimate(chkAnimate->isChecked());
+    TextureListT->setFocus();
+}
+
+void TTextureForm::FrameTimerTimer() {
+    if (FrameCount() <= 1 || !Animate()) return;
+    showFrame((currentFrame_ + 1) % FrameCount());
+}
+
+// ---- saving
+
+yaxui::FileDialogSpec TTextureForm::bitmapDialog(const char* name, const char* title) const {
+    yaxui::FileDialogSpec spec;
+    spec.objectName = name;
+    spec.title = title;
+    spec.filter = kBitmapFilter;
+    spec.defaultSuffix = "BMP";
+    spec.directory = workspace_.defaultDir();
+    spec.helpContext = kHelpContext;
+    return spec;
+}
+
+std::string TTextureForm::resourceFileName(int row) const {
+    const yax::TTexture& texture = *textureAt(row);
+    if (isFrameLine(row) || texture.FrameFlags == yax::kFirstFrame)
+        return yax::frameFileName(yax::FrameBaseName(texture.Name), texture.FrameFlags);
+    return texture.Name + ".bmp";
+}
+
+QString TTextureForm::lineFileName(int row) const { return qstr(plainFileName(resourceFileName(row))); }
+
+void TTextureForm::SaveImageOrFrames(int row, const QString& fileName, bool message) {
+    const yax::TTexture* texture = textureAt(row);
+    const yax::PigFileLocation pig = yax::location(doc_.core());
+    const std::string path = str(fileName);
+    const yax::PictureFormat format = yax::pictureFormatForName(path);
+    if (!isAnimationMain(row)) {
+        yax::SaveTexturePicture(pig, path, *texture, workspace_.gameColors(), format);
+        return;
+    }
+    const std::string dir = yax::directoryPart(path);
+    const std::string name = path.substr(dir.size());
+    const std::string base = frameBaseOfChosenName(name.size() > 4 ? name.substr(0, name.size() - 4) : "");
+    const std::vector<yax::TTexture*> frames = framesOf(texture);
+    for (const yax::TTexture* frame : frames)
+        yax::SaveTexturePicture(
+            pig, dir + yax::withPictureExtension(yax::frameFileName(base, frame->FrameFlags), format), *frame,
+            workspace_.gameColors(), format);
+    if (message) {
+        const int n = static_cast<int>(frames.size());
+        dialogs().information(QString("%1 frames saved to disk (%2_01 to %2_%3).")
+                                  .arg(n)
+                                  .arg(qstr(base))
+                                  .arg(qstr(yax::IntToTextZeroPad(n, 2))));
+    }
+}
+
+void TTextureForm::BtnSaveClick() {
+    if (TextureListT->count() == 0) return;
+    if (selCount_ != 1) {
+        TSaveForm saveForm(this);
+        if (saveForm.exec() != QDialog::Accepted) return TextureListT->setFocus();
+        std::vector<const yax::TTexture*> textures;
+        std::vector<std::string> names;
+        {
+            yaxui::HourGlass busy;
+            auto add = [&](const yax::TTexture* texture, const std::string& fileName) {
+                if (std::find(textures.begin(), textures.end(), texture) != textures.end()) return;
+                textures.push_back(texture);
+                names.push_back(fileName);
+            };
+            for (int row : TextureListT->selectedRows()) {
+                if (isAnimationMain(row)) {
+                    for (const yax::TTexture* frame : framesOf(textureAt(row)))
+                        add(frame, yax::frameFileName(yax::FrameBaseName(frame->Name), frame->FrameFlags));
+                } else {
+                    add(textureAt(row), resourceFileName(row));  // the folder routine refuses unsafe names
+                }
+            }
+            std::vector<yax::ExportItem> items =
+                yax::imageExportItems(yax::location(doc_.core()), textures, workspace_.gameColors());
+            for (std::size_t i = 0; i < items.size(); ++i) items[i].fileName = names[i];
+            const yax::ExportCounts counts =
+                yax::saveResourcesToFolder(str(SaveDir()), items, workspace_.progress());
+            if (!counts.allWritten()) {
+                dialogs().information(QString("%1 of %2 image files saved to disk.")
+                                          .arg(counts.written)
+                                          .arg(static_cast<int>(items.size())));
+                return TextureListT->setFocus();
+            }
+        }
+        dialogs().information(QString("%1 images saved to disk.").arg(selCount_));
+        return TextureListT->setFocus();
+    }
+    const int row = CurrentIndex();
+    yaxui::FileDialogSpec spec = bitmapDialog("SaveBMPDlg", "Save image");
+    spec.fileName = lineFileName(row);
+    const QString chosen = dialogs().saveFile(spec);
+    if (!chosen.isEmpty()) {
+        if (!isAnimationMain(row) ||
+            dialogs().confirmYesCancel("Do you want to save all animation frames\rof this image?") ==
+                yaxui::Answer::Yes)
+            SaveImageOrFrames(row, chosen, true);
+    }
+    TextureListT->setFocus();
+}
+
+// ---- replacing
+
+void TTextureForm::BtnReplaceClick() {
+    if (selCount_ != 1 || TextureListT->count() == 0) return;
+    const int row = CurrentIndex();
+    if (row < 0 || isAnimationMain(row)) return;
+    yax::TTexture* target = textureAt(row);
+    const bool frameLine = isFrameLine(row);
+    const QString ImportFileName = dialogs().openFile(bitmapDialog("OpenBMPDlg", "Replace image with:"));
+    if (ImportFileName.isEmpty() ||
+        (!yax::isPngFile(str(ImportFileName)) && !yax::CheckBMPFile(str(ImportFileName))))
+        return TextureListT->setFocus();
+
+    std::unique_ptr<TNewTForm> dialog;
+    {
+        yaxui::HourGlass busy;
+        dialog = std::make_unique<TNewTForm>(this, *target, ImportFileName, workspace_.gameColors());
+    }
+    if (dialog->exec() == QDialog::Accepted && dialog->NewDIB) {
+        const std::string problem =
+            yax::imageSizeProblem(target->FrameFlags, dialog->NewWidth, dialog->NewHeight);
+        if (!problem.empty()) {
+            dialogs().information(qstr(problem) + "\rThe image was not replaced.", kHelpContext);
+            return TextureListT->setFocus();
+        }
+        yax::replaceTextureImage(*target, *dialog->NewDIB);
+        // The header bytes follow the new size, so the image is read back as it now is.
+        yax::storeImageSize(*target);
+        doc_.markChanged();  // rebuilds the lines
+        lastShown_ = -1;
+        const int again = rowOf(target, frameLine);
+        if (again >= 0) selectOnly(again);
+        TextureListTClick();
+    }
+    TextureListT->setFocus();
+}
+
+// ---- the clipboard
+
+std::vector<const yax::TTexture*> TTextureForm::selectedMainTextures() const {
+    std::vector<const yax::TTexture*> chosen;
+    for (int row : TextureListT->selectedRows())
+        if (!isFrameLine(row)) chosen.push_back(textureAt(row));
+    return chosen;
+}
+
+void TTextureForm::updatePasteEnabled() {
+    const yax::TResourceClipboard& clipboard = workspace_.clipboard();
+    Paste1->setEnabled(clipboard.ClipboardKind == 'I' && clipboard.size() > 0);
+}
+
+void TTextureForm::Copy1Click() {
+    {
+        yaxui::HourGlass busy;
+        workspace_.clipboard().copyImages(
+            yax::location(doc_.core()), doc_.images(),
+            selMainCount_ > 0 ? selectedMainTextures() : std::vector<const yax::TTexture*>{});
+    }
+    workspace_.notifyClipboardChanged();
+    Paste1->setEnabled(true);  // even an empty copy: Paste then adds nothing
+}
+
+void TTextureForm::Paste1Click() {
+    if (!Paste1->isEnabled()) return;
+    const yax::TResourceClipboard& clipboard = workspace_.clipboard();
+    if (clipboard.ClipboardKind == 'I') yax::pasteIntoPatch(clipboard, doc_.contents());
+    doc_.markChanged();
+    GrpShowClick();
+}
+
+void TTextureForm::Delete1Click() {
+    if (!Editable || selMainCount_ == 0) return;
+    {
+        yaxui::HourGlass busy;
+        std::set<const yax::TTexture*> doomed;
+        for (const yax::TTexture* texture : selectedMainTextures()) {
+            if (texture->FrameFlags == yax::kFirstFrame)
+                for (const yax::TTexture* frame : framesOf(texture)) doomed.insert(frame);
+            else
+                doomed.insert(texture);
+        }
+        frames_.clear();
+        std::erase_if(doc_.images(), [&](const auto& image) { return doomed.count(image.get()) > 0; });
+    }
+    doc_.markChanged();
+    GrpShowClick();
+}
+
+// ---- status line and closing
+
+void TTextureForm::updateStatus() {
+    const QString zoom = QString("Zoom %1x").arg(paintBox1->zoom());
+    statusLine->setText(zoom + "    " +
+                        (hovered_.isEmpty() ? "Palette: " + workspace_.paletteSource() : hovered_));
+}
+
+// The column headings stand over the list's tab stops.
+void TTextureForm::placeHeadings() {
+    const QList<int> stops = TextureListT->tabStopPixels();
+    const int left = TextureListT->frameWidth() + style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+    QLabel* labels[] = {Label2, Label1, Label4, Label3, Label5, Label6, Label7};
+    for (int i = 0; i < 7; ++i) {
+        labels[i]->move(left + (i == 0 ? 0 : stops.value(i - 1)), 0);
+        labels[i]->adjustSize();
+    }
+}
+
+void TTextureForm::showEvent(QShowEvent* event) {
+    placeHeadings();
+    QDialog::showEvent(event);
+}
+
+void TTextureForm::closeEvent(QCloseEvent* event) {
+    FrameTimer->stop();
+    QDialog::closeEvent(event);
+}
+
+void TTextureForm::reject() { accept(); }

@@ -1,0 +1,166 @@
+// DescText: the Image Manager (TTextureForm), in which the user browses the images of one PIG
+// document (the main PIG or a patch document) by category, watches animations, saves images as
+// BMP files, replaces an image from a BMP file and copies, pastes or deletes images through the
+// workspace's resource clipboard. Every change goes into the document's image list.
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <QString>
+#include <QVector>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Dialogs.h"
+#include "Records.h"
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QTimer;
+class TListBoxTabs;
+
+namespace yaxui {
+class ImageView;
+class PigDoc;
+class Workspace;
+}  // namespace yaxui
+
+class TTextureForm : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kMaxFrames = 26;
+
+    TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& workspace);
+    ~TTextureForm() override;
+
+    QGroupBox* grpShow;
+    QButtonGroup* grpShowItems;
+    QRadioButton* grpShowButtons[8];
+    QLineEdit* filterEdit;
+    TListBoxTabs* TextureListT;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+    QLabel* Label6;
+    QLabel* Label7;
+    QFrame* Panel1;
+    QScrollArea* Panel2;  // scrolls the preview when it is zoomed
+    yaxui::ImageView* paintBox1;
+    QPushButton* BtnSave;
+    QPushButton* BtnReplace;
+    QPushButton* BtnAdd;
+    QPushButton* BtnOk;
+    QCheckBox* chkAnimate;
+    QPushButton* btnExpand;
+    QPushButton* btnContract;
+    QTimer* FrameTimer;
+    QMenu* PopupMenu1;
+    QAction* Copy1;
+    QAction* Paste1;
+    QAction* Delete1;
+    QAction* Find1;
+    QAction* ZoomIn1;
+    QAction* ZoomOut1;
+    QLabel* statusLine;
+
+    // The category item shown (0 to 7).
+    int category() const;
+    void setCategory(int item);
+    // Frames loaded for the preview, and the one shown.
+    int FrameCount() const { return static_cast<int>(frames_.size()); }
+    int CurrentFrame() const { return currentFrame_; }
+    int LastShown() const { return lastShown_; }
+    int SelCount() const { return selCount_; }
+    int SelMainCount() const { return selMainCount_; }
+    // A line that stands for one frame of an expanded animation.
+    bool isFrameLine(int row) const;
+
+    // Handlers.
+    void GrpShowClick();
+    void TextureListTClick();
+    void TextureListTDblClick();
+    void btnExpandClick();
+    void btnContractClick();
+    void chkAnimateClick();
+    void FrameTimerTimer();
+    void BtnSaveClick();
+    void BtnReplaceClick();
+    void BtnAddClick() {}
+    void Copy1Click();
+    void Paste1Click();
+    void Delete1Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // Escape and the close box end the dialog as Done does.
+    void reject() override;
+
+private:
+    struct Entry {  // one line of the display index: a still image or a whole animation
+        yax::TTexture* texture;
+        char category;
+        QString description;
+        QString name;
+    };
+    struct Selection {  // lines by what they show, so they survive a rebuild of the rows
+        std::vector<std::pair<const yax::TTexture*, bool>> selected;
+        std::pair<const yax::TTexture*, bool> caret{nullptr, false};
+    };
+
+    void buildIndexes();
+    void fillList();
+    void documentChanged();
+    void selectOnly(int row);
+    Selection selection() const;
+    void restore(const Selection& selection);
+    int rowOf(const yax::TTexture* texture, bool frameLine) const;
+    yax::TTexture* textureAt(int row) const;
+    QImage decode(const yax::TTexture& texture, bool& errorShown);
+    int CurrentIndex();
+    bool isAnimationMain(int row) const;
+    bool isExpanded(const yax::TTexture* first) const;
+    void toggleExpansion();
+    void showFrame(int frame);
+    void clearPreview();
+    std::vector<yax::TTexture*> framesOf(const yax::TTexture* first) const;
+    // The file a line is saved to: frame lines and an animation's main line as the frame files
+    // ("abcdh_03.bmp"), other lines by name; lineFileName is the one proposed in the dialog.
+    std::string resourceFileName(int row) const;
+    QString lineFileName(int row) const;
+    // SaveBMPDlg and OpenBMPDlg.
+    yaxui::FileDialogSpec bitmapDialog(const char* name, const char* title) const;
+    void SaveImageOrFrames(int row, const QString& fileName, bool message);
+    std::vector<const yax::TTexture*> selectedMainTextures() const;
+    void updatePasteEnabled();
+    void updateStatus();
+    void placeHeadings();
+    template <class Handler>
+    void run(Handler handler);
+
+    yaxui::PigDoc& doc_;
+    yaxui::Workspace& workspace_;
+    const bool Editable;
+    std::vector<yax::TTexture*> NameIndex;
+    std::vector<Entry> DisplayIndex;
+    std::set<const yax::TTexture*> expanded_;
+    QVector<QImage> frames_;
+    int currentFrame_ = 0;
+    int lastShown_ = -1;
+    int selCount_ = 0;
+    int selMainCount_ = 0;
+    int quiet_ = 0;  // programmatic selection changes run no click
+    QString hovered_;
+};

@@ -1,0 +1,275 @@
+// DescHogF: the HOG document window (THogForm).
+#include "DescHogF.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QToolButton>
+#include <algorithm>
+
+#include "DescMusi.h"
+#include "DescOthe.h"
+#include "Dialogs.h"
+#include "HourGlass.h"
+#include "Mission.h"
+#include "Paths.h"
+#include "ResourceClipboard.h"
+#include "SpeedGlyphs.h"
+#include "UserOperation.h"
+
+using yaxui::Answer;
+using yaxui::dialogs;
+using yaxui::HourGlass;
+using yaxui::runUserOperation;
+
+namespace {
+QString qstr(const std::string& text) { return QString::fromStdString(text); }
+
+QToolButton* speedButton(QWidget* parent, const char* name, const QString& hint, SpeedGlyph glyph, int x) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setIcon(speedGlyph(glyph));
+    b->setIconSize(QSize(18, 18));
+    b->setGeometry(x, -1, 24, 22);
+    const auto bar = hint.indexOf('|');
+    b->setToolTip(hint.left(bar));
+    b->setStatusTip(hint.mid(bar + 1));
+    b->setAccessibleName(b->toolTip());
+    return b;
+}
+}  // namespace
+
+THogForm::THogForm(yaxui::Workspace& workspace, yaxui::HogDoc& doc, QWidget* parent)
+    : TDocumentWindow(workspace, doc, parent) {
+    setObjectName("HogForm");
+    setProperty("helpContext", 102);
+    setFixedSize(417, 20);
+    QFont bold = font();
+    bold.setBold(true);
+    setFont(bold);
+    setAcceptDrops(true);
+    setFocusPolicy(Qt::StrongFocus);
+
+    speedOther =
+        speedButton(this, "speedOther", "HOG Manager|Manage HOG Resources", SpeedGlyph::HogManager, -1);
+    speedMusic = speedButton(this, "speedMusic", "Music Manager|Manage Music", SpeedGlyph::Music, 22);
+    connect(speedOther, &QToolButton::clicked, this,
+            [this] { runUserOperation([&] { speedOtherClick(); }); });
+    connect(speedMusic, &QToolButton::clicked, this,
+            [this] { runUserOperation([&] { speedMusicClick(); }); });
+
+    Label1 = new QLabel("HOG Resources:", this);
+    Label1->setObjectName("Label1");
+    Label1->move(56, 3);
+    Label1->adjustSize();
+    numHogRes = new QLabel("0", this);
+    numHogRes->setObjectName("numHogRes");
+    // After the caption, however wide this platform's font draws it.
+    numHogRes->move(std::max(160, Label1->geometry().right() + 8), 3);
+    numHogRes->setMinimumWidth(60);
+    numHogRes->adjustSize();
+    Label1->setBuddy(numHogRes);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    Paste1 = PopupMenu1->addAction("&Paste");
+    Paste1->setObjectName("Paste1");
+    Paste1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    Paste1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(Paste1);
+    connect(Paste1, &QAction::triggered, this, [this] { runUserOperation([&] { Paste1Click(); }); });
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
+    // The shortcut works without the menu: it follows the clipboard as the pop-up would.
+    auto pasteState = [this] {
+        const yax::TResourceClipboard& clip = this->workspace().clipboard();
+        Paste1->setEnabled(clip.size() > 0 && clip.ClipboardKind == 'M');
+    };
+    connect(&workspace, &yaxui::Workspace::clipboardChanged, this, pasteState);
+    pasteState();
+
+    connect(&doc, &yaxui::Document::contentsChanged, this, [this] { updateCount(); });
+    connect(&doc, &yaxui::Document::fileNameChanged, this, [this] { updateCaption(); });
+    updateCaption();
+    updateCount();
+}
+
+void THogForm::updateCount() { numHogRes->setText(QString::number(hogDoc().count())); }
+
+void THogForm::updateCaption() { setWindowTitle(document().fileName()); }
+
+bool THogForm::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange) {
+        // A fixed bar with the system menu only: no minimize or maximize buttons.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                Qt::WindowCloseButtonHint);
+            sub->setWindowIcon(QIcon(":/yax/icon.png"));
+        }
+    }
+    return TDocumentWindow::event(event);
+}
+
+void THogForm::showEvent(QShowEvent* event) {
+    TDocumentWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+// Successive document bars stack under each other.
+void THogForm::FormShow() {
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || !sub->mdiArea()) return;
+    sub->adjustSize();
+    const auto count = sub->mdiArea()->subWindowList().size();
+    sub->move(0, static_cast<int>(count - 1) * sub->height());
+}
+
+// ---- saving ----
+
+void THogForm::save(const QString& target) {
+    HourGlass hourGlass;
+    hogDoc().save(target, workspace().progress());
+    workspace().noteRecentFile(target);
+}
+
+void THogForm::saveDocument() {
+    if (document().untitled())
+        saveDocumentAs();
+    else
+        save(document().fileName());
+}
+
+void THogForm::saveDocumentAs() {
+    yaxui::FileDialogSpec request;
+    request.objectName = "saveHogDlg";
+    request.title = "Save HOG file";
+    request.filter = "HOG files (*.hog)|*.hog";
+    // The mission file's name is the HOG name with its last four characters replaced.
+    request.defaultSuffix = "hog";
+    if (document().untitled()) {
+        request.fileName = "*.hog";
+        request.directory = workspace().defaultDir();
+    } else {
+        const std::string name = document().fileName().toStdString();
+        request.fileName = qstr(yax::fileNamePart(name));
+        request.directory = qstr(yax::directoryPart(name));
+    }
+    const QString target = dialogs().saveFile(request);
+    if (!target.isEmpty()) save(target);
+}
+
+// ---- closing ----
+
+bool THogForm::FormCloseQuery() {
+    yaxui::HogDoc& doc = hogDoc();
+    yax::MissionFields& mission = doc.mission();
+    bool canClose = true;
+    if (doc.isModified()) {
+        switch (dialogs().confirm(doc.fileName() +
+                                  "\r\rHOG resources have changed.\rSave HOG file before closing?")) {
+            case Answer::Yes:
+                // A failed or cancelled save keeps the window, its flags and its lists.
+                runUserOperation([&] {
+                    if (doc.untitled())
+                        saveDocumentAs();
+                    else
+                        save(doc.fileName());
+                });
+                canClose = !doc.isModified();
+                break;
+            case Answer::No:
+                mission.MsnModified = false;
+                break;
+            default:
+                canClose = false;
+        }
+    }
+    if (mission.MsnModified) {
+        // A HOG opened without a mission file gets the one its next save would write.
+        if (mission.MsnFileName.empty() && !doc.untitled())
+            mission.MsnFileName = yax::MissionFileNameFor(doc.fileName().toStdString());
+        switch (dialogs().confirm(qstr(mission.MsnFileName) +
+                                  "\r\rMission info has changed.\rSave MSN file before closing?")) {
+            case Answer::Yes:
+                // Closing after a failed write would lose the edited mission.
+                if (!runUserOperation([&] {
+                        HourGlass hourGlass;
+                        yax::WriteMissionFile(mission);
+                    }))
+                    canClose = false;
+                break;
+            case Answer::No:
+                break;
+            default:
+                canClose = false;
+        }
+    }
+    return canClose;
+}
+
+// ---- the managers ----
+
+void THogForm::speedOtherClick() {
+    showManager([this] { return std::make_unique<THogResForm>(this, hogDoc(), workspace()); });
+}
+
+void THogForm::speedMusicClick() {
+    showManager([this] { return std::make_unique<TMusicForm>(this, hogDoc(), workspace()); });
+}
+
+// The hourglass while the manager is made, then the manager modally; the count afterwards.
+void THogForm::showManager(const std::function<std::unique_ptr<QDialog>()>& make) {
+    std::unique_ptr<QDialog> form;
+    {
+        HourGlass hourGlass;
+        form = make();
+    }
+    form->exec();
+    form.reset();
+    updateCount();
+}
+
+// ---- paste and drop ----
+
+void THogForm::contextMenuEvent(QContextMenuEvent* event) { PopupMenu1->popup(event->globalPos()); }
+
+void THogForm::PopupMenu1Popup() {
+    setFocus();
+    const yax::TResourceClipboard& clip = workspace().clipboard();
+    Paste1->setEnabled(clip.size() > 0 && clip.ClipboardKind == 'M');
+}
+
+void THogForm::Paste1Click() {
+    yax::TResourceClipboard& clip = workspace().clipboard();
+    if (clip.ClipboardKind != 'M') return;
+    HourGlass hourGlass;
+    yax::pasteIntoHog(clip, hogDoc().entries(), hogDoc().songs());
+    hogDoc().markChanged();
+    updateCount();
+}
+
+void THogForm::addFiles(const QStringList& paths) {
+    HourGlass hourGlass;
+    // A refused file does not stop the ones after it.
+    for (const QString& path : paths) runUserOperation([&] { yaxui::addFileToHog(hogDoc(), path); });
+    updateCount();
+}
+
+void THogForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (!yaxui::droppedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void THogForm::dropEvent(QDropEvent* event) {
+    const QStringList files = yaxui::droppedFiles(event->mimeData());
+    if (files.isEmpty()) return;
+    event->acceptProposedAction();
+    addFiles(files);
+}

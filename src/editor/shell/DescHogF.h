@@ -1,0 +1,63 @@
+// DescHogF: the HOG document window (THogForm), an MDI child bar for one HOG file the user
+// creates or opens for editing. Its buttons open the HOG Manager and the Music Manager on the
+// document, it shows the number of entries, pastes songs from the resource clipboard, takes
+// files dropped on it as Add/Replace does, saves the HOG file with its mission file, and asks
+// about unsaved entries and mission details before it closes.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+#include "DocumentWindow.h"
+#include "HogDoc.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QToolButton;
+
+class THogForm : public TDocumentWindow {
+    Q_OBJECT
+public:
+    // The window of a document of the workspace (new or opened).
+    THogForm(yaxui::Workspace& workspace, yaxui::HogDoc& doc, QWidget* parent = nullptr);
+
+    QToolButton* speedOther;
+    QToolButton* speedMusic;
+    QLabel* Label1;
+    QLabel* numHogRes;
+    QMenu* PopupMenu1;
+    QAction* Paste1;
+
+    yaxui::HogDoc& hogDoc() const { return static_cast<yaxui::HogDoc&>(document()); }
+
+    // Save under FileName (an untitled document goes through Save As); Save As asks for a name.
+    void saveDocument() override;
+    void saveDocumentAs() override;
+    // Writes the HOG file and its mission file under `target`; the recent-file list takes it.
+    void save(const QString& target);
+
+    void speedOtherClick();
+    void speedMusicClick();
+    // Paste is offered while the clipboard holds songs.
+    void PopupMenu1Popup();
+    void Paste1Click();
+    // Files dropped on the bar, added as the HOG Manager's Add/Replace adds them.
+    void addFiles(const QStringList& paths);
+
+protected:
+    bool FormCloseQuery() override;
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void FormShow();
+    void showManager(const std::function<std::unique_ptr<QDialog>()>& make);
+    void updateCount();
+    void updateCaption();
+    bool shown_ = false;
+};

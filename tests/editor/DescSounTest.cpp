@@ -1,0 +1,465 @@
+// The Sound Manager on small PIG files: categories and list lines, selection and enabled
+// states, Play, Save (one and several), Replace, Adjust volume, Copy, Paste and Delete, the
+// filter line, and opening it from the main window.
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+#include "AudioOutput.h"
+#include "DescSave.h"
+#include "DescSoun.h"
+#include "DirectoryList.h"
+#include "EditorTestSupport.h"
+#include "GameSound.h"
+#include "Help.h"
+#include "ListBoxT.h"
+#include "PigBuilder.h"
+#include "PigDoc.h"
+#include "ScriptedSoundPlayer.h"
+#include "SdlSoundPlayer.h"
+#include "SelChg.h"
+#include "Settings.h"
+#include "Wav.h"
+#include "Workspace.h"
+
+using namespace edtest;
+using yaxtest::Bytes;
+
+namespace {
+
+constexpr int kWeapons = 0, kEnemies = 1, kEffects = 3, kOther = 5;
+
+// laser 1.00 s and missile 0.57 s (weapons), robot1 and robot2 (enemies), alarm 10.00 s and an
+// unknown name (other); no effects.
+struct Fixture {
+    yaxtest::TempDir dir;
+    std::string pigPath = dir.file("descent.pig");
+    yaxui::Workspace ws;
+    yaxui::PigDoc* main = nullptr;
+    yaxui::ScriptedDialogs dlg;
+    yaxui::ScriptedSoundPlayer player;
+
+    Fixture() {
+        yaxtest::TestPig pig;
+        pig.sounds = {yaxtest::testSound("laser", 11025, 1),   yaxtest::testSound("missile", 6284, 2),
+                      yaxtest::testSound("robot1", 300, 3),    yaxtest::testSound("robot2", 200, 4),
+                      yaxtest::testSound("alarm", 110250, 5),  yaxtest::testSound("zzz", 10, 6)};
+        yaxtest::writeFile(pigPath, yaxtest::buildPig(pig));
+        ws.setTables(yax::DescTables::load(yaxtest::binDir() + "/yax.dat"));
+        main = ws.loadMainPig(q(pigPath));
+    }
+    yax::TSound& sound(const std::string& name, yaxui::PigDoc* doc = nullptr) {
+        for (auto& s : (doc ? doc : main)->sounds())
+            if (s->Name == name) return *s;
+        throw std::runtime_error("no sound " + name);
+    }
+};
+
+QStringList lines(const TSoundForm& form) {
+    QStringList out;
+    for (int i = 0; i < form.soundList->count(); ++i) out << form.soundList->lineText(i);
+    return out;
+}
+
+QList<bool> states(const TSoundForm& form) {
+    return {form.BtnPlay->isEnabled(),    form.BtnSave->isEnabled(), form.BtnReplace->isEnabled(),
+            form.BtnAdjustVolume->isEnabled(), form.Copy1->isEnabled(), form.Delete1->isEnabled()};
+}
+
+// As a click on the first row and Ctrl+clicks on the others.
+void selectRows(TSoundForm& form, const QList<int>& rows) {
+    form.soundList->setCurrentRow(rows.first());
+    for (int row : rows) form.soundList->selectRow(row);
+}
+
+Bytes wavFile(std::uint32_t rate, const Bytes& frames) {
+    Bytes out = yaxtest::bytesOf("RIFF");
+    yaxtest::appendInt32(out, static_cast<std::int32_t>(36 + frames.size()));
+    for (const char* tag : {"WAVE", "fmt "}) {
+        const Bytes b = yaxtest::bytesOf(tag);
+        out.insert(out.end(), b.begin(), b.end());
+    }
+    yaxtest::appendInt32(out, 16);
+    yaxtest::appendUInt16(out, 1);
+    yaxtest::appendUInt16(out, 1);
+    yaxtest::appendInt32(out, static_cast<std::int32_t>(rate));
+    yaxtest::appendInt32(out, static_cast<std::int32_t>(rate));
+    yaxtest::appendUInt16(out, 1);
+    yaxtest::appendUInt16(out, 8);
+    const Bytes data = yaxtest::bytesOf("data");
+    out.insert(out.end(), data.begin(), data.end());
+    yaxtest::appendInt32(out, static_cast<std::int32_t>(frames.size()));
+    out.insert(out.end(), frames.begin(), frames.end());
+    return out;
+}
+
+}  // namespace
+
+class DescSounTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QApplication::setApplicationDisplayName("YAX");
+        yaxui::installHelpKey();
+    }
+
+    void formAsLaidOut() {
+        Fixture f;
+        TSoundForm form(nullptr, *f.main, f.ws);
+        QCOMPARE(form.windowTitle(), "Sound Manager - " + q(f.pigPath));
+        QCOMPARE(yaxui::helpContextOf(&form), 202);
+        QCOMPARE(form.grpShow->title(), QString("Show:"));
+        QStringList captions;
+        for (int i = 0; i < 6; ++i) captions << form.grpShowItems->button(i)->text();
+        QCOMPARE(captions, (QStringList{"&Weapons", "&Enemies", "&Voices", "E&ffects", "D&oors", "O&ther"}));
+        QCOMPARE((QStringList{form.Label1->text(), form.Label2->text(), form.Label3->text(), form.Label4->text()}),
+                 (QStringList{"Description", "Length", "Name", "Rep"}));
+        QCOMPARE((QStringList{form.BtnPlay->text(), form.BtnSave->text(), form.BtnReplace->text(),
+                              form.BtnAdjustVolume->text(), form.BtnOk->text()}),
+                 (QStringList{"&Play", "&Save...", "&Replace...", "&Adjust volume...", "&Done"}));
+        QVERIFY(form.BtnPlay->isDefault());
+        QCOMPARE(form.soundList->tabStops(), (QList<int>{128, 160, 200, 248}));
+        QCOMPARE(form.Copy1->text(), QString("&Copy"));
+        QCOMPARE(form.Copy1->shortcut(), QKeySequence("Ctrl+C"));
+        QCOMPARE(form.Paste1->shortcut(), QKeySequence("Ctrl+V"));
+        QCOMPARE(form.Delete1->shortcut(), QKeySequence(Qt::Key_Delete));
+        // An empty clipboard offers no Paste; the main PIG no Delete.
+        QCOMPARE(states(form), (QList<bool>{true, true, true, true, true, false}));
+        QVERIFY(!form.Paste1->isEnabled());
+        // Done closes with OK, Escape too.
+        whenModal([](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+        QCOMPARE(form.exec(), int(QDialog::Accepted));
+    }
+
+    void linesPerCategoryWithTheLengthColumn() {
+        Fixture f;
+        TSoundForm form(nullptr, *f.main, f.ws);
+        QCOMPARE(lines(form), (QStringList{"Laser shot\t  1.00\tlaser\t", "Missile launch\t  0.57\tmissile\t"}));
+        QCOMPARE(form.soundList->selectedRows(), (QList<int>{0}));
+        QCOMPARE(form.SelCount(), 1);
+        form.setShowItem(kOther);
+        // Sorted by the whole line without regard to case.
+        QCOMPARE(lines(form), (QStringList{"Reactor alarm\t10.00\talarm\t", "Unidentified sound\t  0.00\tzzz\t"}));
+        form.setShowItem(kEffects);
+        QCOMPARE(form.soundList->count(), 0);
+        QCOMPARE(states(form), (QList<bool>{false, false, false, false, false, false}));
+        form.BtnPlayClick();
+        form.BtnSaveClick();
+        QVERIFY(f.player.played.empty());
+        QVERIFY(f.dlg.shown.isEmpty());
+    }
+
+    void twoLinesSelectedLeaveOnlySaveAndCopy() {
+        Fixture f;
+        auto* patch = f.ws.newPatchDocument();
+        TSoundForm form(nullptr, *f.main, f.ws);
+        form.setShowItem(kEnemies);
+        selectRows(form, {0, 1});
+        QCOMPARE(form.SelCount(), 2);
+        QCOMPARE(states(form), (QList<bool>{false, true, false, false, true, false}));
+        // Nothing selected: the caret line is selected again.
+        form.soundList->setCurrentRow(1);
+        form.soundList->clearSelection();
+        QCOMPARE(form.soundList->selectedRows(), (QList<int>{1}));
+        QCOMPARE(states(form), (QList<bool>{true, true, true, true, true, false}));
+        // In a patch document two lines may be deleted.
+        f.ws.clipboard().copySounds(yax::location(f.main->core()), {&f.sound("robot1"), &f.sound("robot2")});
+        yax::pasteIntoPatch(f.ws.clipboard(), patch->contents());
+        TSoundForm patchForm(nullptr, *patch, f.ws);
+        patchForm.setShowItem(kEnemies);
+        selectRows(patchForm, {0, 1});
+        QCOMPARE(states(patchForm), (QList<bool>{false, true, false, false, true, true}));
+    }
+
+    void playByButtonAndDoubleClick() {
+        Fixture f;
+        TSoundForm form(nullptr, *f.main, f.ws);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        bool audioCursor = false;
+        f.player.whilePlaying = [&] {
+            audioCursor = QApplication::overrideCursor() &&
+                          QApplication::overrideCursor()->pixmap().toImage() ==
+                              yaxui::audioOnCursor().pixmap().toImage();
+        };
+        form.BtnPlay->click();
+        QCOMPARE(f.player.played.size(), std::size_t{1});
+        QCOMPARE(f.player.played[0], yax::BuildWavImage(yax::location(f.main->core()), nullptr, f.sound("laser")));
+        QVERIFY(audioCursor);
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(form.soundList->hasFocus());
+        const QRect second = form.soundList->visualRect(form.soundList->lines()->index(1));
+        QTest::mouseClick(form.soundList->viewport(), Qt::LeftButton, {}, second.center());
+        QTest::mouseDClick(form.soundList->viewport(), Qt::LeftButton, {}, second.center());
+        QCOMPARE(f.player.names.last(), QString("missile"));
+        // Enter plays the line too (Play is the default button).
+        QTest::keyClick(form.soundList, Qt::Key_Return);
+        QCOMPARE(f.player.played.size(), std::size_t{3});
+    }
+
+    void saveOneSound() {
+        Fixture f;
+        TSoundForm form(nullptr, *f.main, f.ws);
+        const QString target = q(f.dir.file("out.wav"));
+        f.dlg.choose(target);
+        form.BtnSave->click();
+        const yaxui::FileDialogSpec& spec = f.dlg.shown.last().file;
+        QCOMPARE(f.dlg.shown.last().kind, yaxui::BoxKind::SaveFile);
+        QCOMPARE(spec.objectName, QString("SaveWAVDlg"));
+        QCOMPARE(spec.title, QString("Save sound"));
+        QCOMPARE(spec.filter, QString("Sounds (*.wav)|*.wav"));
+        QCOMPARE(spec.defaultSuffix, QString("WAV"));
+        QCOMPARE(spec.fileName, QString("laser.wav"));
+        QCOMPARE(yaxtest::readFile(s(target)),
+                 yax::BuildWavImage(yax::location(f.main->core()), nullptr, f.sound("laser")));
+        // A name that is no plain file name is proposed as one.
+        f.sound("laser").Name = "../la:ser";
+        f.dlg.cancelNextDialog();
+        form.BtnSave->click();
+        QCOMPARE(f.dlg.shown.last().file.fileName, QString(".._la_ser.wav"));
+        QVERIFY(!f.main->isModified());
+    }
+
+    void saveSeveralIntoTheChosenFolder() {
+        Fixture f;
+        yaxtest::TempDir out;
+        const QString before = QDir::currentPath();
+        TSoundForm form(nullptr, *f.main, f.ws);
+        form.setShowItem(kEnemies);
+        selectRows(form, {0, 1});
+        whenModal([&](QDialog* d) {
+            auto* save = qobject_cast<TSaveForm*>(d);
+            QVERIFY(save);
+            save->saveDirList->setDirectory(q(out.path()));
+            save->btnOk->click();
+        });
+        form.BtnSave->click();
+        QCOMPARE(out.list(), (std::vector<std::string>{"robot1.wav", "robot2.wav"}));
+        QCOMPARE(yaxtest::readFile(out.file("robot2.wav")),
+                 yax::BuildWavImage(yax::location(f.main->core()), nullptr, f.sound("robot2")));
+        QCOMPARE(f.dlg.log(), (QStringList{"information: 2 sounds saved to disk."}));
+        QCOMPARE(QDir::currentPath(), before);
+
+        // A save folder that is gone stops before anything is written.
+        setSaveDir(q(out.file("gone")));
+        whenModal([](QDialog* d) { static_cast<TSaveForm*>(d)->accept(); });
+        form.BtnSave->click();
+        QCOMPARE(f.dlg.shown.last().kind, yaxui::BoxKind::Error);
+        QCOMPARE(out.list().size(), std::size_t{2});
+        // Cancel saves nothing.
+        const int boxes = f.dlg.shown.size();
+        whenModal([](QDialog* d) { static_cast<TSaveForm*>(d)->btnCancel->click(); });
+        form.BtnSave->click();
+        QCOMPARE(f.dlg.shown.size(), boxes);
+        setSaveDir(QString());
+    }
+
+    void replaceFromAWavAtTwiceTheRate() {
+        Fixture f;
+        TSoundForm form(nullptr, *f.main, f.ws);
+        Bytes frames(22050);
+        for (std::size_t i = 0; i < frames.size(); ++i) frames[i] = static_cast<std::uint8_t>(i % 2 ? 7 : 200);
+        const std::string wav = f.dir.file("fast.wav");
+        yaxtest::writeFile(wav, wavFile(22050, frames));
+        f.dlg.choose(q(wav));
+        form.setShowItem(kWeapons);
+        selectRows(form, {1});  // missile
+        form.BtnReplace->click();
+        QCOMPARE(f.dlg.shown.last().file.objectName, QString("OpenWAVDlg"));
+        QCOMPARE(f.dlg.shown.last().file.title, QString("Replace sound with:"));
+        const yax::TSound& missile = f.sound("missile");
+        QCOMPARE(missile.Length, 11025);
+        QCOMPARE(missile.DataLength, 11025);
+        QCOMPARE(*missile.DataHandle, Bytes(11025, 200));
+        QCOMPARE(lines(form)[1], QString("Missile launch\t  1.00\tmissile\tR"));
+        QCOMPARE(form.soundList->selectedRows(), (QList<int>{1}));
+        QVERIFY(f.main->isModified());
+
+        // A file that is no WAV is refused with its message and changes nothing.
+        f.main->setModified(false);
+        const std::string text = f.dir.file("notes.wav");
+        yaxtest::writeText(text, std::string(100, 'x'));
+        f.dlg.choose(q(text));
+        form.BtnReplace->click();
+        QCOMPARE(f.dlg.shown.last().text, q(text) + " is not a WAV sound file");
+        QCOMPARE(missile.Length, 11025);
+        QVERIFY(!f.main->isModified());
+    }
+
+    void adjustVolumeOpensAt200AndCancelKeepsTheSound() {
+        Fixture f;
+        TSoundForm form(nullptr, *f.main, f.ws);
+        form.setShowItem(kOther);  // alarm, 110250 samples still in the PIG file
+        QList<int> shownAt;
+        whenModal([&](QDialog* d) {
+            auto* volume = static_cast<TSelChangeForm*>(d);
+            shownAt << volume->SpinEdit1->value();
+            volume->btnTest->click();
+            volume->btnCancel->click();
+        });
+        form.BtnAdjustVolume->click();
+        yax::TSound& alarm = f.sound("alarm");
+        QCOMPARE(alarm.Length, 110250);
+        QVERIFY(!alarm.DataHandle);
+        QVERIFY(!f.main->isModified());
+        // The test played the sound scaled at 200 percent.
+        QCOMPARE(f.player.played.size(), std::size_t{1});
+        const Bytes scaled = yax::ScaleSoundVolume(yax::location(f.main->core()), 200, alarm);
+        QCOMPARE(Bytes(f.player.played[0].begin() + 44, f.player.played[0].end()), scaled);
+
+        whenModal([&](QDialog* d) {
+            auto* volume = static_cast<TSelChangeForm*>(d);
+            shownAt << volume->SpinEdit1->value();
+            volume->btnOk->click();
+        });
+        form.BtnAdjustVolume->click();
+        QCOMPARE(shownAt, (QList<int>{200, 200}));
+        QCOMPARE(alarm.Length, 65500);
+        QCOMPARE(alarm.DataLength, 65500);
+        QCOMPARE(*alarm.DataHandle, scaled);
+        QCOMPARE(lines(form)[0], QString("Reactor alarm\t  5.94\talarm\tR"));
+        QVERIFY(f.main->isModified());
+    }
+
+    void copyPasteAndDelete() {
+        Fixture f;
+        auto* patch = f.ws.newPatchDocument();
+        {
+            TSoundForm form(nullptr, *f.main, f.ws);
+            form.setShowItem(kEnemies);
+            selectRows(form, {0, 1});
+            form.Copy1->trigger();
+            QCOMPARE(f.ws.clipboard().ClipboardKind, 'S');
+            QCOMPARE(f.ws.clipboard().sounds.size(), std::size_t{2});
+            QVERIFY(form.Paste1->isEnabled());
+        }
+        TSoundForm patchForm(nullptr, *patch, f.ws);
+        QVERIFY(patchForm.Paste1->isEnabled());
+        patchForm.Paste1->trigger();
+        patchForm.Paste1->trigger();  // the second paste replaces the first
+        QCOMPARE(patch->sounds().size(), std::size_t{2});
+        QCOMPARE(*f.sound("robot1", patch).DataHandle, yaxtest::pattern(300, 3));
+        QVERIFY(patch->isModified());
+        patchForm.setShowItem(kEnemies);
+        QCOMPARE(lines(patchForm), (QStringList{"Robot alert chirp\t  0.02\trobot2\tR",
+                                                "Robot growl\t  0.03\trobot1\tR"}));
+        selectRows(patchForm, {1});
+        patchForm.Delete1->trigger();
+        QCOMPARE(patch->sounds().size(), std::size_t{1});
+        QCOMPARE(patch->sounds()[0]->Name, std::string("robot2"));
+        QCOMPARE(lines(patchForm), (QStringList{"Robot alert chirp\t  0.02\trobot2\tR"}));
+
+        // Pasting into the main PIG replaces by name and appends; deleting there is not offered.
+        TSoundForm mainForm(nullptr, *f.main, f.ws);
+        mainForm.Paste1->trigger();
+        QCOMPARE(f.main->sounds().size(), std::size_t{6});
+        // The clipboard holds the lines top to bottom: robot2 ("Robot alert chirp"), then robot1.
+        QCOMPARE(f.main->sounds()[4]->Name, std::string("robot2"));
+        QCOMPARE(f.main->sounds()[5]->Name, std::string("robot1"));
+        QVERIFY(f.main->sounds()[5]->isReplaced());
+        mainForm.setShowItem(kEnemies);
+        selectRows(mainForm, {0});
+        QVERIFY(!mainForm.Delete1->isEnabled());
+        mainForm.Delete1Click();
+        QCOMPARE(f.main->sounds().size(), std::size_t{6});
+    }
+
+    void copyWithNothingSelectedEmptiesTheClipboard() {
+        Fixture f;
+        f.ws.clipboard().copySounds(yax::location(f.main->core()), {&f.sound("laser")});
+        TSoundForm form(nullptr, *f.main, f.ws);
+        form.setShowItem(kEffects);
+        form.Copy1Click();
+        QCOMPARE(f.ws.clipboard().ClipboardKind, ' ');
+        QCOMPARE(f.ws.clipboard().size(), std::size_t{0});
+        QVERIFY(form.Paste1->isEnabled());
+        form.Paste1Click();
+        QCOMPARE(f.main->sounds().size(), std::size_t{6});
+        QVERIFY(f.main->isModified());
+    }
+
+    void filterLineOnNameOrDescription() {
+        Fixture f;
+        TSoundForm form(nullptr, *f.main, f.ws);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.setShowItem(kEnemies);
+        QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(form.edtFilter->hasFocus());
+        QTest::keyClicks(form.edtFilter, "growl");
+        QCOMPARE(lines(form), (QStringList{"Robot growl\t  0.03\trobot1\t"}));
+        QCOMPARE(form.SelCount(), 1);
+        QVERIFY(form.BtnPlay->isEnabled());
+        form.edtFilter->setText("ROBOT2");
+        QCOMPARE(lines(form), (QStringList{"Robot alert chirp\t  0.02\trobot2\t"}));
+        form.edtFilter->setText("nothing like it");
+        QCOMPARE(form.soundList->count(), 0);
+        QVERIFY(!form.BtnSave->isEnabled());
+        // Escape empties a filled filter first, then closes.
+        form.edtFilter->setFocus();
+        QTest::keyClick(form.edtFilter, Qt::Key_Escape);
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.soundList->count(), 2);
+    }
+
+    void escapeEndsASoundOnTheRealPlayer() {
+        Fixture f;
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", QByteArray::fromStdString(f.dir.file("captured.raw")));
+        QString whyNot;
+        {
+            auto output = yaxui::AudioOutput::shared(&whyNot);
+            if (!output) QSKIP(qPrintable("no disk audio: " + whyNot));
+            yaxui::SdlSoundPlayer real(output);
+            yaxui::SoundPlayer* before = yaxui::setSoundPlayer(&real);
+            TSoundForm form(nullptr, *f.main, f.ws);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            form.setShowItem(kOther);  // alarm, 10 s
+            QTimer::singleShot(150, [&] { QTest::keyClick(form.soundList, Qt::Key_Escape); });
+            QElapsedTimer clock;
+            clock.start();
+            form.BtnPlay->click();
+            QVERIFY(clock.elapsed() < 5000);
+            QVERIFY(!real.isPlaying());
+            QVERIFY(form.isVisible());
+            yaxui::setSoundPlayer(before);
+        }
+        qputenv("SDL_AUDIODRIVER", "dummy");
+    }
+
+    void openedFromTheMainWindow() {
+        Workspace ws;
+        ws.writeMainFiles();
+        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\nMainHOG=" +
+                    ws.dir.file("descent.hog") + "\n");
+        yaxui::ScriptedDialogs dlg;
+        auto main = startMainForm(ws.options());
+        QString title;
+        whenModal([&](QDialog* d) { title = d->windowTitle(); });
+        main->findChild<QAction*>("Sounds2")->trigger();
+        QCOMPARE(title, "Sound Manager - " + ws.path("descent.pig"));
+    }
+
+    void screenshot() {
+        Fixture f;
+        f.sound("robot1").DataHandle = Bytes(300, 128);
+        TSoundForm form(nullptr, *f.main, f.ws);
+        form.setShowItem(kEnemies);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(saveScreenshot(form, "sound-manager"));
+    }
+};
+
+QTEST_MAIN(DescSounTest)
+#include "DescSounTest.moc"

@@ -1,0 +1,419 @@
+// The HOG document window as the user meets it through the main window: new, open (the main
+// HOG refused, an open path focused, the recent-file items), save and save as with the mission
+// file, the close questions, the stacked bars, the count label, songs pasted from the resource
+// clipboard and files dropped on the bar.
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+
+#include "AtomicFile.h"
+#include "BinaryFile.h"
+#include "DescHogF.h"
+#include "DescOthe.h"
+#include "EditorTestSupport.h"
+#include "ListBoxT.h"
+#include "Settings.h"
+#include "SongFixtures.h"
+
+#ifdef YAX_HAVE_PHYSFS
+#include <physfs.h>
+#endif
+
+using namespace edtest;
+using yaxui::Answer;
+using yaxui::ScriptedDialogs;
+
+namespace {
+
+void writeSongFile(const std::string& path) {
+    const yax::THMPFile song =
+        songtest::makeSong({{0x80, 0x90, 60, 100, 0xF8, 0x80, 60, 0, 0x80, 0xFF, 0x2F, 0x00}}, 2);
+    yax::AtomicFile out(path);
+    song.writeTo(out.file());
+    out.commit();
+}
+
+// A main window with main files and a document HOG "doc.hog" of three entries beside them.
+struct Fixture {
+    Workspace ws;
+    ScriptedDialogs dlg;
+    std::unique_ptr<TMainForm> form;
+
+    explicit Fixture(const std::string& recent = "") {
+        ws.writeMainFiles();
+        writeHog(ws.dir.file("doc.hog"),
+                 {{"level01.rdl", "one"}, {"readme.txt", "hello"}, {"level02.rdl", "2"}});
+        ws.writeIni("[Recent Files List]\nNumRecentFiles=4\n" + recent +
+                    "[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        form = startMainForm(ws.options());
+        form->show();
+    }
+    QList<THogForm*> windows() const {
+        QList<THogForm*> list;
+        for (QMdiSubWindow* sub : form->ClientArea->subWindowList())
+            if (auto* w = qobject_cast<THogForm*>(sub->widget())) list << w;
+        return list;
+    }
+    THogForm* active() const { return qobject_cast<THogForm*>(form->activeDocumentWindow()); }
+    THogForm* open(const std::string& name) {
+        dlg.choose(ws.path(name));
+        form->openHogFile2->trigger();
+        return active();
+    }
+};
+
+// Closes the window as its title bar's button does; true when it went.
+bool closeWindow(THogForm* w) {
+    QPointer<QWidget> sub = w->parentWidget();
+    sub->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return sub.isNull();
+}
+
+bool saveItemsEnabled(const TMainForm& form) {
+    return form.saveHogFile2->isEnabled() && form.saveHogFileAs2->isEnabled() &&
+           form.speedSaveHog2->isEnabled();
+}
+
+}  // namespace
+
+class HogFormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aNewDocumentIsAnUntitledBarWithItsControls() {
+        Fixture f;
+        QVERIFY(!saveItemsEnabled(*f.form));
+        f.form->newHogFile2->trigger();
+        THogForm* w = f.active();
+        QVERIFY(w);
+        QCOMPARE(w->objectName(), QString("HogForm"));
+        QCOMPARE(w->windowTitle(), QString("untitled"));
+        QCOMPARE(w->property("helpContext").toInt(), 102);
+        QCOMPARE(w->size(), QSize(417, 20));
+        QCOMPARE(w->numHogRes->text(), QString("0"));
+        QCOMPARE(w->Label1->text(), QString("HOG Resources:"));
+        QCOMPARE(w->speedOther->toolTip(), QString("HOG Manager"));
+        QCOMPARE(w->speedOther->statusTip(), QString("Manage HOG Resources"));
+        QCOMPARE(w->speedOther->accessibleName(), QString("HOG Manager"));
+        QCOMPARE(w->speedMusic->toolTip(), QString("Music Manager"));
+        QCOMPARE(w->speedMusic->statusTip(), QString("Manage Music"));
+        QCOMPARE(w->Paste1->text(), QString("&Paste"));
+        QCOMPARE(w->Paste1->shortcut(), QKeySequence("Ctrl+V"));
+        auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        QVERIFY(!(sub->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        // The HOG save commands follow the active window.
+        QVERIFY(saveItemsEnabled(*f.form));
+        const yax::MissionFields& m = w->hogDoc().mission();
+        QCOMPARE(m.MissionName, std::string("untitled"));
+        QCOMPARE(m.MissionType, std::string("normal"));
+        QVERIFY(m.MsnFileName.empty());
+
+        // The Music Manager opens on the document.
+        QString music;
+        whenModal([&](QDialog* d) { music = d->windowTitle(); });
+        w->speedMusic->click();
+        QVERIFY2(music.startsWith("Music Manager"), qPrintable(music));
+
+        // Successive bars stack under each other.
+        f.form->newHogFile2->trigger();
+        auto* second = qobject_cast<QMdiSubWindow*>(f.active()->parentWidget());
+        QCOMPARE(sub->pos(), QPoint(0, 0));
+        QCOMPARE(second->pos(), QPoint(0, sub->height()));
+        QVERIFY(closeWindow(w));
+        QVERIFY(closeWindow(f.active()));
+        QTRY_VERIFY(f.windows().isEmpty());
+        QVERIFY(!saveItemsEnabled(*f.form));
+    }
+
+    void openingRefusesTheMainHogAndFocusesAnOpenPath() {
+        Fixture f;
+        THogForm* first = f.open("doc.hog");
+        QVERIFY(first);
+        QCOMPARE(first->windowTitle(), f.ws.path("doc.hog"));
+        QCOMPARE(first->numHogRes->text(), QString("3"));
+        QCOMPARE(recentItemTexts(*f.form).value(0), "&1 " + f.ws.path("doc.hog"));
+        const yaxui::FileDialogSpec spec = f.dlg.shown.last().file;
+        QCOMPARE(spec.objectName, QString("openHogDlg"));
+        QCOMPARE(spec.title, QString("Open HOG file"));
+        QCOMPARE(spec.filter, QString("HOG files (*.hog)|*.hog"));
+
+        f.form->newHogFile2->trigger();
+        QVERIFY(f.active() != first);
+        QVERIFY(f.open("doc.hog") == first);  // focused, not opened again
+        QCOMPARE(f.windows().size(), 2);
+
+        const int boxes = f.dlg.shown.size();
+        f.open("descent.hog");
+        QCOMPARE(f.dlg.log().last(),
+                 QString("information: Opening the current main HOG file is not allowed"));
+        QCOMPARE(f.windows().size(), 2);
+        // A file that is no HOG is ignored without a message.
+        yaxtest::writeText(f.ws.dir.file("plain.hog"), "not a hog at all");
+        f.open("plain.hog");
+        QCOMPARE(f.dlg.shown.size(), boxes + 3);  // the two open dialogs, one message
+        QCOMPARE(f.windows().size(), 2);
+    }
+
+    void recentFileItemsOpenHogDocumentsAndDropUnusableNames() {
+        Fixture f;
+        const QString doc = f.ws.path("doc.hog");
+        const QString bad = f.ws.path("gone.hog");
+        f.form->AddRecentFile(bad);
+        f.form->AddRecentFile(doc);
+        f.form->BuildRecentMenu();
+        f.form->recentFileItems()[0]->trigger();
+        QVERIFY(f.active());
+        QCOMPARE(f.active()->document().fileName(), doc);
+        f.form->recentFileItems()[1]->trigger();
+        QCOMPARE(f.dlg.log().last(), "error: " + bad + " is not a HOG file");
+        QCOMPARE(recentItemTexts(*f.form), QStringList{"&1 " + doc});
+    }
+
+    void saveAsWritesTheMissionFileBesideTheHogAndPhysicsFsMountsIt() {
+        Fixture f;
+        f.form->newHogFile2->trigger();
+        THogForm* w = f.active();
+        yaxtest::writeText(f.ws.dir.file("level05.rdl"), "five");
+        yaxui::addFileToHog(w->hogDoc(), f.ws.path("level05.rdl"));
+        QCOMPARE(w->numHogRes->text(), QString("1"));
+
+        f.dlg.choose(f.ws.path("B.HOG"));
+        f.form->saveHogFile2->trigger();  // untitled: through Save As
+        const yaxui::FileDialogSpec spec = f.dlg.shown.last().file;
+        QCOMPARE(spec.objectName, QString("saveHogDlg"));
+        QCOMPARE(spec.title, QString("Save HOG file"));
+        QCOMPARE(spec.filter, QString("HOG files (*.hog)|*.hog"));
+        QCOMPARE(spec.fileName, QString("*.hog"));
+        QCOMPARE(spec.directory, f.form->workspace().defaultDir());
+        QCOMPARE(w->windowTitle(), f.ws.path("B.HOG"));
+        QVERIFY(!w->document().isModified());
+        QCOMPARE(yaxtest::readText(f.ws.dir.file("B.MSN")),
+                 std::string("name = untitled\r\ntype = normal\r\nnum_levels = 1\r\nlevel05.rdl\r\n"));
+        QCOMPARE(recentItemTexts(*f.form).value(0), "&1 " + f.ws.path("B.HOG"));
+
+        // Save As of a saved document starts at its own name and folder.
+        f.dlg.choose(f.ws.path("C.HOG"));
+        f.form->saveHogFileAs2->trigger();
+        QCOMPARE(f.dlg.shown.last().file.fileName, QString("B.HOG"));
+        QCOMPARE(f.dlg.shown.last().file.directory, q(f.ws.dir.path()));
+        QVERIFY(yax::fileExists(f.ws.dir.file("C.MSN")));
+
+#ifdef YAX_HAVE_PHYSFS
+        QVERIFY(PHYSFS_init(nullptr) != 0);
+        QVERIFY(PHYSFS_mount(f.ws.dir.file("C.HOG").c_str(), nullptr, 0) != 0);
+        PHYSFS_File* file = PHYSFS_openRead("level05.rdl");
+        QVERIFY(file);
+        char data[8] = {};
+        QCOMPARE(PHYSFS_readBytes(file, data, sizeof data), PHYSFS_sint64(4));
+        QCOMPARE(QByteArray(data), QByteArray("five"));
+        PHYSFS_close(file);
+        PHYSFS_deinit();
+#endif
+    }
+
+    void aFailedSaveKeepsTheWindowItsFlagsAndItsFile() {
+        Fixture f;
+        THogForm* w = f.open("doc.hog");
+        const std::string before = yaxtest::readText(f.ws.dir.file("doc.hog"));
+        yaxtest::writeText(f.ws.dir.file("extra.txt"), "extra");
+        yaxui::addFileToHog(w->hogDoc(), f.ws.path("extra.txt"));
+        std::remove(f.ws.dir.file("extra.txt").c_str());  // its data can no longer be read
+        f.form->saveHogFile2->trigger();
+        QVERIFY(f.dlg.log().last().startsWith("error: "));
+        QVERIFY(w->document().isModified());
+        QCOMPARE(w->numHogRes->text(), QString("4"));
+        QCOMPARE(yaxtest::readText(f.ws.dir.file("doc.hog")), before);
+        QVERIFY(!yax::fileExists(f.ws.dir.file("doc.MSN")));
+
+        // Closing: Yes tries the save again, fails, and the window stays.
+        f.dlg.answer(Answer::Yes);
+        QVERIFY(!closeWindow(w));
+        QCOMPARE(f.windows().size(), 1);
+    }
+
+    void theCloseQuestions() {
+        Fixture f;
+        // Changed and untitled: Yes, then Save As cancelled, keeps the window.
+        f.form->newHogFile2->trigger();
+        THogForm* w = f.active();
+        yaxtest::writeText(f.ws.dir.file("level09.rdl"), "nine");
+        yaxui::addFileToHog(w->hogDoc(), f.ws.path("level09.rdl"));
+        f.dlg.answer(Answer::Yes);
+        f.dlg.cancelNextDialog();
+        QVERIFY(!closeWindow(w));
+        QCOMPARE(f.dlg.log().value(f.dlg.log().size() - 2),
+                 QString("confirm: untitled\r\rHOG resources have changed.\rSave HOG file before closing?"));
+        // Cancel keeps it; No closes it and asks nothing about the mission it changed.
+        f.dlg.answer(Answer::Cancel);
+        QVERIFY(!closeWindow(w));
+        w->hogDoc().mission().MsnModified = true;  // as Mission Details leaves it
+        const int boxes = f.dlg.shown.size();
+        f.dlg.answer(Answer::No);
+        QVERIFY(closeWindow(w));
+        QCOMPARE(f.dlg.shown.size(), boxes + 1);
+
+        // Unchanged, but the mission reader added levels: only the mission question.
+        THogForm* doc = f.open("doc.hog");
+        QVERIFY(!doc->document().isModified());
+        QVERIFY(doc->hogDoc().mission().MsnModified);
+        f.dlg.answer(Answer::Cancel);
+        QVERIFY(!closeWindow(doc));
+        QCOMPARE(f.dlg.log().last(), "confirm: " + f.ws.path("doc.MSN") +
+                                         "\r\rMission info has changed.\rSave MSN file before closing?");
+        f.dlg.answer(Answer::Yes);
+        QVERIFY(closeWindow(doc));
+        QCOMPARE(yaxtest::readText(f.ws.dir.file("doc.MSN")),
+                 std::string(
+                     "name = untitled\r\ntype = normal\r\nnum_levels = 2\r\nlevel01.rdl\r\nlevel02.rdl\r\n"));
+        QCOMPARE(yaxtest::readText(f.ws.dir.file("doc.hog")).size(), std::size_t(3 + 3 * 17 + 3 + 5 + 1));
+
+        // Changed and saved before: Yes saves (mission included) and closes without a second question.
+        doc = f.open("doc.hog");
+        QVERIFY(!doc->hogDoc().mission().MsnModified);
+        yax::deleteFromHogDocument(doc->hogDoc().core(), 1);
+        doc->hogDoc().markChanged();
+        f.dlg.answer(Answer::Yes);
+        const int before = f.dlg.shown.size();
+        QVERIFY(closeWindow(doc));
+        QCOMPARE(f.dlg.shown.size(), before + 1);
+        QCOMPARE(yax::openHogDocument(f.ws.dir.file("doc.hog")).Entries.size(), std::size_t(2));
+    }
+
+    void songsArePastedFromTheClipboardAndFilesDroppedOnTheBar() {
+        Fixture f;
+        f.form->newHogFile2->trigger();
+        THogForm* w = f.active();
+        // Nothing, or images, on the clipboard: no Paste.
+        w->PopupMenu1Popup();
+        QVERIFY(!w->Paste1->isEnabled());
+
+        writeSongFile(f.ws.dir.file("game01.hmp"));
+        yax::MusicList songs;
+        songs.push_back(std::make_unique<yax::TMusic>());
+        songs[0]->Name = "game01.hmp";
+        songs[0]->DiskName = "game01.hmp";
+        songs[0]->Song = yax::THMPFile::CreateFromFile(f.ws.dir.file("game01.hmp"), 0);
+        songs[0]->Size = songs[0]->Song->TotalLength;
+        f.form->workspace().clipboard().copySongs("", {songs[0].get()});
+        f.form->workspace().notifyClipboardChanged();
+        w->PopupMenu1Popup();
+        QVERIFY(w->Paste1->isEnabled());
+        w->Paste1->trigger();
+        w->Paste1->trigger();  // a second paste replaces the first
+        QCOMPARE(w->numHogRes->text(), QString("1"));
+        QVERIFY(w->document().isModified());
+        const yax::THogDirEntry& entry = *w->hogDoc().entries()[0];
+        QCOMPARE(entry.Name, std::string("game01.hmp"));
+        QCOMPARE(entry.SourcePath, std::string("dummy"));
+        QCOMPARE(w->hogDoc().songs().size(), std::size_t(1));
+
+        // Files dropped on the bar are added as Add/Replace adds them; a refused one is reported.
+        yaxtest::writeText(f.ws.dir.file("Level03.RDL"), "three");
+        yaxtest::writeText(f.ws.dir.file("thirteen.char"), "x");
+        QMimeData data;
+        data.setUrls(
+            {QUrl::fromLocalFile(f.ws.path("Level03.RDL")), QUrl::fromLocalFile(f.ws.path("thirteen.char"))});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &drop);
+        QCOMPARE(w->numHogRes->text(), QString("2"));
+        QCOMPARE(w->hogDoc().entries()[1]->Name, std::string("level03.rdl"));
+        QCOMPARE(w->hogDoc().mission().Levels, std::vector<std::string>{"level03.rdl"});
+        QVERIFY(f.dlg.log().last().contains("\"thirteen.char\" is longer than the 12 characters"));
+
+        f.dlg.answer(Answer::No);
+        QVERIFY(closeWindow(w));
+    }
+
+    void theHogManagerOpensOnTheDocumentAndTheCountFollows() {
+        Fixture f;
+        THogForm* w = f.open("doc.hog");
+        bool editable = false;
+        QString caption;
+        whenModal([&](QDialog* d) {
+            auto* manager = qobject_cast<THogResForm*>(d);
+            if (!manager) return;
+            editable = manager->editable();
+            caption = manager->windowTitle();
+            manager->hogResList->selectAll();
+            manager->Delete1->trigger();
+            manager->BtnOk->click();
+        });
+        w->speedOther->click();
+        QVERIFY(editable);
+        QCOMPARE(caption, "HOG Manager - " + f.ws.path("doc.hog"));
+        QCOMPARE(w->numHogRes->text(), QString("0"));
+        QVERIFY(w->document().isModified());
+
+        // On the main HOG: nothing the main HOG cannot do.
+        whenModal([&](QDialog* d) {
+            auto* manager = qobject_cast<THogResForm*>(d);
+            if (!manager) return;
+            editable = manager->editable();
+            caption = manager->windowTitle();
+        });
+        f.form->Other2->trigger();
+        QVERIFY(!editable);
+        QCOMPARE(caption, "HOG Manager - " + f.ws.path("descent.hog"));
+        f.dlg.answer(Answer::No);
+        QVERIFY(closeWindow(w));
+    }
+
+    // Pictures of the three windows on the demo files, for looking at them.
+    void picturesOnTheDemoHog() {
+        const QString shots = qEnvironmentVariable("YAX_SCREENSHOT_DIR");
+        if (shots.isEmpty()) QSKIP("YAX_SCREENSHOT_DIR is not set");
+        QDir().mkpath(shots);
+        yaxtest::TempDir demo;
+        const auto made = yaxtest::runProcess(yaxtest::binDir() + "/yaxtool", {"demo", demo.path()});
+        QVERIFY2(made.exitCode == 0, made.err.c_str());
+        ScriptedDialogs dlg;
+        StartOptions options;
+        options.iniPath = q(demo.file("yax.ini"));
+        options.screen = ScreenMetrics{800, 600, 32};
+        auto form = startMainForm(options);
+        form->resize(640, 360);
+        form->show();
+        dlg.choose(q(demo.file("demo.hog")));
+        form->openHogFile2->trigger();
+        form->newHogFile2->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(form->grab().save(shots + "/hog-document-windows.png"));
+
+        THogForm* doc = nullptr;
+        for (QMdiSubWindow* sub : form->ClientArea->subWindowList())
+            if (auto* w = qobject_cast<THogForm*>(sub->widget()); w && !w->document().untitled()) doc = w;
+        QVERIFY(doc);
+        bool saved = false;
+        whenModal([&](QDialog* d) {
+            auto* manager = qobject_cast<THogResForm*>(d);
+            if (!manager) return;
+            manager->hogResList->selectRow(2);
+            saved = manager->grab().save(shots + "/hog-manager.png");
+            whenModal(
+                [&](QDialog* msn) { saved = saved && msn->grab().save(shots + "/mission-details.png"); });
+            manager->BtnMission->click();
+            manager->accept();
+        });
+        doc->speedOther->click();
+        QVERIFY(saved);
+        dlg.answer(Answer::No);
+        dlg.answer(Answer::No);
+        dlg.answer(Answer::No);
+    }
+};
+
+QTEST_MAIN(HogFormTest)
+#include "HogFormTest.moc"

@@ -1,0 +1,433 @@
+// The HOG Manager and the Mission Details dialog on fixture documents, without a main window:
+// the list's lines and columns, the enabled states for the main HOG and for a document,
+// Add/Replace (capitals, levels, songs, names too long), Delete, Save to disk (one entry, several
+// through the save-directory dialog, hostile names, songs in memory), the filter line, dropped
+// files, and every rule of the mission dialog.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+
+#include "AtomicFile.h"
+#include "BinaryFile.h"
+#include "DescMsn.h"
+#include "DescOthe.h"
+#include "DescSave.h"
+#include "DirectoryList.h"
+#include "EditorTestSupport.h"
+#include "ListBoxT.h"
+#include "Settings.h"
+#include "SongFixtures.h"
+
+using namespace edtest;
+using yaxui::ScriptedDialogs;
+
+namespace {
+
+void writeSongFile(const std::string& path) {
+    const yax::THMPFile song =
+        songtest::makeSong({{0x80, 0x90, 60, 100, 0xF8, 0x80, 60, 0, 0x80, 0xFF, 0x2F, 0x00}}, 2);
+    yax::AtomicFile out(path);
+    song.writeTo(out.file());
+    out.commit();
+}
+
+struct Fixture {
+    Workspace files;
+    ScriptedDialogs dlg;
+    yaxui::Workspace ws;
+    yaxui::HogDoc* doc = nullptr;
+
+    // A document (or the main HOG) read from a HOG of these entries.
+    explicit Fixture(const std::vector<Blob>& blobs, bool main = false) {
+        writeHog(files.dir.file("doc.hog"), blobs);
+        doc = main ? ws.loadMainHog(files.path("doc.hog")) : ws.openHogDocument(files.path("doc.hog"));
+    }
+    std::string file(const std::string& name, const std::string& text) const {
+        yaxtest::writeText(files.dir.file(name), text);
+        return files.dir.file(name);
+    }
+};
+
+QStringList lines(const TListBoxTabs& list) {
+    QStringList texts;
+    for (int i = 0; i < list.count(); ++i) texts << list.lineText(i);
+    return texts;
+}
+
+void selectAll(TListBoxTabs& list) {
+    for (int i = 0; i < list.count(); ++i) list.selectRow(i);
+}
+
+}  // namespace
+
+class HogManagerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void linesColumnsAndStates() {
+        Fixture f(std::vector<Blob>{
+            {"level01.rdl", std::string(123456, 'x')}, {"readme", "abc"}, {"x.pof", "1234567"}});
+        THogResForm form(nullptr, *f.doc, f.ws);
+        form.show();
+        QCOMPARE(form.objectName(), QString("HogResForm"));
+        QCOMPARE(form.windowTitle(), "HOG Manager - " + f.files.path("doc.hog"));
+        QCOMPARE(form.property("helpContext").toInt(), 204);
+        QCOMPARE(form.hogResList->tabStops(), QList<int>({24, 88, 92, 96, 100, 104, 108, 122}));
+        // Sorted without regard to case; no type without a dot four from the end.
+        QCOMPARE(lines(*form.hogResList), QStringList({"\treadme\t\t\t\t\t\t3\t", "pof\tx.pof\t\t\t\t\t\t7\t",
+                                                       "rdl\tlevel01.rdl\t123456\t"}));
+        for (auto [button, text] : {std::pair{form.BtnMission, "&Mission details..."},
+                                    {form.BtnSave, "&Save..."},
+                                    {form.BtnAdd, "&Add/Replace..."},
+                                    {form.BtnOk, "&Done"}})
+            QCOMPARE(button->text(), QString(text));
+        QCOMPARE(form.Delete1->text(), QString("&Delete"));
+        QCOMPARE(form.Delete1->shortcut(), QKeySequence(QKeySequence::Delete));
+        QVERIFY(form.BtnOk->isDefault());
+        QCOMPARE(form.hogResList->currentRow(), 0);
+        QCOMPARE(form.hogResList->selectedRows(), QList<int>{0});
+        QCOMPARE(form.focusWidget(), form.hogResList);
+        QVERIFY(form.BtnMission->isEnabled());
+        QVERIFY(form.Delete1->isEnabled());
+        QVERIFY(form.BtnSave->isEnabled());
+        // Escape closes the dialog as Done does.
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QVERIFY(!form.isVisible());
+
+        // The main HOG: no Delete and no mission, even with levels.
+        Fixture main(std::vector<Blob>{{"level01.rdl", "1"}}, true);
+        THogResForm onMain(nullptr, *main.doc, main.ws);
+        onMain.show();
+        QVERIFY(!onMain.BtnMission->isEnabled());
+        QVERIFY(!onMain.Delete1->isEnabled());
+        QVERIFY(onMain.BtnSave->isEnabled());
+        onMain.hogResList->selectRow(0);
+        onMain.Delete1Click();
+        QCOMPARE(main.doc->count(), std::size_t(1));
+
+        // A document without levels: no mission; an empty one: no Save either.
+        Fixture none(std::vector<Blob>{{"readme.txt", "1"}});
+        THogResForm noLevels(nullptr, *none.doc, none.ws);
+        noLevels.show();
+        QVERIFY(!noLevels.BtnMission->isEnabled());
+        yaxui::HogDoc* empty = none.ws.newHogDocument();
+        THogResForm onEmpty(nullptr, *empty, none.ws);
+        onEmpty.show();
+        QVERIFY(!onEmpty.BtnSave->isEnabled());
+        QVERIFY(!onEmpty.Delete1->isEnabled());
+        QCOMPARE(onEmpty.hogResList->currentRow(), -1);
+    }
+
+    void addReplaceMatchesExactNamesAndKeepsTheLevelsInStep() {
+        Fixture f({{"level01.rdl", "old"}, {"LEVEL02.RDL", "caps"}});
+        f.doc->mission().Levels = {"level01.rdl"};
+        f.doc->mission().MsnModified = false;
+        THogResForm form(nullptr, *f.doc, f.ws);
+        form.show();
+        QCOMPARE(form.levelCount(), 2);
+        const std::string one = f.file("LEVEL01.RDL", "new level one");
+        QDir().mkpath(f.files.path("up"));
+        const std::string caps = f.files.dir.file("up/LEVEL02.RDL");
+        yaxtest::writeText(caps, "new two");
+
+        // LEVEL01.RDL is stored as level01.rdl and replaces that entry in place: no new level.
+        f.dlg.choose(q(one));
+        form.BtnAddClick();
+        const yaxui::FileDialogSpec spec = f.dlg.shown.last().file;
+        QCOMPARE(spec.objectName, QString("AddResDlg"));
+        QCOMPARE(spec.title, QString("Add/replace resource"));
+        QCOMPARE(spec.filter, QString("All files (*.*)|*.*|Descent levels (*.rdl)|*.rdl"));
+        QCOMPARE(f.doc->count(), std::size_t(2));
+        QCOMPARE(f.doc->entries()[0]->SourcePath, one);
+        QCOMPARE(f.doc->entries()[0]->Size, 13);
+        QCOMPARE(f.doc->mission().Levels, std::vector<std::string>{"level01.rdl"});
+        QVERIFY(f.doc->isModified());
+        QVERIFY2(lines(*form.hogResList).contains("rdl\tlevel01.rdl\t\t\t\t\t13\tR"),
+                 qPrintable(lines(*form.hogResList).join('|')));
+        QCOMPARE(form.hogResList->selectedRows(), QList<int>{0});
+
+        // An entry stored in capitals is not matched: a second entry and a new level.
+        f.dlg.choose(q(caps));
+        form.BtnAddClick();
+        QCOMPARE(f.doc->count(), std::size_t(3));
+        QCOMPARE(f.doc->entries()[2]->Name, std::string("level02.rdl"));
+        QCOMPARE(f.doc->mission().Levels, (std::vector<std::string>{"level01.rdl", "level02.rdl"}));
+        QCOMPARE(form.levelCount(), 3);
+
+        // A song is read into memory and shows "R" until the document is saved.
+        writeSongFile(f.files.dir.file("Game01.HMP"));
+        f.dlg.choose(f.files.path("Game01.HMP"));
+        form.BtnAddClick();
+        QCOMPARE(f.doc->songs().size(), std::size_t(1));
+        QVERIFY(f.doc->songs()[0]->Song);
+        QVERIFY(lines(*form.hogResList).filter("game01.hmp").value(0).endsWith("\tR"));
+        f.doc->save(f.files.path("saved.hog"));
+        QVERIFY(lines(*form.hogResList).filter("game01.hmp").value(0).endsWith("\t"));
+
+        // A name the entry field cannot hold is refused and nothing is added.
+        const auto before = f.doc->count();
+        f.doc->setModified(false);
+        f.dlg.choose(q(f.file("thirteen.char", "x")));
+        form.BtnAddClick();
+        QVERIFY(f.dlg.log().last().startsWith("error: "));
+        QVERIFY(f.dlg.log().last().contains("\"thirteen.char\" is longer than the 12 characters"));
+        QCOMPARE(f.doc->count(), before);
+        QVERIFY(!f.doc->isModified());
+
+        // Cancelled: nothing.
+        f.dlg.cancelNextDialog();
+        form.BtnAddClick();
+        QCOMPARE(f.doc->count(), before);
+    }
+
+    void deleteRemovesSelectedEntriesTheirSongsAndLevels() {
+        Workspace songs;
+        writeSongFile(songs.dir.file("s.hmp"));
+        Fixture f({{"level01.rdl", "1"},
+                   {"game01.hmp", yaxtest::readText(songs.dir.file("s.hmp"))},
+                   {"a.txt", "a"}});
+        THogResForm form(nullptr, *f.doc, f.ws);
+        form.show();
+        QCOMPARE(f.doc->mission().Levels, std::vector<std::string>{"level01.rdl"});
+        // No selection: nothing.
+        form.hogResList->clearSelection();
+        form.Delete1Click();
+        QCOMPARE(f.doc->count(), std::size_t(3));
+
+        form.hogResList->selectRow(form.hogResList->lines()->rowOf(f.doc->entries()[0].get()));
+        form.hogResList->selectRow(form.hogResList->lines()->rowOf(f.doc->entries()[1].get()));
+        form.Delete1Click();
+        QCOMPARE(f.doc->count(), std::size_t(1));
+        QVERIFY(f.doc->songs().empty());
+        QVERIFY(f.doc->mission().Levels.empty());
+        QVERIFY(!form.BtnMission->isEnabled());
+        QCOMPARE(form.hogResList->selectedRows(), QList<int>{0});
+
+        // The last line: an empty list, Save and Delete off.
+        form.Delete1Click();
+        QCOMPARE(form.hogResList->count(), 0);
+        QVERIFY(!form.BtnSave->isEnabled());
+        QVERIFY(!form.Delete1->isEnabled());
+        QVERIFY(f.doc->isModified());
+    }
+
+    void saveWritesEntriesAndRefusesNamesThatAreNoPlainFileNames() {
+        // A HOG with hostile names, built by hand: the core's writer stores them as they are.
+        Fixture f({{"a.txt", "alpha"}, {"../evil.txt", "evil"}, {"b.txt", "beta"}, {"c\x1b[2J", "ctl"}});
+        THogResForm form(nullptr, *f.doc, f.ws);
+        form.show();
+        auto rowOf = [&](int entry) {
+            return form.hogResList->lines()->rowOf(f.doc->entries()[entry].get());
+        };
+
+        // One line: the save dialog, preset with the entry's name.
+        const QString target = f.files.path("one.out");
+        form.hogResList->clearSelection();
+        form.hogResList->selectRow(rowOf(0));
+        f.dlg.choose(target);
+        form.BtnSaveClick();
+        QCOMPARE(f.dlg.shown.last().file.objectName, QString("SaveResDlg"));
+        QCOMPARE(f.dlg.shown.last().file.title, QString("Save resource"));
+        QCOMPARE(f.dlg.shown.last().file.filter, QString("All files (*.*)|*.*"));
+        QCOMPARE(f.dlg.shown.last().file.fileName, QString("a.txt"));
+        QCOMPARE(yaxtest::readText(s(target)), std::string("alpha"));
+
+        // One hostile line: refused with its name, no dialog.
+        form.hogResList->clearSelection();
+        form.hogResList->selectRow(rowOf(1));
+        const int boxes = f.dlg.shown.size();
+        form.BtnSaveClick();
+        QCOMPARE(f.dlg.shown.size(), boxes + 1);
+        QCOMPARE(f.dlg.log().last(),
+                 QString("information: entry \"../evil.txt\" is not a plain file name; not saved"));
+
+        // All lines into a folder: the plain names are written, the others named and refused.
+        QDir().mkpath(f.files.path("out"));
+        setSaveDir(f.files.path("out"));
+        const QString cwd = QDir::currentPath();
+        selectAll(*form.hogResList);
+        whenModal([](QDialog* d) {
+            if (auto* save = qobject_cast<TSaveForm*>(d)) save->btnOk->click();
+        });
+        form.BtnSaveClick();
+        QCOMPARE(QDir::currentPath(), cwd);
+        QCOMPARE(yaxtest::readText(f.files.dir.file("out/a.txt")), std::string("alpha"));
+        QCOMPARE(yaxtest::readText(f.files.dir.file("out/b.txt")), std::string("beta"));
+        QCOMPARE(QDir(f.files.path("out")).entryList(QDir::Files), QStringList({"a.txt", "b.txt"}));
+        QVERIFY(!yax::fileExists(f.files.dir.file("evil.txt")));
+        const QStringList log = f.dlg.log();
+        QCOMPARE(log.filter("\"../evil.txt\" is not a plain file name").size(), 2);  // once alone, once here
+        QVERIFY(log.filter("is not a plain file name").size() == 3);
+        QCOMPARE(log.last(), QString("information: 2 resources saved to disk."));
+
+        // Cancel of the folder dialog saves nothing.
+        const int before = f.dlg.shown.size();
+        whenModal([](QDialog* d) { d->reject(); });
+        form.BtnSaveClick();
+        QCOMPARE(f.dlg.shown.size(), before);
+    }
+
+    void aSongInMemoryIsSavedAsTheNextHogSaveWouldWriteIt() {
+        Fixture f(std::vector<Blob>{{"readme.txt", "r"}});
+        writeSongFile(f.files.dir.file("song.hmp"));
+        yax::MusicList songs;
+        songs.push_back(std::make_unique<yax::TMusic>());
+        songs[0]->Name = "song.hmp";
+        songs[0]->DiskName = "song.hmp";
+        songs[0]->Song = yax::THMPFile::CreateFromFile(f.files.dir.file("song.hmp"), 0);
+        songs[0]->Size = songs[0]->Song->TotalLength;
+        f.ws.clipboard().copySongs("", {songs[0].get()});
+        yax::pasteIntoHog(f.ws.clipboard(), f.doc->entries(), f.doc->songs());
+        f.doc->markChanged();
+        QCOMPARE(f.doc->entries().back()->SourcePath, std::string("dummy"));
+
+        THogResForm form(nullptr, *f.doc, f.ws);
+        form.show();
+        form.hogResList->clearSelection();
+        form.hogResList->selectRow(form.hogResList->lines()->rowOf(f.doc->entries().back().get()));
+        f.dlg.choose(f.files.path("exported.hmp"));
+        form.BtnSaveClick();
+        f.doc->save(f.files.path("saved.hog"));
+        const yax::HogDocument saved = yax::openHogDocument(f.files.dir.file("saved.hog"));
+        const std::string hog = yaxtest::readText(f.files.dir.file("saved.hog"));
+        const yax::THogDirEntry& entry = *saved.Entries.back();
+        QCOMPARE(yaxtest::readText(f.files.dir.file("exported.hmp")), hog.substr(entry.DataPos, entry.Size));
+        QVERIFY(entry.Size > 776 + 400);
+    }
+
+    void theFilterShowsMatchingNamesAndDroppedFilesAreAdded() {
+        std::vector<Blob> blobs;
+        for (int i = 1; i <= 30; ++i) blobs.push_back({"level" + std::to_string(i) + ".rdl", "x"});
+        blobs.push_back({"briefing.txb", "b"});
+        Fixture f(blobs);
+        THogResForm form(nullptr, *f.doc, f.ws);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(form.hogResFilter->hasFocus());
+        QTest::keyClicks(form.hogResFilter, "EL17");
+        QCOMPARE(lines(*form.hogResList), QStringList{"rdl\tlevel17.rdl\t\t\t\t\t\t1\t"});
+        QCOMPARE(form.hogResList->selectedRows(), QList<int>{0});
+        form.hogResFilter->setText("nothing like it");
+        QCOMPARE(form.hogResList->count(), 0);
+        QVERIFY(!form.BtnSave->isEnabled());
+        form.hogResFilter->clear();
+        QCOMPARE(form.hogResList->count(), 31);
+
+        const std::string dropped = f.file("NEWLEVEL.RDL", "new");
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(q(dropped)), QUrl("https://example.com/x.rdl")});
+        QWidget* target = form.hogResList->viewport();
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        QCOMPARE(f.doc->count(), std::size_t(32));
+        QCOMPARE(f.doc->entries().back()->Name, std::string("newlevel.rdl"));
+        QCOMPARE(f.doc->mission().Levels.back(), std::string("newlevel.rdl"));
+        QVERIFY(f.doc->isModified());
+    }
+
+    void missionDetails() {
+        Fixture f({{"level01.rdl", "1"}, {"level02.rdl", "2"}, {"level03.rdl", "3"}});
+        yax::MissionFields& m = f.doc->mission();
+        m.MissionType = "Anarchy";
+        m.Comments = {"  indented", "second"};
+        m.MsnModified = false;
+        {
+            TMsnForm form(nullptr, *f.doc);
+            QCOMPARE(form.objectName(), QString("MsnForm"));
+            QCOMPARE(form.windowTitle(), QString("Mission Details"));
+            QCOMPARE(form.property("helpContext").toInt(), 205);
+            QCOMPARE(form.msnName->maxLength(), 21);
+            QCOMPARE(form.typeIndex(), 0);  // "Anarchy" is not "anarchy"
+            QCOMPARE(form.msnTypeNormal->text(), QString("Normal or Anarchy"));
+            QCOMPARE(form.msnTypeAnarchy->text(), QString("Anarchy only"));
+            QCOMPARE(form.msnOrderList->count(), 3);
+            QCOMPARE(form.msnComments->toPlainText(), QString("  indented\nsecond"));
+            QVERIFY(!form.changed());
+            QVERIFY(!form.msnOrderUp->isEnabled());
+            QVERIFY(form.msnOrderDown->isEnabled());
+            QCOMPARE(form.msnOrderUp->accessibleName(), QString("Move level up"));
+            form.msnOrderList->setCurrentRow(2);
+            QVERIFY(form.msnOrderUp->isEnabled());
+            QVERIFY(!form.msnOrderDown->isEnabled());
+            // Done without a change stores nothing.
+            form.BtnOk->click();
+            QCOMPARE(form.result(), int(QDialog::Accepted));
+            QVERIFY(!m.MsnModified);
+            QCOMPARE(m.MissionType, std::string("Anarchy"));
+        }
+        {
+            // Up and down again is still a change; Done stores every field.
+            TMsnForm form(nullptr, *f.doc);
+            form.show();
+            form.msnOrderList->setCurrentRow(1);
+            form.msnOrderUp->click();
+            QCOMPARE(form.msnOrderList->item(0)->text(), QString("level02.rdl"));
+            QCOMPARE(form.msnOrderList->currentRow(), 0);
+            QVERIFY(!form.msnOrderUp->isEnabled());
+            form.msnOrderDown->click();
+            QCOMPARE(form.msnOrderList->item(0)->text(), QString("level01.rdl"));
+            QVERIFY(form.changed());
+            form.BtnOk->click();
+            QVERIFY(m.MsnModified);
+            QCOMPARE(m.MissionType, std::string("normal"));
+            QCOMPARE(m.Levels, (std::vector<std::string>{"level01.rdl", "level02.rdl", "level03.rdl"}));
+            QCOMPARE(m.Comments, (std::vector<std::string>{"  indented", "second"}));
+        }
+        m.MsnModified = false;
+        {
+            // A 22nd character is refused; Cancel stores nothing after edits.
+            TMsnForm form(nullptr, *f.doc);
+            form.show();
+            form.msnName->clear();
+            QTest::keyClicks(form.msnName, "ABCDEFGHIJKLMNOPQRSTUVW");
+            QCOMPARE(form.msnName->text(), QString("ABCDEFGHIJKLMNOPQRSTU"));
+            form.msnTypeAnarchy->click();
+            form.msnComments->setPlainText("new comment\n");
+            QVERIFY(form.changed());
+            form.BtnCancel->click();
+            QCOMPARE(form.result(), int(QDialog::Rejected));
+            QVERIFY(!m.MsnModified);
+            QCOMPARE(m.MissionName, std::string("untitled"));
+        }
+        {
+            TMsnForm form(nullptr, *f.doc);
+            form.msnName->setText("Moon Base");
+            form.msnTypeAnarchy->click();
+            form.msnComments->setPlainText("one\n\ntwo\n");
+            form.BtnOk->click();
+            QCOMPARE(m.MissionName, std::string("Moon Base"));
+            QCOMPARE(m.MissionType, std::string("anarchy"));
+            QCOMPARE(m.Comments, (std::vector<std::string>{"one", "", "two"}));
+        }
+        // A single level: both arrows off.
+        Fixture one(std::vector<Blob>{{"level01.rdl", "1"}});
+        TMsnForm single(nullptr, *one.doc);
+        QVERIFY(!single.msnOrderUp->isEnabled());
+        QVERIFY(!single.msnOrderDown->isEnabled());
+
+        // The HOG Manager's button opens it on the document.
+        THogResForm manager(nullptr, *f.doc, f.ws);
+        manager.show();
+        QString opened;
+        whenModal([&](QDialog* d) { opened = d->objectName(); });
+        manager.BtnMission->click();
+        QCOMPARE(opened, QString("MsnForm"));
+    }
+};
+
+QTEST_MAIN(HogManagerTest)
+#include "HogManagerTest.moc"

@@ -1,0 +1,658 @@
+// The Image Manager and the Imported bitmap dialog on small fixture PIG documents: categories,
+// animations and their frames, saving, replacing (clamps, stretch and cut, refusals), the
+// clipboard, and the game's own palette from the main HOG.
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+#include "Bitmap.h"
+#include "Bmp.h"
+#include "DescNewT.h"
+#include "DescSave.h"
+#include "DescText.h"
+#include "EditorTestSupport.h"
+#include "ImageView.h"
+#include "ListBoxT.h"
+#include "PigBuilder.h"
+#include "PigDocument.h"
+#include "Png.h"
+#include "ResourceClipboard.h"
+#include "Settings.h"
+#include "Workspace.h"
+
+using namespace edtest;
+using yaxtest::TestImage;
+using yaxui::ScriptedDialogs;
+
+namespace {
+
+// Records 1 to 8 are prefixes: "door" walls (T), "ctrl" cockpit (C), the rest never match.
+yax::DescTables fixtureTables() {
+    std::vector<yax::DescRecord> images = {{"", "?", "Other image"},
+                                           {"door", "T", "Door"},
+                                           {"ctrl", "C", "Cockpit"},
+                                           {"zz1", "I", "-"},
+                                           {"zz2", "I", "-"},
+                                           {"zz3", "I", "-"},
+                                           {"zz4", "I", "-"},
+                                           {"zz5", "I", "-"},
+                                           {"zz6", "I", "-"},
+                                           {"abc123", "I", "Still item"},
+                                           {"abcdefgh", "I", "Spinning item"}};
+    yax::RawPalette palette{};
+    for (int i = 0; i < 256; ++i) {
+        palette[3 * i] = static_cast<std::uint8_t>(i % 64);
+        palette[3 * i + 1] = static_cast<std::uint8_t>((i / 4) % 64);
+        palette[3 * i + 2] = static_cast<std::uint8_t>((255 - i) / 4);
+    }
+    return yax::DescTables::fromParts(std::move(images), {{"", "?", "Other sound"}},
+                                      {{"", "?", "Other song"}}, palette);
+}
+
+TestImage image(const std::string& name, std::uint8_t frame, std::uint8_t w, std::uint8_t h,
+                std::uint8_t seed) {
+    TestImage t = yaxtest::plainImage(name, w, h, seed, frame);
+    return t;
+}
+
+// A PIG of these images in a fresh folder, opened as the main PIG or as a patch document.
+struct Fixture {
+    Workspace files;
+    yaxui::Workspace ws;
+    ScriptedDialogs dlg;
+    yaxui::PigDoc* doc = nullptr;
+
+    Fixture(const std::vector<TestImage>& images, bool patch) {
+        ws.setTables(fixtureTables());
+        yaxtest::TestPig pig;
+        pig.images = images;
+        const std::string path = files.dir.file(patch ? "p.yax" : "descent.pig");
+        yaxtest::writeFile(path, yaxtest::buildPig(pig));
+        doc = patch ? ws.openPatchDocument(q(path)) : ws.loadMainPig(q(path));
+    }
+    yax::TTexture* find(const std::string& key) const {
+        for (auto& t : doc->images())
+            if (t->key() == key) return t.get();
+        return nullptr;
+    }
+};
+
+QStringList lines(const TTextureForm& form) {
+    QStringList out;
+    for (int i = 0; i < form.TextureListT->count(); ++i) out << form.TextureListT->lineText(i);
+    return out;
+}
+
+void clickRow(TTextureForm& form, int row) {
+    form.TextureListT->setCurrentRow(row);  // selects it alone, as a click does
+}
+
+// A 24-bit BMP whose pixel (x, y) has the colour colorAt(x, y).
+void write24BitBmp(const std::string& path, int w, int h, const std::function<QRgb(int, int)>& colorAt) {
+    yax::Dib dib;
+    QImage picture(w, h, QImage::Format_RGB888);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) picture.setPixel(x, y, colorAt(x, y));
+    QVERIFY(picture.save(q(path), "BMP"));
+}
+
+QRgb gameColor(const yax::GameColorTable& colors, int index) {
+    return qRgb(colors[index].red, colors[index].green, colors[index].blue);
+}
+
+}  // namespace
+
+class ImageManagerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QApplication::setApplicationDisplayName("YAX");
+        setAnimate(true);
+    }
+
+    void anEmptyCategoryTurnsEveryActionOffAndShowsPlainGrey() {
+        Fixture f({image("door1", 0, 8, 8, 1)}, false);
+        TTextureForm form(nullptr, *f.doc, f.ws);
+        QCOMPARE(form.windowTitle(), "Image Manager - " + f.doc->fileName());
+        QCOMPARE(form.property("helpContext").toInt(), 201);
+        QCOMPARE(form.category(), 0);  // Items: nothing there
+        QCOMPARE(form.TextureListT->count(), 0);
+        for (QWidget* w : std::initializer_list<QWidget*>{form.BtnSave, form.BtnReplace, form.btnExpand,
+                                                          form.btnContract, form.chkAnimate})
+            QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+        QVERIFY(!form.FrameTimer->isActive());
+        const QImage shown = form.paintBox1->grab().toImage();
+        QCOMPARE(shown.pixel(shown.width() / 2, shown.height() / 2), qRgb(128, 128, 128));
+
+        form.setCategory(4);  // Walls/Doors
+        QCOMPARE(lines(form), QStringList{"Door\t8 x 8\tdoor1\t\t\t\t"});
+        QVERIFY(form.BtnSave->isEnabled() && form.BtnReplace->isEnabled());
+    }
+
+    void anAnimationIsOneLineWhoseFramesCycleAndExpand() {
+        Fixture f({image("door5", 0x41, 4, 4, 1), image("door5", 0x40, 4, 4, 2),
+                   image("door5", 0x42, 4, 4, 3), image("door2", 0, 4, 4, 4)},
+                  false);
+        TTextureForm form(nullptr, *f.doc, f.ws);
+        form.setCategory(4);
+        QCOMPARE(lines(form), (QStringList{"Door\t4 x 4\tdoor2\t\t\t\t", "Door\t4 x 4\tdoor5\t\t\tA\t"}));
+        clickRow(form, 1);
+        QCOMPARE(form.FrameCount(), 3);
+        QVERIFY(form.btnExpand->isEnabled() && !form.btnContract->isEnabled() &&
+                form.chkAnimate->isEnabled());
+        QVERIFY(!form.BtnReplace->isEnabled());
+        QCOMPARE(form.FrameTimer->interval(), 100);
+        QVERIFY(form.FrameTimer->isActive());
+        // The frames follow 64, 65, 66 and wrap; each is the decoded image of its texture.
+        QList<int> shown;
+        for (int i = 0; i < 4; ++i) {
+            form.FrameTimerTimer();
+            shown << form.CurrentFrame();
+        }
+        QCOMPARE(shown, (QList<int>{1, 2, 0, 1}));
+        QCOMPARE(form.paintBox1->picture().pixelIndex(0, 0), 1);  // frame 65, the first in the file
+        setAnimate(false);
+        form.FrameTimerTimer();
+        QCOMPARE(form.CurrentFrame(), 1);
+        setAnimate(true);
+
+        form.btnExpand->click();
+        QCOMPARE(lines(form).mid(1), (QStringList{"Door\t4 x 4\tdoor5\t\t\tA\t", "  Frame 1\t\t\t\t\t\t",
+                                                  "  Frame 2\t\t\t\t\t\t", "  Frame 3\t\t\t\t\t\t"}));
+        QVERIFY(!form.btnExpand->isEnabled() && form.btnContract->isEnabled());
+        QVERIFY(form.isFrameLine(2) && !form.isFrameLine(1));
+        clickRow(form, 3);  // frame 2 alone: a still image
+        QCOMPARE(form.FrameCount(), 1);
+        QVERIFY(form.BtnReplace->isEnabled() && !form.chkAnimate->isEnabled());
+        QVERIFY(!form.Copy1->isEnabled());  // frame lines are never copied by themselves
+        clickRow(form, 1);
+        form.TextureListTDblClick();
+        QCOMPARE(form.TextureListT->count(), 2);
+        QVERIFY(form.btnExpand->isEnabled());
+    }
+
+    void aLongAnimationLoadsTwentySixFramesAndExpandsInFull() {
+        std::vector<TestImage> frames;
+        for (int i = 0; i < 30; ++i)
+            frames.push_back(image("door9", std::uint8_t(0x40 + i), 2, 2, std::uint8_t(i)));
+        Fixture f(frames, false);
+        TTextureForm form(nullptr, *f.doc, f.ws);
+        form.setCategory(4);
+        QCOMPARE(form.TextureListT->count(), 1);
+        QCOMPARE(form.FrameCount(), TTextureForm::kMaxFrames);
+        form.btnExpand->click();
+        QCOMPARE(form.TextureListT->count(), 31);
+        QCOMPARE(form.TextureListT->lineText(30), QString("  Frame 30\t\t\t\t\t\t"));
+    }
+
+    void aGapEndsTheAnimationAndALoneFrameIsAStill() {
+        Fixture f({image("door5", 0x40, 4, 4, 1), image("door5", 0x41, 4, 4, 2),
+                   image("door5", 0x43, 4, 4, 3), image("door7", 0x41, 6, 2, 4)},
+                  true);
+        TTextureForm form(nullptr, *f.doc, f.ws);
+        form.setCategory(4);
+        // Frame 67 after the gap belongs to the animation's line; door7's lone frame 65 is a still.
+        QCOMPARE(lines(form), (QStringList{"Door\t4 x 4\tdoor5\t\t\tA\t", "Door\t6 x 2\tdoor7\t\t\t\t"}));
+        clickRow(form, 0);
+        QCOMPARE(form.FrameCount(), 2);
+        form.btnExpand->click();
+        QCOMPARE(form.TextureListT->count(), 4);
+        form.btnContract->click();
+        clickRow(form, 0);
+        form.Copy1->trigger();
+        QCOMPARE(f.ws.clipboard().images.size(), std::size_t(2));
+        QCOMPARE(f.ws.clipboard().ClipboardKind, 'I');
+
+        clickRow(form, 1);  // door7, frame 65 alone
+        QCOMPARE(form.FrameCount(), 1);
+        QVERIFY(form.BtnReplace->isEnabled() && !form.btnExpand->isEnabled());
+        f.dlg.cancelNextDialog();
+        form.BtnSave->click();
+        QCOMPARE(f.dlg.shown.last().file.fileName, QString("door7.bmp"));
+
+        // Delete in a patch document takes the animation's two frames and leaves frame 67.
+        clickRow(form, 0);
+        QVERIFY(form.Delete1->isEnabled());
+        form.Delete1->trigger();
+        QVERIFY(f.doc->isModified());
+        QCOMPARE(f.doc->images().size(), std::size_t(2));
+        QVERIFY(f.find("door5067") && f.find("door7065"));
+        QCOMPARE(form.TextureListT->count(), 2);  // frame 67 now stands alone
+    }
+
+    void proposedNamesAndSavingFrames() {
+        Fixture f(
+            {image("abc123", 0, 4, 4, 1), image("abcdefgh", 0x40, 5, 3, 2), image("abcdefgh", 0x41, 5, 3, 3),
+             image("abcdefgh", 0x42, 5, 3, 4), image("abc", 0x40, 2, 2, 5), image("abc", 0x41, 2, 2, 6)},
+            false);
+        TTextureForm form(nullptr, *f.doc, f.ws);
+        form.setCategory(7);  // Other: abc
+        QCOMPARE(form.TextureListT->count(), 1);
+        const QString out = f.files.path("out");
+        QDir().mkpath(out);
+        // A short name's proposal ("abc_01.bmp") maps back to the base "abc".
+        f.dlg.choose(out + "/abc_01.bmp");
+        f.dlg.answer(yaxui::Answer::Yes);
+        form.BtnSave->click();
+        QCOMPARE(f.dlg.shown[0].file.fileName, QString("abc_01.bmp"));
+        QCOMPARE(f.dlg.shown[0].file.title, QString("Save image"));
+        QCOMPARE(f.dlg.shown[0].file.filter, QString("Bitmaps (*.bmp)|*.bmp|PNG images (*.png)|*.png"));
+        QCOMPARE(f.dlg.shown[1].text, QString("Do you want to save all animation frames\rof this image?"));
+        QCOMPARE(f.dlg.shown[2].text, QString("2 frames saved to disk (abc_01 to abc_02)."));
+        QVERIFY(QFile::exists(out + "/abc_01.bmp") && QFile::exists(out + "/abc_02.bmp"));
+
+        form.setCategory(0);  // Items: abc123 and the animation abcdefgh
+        QCOMPARE(form.TextureListT->count(), 2);
+        const int still = form.TextureListT->lineText(0).contains("abc123") ? 0 : 1;
+        clickRow(form, still);
+        f.dlg.cancelNextDialog();
+        form.BtnSave->click();
+        QCOMPARE(f.dlg.shown.last().file.fileName, QString("abc123.bmp"));
+        clickRow(form, 1 - still);
+        form.btnExpand->click();
+        clickRow(form, 1 - still + 3);  // frame 3
+        f.dlg.cancelNextDialog();
+        form.BtnSave->click();
+        QCOMPARE(f.dlg.shown.last().file.fileName, QString("abcdh_03.bmp"));
+
+        // Cancelling the question about the frames writes nothing.
+        clickRow(form, 1 - still);
+        f.dlg.choose(out + "/spin.bmp");
+        f.dlg.answer(yaxui::Answer::Cancel);
+        form.BtnSave->click();
+        QVERIFY(!QFile::exists(out + "/spin_01.bmp") && !QFile::exists(out + "/spin.bmp"));
+    }
+
+    void savingSeveralLinesCountsAnAnimationOnceAndRefusesUnsafeNames() {
+        Fixture f({image("abc123", 0, 4, 4, 1), image("abcdefgh", 0x40, 5, 3, 2),
+                   image("abcdefgh", 0x41, 5, 3, 3), image("../evil", 0, 2, 2, 4), image("a/b", 0, 2, 2, 5)},
+                  false);
+        const QString out = f.files.path("several");
+        QDir().mkpath(out);
+        setSaveDir(out);
+        TTextureForm form(nullptr, *f.doc, f.ws);
+        form.setCategory(0);
+        form.TextureListT->selectAll();
+        QCOMPARE(form.SelCount(), 2);
+        whenModal([](QDialog* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
+        form.BtnSave->click();
+        QCOMPARE(f.dlg.log().last(), QString("information: 2 images saved to disk."));
+        QStringList written = QDir(out).entryList(QDir::Files);
+        written.sort();
+        QCOMPARE(written, (QStringList{"abc123.bmp", "abcdh_01.bmp", "abcdh_02.bmp"}));
+
+        // Names that would leave the folder: proposed made plain, refused when saved as they are.
+        form.setCategory(7);
+        QCOMPARE(form.TextureListT->count(), 2);
+        for (int row = 0; row < 2; ++row) {
+            clickRow(form, row);
+            f.dlg.cancelNextDialog();
+            form.BtnSave->click();
+            QVERIFY(!f.dlg.shown.last().file.fileName.contains('/'));
+        }
+        form.TextureListT->selectAll();
+        f.dlg.shown.clear();
+        whenModal([](QDialog* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
+        form.BtnSave->click();
+        QCOMPARE(f.dlg.shown.size(), 3);
+        QVERIFY(f.dlg.shown[0].text.contains("not a plain file name"));
+        QCOMPARE(f.dlg.shown[2].text, QString("0 of 2 image files saved to disk."));
+        QVERIFY(!QFile::exists(f.files.path("evil.bmp")));
+        QCOMPARE(QDir(out).entryList(QDir::Files).size(), 3);
+    }
+
+    void replacingAFrameLineKeepsItAFrameLineMarkedR() {
+        Fixture f(
+            {image("door5", 0x40, 4, 4, 1), image("door5", 0x41, 4, 4, 2), image("door5", 0x42, 4, 4, 3)},
+            false);
+        const std::string bmp = f.files.dir.file("red.bmp");
+        write24BitBmp(bmp, 8, 8, [](int, int) { return qRgb(255, 0, 0); });
+        TTextureForm form(nullptr, *f.doc, f.ws);
+        form.setCategory(4);
+        clickRow(form, 0);
+        form.btnExpand->click();
+        const QString mainLine = form.TextureListT->lineText(0);
+        clickRow(form, 2);  // frame 2
+        f.dlg.choose(q(bmp));
+        whenModal([](QDialog* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
+        form.BtnReplace->click();
+        QVERIFY(f.doc->isModified());
+        QCOMPARE(form.TextureListT->count(), 4);
+        QCOMPARE(form.TextureListT->lineText(2), QString("  Frame 2\t\t\t\t\t\tR"));
+        QCOMPARE(form.TextureListT->lineText(0), mainLine);
+        QCOMPARE(form.TextureListT->currentRow(), 2);
+        QCOMPARE(f.dlg.shown[0].file.title, QString("Replace image with:"));
+        const yax::TTexture* frame2 = f.find("door5065");
+        QVERIFY(frame2->DataHandle.has_value());
+        QCOMPARE(int(frame2->Width), 4);  // the dialog's default keeps the size
+        // Every pixel took the palette entry nearest to red.
+        yax::ColorMatcher matcher(f.ws.gameColors());
+        QCOMPARE(form.paintBox1->picture().pixelIndex(1, 1), int(matcher.nearest(255, 0, 0, 255)));
+    }
+
+    void replaceStoresTheNewSizeInTheHeaderAndRefusesOneThatCannotBeStored() {
+        Fixture f({image("door1", 0, 16, 16, 1)}, true);
+        const std::string bmp = f.files.dir.file("pic.bmp");
+        write24BitBmp(bmp, 40, 20, [](int x, int) { return qRgb(x * 6, 0, 0); });
+        TTextureForm form(nullptr, *f.doc, f.ws);
+        form.setCategory(4);
+        auto replaceAt = [&](int width, int height) {
+            f.dlg.choose(q(bmp));
+            whenModal([=](QDialog* modal) {
+                auto* newT = static_cast<TNewTForm*>(modal);
+                newT->xSpin->setValue(width);
+                newT->ySpin->setValue(height);
+                newT->btnOk->click();
+            });
+            form.BtnReplace->click();
+        };
+        replaceAt(300, 20);  // wider than a header can say
+        QVERIFY(f.dlg.shown.last().text.contains("at most 255 pixels wide"));
+        QVERIFY(!f.doc->isModified());
+        QVERIFY(!f.find("door1000")->DataHandle);
+
+        replaceAt(40, 20);
+        QCOMPARE(form.TextureListT->lineText(0), QString("Door\t40 x 20\tdoor1\t\t\t\tR"));
+        const yax::TTexture* t = f.find("door1000");
+        QCOMPARE(int(t->WidthByte), 40);
+        QCOMPARE(int(t->HeightByte), 20);
+        // Saved and read back, the image has its new size.
+        f.doc->save(f.files.path("saved.yax"));
+        const yax::PigDocument back = yax::openPigDocument(f.files.dir.file("saved.yax"), true);
+        QCOMPARE(int(back.contents.images[0]->Width), 40);
+        QCOMPARE(int(back.contents.images[0]->Height), 20);
+    }
+
+    void pastingTheSameKeyReplacesAndDeleteIsOffOnTheMainPig() {
+        Fixture f({image("door1", 0, 4, 4, 1), image("door2", 0, 4, 4, 2)}, false);
+        TTextureForm form(nullptr, *f.doc, f.ws);
+        QVERIFY(!form.Paste1->isEnabled());
+        form.setCategory(4);
+        clickRow(form, 0);
+        QVERIFY(form.Copy1->isEnabled());
+        QVERIFY(!form.Delete1->isEnabled());
+        form.Delete1->trigger();
+        QCOMPARE(f.doc->images().size(), std::size_t(2));
+        form.Copy1->trigger();
+        QVERIFY(form.Paste1->isEnabled());
+        form.Paste1->trigger();
+        form.Paste1->trigger();
+        QCOMPARE(f.doc->images().size(), std::size_t(2));
+        QVERIFY(f.doc->isModified());
+        QCOMPARE(f.doc->images().back()->Name, std::string("door1"));
+        QVERIFY(f.doc->images().back()->DataHandle.has_value());
+        QCOMPARE(form.TextureListT->lineText(0), QString("Door\t4 x 4\tdoor1\t\t\t\tR"));
+
+        // Another manager of images opened on a patch document offers Paste at once.
+        yaxui::PigDoc* patch = f.ws.newPatchDocument();
+        TTextureForm other(nullptr, *patch, f.ws);
+        QVERIFY(other.Paste1->isEnabled());
+        other.Paste1->trigger();
+        QCOMPARE(patch->images().size(), std::size_t(1));
+    }
+
+    void picturesGoOutAndComeInAsPngByNameAndContent() {
+        Fixture f({image("door1", 0, 6, 3, 40), image("door5", 0x40, 2, 2, 1), image("door5", 0x41, 2, 2, 2)},
+                  false);
+        TTextureForm form(nullptr, *f.doc, f.ws);
+        form.setCategory(4);
+        const QString still = f.files.path("door1.png");
+        clickRow(form, 0);
+        f.dlg.choose(still);
+        form.BtnSave->click();
+        QVERIFY(yax::isPngFile(s(still)));
+        const yax::Dib back = yax::readPngFile(s(still), f.ws.gameColors());
+        const yax::Dib original =
+            yax::BuildTextureDIB(yax::location(f.doc->core()), *f.find("door1000"), f.ws.gameColors());
+        QCOMPARE(yaxui::paletteImage(back), yaxui::paletteImage(original));  // padding aside
+        clickRow(form, 1);
+        f.dlg.choose(f.files.path("door5_01.png"));
+        f.dlg.answer(yaxui::Answer::Yes);
+        form.BtnSave->click();
+        QVERIFY(yax::isPngFile(f.files.dir.file("door5_02.png")));
+
+        // Replace from that PNG: its game-palette indices come back exactly.
+        yaxui::PigDoc* patch = f.ws.newPatchDocument();
+        patch->images().push_back(std::make_unique<yax::TTexture>(*f.find("door1000")));
+        patch->images().back()->DataHandle = original.pixels;  // any data of the right size
+        patch->images().back()->DataHandle->resize(18);
+        TTextureForm other(nullptr, *patch, f.ws);
+        other.setCategory(4);
+        f.dlg.choose(still);
+        whenModal([](QDialog* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
+        other.BtnReplace->click();
+        QCOMPARE(yaxui::paletteImage(back), other.paintBox1->picture());
+    }
+
+    void theFilterFindsNamesAndDescriptionsInEveryCategory() {
+        Fixture f({image("ctrl01", 0, 4, 4, 1), image("door1", 0, 4, 4, 2), image("door2", 0, 4, 4, 3)},
+                  false);
+        TTextureForm form(nullptr, *f.doc, f.ws);
+        form.filterEdit->setText("CTRL0");
+        QCOMPARE(lines(form), QStringList{"Cockpit\t4 x 4\tctrl01\t\t\t\t"});
+        form.filterEdit->setText("door");  // the description "Door"
+        QCOMPARE(form.TextureListT->count(), 2);
+        form.setCategory(2);  // a category clears the filter
+        QVERIFY(form.filterEdit->text().isEmpty());
+        QCOMPARE(form.TextureListT->count(), 1);
+    }
+
+    void zoomAndThePixelUnderTheMouse() {
+        Fixture f({image("door1", 0, 4, 4, 9)}, false);
+        TTextureForm form(nullptr, *f.doc, f.ws);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.setCategory(4);
+        yaxui::ImageView& view = *form.paintBox1;
+        QCOMPARE(view.pictureRect(), QRect(158, 98, 4, 4));
+        view.setZoom(4);
+        QVERIFY(form.statusLine->text().startsWith("Zoom 4x"));
+        const QImage grab = view.grab().toImage();
+        const QPoint origin((view.width() - 16) / 2, (view.height() - 16) / 2);
+        QCOMPARE(view.pixelAt(origin + QPoint(5, 1)), QPoint(1, 0));
+        // Pixel (1, 0) is drawn 4 x 4 in its palette colour (the grid runs along its edges).
+        const int index = view.picture().pixelIndex(1, 0);
+        QCOMPARE(grab.pixel(origin + QPoint(6, 2)), gameColor(f.ws.gameColors(), index));
+        QTest::mouseMove(&view, origin + QPoint(6, 2));
+        QCOMPARE(form.statusLine->text(), QString("Zoom 4x    Pixel (1, 0): index %1, RGB %2, %3, %4")
+                                              .arg(index)
+                                              .arg(f.ws.gameColors()[index].red)
+                                              .arg(f.ws.gameColors()[index].green)
+                                              .arg(f.ws.gameColors()[index].blue));
+        form.ZoomOut1->trigger();
+        QCOMPARE(view.zoom(), 2);
+
+        // On a large screen the box is drawn at twice the size, each pixel 2 x 2.
+        view.setZoom(1);
+        view.setBaseScale(2);
+        QCOMPARE(view.size(), QSize(640, 400));
+        QCOMPARE(view.pixelAt(QPoint(2 * 158 + 3, 2 * 98 + 1)), QPoint(1, 0));
+        const QImage big = view.grab().toImage();
+        QCOMPARE(big.pixel(2 * 158 + 3, 2 * 98 + 1), gameColor(f.ws.gameColors(), index));
+    }
+
+    void theMainHogsOwnPaletteColoursExportAndMatching() {
+        Fixture f({image("door1", 0, 4, 4, 1)}, false);
+        const yax::GameColorTable datColors = f.ws.gameColors();
+        QCOMPARE(f.ws.paletteSource(), QString("yax.dat"));
+        // A game palette in which every entry is a grey (i / 4): red matches to index 72ish.
+        std::string palette(768, '\0');
+        for (int i = 0; i < 256; ++i) palette[3 * i] = palette[3 * i + 1] = palette[3 * i + 2] = char(i / 4);
+        palette[3 * 200] = 63;  // one pure red
+        palette[3 * 200 + 1] = palette[3 * 200 + 2] = 0;
+        writeHog(f.files.dir.file("descent.hog"), {{"level01.rdl", "x"}, {"PALETTE.256", palette + "fade"}});
+        f.ws.loadMainHog(f.files.path("descent.hog"));
+        QVERIFY(f.ws.paletteSource().startsWith("palette.256 of "));
+        const yax::GameColorTable& hogColors = f.ws.gameColors();
+        QCOMPARE(int(hogColors[200].red), 252);
+        QVERIFY(hogColors[5].blue != datColors[5].blue || hogColors[5].red != datColors[5].red);
+
+        TTextureForm form(nullptr, *f.doc, f.ws);
+        form.setCategory(4);
+        QVERIFY(form.statusLine->text().contains("palette.256 of"));
+        const QString out = f.files.path("door1.bmp");
+        f.dlg.choose(out);
+        form.BtnSave->click();
+        const std::vector<std::uint8_t> bmp = yaxtest::readFile(f.files.dir.file("door1.bmp"));
+        QCOMPARE(int(bmp[54 + 4 * 200 + 2]), 252);  // the colour table is the HOG's palette
+        QCOMPARE(int(bmp[54 + 4 * 200 + 1]), 0);
+
+        const std::string red = f.files.dir.file("red.bmp");
+        write24BitBmp(red, 4, 4, [](int, int) { return qRgb(250, 0, 0); });
+        f.dlg.choose(q(red));
+        whenModal([](QDialog* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
+        form.BtnReplace->click();
+        QCOMPARE(form.paintBox1->picture().pixelIndex(0, 0), 200);
+        yax::ColorMatcher datMatch(datColors);
+        QVERIFY(datMatch.nearest(250, 0, 0, 255) != 200);
+    }
+
+    void theImportedBitmapDialogClampsStretchesAndCuts() {
+        Fixture f({image("door1", 0, 64, 64, 1)}, false);
+        const std::string bmp = f.files.dir.file("wide.bmp");
+        // 128 x 32: column x has red 2x, row y green 8y, so every pixel tells where it came from.
+        write24BitBmp(bmp, 128, 32, [](int x, int y) { return qRgb(x * 2, y * 8, 0); });
+        const yax::TTexture& target = *f.find("door1000");
+        TNewTForm dialog(nullptr, target, q(bmp), f.ws.gameColors());
+        QCOMPARE(dialog.windowTitle(), QString("Imported bitmap"));
+        QCOMPARE(dialog.property("helpContext").toInt(), 201);
+        QCOMPARE(dialog.offScreenSize->text(), QString("128 x 32"));
+        QCOMPARE(dialog.oldBitmapSize->text(), QString("64 x 64"));
+        QVERIFY(dialog.stretchBtn->isChecked());
+        QVERIFY(!dialog.xOfsSpin->isEnabled());
+        // Squeezed into a 64 x 64 frame centred at (128, 68).
+        QCOMPARE(dialog.TargetRect(), QRect(128, 68, 64, 64));
+        QCOMPARE(dialog.importBmp->pictureRect(), QRect(128, 68, 64, 64));
+
+        struct Typed {
+            TSpinEdit* spin;
+            QString text;
+            int value;
+        };
+        // Stretch up: the offsets take part.
+        dialog.stretchBtn->click();
+        QVERIFY(dialog.xOfsSpin->isEnabled());
+        for (const Typed& t :
+             {Typed{dialog.xSpin, "400", 320}, Typed{dialog.xSpin, "0", 1}, Typed{dialog.ySpin, "999", 200},
+              Typed{dialog.xOfsSpin, "-999", -320}, Typed{dialog.yOfsSpin, "250", 200}}) {
+            t.spin->selectAll();
+            QTest::keyClicks(t.spin, t.text);
+            QCOMPARE(t.spin->value(), t.value);
+        }
+
+        // 32 x 32 at (16, 8): the unscaled window of the picture.
+        dialog.xSpin->setValue(32);
+        dialog.ySpin->setValue(32);
+        dialog.xOfsSpin->setValue(16);
+        dialog.yOfsSpin->setValue(8);
+        dialog.btnOk->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(dialog.NewDIB.has_value());
+        QCOMPARE(dialog.NewWidth, 32);
+        QCOMPARE(dialog.NewHeight, 32);
+        const std::optional<yax::Dib>& picture = dialog.SrcBitmap();
+        QCOMPARE(int(dialog.NewDIB->pixel(0, 0)), int(picture->pixel(16, 8)));
+        QCOMPARE(int(dialog.NewDIB->pixel(31, 23)), int(picture->pixel(47, 31)));
+    }
+
+    void cancelChangesNothing() {
+        Fixture f({image("door1", 0, 8, 8, 1)}, false);
+        const std::string bmp = f.files.dir.file("any.bmp");
+        write24BitBmp(bmp, 8, 8, [](int, int) { return qRgb(0, 255, 0); });
+        TTextureForm form(nullptr, *f.doc, f.ws);
+        form.setCategory(4);
+        const yax::TTexture before = *f.find("door1000");
+        f.dlg.choose(q(bmp));
+        whenModal([](QDialog* modal) { modal->findChild<QPushButton*>("btnCancel")->click(); });
+        form.BtnReplace->click();
+        const yax::TTexture& after = *f.find("door1000");
+        QVERIFY(!f.doc->isModified());
+        QVERIFY(!after.DataHandle);
+        QCOMPARE(after.Flags, before.Flags);
+        QCOMPARE(after.header(), before.header());
+
+        // A file that is not a BMP is refused with its message and nothing changes.
+        yaxtest::writeText(f.files.dir.file("not.bmp"), "hello");
+        f.dlg.choose(f.files.path("not.bmp"));
+        form.BtnReplace->click();
+        QCOMPARE(f.dlg.shown.last().text, f.files.path("not.bmp") + " is not a BMP bitmap file");
+        QVERIFY(!f.doc->isModified());
+    }
+
+    void theMainWindowOpensTheManagerOnTheMainPig() {
+        Workspace ws;
+        ws.writeMainFiles();
+        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") +
+                    "\nMainHOG=" + ws.dir.file("descent.hog") + "\n");
+        ScriptedDialogs dlg;
+        auto main = startMainForm(ws.options());
+        bool seen = false;
+        whenModal([&](QDialog* modal) {
+            auto* form = qobject_cast<TTextureForm*>(modal);
+            seen = form && form->windowTitle() == "Image Manager - " + ws.path("descent.pig");
+            if (form) QVERIFY(!form->Delete1->isEnabled());
+        });
+        main->Images2->trigger();
+        QVERIFY(seen);
+    }
+
+    // Pictures of both windows on the demo images, checked for their true colours.
+    void screenshotsOnTheDemoImages() {
+        yaxtest::TempDir dir;
+        const auto made = yaxtest::runProcess(yaxtest::binDir() + "/yaxtool", {"demo", dir.path()});
+        QCOMPARE(made.exitCode, 0);
+        yaxui::Workspace ws;
+        ws.setTables(yax::DescTables::load(yaxtest::binDir() + "/yax.dat"));
+        ScriptedDialogs dlg;
+        ws.loadMainHog(q(dir.file("descent.hog")));
+        yaxui::PigDoc* pig = ws.loadMainPig(q(dir.file("descent.pig")));
+        TTextureForm form(nullptr, *pig, ws);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const auto showFirst = [&](auto pick) {
+            for (int c = 0; c < 8; ++c) {
+                form.setCategory(c);
+                for (int row = 0; row < form.TextureListT->count(); ++row)
+                    if (pick(*form.TextureListT->recordAt<yax::TTexture>(row))) return clickRow(form, row);
+            }
+        };
+        showFirst([](const yax::TTexture& t) { return t.FrameFlags == 0 && t.Width >= 32 && !t.Flags; });
+        QVERIFY(saveScreenshot(form, "image-manager-still"));
+        // The preview's centre pixel is the game colour of the image's centre pixel.
+        const QImage picture = form.paintBox1->picture();
+        const QImage shown = form.paintBox1->grab().toImage();
+        const QRect at = form.paintBox1->pictureRect();
+        const QPoint centre(picture.width() / 2, picture.height() / 2);
+        QCOMPARE(shown.pixel(at.topLeft() + centre), gameColor(ws.gameColors(), picture.pixelIndex(centre)));
+        showFirst([](const yax::TTexture& t) { return t.FrameFlags == 0x40; });
+        QVERIFY(form.FrameCount() > 1);
+        form.btnExpand->click();
+        QVERIFY(saveScreenshot(form, "image-manager-animation"));
+        showFirst([](const yax::TTexture& t) { return (t.Flags & 1) && t.isCompressed(); });
+        form.paintBox1->setZoom(4);
+        QVERIFY(saveScreenshot(form, "image-manager-sprite-zoom4"));
+        form.paintBox1->setZoom(1);
+
+        // The Imported bitmap dialog on a picture of the demo's own colours.
+        const std::string bmp = dir.file("pic.bmp");
+        write24BitBmp(bmp, 128, 32, [](int x, int y) { return qRgb(x * 2, y * 8, 255 - x); });
+        TNewTForm dialog(&form, *form.TextureListT->recordAt<yax::TTexture>(form.TextureListT->currentRow()),
+                         q(bmp), ws.gameColors());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(saveScreenshot(dialog, "imported-bitmap"));
+    }
+};
+
+QTEST_MAIN(ImageManagerTest)
+#include "ImageManagerTest.moc"

@@ -1,0 +1,659 @@
+// The Music Manager: its categories and list lines, the enabled states that follow the
+// selection, the player's buttons and position, Save HMP and MIDI (one or several), Replace,
+// Adjust volume, Copy, Paste and Delete, on small HOG files of HMP songs.
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "../formats/SongFixtures.h"
+#include "DescMusi.h"
+#include "DescTables.h"
+#include "EditorTestSupport.h"
+#include "HogDoc.h"
+#include "ListBoxT.h"
+#include "Midi.h"
+#include "ResourceClipboard.h"
+#include "ScriptedMusicPlayer.h"
+#include "Settings.h"
+#include "Workspace.h"
+
+using namespace edtest;
+using songtest::Bytes;
+using yaxui::MusicState;
+using yaxui::ScriptedDialogs;
+using yaxui::ScriptedMusicPlayer;
+using Buttons = TMediaPlayer::Buttons;
+
+namespace {
+
+const Buttons kPlayOnly = TMediaPlayer::btPlay;
+const Buttons kPlaying = TMediaPlayer::btPause | TMediaPlayer::btStop | TMediaPlayer::btPrev;
+const Buttons kAll = kPlaying | TMediaPlayer::btPlay;
+
+// One note that lasts `seconds`, then the end of the track.
+Bytes noteTrack(std::uint8_t note, int seconds) {
+    return songtest::cat({songtest::hmpDelta(0),
+                          {0x90, note, 0x50},
+                          songtest::hmpDelta(120 * seconds),
+                          {0x80, note, 0x40},
+                          songtest::hmpDelta(0),
+                          songtest::endOfTrack()});
+}
+
+std::string songData(std::uint8_t note, int seconds) {
+    const Bytes bytes = songtest::makeSong({noteTrack(note, seconds)}, seconds).toBytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Levels: game01 (3 s) and game02 (65 s); Intermission: none; Other: song05.hmq, zz.hmp and
+// aa.hmp. A text entry sits between them.
+std::vector<Blob> fixtureBlobs() {
+    return {{"game02.hmp", songData(62, 65)}, {"readme.txt", "not a song"}, {"game01.hmp", songData(60, 3)},
+            {"song05.hmq", songData(64, 5)},  {"zz.hmp", songData(65, 7)},  {"aa.hmp", songData(66, 9)}};
+}
+
+void writeFile(const std::string& path, const Bytes& bytes) {
+    yaxtest::writeText(path, std::string(bytes.begin(), bytes.end()));
+}
+
+// A format 1 MIDI file of one note lasting `seconds` at 120 ticks a second.
+Bytes midiSong(int seconds, std::uint16_t format = 1) {
+    const Bytes track = songtest::cat({songtest::midiDelta(0),
+                                       songtest::tempoEvent(1000000),
+                                       songtest::midiDelta(0),
+                                       {0x90, 0x40, 0x60},
+                                       songtest::midiDelta(120 * seconds),
+                                       {0x80, 0x40, 0x40},
+                                       songtest::midiDelta(0),
+                                       songtest::endOfTrack()});
+    return songtest::midiFile({track}, 120, format);
+}
+
+// A workspace with the tables read and a fixture HOG as its main HOG or as a document.
+struct Fixture {
+    Workspace files;
+    yaxui::Workspace ws;
+    yaxui::HogDoc* doc = nullptr;
+    std::string hogPath;
+
+    explicit Fixture(bool main, std::vector<Blob> blobs = fixtureBlobs()) {
+        ws.setTables(yax::DescTables::load(yaxtest::binDir() + "/yax.dat"));
+        hogPath = files.dir.file(main ? "descent.hog" : "mine.hog");
+        writeHog(hogPath, blobs);
+        doc = main ? ws.loadMainHog(q(hogPath)) : ws.openHogDocument(q(hogPath));
+    }
+};
+
+QStringList lines(const TListBoxTabs* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->lineText(i);
+    return out;
+}
+
+void showCategory(TMusicForm& form, int item) { form.showItems[item]->click(); }
+
+void clickRow(TMusicForm& form, int row, Qt::KeyboardModifiers keys = {}) {
+    QListView* list = form.musicList;
+    const QRect place = list->visualRect(list->model()->index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, place.center());
+}
+
+// Selects exactly these rows by a click and Ctrl+clicks.
+void selectRows(TMusicForm& form, const QList<int>& rows) {
+    clickRow(form, rows.first());
+    for (int row : rows.mid(1)) clickRow(form, row, Qt::ControlModifier);
+}
+
+int rowNamed(const TMusicForm& form, const std::string& name) {
+    for (int i = 0; i < form.musicList->count(); ++i)
+        if (form.musicList->recordAt<yax::TMusic>(i)->Name == name) return i;
+    return -1;
+}
+
+bool noCommandEnabled(const TMusicForm& form) {
+    return !form.mediaPlay->isEnabled() && !form.BtnSaveHMP->isEnabled() && !form.BtnSaveMID->isEnabled() &&
+           !form.BtnReplace->isEnabled() && !form.BtnAdjustVolume->isEnabled();
+}
+
+// Runs the test in a fresh current directory and checks that nothing was left there.
+struct CleanCurrentDir {
+    yaxtest::TempDir dir;
+    QString before = QDir::currentPath();
+    CleanCurrentDir() { QDir::setCurrent(q(dir.path())); }
+    ~CleanCurrentDir() { QDir::setCurrent(before); }
+    QStringList entries() const {
+        return QDir(q(dir.path())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+};
+
+}  // namespace
+
+class MusicManagerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setApplicationDisplayName("YAX"); }
+
+    void opensOnTheLevelsWithTheFirstLineLoaded() {
+        Fixture fx(true);
+        ScriptedDialogs dlg;
+        ScriptedMusicPlayer player;
+        TMusicForm form(nullptr, *fx.doc, fx.ws);
+        QCOMPARE(form.windowTitle(), "Music Manager - " + q(fx.hogPath));
+        QCOMPARE(form.property("helpContext").toInt(), 203);
+        QCOMPARE(form.musicList->tabStops(), QList<int>({128, 160, 209}));
+        QCOMPARE(form.grpShow->title(), QString("Show:"));
+        QCOMPARE(form.showItems[1]->text(), QString("&Intermission"));
+        QVERIFY(form.showItems[0]->isChecked());
+        QCOMPARE(lines(form.musicList),
+                 QStringList({"Level theme 1\t0:03\tgame01.hmp\t", "Level theme 2\t1:05\tgame02.hmp\t"}));
+        QCOMPARE(form.musicList->selectedRows(), QList<int>({0}));
+        QCOMPARE(form.selCount(), 1);
+        QCOMPARE(form.lastIndex(), 0);
+        // The song is handed over as the MIDI file an export writes, from memory.
+        QCOMPARE(player.loaded.size(), std::size_t(1));
+        const yax::TMusic& first = *form.musicList->recordAt<yax::TMusic>(0);
+        std::unique_ptr<yax::THMPFile> holder;
+        QVERIFY(player.loaded[0] == yax::MIDIBytes(yax::songOf(first, fx.hogPath, holder), "YAX 1.0"));
+        QCOMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);
+        QVERIFY(form.mediaPlay->isEnabled() && form.BtnSaveHMP->isEnabled() && form.BtnSaveMID->isEnabled() &&
+                form.BtnReplace->isEnabled() && form.BtnAdjustVolume->isEnabled());
+        QVERIFY(form.Copy1->isEnabled());
+        QVERIFY(!form.Paste1->isEnabled());
+        QCOMPARE(form.mediaPlayPos->text(), QString("0:00"));
+        QCOMPARE(form.soundFontLabel->text(), QString("Soundfont: test.sf2"));
+        QVERIFY(dlg.shown.isEmpty());
+
+        // Intermission has no songs here: nothing is offered.
+        showCategory(form, 1);
+        QCOMPARE(form.musicList->count(), 0);
+        QVERIFY(noCommandEnabled(form));
+        QCOMPARE(form.mediaPlay->enabledButtons(), Buttons());
+        QCOMPARE(player.state(), MusicState::Empty);
+        // Other: song05.hmq has no description of its own.
+        showCategory(form, 2);
+        QCOMPARE(lines(form.musicList).size(), 3);
+        QVERIFY(form.BtnReplace->isEnabled());
+    }
+
+    void theSelectionDecidesWhatIsEnabledAndTheLoadedLineIsNotMadeAgain() {
+        Fixture fx(false);
+        ScriptedDialogs dlg;
+        ScriptedMusicPlayer player;
+        TMusicForm form(nullptr, *fx.doc, fx.ws);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.Delete1->isEnabled());
+
+        // The loaded line clicked again: no new MIDI.
+        clickRow(form, 0);
+        QCOMPARE(player.loaded.size(), std::size_t(1));
+        clickRow(form, 1);
+        QCOMPARE(player.loaded.size(), std::size_t(2));
+        QCOMPARE(form.lastIndex(), 1);
+        clickRow(form, 1);
+        QCOMPARE(player.loaded.size(), std::size_t(2));
+
+        // Two lines: only the exports (through the folder dialog) stay.
+        QTest::mouseClick(form.musicList->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          form.musicList->visualRect(form.musicList->model()->index(0, 0)).center());
+        QCOMPARE(form.selCount(), 2);
+        QVERIFY(!form.mediaPlay->isEnabled() && !form.BtnReplace->isEnabled() &&
+                !form.BtnAdjustVolume->isEnabled());
+        QVERIFY(form.BtnSaveHMP->isEnabled() && form.BtnSaveMID->isEnabled());
+        QVERIFY(form.Copy1->isEnabled() && form.Delete1->isEnabled());
+
+        // Keyboard: the list follows the arrow keys like clicks.
+        form.musicList->setFocus();
+        QTest::keyClick(form.musicList, Qt::Key_Down);
+        QCOMPARE(form.selCount(), 1);
+        QVERIFY(form.BtnReplace->isEnabled());
+    }
+
+    void playerButtonsPositionAndTheEndOfTheSong() {
+        Fixture fx(true);
+        ScriptedDialogs dlg;
+        ScriptedMusicPlayer player;
+        TMusicForm form(nullptr, *fx.doc, fx.ws);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QToolButton* play = form.mediaPlay->button(TMediaPlayer::btPlay);
+        QToolButton* pause = form.mediaPlay->button(TMediaPlayer::btPause);
+        QCOMPARE(play->accessibleName(), QString("Play"));
+        QCOMPARE(pause->toolTip(), QString("Pause"));
+        QVERIFY(play->isEnabled() && !pause->isEnabled());
+
+        play->click();
+        QCOMPARE(player.state(), MusicState::Playing);
+        QCOMPARE(form.mediaPlay->enabledButtons(), kPlaying);
+        // The position label follows while the song plays.
+        player.position = 65400;
+        QTRY_COMPARE_WITH_TIMEOUT(form.mediaPlayPos->text(), QString("1:05"), 1000);
+
+        pause->click();
+        QCOMPARE(player.state(), MusicState::Paused);
+        QCOMPARE(form.mediaPlay->enabledButtons(), kAll);
+        QCOMPARE(player.position, 65400);  // paused where it was
+        pause->click();                    // a second Pause goes on
+        QCOMPARE(player.state(), MusicState::Playing);
+        QCOMPARE(form.mediaPlay->enabledButtons(), kPlaying);
+
+        form.mediaPlay->button(TMediaPlayer::btStop)->click();
+        QCOMPARE(player.state(), MusicState::Stopped);
+        QCOMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);
+        QCOMPARE(form.mediaPlayPos->text(), QString("0:00"));
+
+        play->click();
+        player.position = 600000;
+        QTRY_COMPARE_WITH_TIMEOUT(form.mediaPlayPos->text(), QString("10:00"), 1000);
+        form.mediaPlay->button(TMediaPlayer::btPrev)->click();
+        QCOMPARE(player.state(), MusicState::Stopped);
+        QCOMPARE(form.mediaPlayPos->text(), QString("0:00"));
+        QCOMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);
+
+        // A double click on the selected line plays it; its end brings back 0:00 and Play alone.
+        QListView* list = form.musicList;
+        const QPoint first = list->visualRect(list->model()->index(0, 0)).center();
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, first);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, first);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first);
+        QCOMPARE(player.state(), MusicState::Playing);
+        QCOMPARE(form.mediaPlay->enabledButtons(), kPlaying);
+        player.position = 2000;
+        QTRY_COMPARE_WITH_TIMEOUT(form.mediaPlayPos->text(), QString("0:02"), 1000);
+        player.endSong();
+        QCOMPARE(form.mediaPlayPos->text(), QString("0:00"));
+        QCOMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);
+        QVERIFY(dlg.shown.isEmpty());
+    }
+
+    // The real player: FluidSynth with the small soundfont, heard through SDL's disk driver.
+    void theRealPlayerIsHeardAndItsPositionFollows() {
+        const char* soundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+        if (!QFileInfo::exists(soundFont)) QSKIP("the timgm6mb-soundfont package is not installed");
+        Fixture fx(true, {{"game01.hmp", songData(60, 1)}});
+        ScriptedDialogs dlg;
+        yaxtest::TempDir audio;
+        const std::string captured = audio.file("heard.raw");
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", QByteArray::fromStdString(captured));
+        const QString configured = programSettings().SoundFont;
+        programSettings().SoundFont = soundFont;
+        yaxui::resetMusicPlayer();
+        {
+            TMusicForm form(nullptr, *fx.doc, fx.ws);
+            QCOMPARE(form.soundFontLabel->text(), QString("Soundfont: TimGM6mb.sf2"));
+            form.mediaPlay->button(TMediaPlayer::btPlay)->click();
+            QTRY_VERIFY_WITH_TIMEOUT(form.mediaPlay->positionMs() > 300, 3000);
+            form.mediaPlay->button(TMediaPlayer::btPause)->click();
+            const std::int64_t paused = form.mediaPlay->positionMs();
+            QTest::qWait(300);
+            QCOMPARE(form.mediaPlay->positionMs(), paused);
+            QCOMPARE(form.mediaPlay->enabledButtons(), kAll);
+            form.mediaPlay->button(TMediaPlayer::btPlay)->click();
+            // The end of the song: back at 0:00 with Play alone.
+            QTRY_COMPARE_WITH_TIMEOUT(form.mediaPlay->enabledButtons(), kPlayOnly, 8000);
+            QCOMPARE(form.mediaPlayPos->text(), QString("0:00"));
+            QCOMPARE(form.mediaPlay->positionMs(), 0);
+        }
+        yaxui::resetMusicPlayer();
+        programSettings().SoundFont = configured;
+        qputenv("SDL_AUDIODRIVER", "dummy");
+        const std::string heard = yaxtest::readText(captured);
+        QVERIFY(std::any_of(heard.begin(), heard.end(), [](char c) { return c != 0; }));
+        QVERIFY(dlg.shown.isEmpty());
+    }
+
+    void withoutSoundfontOrDeviceOneMessageAndTheRestWorks() {
+        Fixture fx(true);
+        ScriptedDialogs dlg;
+        yaxui::SilentMusicPlayer silent("Songs cannot be played: no General MIDI soundfont was found.");
+        yaxui::MusicPlayer* before = yaxui::setMusicPlayer(&silent);
+        {
+            TMusicForm form(nullptr, *fx.doc, fx.ws);
+            QCOMPARE(form.soundFontLabel->text(), QString("Songs are silent"));
+            QCOMPARE(form.soundFontLabel->toolTip(), silent.reason());
+            for (int round = 0; round < 2; ++round) {
+                form.mediaPlay->button(TMediaPlayer::btPlay)->click();
+                QTRY_COMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);
+                clickRow(form, 1 - round);
+            }
+            QCOMPARE(dlg.log(),
+                     QStringList({"information: Songs cannot be played: no General MIDI soundfont was "
+                                  "found."}));
+            // The rest goes on: an export works.
+            dlg.choose(fx.files.path("one.mid"));
+            form.BtnSaveMID->click();
+            QVERIFY(yax::IsMIDIFile(fx.files.dir.file("one.mid"), false));
+        }
+        yaxui::setMusicPlayer(before);
+    }
+
+    void savesOneSongUnderItsProposedNameAndSeveralIntoTheChosenFolder() {
+        CleanCurrentDir cwd;
+        Fixture fx(true);
+        ScriptedDialogs dlg;
+        ScriptedMusicPlayer player;
+        TMusicForm form(nullptr, *fx.doc, fx.ws);
+        showCategory(form, 2);
+        clickRow(form, rowNamed(form, "song05.hmq"));
+        QCOMPARE(form.selCount(), 1);
+
+        struct Case {
+            QPushButton* button;
+            const char* proposed;
+            const char* dialog;
+            const char* filter;
+        };
+        for (const Case& c :
+             {Case{form.BtnSaveHMP, "song05.hmp", "SaveHMPDlg", "HMP files (*.hmp)|*.hmp"},
+              Case{form.BtnSaveMID, "song05.mid", "SaveMIDDlg", "MIDI files (*.mid)|*.mid"}}) {
+            dlg.choose(fx.files.path(std::string("out-") + c.proposed));
+            c.button->click();
+            const yaxui::ShownDialog& shown = dlg.shown.last();
+            QCOMPARE(shown.kind, yaxui::BoxKind::SaveFile);
+            QCOMPARE(shown.file.objectName, QString(c.dialog));
+            QCOMPARE(shown.file.title, QString("Save music"));
+            QCOMPARE(shown.file.fileName, QString(c.proposed));
+            QCOMPARE(shown.file.filter, QString(c.filter));
+        }
+        QVERIFY(yax::IsHMPFile(fx.files.dir.file("out-song05.hmp"), false));
+        QVERIFY(yax::IsMIDIFile(fx.files.dir.file("out-song05.mid"), false));
+        // A cancelled dialog writes nothing.
+        dlg.cancelNextDialog();
+        form.BtnSaveHMP->click();
+
+        // All three Other songs: through the folder dialog, into SaveDir.
+        const std::string folder = fx.files.dir.file("songs");
+        QVERIFY(QDir().mkpath(q(folder)));
+        setSaveDir(q(folder));
+        selectRows(form, {0, 1, 2});
+        QCOMPARE(form.selCount(), 3);
+        for (bool midi : {false, true}) {
+            whenModal([](QDialog* d) {
+                QCOMPARE(d->windowTitle(), QString("Save selected resources"));
+                QTest::mouseClick(d->findChild<QPushButton*>("btnOk"), Qt::LeftButton);
+            });
+            (midi ? form.BtnSaveMID : form.BtnSaveHMP)->click();
+            QCOMPARE(dlg.log().last(), QString("information: 3 music files saved to disk."));
+        }
+        QStringList written = QDir(q(folder)).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(written, QStringList({"aa.hmp", "aa.mid", "song05.hmp", "song05.mid", "zz.hmp", "zz.mid"}));
+        for (const QString& name : written)
+            QVERIFY(name.endsWith(".mid") ? yax::IsMIDIFile(folder + "/" + s(name), false)
+                                          : yax::IsHMPFile(folder + "/" + s(name), false));
+        // Cancel in the folder dialog saves nothing.
+        const int boxes = dlg.shown.size();
+        whenModal(
+            [](QDialog* d) { QTest::mouseClick(d->findChild<QPushButton*>("btnCancel"), Qt::LeftButton); });
+        form.BtnSaveHMP->click();
+        QCOMPARE(dlg.shown.size(), boxes);
+        QCOMPARE(cwd.entries(), QStringList());
+    }
+
+    void severalSongsWithUnsafeNamesAreCountedAsWritten() {
+        Fixture fx(true, {{"../up.hmp", songData(60, 1)}, {"ok.hmp", songData(61, 1)}});
+        ScriptedDialogs dlg;
+        ScriptedMusicPlayer player;
+        TMusicForm form(nullptr, *fx.doc, fx.ws);
+        showCategory(form, 2);
+        const std::string folder = fx.files.dir.file("out");
+        QVERIFY(QDir().mkpath(q(folder)));
+        setSaveDir(q(folder));
+        selectRows(form, {0, 1});
+        whenModal([](QDialog* d) { QTest::mouseClick(d->findChild<QPushButton*>("btnOk"), Qt::LeftButton); });
+        form.BtnSaveMID->click();
+        QCOMPARE(dlg.log().last(), QString("information: 1 music files saved to disk."));
+        QVERIFY(!QFileInfo::exists(q(fx.files.dir.file("up.mid"))));
+        QCOMPARE(QDir(q(folder)).entryList(QDir::Files), QStringList({"ok.mid"}));
+        // One song alone: the proposal is a plain name in the chosen folder.
+        selectRows(form, {rowNamed(form, "../up.hmp")});
+        dlg.cancelNextDialog();
+        form.BtnSaveHMP->click();
+        QCOMPARE(dlg.shown.last().file.fileName, QString(".._up.hmp"));
+    }
+
+    void replaceRefusesWhatIsNoMusicAndTakesMidiOrHmp() {
+        CleanCurrentDir cwd;
+        Fixture fx(true);
+        ScriptedDialogs dlg;
+        ScriptedMusicPlayer player;
+        TMusicForm form(nullptr, *fx.doc, fx.ws);
+        const std::string text = fx.files.dir.file("notes.txt");
+        yaxtest::writeText(text, "just some text, long enough to be looked at by both tests");
+        const std::string format0 = fx.files.dir.file("zero.mid");
+        writeFile(format0, midiSong(2, 0));
+        const QString before = form.musicList->lineText(0);
+
+        dlg.choose(q(text));
+        form.BtnReplace->click();
+        QCOMPARE(dlg.shown[0].file.objectName, QString("OpenMusicDlg"));
+        QCOMPARE(dlg.shown[0].file.title, QString("Replace music with:"));
+        QCOMPARE(
+            dlg.shown[0].file.filter,
+            QString("Music (*.mid, *.hm?)|*.mid;*.hm?|MIDI Music (*.mid)|*.mid|HMP Music (*.hm?)|*.hm?"));
+        QCOMPARE(dlg.log().last(), "information: " + q(text) + " is not a music file");
+        dlg.choose(q(format0));
+        form.BtnReplace->click();
+        QCOMPARE(dlg.log().mid(dlg.log().size() - 2),
+                 QStringList({"information: Only format 1 MIDI files supported",
+                              "information: " + q(format0) + " is not a music file"}));
+        QCOMPARE(form.musicList->lineText(0), before);
+        QVERIFY(!fx.doc->isModified());
+        // The song is back in the player after a refusal.
+        QCOMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);
+        QVERIFY(form.mediaPlay->isOpen());
+
+        // A MIDI file of 187 seconds replaces game01 (3 s).
+        const std::string midi = fx.files.dir.file("long.mid");
+        writeFile(midi, midiSong(187));
+        const int loads = static_cast<int>(player.loaded.size());
+        dlg.choose(q(midi));
+        form.BtnReplace->click();
+        const int row = rowNamed(form, "game01.hmp");
+        QCOMPARE(form.musicList->lineText(row), QString("Level theme 1\t3:07\tgame01.hmp\tR"));
+        QCOMPARE(form.musicList->selectedRows(), QList<int>({row}));
+        QVERIFY(fx.doc->isModified());
+        QCOMPARE(static_cast<int>(player.loaded.size()), loads + 1);  // the new song is loaded
+        yax::TMusic* song = form.musicList->recordAt<yax::TMusic>(row);
+        QVERIFY(song->Song);
+        QCOMPARE(song->Seconds, 187);
+        QCOMPARE(song->Size, song->Song->TotalLength);
+        const auto& entry = *std::find_if(fx.doc->entries().begin(), fx.doc->entries().end(),
+                                          [](const auto& e) { return e->Name == "game01.hmp"; });
+        QCOMPARE(entry->SourcePath, std::string("dummy"));
+        QCOMPARE(entry->Size, song->Size);
+        QCOMPARE(entry->DataPos, 0);
+
+        // An HMP file replaces game02.
+        const std::string hmp = fx.files.dir.file("short.hmq");
+        yaxtest::writeText(hmp, songData(70, 4));
+        clickRow(form, rowNamed(form, "game02.hmp"));
+        dlg.choose(q(hmp));
+        form.BtnReplace->click();
+        QCOMPARE(form.musicList->lineText(rowNamed(form, "game02.hmp")),
+                 QString("Level theme 2\t0:04\tgame02.hmp\tR"));
+        QCOMPARE(cwd.entries(), QStringList());
+    }
+
+    void aReplaceThatFailsToReadKeepsTheSong() {
+        Fixture fx(true);
+        ScriptedDialogs dlg;
+        ScriptedMusicPlayer player;
+        TMusicForm form(nullptr, *fx.doc, fx.ws);
+        yax::TMusic* song = form.musicList->recordAt<yax::TMusic>(0);
+        song->Song = std::make_unique<yax::THMPFile>(songtest::makeSong({noteTrack(61, 2)}, 2));
+        const yax::THMPFile kept = *song->Song;
+        // Passes the MIDI test, but its track runs past the end of the file.
+        Bytes broken = midiSong(2);
+        broken.resize(broken.size() - 6);
+        const std::string path = fx.files.dir.file("broken.mid");
+        writeFile(path, broken);
+        dlg.choose(q(path));
+        form.BtnReplace->click();
+        QCOMPARE(dlg.shown.last().kind, yaxui::BoxKind::Error);
+        QVERIFY(dlg.shown.last().text.contains("broken.mid"));
+        QVERIFY(song->Song);
+        QVERIFY(song->Song->toBytes() == kept.toBytes());
+        QVERIFY(!fx.doc->isModified());
+    }
+
+    void adjustVolumeTakesTheScaledSongOnOkOnly() {
+        CleanCurrentDir cwd;
+        Fixture fx(true);
+        ScriptedDialogs dlg;
+        ScriptedMusicPlayer player;
+        TMusicForm form(nullptr, *fx.doc, fx.ws);
+        yax::TMusic* song = form.musicList->recordAt<yax::TMusic>(0);
+        const auto entry = std::find_if(fx.doc->entries().begin(), fx.doc->entries().end(),
+                                        [](const auto& e) { return e->Name == "game01.hmp"; });
+        const std::int32_t entrySize = (*entry)->Size;
+
+        whenModal([](QDialog* d) {
+            QCOMPARE(d->findChild<QSpinBox*>("SpinEdit1")->value(), 200);
+            QTest::mouseClick(d->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+        });
+        form.BtnAdjustVolume->click();
+        QVERIFY(!song->Song);
+        QVERIFY(!fx.doc->isModified());
+        QVERIFY(form.mediaPlay->isOpen());  // loaded again for the list
+
+        whenModal([](QDialog* d) {
+            d->findChild<QSpinBox*>("SpinEdit1")->setValue(50);
+            QTest::mouseClick(d->findChild<QPushButton*>("btnTest"), Qt::LeftButton);
+            QTest::mouseClick(d->findChild<QPushButton*>("btnOk"), Qt::LeftButton);
+        });
+        form.BtnAdjustVolume->click();
+        QVERIFY(song->Song);
+        // Velocity 0x50 at 50 percent.
+        const Bytes& data = song->Song->Tracks[0].Data;
+        QCOMPARE(int(data[3]), 0x28);
+        QCOMPARE(form.musicList->lineText(form.musicList->lines()->rowOf(song)),
+                 QString("Level theme 1\t0:03\tgame01.hmp\tR"));
+        QVERIFY(form.musicList->isRowSelected(form.musicList->lines()->rowOf(song)));
+        QVERIFY(fx.doc->isModified());
+        QCOMPARE((*entry)->SourcePath, std::string("dummy"));
+        QCOMPARE((*entry)->Size, entrySize);
+        QCOMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);
+        QCOMPARE(player.state(), MusicState::Stopped);  // the song of the list again, not the test's
+        QCOMPARE(cwd.entries(), QStringList());
+    }
+
+    void copyAndPasteReplaceByNameAtTheEnd() {
+        Fixture source(true);
+        Fixture target(false, {{"game01.hmp", songData(50, 8)}, {"other.txt", "x"}});
+        ScriptedDialogs dlg;
+        ScriptedMusicPlayer player;
+        {
+            TMusicForm form(nullptr, *source.doc, source.ws);
+            form.musicList->setFocus();
+            selectRows(form, {0, 1});
+            QTest::keyClick(form.musicList, Qt::Key_C, Qt::ControlModifier);
+            const yax::TResourceClipboard& clip = source.ws.clipboard();
+            QCOMPARE(clip.ClipboardKind, 'M');
+            QCOMPARE(clip.songs.size(), std::size_t(2));
+            QVERIFY(clip.songs[0]->Song && clip.songs[1]->Song);
+            QVERIFY(form.Paste1->isEnabled());
+            QVERIFY(!form.Delete1->isEnabled());  // never on the main HOG
+            QTest::keyClick(form.musicList, Qt::Key_Delete);
+            QCOMPARE(source.doc->songs().size(), std::size_t(5));
+        }
+        // The clipboard is the program's: hand its songs to the other workspace's.
+        for (const auto& s : source.ws.clipboard().songs)
+            target.ws.clipboard().songs.push_back(std::make_unique<yax::TMusic>(*s));
+        target.ws.clipboard().ClipboardKind = 'M';
+
+        TMusicForm form(nullptr, *target.doc, target.ws);
+        QVERIFY(form.Paste1->isEnabled());
+        form.Paste1->trigger();
+        auto& songs = target.doc->songs();
+        auto& entries = target.doc->entries();
+        QCOMPARE(songs.size(), std::size_t(2));
+        QCOMPARE(songs[0]->Name, std::string("game01.hmp"));
+        QCOMPARE(songs[1]->Name, std::string("game02.hmp"));
+        QCOMPARE(entries.size(), std::size_t(3));
+        QCOMPARE(entries[0]->Name, std::string("other.txt"));
+        QCOMPARE(entries[1]->Name, std::string("game01.hmp"));
+        QCOMPARE(entries[1]->SourcePath, std::string("dummy"));
+        QCOMPARE(entries[2]->Name, std::string("game02.hmp"));
+        QCOMPARE(songs[0]->Seconds, 3);  // the pasted one, not the one that was there
+        QVERIFY(target.doc->isModified());
+        QCOMPARE(lines(form.musicList),
+                 QStringList({"Level theme 1\t0:03\tgame01.hmp\tR", "Level theme 2\t1:05\tgame02.hmp\tR"}));
+        QCOMPARE(form.musicList->selectedRows(), QList<int>({0}));
+    }
+
+    void deleteInADocumentRemovesSongsAndTheirEntries() {
+        Fixture fx(false);
+        ScriptedDialogs dlg;
+        ScriptedMusicPlayer player;
+        TMusicForm form(nullptr, *fx.doc, fx.ws);
+        showCategory(form, 2);
+        selectRows(form, {rowNamed(form, "aa.hmp"), rowNamed(form, "zz.hmp")});
+        QVERIFY(form.Delete1->isEnabled());
+        form.Delete1->trigger();
+        QCOMPARE(lines(form.musicList), QStringList({"Unidentified song\t0:05\tsong05.hmq\t"}));
+        QCOMPARE(fx.doc->songs().size(), std::size_t(3));
+        QStringList names;
+        for (const auto& e : fx.doc->entries()) names << q(e->Name);
+        QCOMPARE(names, QStringList({"game02.hmp", "readme.txt", "game01.hmp", "song05.hmq"}));
+        QVERIFY(fx.doc->isModified());
+        QCOMPARE(form.selCount(), 1);
+        // The last one: an empty list offers nothing.
+        form.Delete1->trigger();
+        QCOMPARE(form.musicList->count(), 0);
+        QVERIFY(noCommandEnabled(form));
+    }
+
+    void theMainWindowOpensItOnTheMainHog() {
+        Workspace ws;
+        ws.writeMainFiles();
+        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ScriptedDialogs dlg;
+        ScriptedMusicPlayer player;
+        auto form = startMainForm(ws.options());
+        QVERIFY(form->workspace().mainHog());
+        QString title;
+        bool deleteOffered = true;
+        int result = -1;
+        whenModal([&](QDialog* d) {
+            title = d->windowTitle();
+            deleteOffered = d->findChild<QAction*>("Delete1")->isEnabled();
+            QObject::connect(d, &QDialog::finished, [&](int r) { result = r; });
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        form->Music2->trigger();
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(title, "Music Manager - " + form->workspace().mainHog()->fileName());
+        QVERIFY(!deleteOffered);
+        QVERIFY(!dlg.log().contains("information: Not available yet."));
+    }
+
+    void screenshot() {
+        Fixture fx(true);
+        ScriptedDialogs dlg;
+        ScriptedMusicPlayer player;
+        TMusicForm form(nullptr, *fx.doc, fx.ws);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.mediaPlay->button(TMediaPlayer::btPlay)->click();
+        player.position = 65400;
+        QTRY_COMPARE(form.mediaPlayPos->text(), QString("1:05"));
+        QVERIFY(saveScreenshot(form, "music-manager"));
+        // The column heads stand over their columns.
+        const QList<int> pieces = form.musicList->pieceOffsets(form.musicList->lineText(0));
+        const int textLeft = form.musicList->mapTo(&form, QPoint(0, 0)).x();
+        QVERIFY(qAbs(form.Label8->x() - (textLeft + pieces.value(2))) <= 4);
+    }
+};
+
+QTEST_MAIN(MusicManagerTest)
+#include "MusicManagerTest.moc"

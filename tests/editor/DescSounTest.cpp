@@ -296,6 +296,43 @@ private slots:
         QVERIFY(!f.main->isModified());
     }
 
+    void hostileWavFilesChangeNothing() {
+        Fixture f;
+        TSoundForm form(nullptr, *f.main, f.ws);
+        const Bytes good = wavFile(11025, Bytes(500, 60));
+        auto patched = [&](std::size_t at, std::initializer_list<std::uint8_t> bytes) {
+            Bytes b = good;
+            std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
+            return b;
+        };
+        const struct {
+            const char* name;
+            Bytes bytes;
+            bool told;
+        } cases[] = {
+            {"rate0.wav", patched(24, {0, 0, 0, 0}), true},
+            {"align0.wav", patched(32, {0, 0}), true},
+            {"channels0.wav", patched(22, {0, 0}), true},
+            {"pastend.wav", patched(40, {0xff, 0xff, 0xff, 0x7f}), true},
+            {"hugefmt.wav", patched(16, {0xf0, 0xff, 0xff, 0xff}), true},
+            {"adpcm.wav", patched(20, {2, 0}), true},
+            {"cut.wav", Bytes(good.begin(), good.begin() + 43), false},  // refused without a word
+        };
+        const yax::TSound before = f.sound("laser");
+        for (const auto& c : cases) {
+            const std::string path = f.dir.file(c.name);
+            yaxtest::writeFile(path, c.bytes);
+            f.dlg.shown.clear();
+            f.dlg.choose(q(path));
+            form.BtnReplace->click();
+            const yax::TSound& laser = f.sound("laser");
+            QVERIFY2(laser.Length == before.Length && !laser.DataHandle, c.name);
+            QVERIFY2(!f.main->isModified(), c.name);
+            QCOMPARE(f.dlg.shown.size() > 1, c.told);  // the open dialog, then what was wrong
+            if (c.told) QVERIFY2(f.dlg.shown[1].text.contains(q(path)), qPrintable(f.dlg.shown[1].text));
+        }
+    }
+
     void adjustVolumeOpensAt200AndCancelKeepsTheSound() {
         Fixture f;
         TSoundForm form(nullptr, *f.main, f.ws);

@@ -827,6 +827,16 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QVERIFY(saveScreenshot(dialog, "imported-bitmap"));
+        dialog.xSpin->setValue(128);
+        dialog.ySpin->setValue(32);
+        dialog.chkDither->click();
+        QVERIFY(saveScreenshot(dialog, "imported-bitmap-dithered"));
+        dialog.chkDither->click();  // the setting back as it was
+        dialog.close();
+        form.PopupMenu1->popup(form.TextureListT->mapToGlobal(QPoint(40, 40)));
+        QVERIFY(QTest::qWaitForWindowExposed(form.PopupMenu1));
+        QVERIFY(saveScreenshot(*form.PopupMenu1, "image-manager-menu"));
+        form.PopupMenu1->close();
     }
 };
 

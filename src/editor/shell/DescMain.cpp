@@ -24,10 +24,11 @@
 #include "DescHogF.h"
 #include "DescOthe.h"
 #include "DataFiles.h"
-#include "DescText.h"
 #include "DescMusi.h"
+#include "DescPigF.h"
 #include "DescSoun.h"
 #include "DescSpla.h"
+#include "DescText.h"
 #include "DocumentWindow.h"
 #include "Dialogs.h"
 #include "FileError.h"
@@ -35,6 +36,7 @@
 #include "HourGlass.h"
 #include "IniFile.h"
 #include "Paths.h"
+#include "PigPatcher.h"
 #include "Resources.h"
 #include "SpeedGlyphs.h"
 #include "TextUtil.h"
@@ -112,7 +114,10 @@ TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
     });
     workspace_->setProgress(gauge_);
     connect(workspace_, &yaxui::Workspace::mainHogReplaced, this, [this] { SetMainFileStatus('H', true); });
-    connect(workspace_, &yaxui::Workspace::mainPigReplaced, this, [this] { SetMainFileStatus('P', true); });
+    connect(workspace_, &yaxui::Workspace::mainPigReplaced, this, [this] {
+        SetMainFileStatus('P', true);
+        updateDocumentCommands();
+    });
     connect(workspace_, &yaxui::Workspace::documentChanged, this, [this](yaxui::Document* doc) {
         if (doc == workspace_->mainHog()) hogStatusBar->setText(hogStatusText());
         if (doc == workspace_->mainPig()) pigStatusBar->setText(pigStatusText());
@@ -157,10 +162,12 @@ void TMainForm::buildMenus() {
          &TMainForm::savePigFile2Click);
     item(File1, savePigFileAs2, "savePigFileAs2", "Save PIG Patch File &As...",
          "Save the current PIG patch file under a new name", &TMainForm::savePigFileAs2Click);
+    item(File1, applyPigFile2, "applyPigFile2", "Apply PIG Patch to &Game",
+         "Apply the current PIG patch file to the main PIG file", &TMainForm::applyPigFile2Click);
     File1->addSeparator();
     item(File1, Exit1, "Exit1", "E&xit", "Exit application", &TMainForm::Exit2Click, 100);
     // The document save commands wait for a document window to be active.
-    for (QAction* action : {saveHogFile2, saveHogFileAs2, savePigFile2, savePigFileAs2})
+    for (QAction* action : {saveHogFile2, saveHogFileAs2, savePigFile2, savePigFileAs2, applyPigFile2})
         action->setEnabled(false);
 
     Resources1 = menuBar()->addMenu("&Resources");
@@ -541,10 +548,12 @@ void TMainForm::recentFileClick(int place) {
     }
 
     if (type == "YAX") {
-        if (yax::IsPigFile(str(name)))
-            showNotAvailable();
-        else
+        if (yax::IsPigFile(str(name))) {
+            if (!focusDocument(name, yaxui::Document::Kind::Pig))
+                showDocumentWindow(TPigForm::openDocument(*workspace_, name));
+        } else {
             refusal = name + " is not a PIG patch file";
+        }
     }
 
     if (refusal.isEmpty()) return;
@@ -586,6 +595,8 @@ bool TMainForm::focusDocument(const QString& fileName, yaxui::Document::Kind kin
 }
 
 void TMainForm::updateDocumentCommands() {
+    // A closed child deleted with the window itself finds its menus gone.
+    if (destroyed_) return;
     const TDocumentWindow* window = activeDocumentWindow();
     const bool hog = window && window->document().kind() == yaxui::Document::Kind::Hog;
     const bool pig = window && window->document().kind() == yaxui::Document::Kind::Pig;
@@ -593,6 +604,7 @@ void TMainForm::updateDocumentCommands() {
     speedSaveHog2->setEnabled(hog);
     for (QAction* action : {savePigFile2, savePigFileAs2}) action->setEnabled(pig);
     speedSavePig2->setEnabled(pig);
+    applyPigFile2->setEnabled(pig && workspace_->mainPig());
 }
 
 // ---- HOG documents ----
@@ -631,9 +643,15 @@ void TMainForm::saveHogFileAs2Click() {
 
 // ---- PIG patch documents ----
 
-void TMainForm::newPigFile2Click() { showNotAvailable(); }
+void TMainForm::newPigFile2Click() { showDocumentWindow(TPigForm::newDocument(*workspace_)); }
 
-void TMainForm::openPigFile2Click() { showNotAvailable(); }
+void TMainForm::openPigFile2Click() {
+    const QString path = dialogs().openFile(TPigForm::openPigDlg());
+    // A file that is no patch file is passed over without a word.
+    if (path.isEmpty() || !yax::IsPigFile(str(path))) return;
+    if (!focusDocument(path, yaxui::Document::Kind::Pig))
+        showDocumentWindow(TPigForm::openDocument(*workspace_, path));
+}
 
 void TMainForm::savePigFile2Click() {
     TDocumentWindow* window = activeDocumentWindow();
@@ -643,6 +661,65 @@ void TMainForm::savePigFile2Click() {
 void TMainForm::savePigFileAs2Click() {
     TDocumentWindow* window = activeDocumentWindow();
     if (window && window->document().kind() == yaxui::Document::Kind::Pig) window->saveDocumentAs();
+}
+
+// Applies the active patch document to the main PIG as yaxpatch does, keeping the old file as
+// its ".PI~" backup, then loads the new main PIG.
+void TMainForm::applyPigFile2Click() {
+    TDocumentWindow* window = activeDocumentWindow();
+    yaxui::PigDoc* pig = workspace_->mainPig();
+    if (!window || window->document().kind() != yaxui::Document::Kind::Pig || !pig) return;
+    const yaxui::Document& patch = window->document();
+    // The file is what is applied: changes go into it first.
+    if (patch.isModified() || patch.untitled()) {
+        switch (dialogs().confirm(patch.fileName() +
+                                  "\r\rPIG resources have changed.\rSave PIG patch file before applying it?")) {
+            case Answer::Yes:
+                window->saveDocument();
+                if (patch.isModified()) return;
+                break;
+            case Answer::No:
+                break;
+            default:
+                return;
+        }
+        if (patch.untitled()) return;
+    }
+    // The main PIG is read again afterwards: its own changes are saved or given up first.
+    if (pig->isModified()) {
+        switch (dialogs().confirm(mainPigKind().saveQuestion)) {
+            case Answer::Yes:
+                SaveMainPigFileAs2Click();
+                if (pig->isModified()) return;
+                break;
+            case Answer::No:
+                break;
+            default:
+                return;
+        }
+    }
+    const std::string mainPath = str(pig->fileName());
+    const std::string patchPath = str(patch.fileName());
+    if (!yax::IsPigFile(patchPath)) {
+        dialogs().error(patch.fileName() + " is not a PIG patch file");
+        return;
+    }
+    if (!yax::enoughSpaceToPatch(mainPath)) {
+        dialogs().information("There is not enough space on the target disk");
+        return;
+    }
+    HourGlass hourGlass;
+    yax::PigPatcher patcher(mainPath, patchPath);
+    const std::string backupPath = yax::patchBackupPath(mainPath);
+    {
+        ProgressGuard progress(*gauge_);
+        patcher.readDirectories();
+        patcher.writeNewMain(backupPath, workspace_->progress());
+    }
+    LoadMainPig(qstr(mainPath));
+    dialogs().information("Old main PIG file saved as " + qstr(backupPath) + "\r\rImage patches added: " +
+                          QString::number(patcher.imagePatches()) +
+                          "\rSound patches added: " + QString::number(patcher.soundPatches()));
 }
 
 // ---- the managers on the main files ----

@@ -51,6 +51,7 @@ public:
     QAction* openPigFile2;
     QAction* savePigFile2;
     QAction* savePigFileAs2;
+    QAction* applyPigFile2;
     QAction* Exit1;
     QAction* Other2;
     QAction* Music2;
@@ -123,6 +124,7 @@ public:
     void openPigFile2Click();
     void savePigFile2Click();
     void savePigFileAs2Click();
+    void applyPigFile2Click();
     void Exit2Click();
     void Other1Click();
     void Music1Click();

@@ -110,7 +110,8 @@ void ExternalImageEdit::check() {
         pending_ = true;
         return;
     }
-    if (!image_ || !QFileInfo::exists(file_)) return;
+    // An empty file is one being written: its next change comes.
+    if (!image_ || QFileInfo(file_).size() == 0) return;
     if (!watcher_->files().contains(file_)) watcher_->addPath(file_);
     const QByteArray stamp = contentStamp();
     if (stamp.isEmpty() || stamp == seen_) return;

@@ -257,7 +257,12 @@ private slots:
         f.dlg.answer(Answer::Cancel);
         QVERIFY(!closeWindow(w));
         w->hogDoc().mission().MsnModified = true;  // as Mission Details leaves it
-        const int boxes = f.dlg.shown.size();
+        // Cancel again: an untitled document has no mission file to ask about.
+        int boxes = f.dlg.shown.size();
+        f.dlg.answer(Answer::Cancel);
+        QVERIFY(!closeWindow(w));
+        QCOMPARE(f.dlg.shown.size(), boxes + 1);
+        boxes = f.dlg.shown.size();
         f.dlg.answer(Answer::No);
         QVERIFY(closeWindow(w));
         QCOMPARE(f.dlg.shown.size(), boxes + 1);

@@ -64,6 +64,12 @@ QStringList lines(const TListBoxTabs& list) {
     return texts;
 }
 
+// The row alone selected, and current, as a plain click leaves it.
+void selectOnly(TListBoxTabs& list, int row) {
+    list.setCurrentRow(row);
+    list.selectionModel()->select(list.lines()->index(row), QItemSelectionModel::ClearAndSelect);
+}
+
 void selectAll(TListBoxTabs& list) {
     for (int i = 0; i < list.count(); ++i) list.selectRow(i);
 }
@@ -94,6 +100,13 @@ private slots:
         QCOMPARE(form.Delete1->text(), QString("&Delete"));
         QCOMPARE(form.Delete1->shortcut(), QKeySequence(QKeySequence::Delete));
         QVERIFY(form.BtnOk->isDefault());
+        const TMsnForm mission(nullptr, *f.doc);
+        for (const QWidget* dialog : {static_cast<const QWidget*>(&form), static_cast<const QWidget*>(&mission)}) {
+            // A fixed dialog: the window manager offers no minimize or maximize.
+            const Qt::WindowFlags flags = dialog->windowFlags();
+            QVERIFY(flags & Qt::CustomizeWindowHint);
+            QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        }
         QCOMPARE(form.hogResList->currentRow(), 0);
         QCOMPARE(form.hogResList->selectedRows(), QList<int>{0});
         QCOMPARE(form.focusWidget(), form.hogResList);
@@ -199,13 +212,17 @@ private slots:
         THogResForm form(nullptr, *f.doc, f.ws);
         form.show();
         QCOMPARE(f.doc->mission().Levels, std::vector<std::string>{"level01.rdl"});
-        // No selection: nothing.
-        form.hogResList->clearSelection();
-        form.Delete1Click();
-        QCOMPARE(f.doc->count(), std::size_t(3));
+        // Taking the last line out of the selection (Ctrl+click) selects the current line again.
+        selectOnly(*form.hogResList, 2);
+        QTest::mouseClick(form.hogResList->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          form.hogResList->visualRect(form.hogResList->lines()->index(2)).center());
+        QCOMPARE(form.hogResList->selectedRows(), QList<int>{2});
+        QCOMPARE(form.selectedCount(), 1);
+        QVERIFY(form.Delete1->isEnabled());
 
-        form.hogResList->selectRow(form.hogResList->lines()->rowOf(f.doc->entries()[0].get()));
+        selectOnly(*form.hogResList, form.hogResList->lines()->rowOf(f.doc->entries()[0].get()));
         form.hogResList->selectRow(form.hogResList->lines()->rowOf(f.doc->entries()[1].get()));
+        QCOMPARE(form.selectedCount(), 2);
         form.Delete1Click();
         QCOMPARE(f.doc->count(), std::size_t(1));
         QVERIFY(f.doc->songs().empty());
@@ -232,8 +249,7 @@ private slots:
 
         // One line: the save dialog, preset with the entry's name.
         const QString target = f.files.path("one.out");
-        form.hogResList->clearSelection();
-        form.hogResList->selectRow(rowOf(0));
+        selectOnly(*form.hogResList, rowOf(0));
         f.dlg.choose(target);
         form.BtnSaveClick();
         QCOMPARE(f.dlg.shown.last().file.objectName, QString("SaveResDlg"));
@@ -243,8 +259,7 @@ private slots:
         QCOMPARE(yaxtest::readText(s(target)), std::string("alpha"));
 
         // One hostile line: refused with its name, no dialog.
-        form.hogResList->clearSelection();
-        form.hogResList->selectRow(rowOf(1));
+        selectOnly(*form.hogResList, rowOf(1));
         const int boxes = f.dlg.shown.size();
         form.BtnSaveClick();
         QCOMPARE(f.dlg.shown.size(), boxes + 1);
@@ -293,8 +308,7 @@ private slots:
 
         THogResForm form(nullptr, *f.doc, f.ws);
         form.show();
-        form.hogResList->clearSelection();
-        form.hogResList->selectRow(form.hogResList->lines()->rowOf(f.doc->entries().back().get()));
+        selectOnly(*form.hogResList, form.hogResList->lines()->rowOf(f.doc->entries().back().get()));
         f.dlg.choose(f.files.path("exported.hmp"));
         form.BtnSaveClick();
         f.doc->save(f.files.path("saved.hog"));
@@ -412,6 +426,23 @@ private slots:
             QCOMPARE(m.MissionName, std::string("Moon Base"));
             QCOMPARE(m.MissionType, std::string("anarchy"));
             QCOMPARE(m.Comments, (std::vector<std::string>{"one", "", "two"}));
+        }
+        {
+            // A longer name from the file survives a change elsewhere; the edit does not select
+            // its text when Tab brings the focus to it.
+            m.MissionName = "The Thirty Character Long Name";
+            TMsnForm form(nullptr, *f.doc);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            form.BtnOk->setFocus();
+            QTest::keyClick(&form, Qt::Key_Backtab);
+            QTest::keyClick(&form, Qt::Key_Backtab);
+            QCOMPARE(QApplication::focusWidget(), form.msnName);
+            QVERIFY(!form.msnName->hasSelectedText());
+            form.msnOrderList->setCurrentRow(1);
+            form.msnOrderUp->click();
+            form.BtnOk->click();
+            QCOMPARE(m.MissionName, std::string("The Thirty Character Long Name"));
         }
         // A single level: both arrows off.
         Fixture one(std::vector<Blob>{{"level01.rdl", "1"}});

@@ -192,10 +192,11 @@ bool THogForm::FormCloseQuery() {
                 canClose = false;
         }
     }
-    if (mission.MsnModified) {
-        // A HOG opened without a mission file gets the one its next save would write.
-        if (mission.MsnFileName.empty() && !doc.untitled())
-            mission.MsnFileName = yax::MissionFileNameFor(doc.fileName().toStdString());
+    // A HOG opened without a mission file gets the one its next save would write; an untitled
+    // document has no mission file to write (and stays open here, as its HOG question kept it).
+    if (mission.MsnModified && mission.MsnFileName.empty() && !doc.untitled())
+        mission.MsnFileName = yax::MissionFileNameFor(doc.fileName().toStdString());
+    if (mission.MsnModified && !mission.MsnFileName.empty()) {
         switch (dialogs().confirm(qstr(mission.MsnFileName) +
                                   "\r\rMission info has changed.\rSave MSN file before closing?")) {
             case Answer::Yes:

@@ -197,6 +197,17 @@ private slots:
         QCOMPARE(f.doc->count(), before);
         QVERIFY(!f.doc->isModified());
 
+        // A damaged song is refused with its file's name; nothing changes.
+        for (const std::string& damaged : {std::string("HMIMIDIP"), std::string(900, 'x')}) {
+            const std::string bad = f.file("bad.hmp", damaged);
+            f.dlg.choose(q(bad));
+            form.BtnAddClick();
+            QVERIFY(f.dlg.log().last().startsWith("error: "));
+            QVERIFY2(f.dlg.log().last().contains(q(bad)), qPrintable(f.dlg.log().last()));
+            QCOMPARE(f.doc->count(), before);
+            QVERIFY(!f.doc->isModified());
+        }
+
         // Cancelled: nothing.
         f.dlg.cancelNextDialog();
         form.BtnAddClick();
@@ -332,11 +343,23 @@ private slots:
         QTest::keyClicks(form.hogResFilter, "EL17");
         QCOMPARE(lines(*form.hogResList), QStringList{"rdl\tlevel17.rdl\t\t\t\t\t\t1\t"});
         QCOMPARE(form.hogResList->selectedRows(), QList<int>{0});
+        // Del in the filter line edits the filter; in the list it deletes the selected entry.
+        QTest::keyClick(form.hogResFilter, Qt::Key_Home);
+        QTest::keyClick(form.hogResFilter, Qt::Key_Delete);
+        QCOMPARE(form.hogResFilter->text(), QString("L17"));
+        QCOMPARE(f.doc->count(), std::size_t(31));
+        QTest::keyClick(form.hogResList, Qt::Key_Delete);
+        QCOMPARE(f.doc->count(), std::size_t(30));
+        QCOMPARE(form.hogResList->count(), 0);
+        QVERIFY(!form.Delete1->isEnabled());
+        form.hogResFilter->setText("EL1");
+        QCOMPARE(form.hogResList->selectedRows(), QList<int>{0});
+        QVERIFY(form.Delete1->isEnabled());
         form.hogResFilter->setText("nothing like it");
         QCOMPARE(form.hogResList->count(), 0);
         QVERIFY(!form.BtnSave->isEnabled());
         form.hogResFilter->clear();
-        QCOMPARE(form.hogResList->count(), 31);
+        QCOMPARE(form.hogResList->count(), 30);
 
         const std::string dropped = f.file("NEWLEVEL.RDL", "new");
         QMimeData data;
@@ -347,7 +370,7 @@ private slots:
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &drop);
-        QCOMPARE(f.doc->count(), std::size_t(32));
+        QCOMPARE(f.doc->count(), std::size_t(31));
         QCOMPARE(f.doc->entries().back()->Name, std::string("newlevel.rdl"));
         QCOMPARE(f.doc->mission().Levels.back(), std::string("newlevel.rdl"));
         QVERIFY(f.doc->isModified());

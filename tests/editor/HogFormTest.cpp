@@ -256,6 +256,30 @@ private slots:
         QVERIFY(closeWindow(w));
     }
 
+    void saveAsRefusesTheFilesOfOtherWindowsAndTheMainFiles() {
+        Fixture f;
+        THogForm* open = f.open("doc.hog");
+        const std::string before = yaxtest::readText(f.ws.dir.file("doc.hog"));
+        f.form->newHogFile2->trigger();
+        THogForm* w = f.active();
+        QVERIFY(w != open);
+        for (const std::string& name : {"doc.hog", "./doc.hog", "descent.hog", "descent.pig"}) {
+            f.dlg.choose(f.ws.path(name));
+            f.form->saveHogFileAs2->trigger();
+            QVERIFY2(f.dlg.log().last().endsWith("; not saved"), qPrintable(f.dlg.log().last()));
+            QVERIFY(w->document().untitled());
+        }
+        QCOMPARE(yaxtest::readText(f.ws.dir.file("doc.hog")), before);
+        QCOMPARE(f.windows().size(), 2);
+        // Its own file is no other window's: Save in place goes on.
+        open->hogDoc().markChanged();
+        f.form->focusDocument(open->document().fileName(), yaxui::Document::Kind::Hog);
+        f.form->saveHogFile2->trigger();
+        QVERIFY(!open->document().isModified());
+        f.dlg.answer(Answer::No);
+        QVERIFY(closeWindow(w));
+    }
+
     void aFailedSaveKeepsTheWindowItsFlagsAndItsFile() {
         Fixture f;
         THogForm* w = f.open("doc.hog");

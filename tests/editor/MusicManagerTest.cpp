@@ -246,7 +246,11 @@ private slots:
         QCOMPARE(player.state(), MusicState::Playing);
         QCOMPARE(form.mediaPlay->enabledButtons(), kPlaying);
 
+        // Stop ends playing there and then: the song is not first started over.
+        player.calls.clear();
         form.mediaPlay->button(TMediaPlayer::btStop)->click();
+        QVERIFY2(!player.calls.contains("rewind") && !player.calls.contains("play"),
+                 qPrintable(player.calls.join(' ')));
         QCOMPARE(player.state(), MusicState::Stopped);
         QCOMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);
         QCOMPARE(form.mediaPlayPos->text(), QString("0:00"));
@@ -254,7 +258,9 @@ private slots:
         play->click();
         player.position = 600000;
         QTRY_COMPARE_WITH_TIMEOUT(form.mediaPlayPos->text(), QString("10:00"), 1000);
+        player.calls.clear();
         form.mediaPlay->button(TMediaPlayer::btPrev)->click();
+        QVERIFY(!player.calls.contains("rewind") && !player.calls.contains("play"));
         QCOMPARE(player.state(), MusicState::Stopped);
         QCOMPARE(form.mediaPlayPos->text(), QString("0:00"));
         QCOMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);

@@ -207,18 +207,19 @@ private slots:
             QVERIFY2(player, qPrintable(whyNot));
             QSignalSpy finished(player.get(), &MusicPlayer::finished);
             std::int64_t furthest = 0;
-            for (int round = 0; round < 2; ++round) {  // played twice: the second start is clean too
-                player->load(shortSong());
-                player->play();
-                while (finished.count() < round + 1) {
-                    furthest = std::max(furthest, player->positionMs());
-                    if (!finished.wait(5)) QVERIFY(player->positionMs() < 8000);
-                }
-                QCOMPARE(player->state(), MusicState::Stopped);
+            player->load(shortSong());
+            player->play();
+            while (finished.count() == 0) {
+                furthest = std::max(furthest, player->positionMs());
+                if (!finished.wait(5)) QVERIFY(player->positionMs() < 8000);
             }
+            QCOMPARE(player->state(), MusicState::Stopped);
             QVERIFY2(furthest <= 300 + 2 * 1000 * AudioOutput::kBufferFrames / AudioOutput::kRate,
                      qPrintable(QString::number(furthest)));
-            QTest::qWait(600);  // the tail of the second round
+            // Already at the start: neither cuts the tail.
+            player->stop();
+            player->rewind();
+            QTest::qWait(600);  // the tail
         }
         // The note is 0.3 s long; its release goes on being heard after it.
         const std::vector<std::int16_t> heard = capture.samples();

@@ -137,14 +137,15 @@ void FluidSynthMusicPlayer::pause() {
 
 void FluidSynthMusicPlayer::stop() {
     AudioOutput::Lock lock(*output_);
-    if (state_ == MusicState::Empty) return;
+    // At the start already: the last song's end may still be ringing out.
+    if (state_ == MusicState::Empty || atStart()) return;
     startOver();
     state_ = MusicState::Stopped;
 }
 
 void FluidSynthMusicPlayer::rewind() {
     AudioOutput::Lock lock(*output_);
-    if (state_ == MusicState::Empty) return;
+    if (state_ == MusicState::Empty || atStart()) return;
     const bool playing = state_ == MusicState::Playing;
     startOver();
     state_ = MusicState::Stopped;

@@ -42,6 +42,7 @@ private:
     // its notes left to ring out; the output is locked.
     void startOver(bool letRingOut = false);
     void resetSynth();
+    bool atStart() const { return state_ == MusicState::Stopped && frames_ == 0; }
     void songEnded();
 
     std::shared_ptr<AudioOutput> output_;

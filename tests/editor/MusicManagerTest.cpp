@@ -216,6 +216,22 @@ private slots:
         QTest::keyClick(form.musicList, Qt::Key_Down);
         QCOMPARE(form.selCount(), 1);
         QVERIFY(form.BtnReplace->isEnabled());
+
+        // Back to one line by Ctrl+clicking the other off: the line left is put in the player
+        // and all its commands are offered again.
+        showCategory(form, 2);
+        clickRow(form, 0);
+        clickRow(form, 2, Qt::ControlModifier);
+        QCOMPARE(form.selCount(), 2);
+        clickRow(form, 2, Qt::ControlModifier);
+        QCOMPARE(form.musicList->selectedRows(), QList<int>({0}));
+        QCOMPARE(form.selCount(), 1);
+        QVERIFY(form.mediaPlay->isEnabled() && form.BtnReplace->isEnabled() &&
+                form.BtnAdjustVolume->isEnabled());
+        std::unique_ptr<yax::THMPFile> holder;
+        const yax::TMusic& first = *form.musicList->recordAt<yax::TMusic>(0);
+        QVERIFY(player.loaded.back() == yax::MIDIBytes(yax::songOf(first, fx.hogPath, holder), "YAX 1.0"));
+        QCOMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);
     }
 
     void playerButtonsPositionAndTheEndOfTheSong() {
@@ -613,10 +629,12 @@ private slots:
         QCOMPARE(names, QStringList({"game02.hmp", "readme.txt", "game01.hmp", "song05.hmq"}));
         QVERIFY(fx.doc->isModified());
         QCOMPARE(form.selCount(), 1);
-        // The last one: an empty list offers nothing.
+        // The last one: an empty list offers nothing, not even Copy or Delete.
         form.Delete1->trigger();
         QCOMPARE(form.musicList->count(), 0);
         QVERIFY(noCommandEnabled(form));
+        QVERIFY(!form.Copy1->isEnabled() && !form.Delete1->isEnabled());
+        QCOMPARE(form.selCount(), 0);
     }
 
     void theMainWindowOpensItOnTheMainHog() {

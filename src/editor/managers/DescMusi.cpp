@@ -334,6 +334,11 @@ void TMusicForm::grpShowClick() {
         musicListClick();
         return;
     }
+    // Nothing to copy or delete: a stray Ctrl+C must not empty the clipboard, nor Del mark the
+    // file changed.
+    SelCount = 0;
+    Copy1->setEnabled(false);
+    Delete1->setEnabled(false);
     mediaPlay->close();
     mediaPlay->setEnabledButtons({});
     for (QWidget* w : {static_cast<QWidget*>(mediaPlay), static_cast<QWidget*>(BtnSaveHMP),
@@ -352,24 +357,26 @@ void TMusicForm::musicListClick() {
     }
     Copy1->setEnabled(SelCount > 0);
     Delete1->setEnabled(SelCount > 0 && Editable);
-    if (musicList->currentRow() == LastIndex) return;
-
-    HourGlass hourGlass;
-    mediaPlay->close();
-    yax::TMusic* song = currentSong();
-    if (!song) return;
-    // The song is played from memory as the MIDI file an export would write.
-    std::unique_ptr<yax::THMPFile> holder;
-    const yax::THMPFile& hmp = yax::songOf(*song, hogPath_, holder);
-    mediaPlay->open(yax::MIDIBytes(hmp, kSongText, song->Name), qstr(song->Name));
-    mediaPlay->setEnabledButtons(TMediaPlayer::btPlay);
-
+    // The line in the player is the one the commands take; clicked again it is not made again,
+    // but what is enabled follows the selection all the same.
+    const int line = currentLine();
+    if (line != LastIndex) {
+        HourGlass hourGlass;
+        mediaPlay->close();
+        yax::TMusic* song = currentSong();
+        if (!song) return;
+        // The song is played from memory as the MIDI file an export would write.
+        std::unique_ptr<yax::THMPFile> holder;
+        const yax::THMPFile& hmp = yax::songOf(*song, hogPath_, holder);
+        mediaPlay->open(yax::MIDIBytes(hmp, kSongText, song->Name), qstr(song->Name));
+        mediaPlay->setEnabledButtons(TMediaPlayer::btPlay);
+        LastIndex = line;
+    }
     mediaPlay->setEnabled(SelCount == 1);
     BtnSaveHMP->setEnabled(SelCount > 0);
     BtnSaveMID->setEnabled(SelCount > 0);
     BtnReplace->setEnabled(SelCount == 1);
     BtnAdjustVolume->setEnabled(SelCount == 1);
-    LastIndex = SelCount == 1 ? currentLine() : musicList->currentRow();
 }
 
 void TMusicForm::musicListDblClick() {

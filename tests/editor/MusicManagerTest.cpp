@@ -294,6 +294,14 @@ private slots:
         player.endSong();
         QCOMPARE(form.mediaPlayPos->text(), QString("0:00"));
         QCOMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);
+
+        // Another line while one plays: the time shown is the new song's start.
+        play->click();
+        player.position = 2000;
+        QTRY_COMPARE_WITH_TIMEOUT(form.mediaPlayPos->text(), QString("0:02"), 1000);
+        clickRow(form, 1);
+        QCOMPARE(form.mediaPlayPos->text(), QString("0:00"));
+        QCOMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);
         QVERIFY(dlg.shown.isEmpty());
     }
 

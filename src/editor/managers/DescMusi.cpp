@@ -341,6 +341,7 @@ void TMusicForm::grpShowClick() {
     Delete1->setEnabled(false);
     mediaPlay->close();
     mediaPlay->setEnabledButtons({});
+    showPosition();
     for (QWidget* w : {static_cast<QWidget*>(mediaPlay), static_cast<QWidget*>(BtnSaveHMP),
                        static_cast<QWidget*>(BtnReplace), static_cast<QWidget*>(BtnSaveMID),
                        static_cast<QWidget*>(BtnAdjustVolume)})
@@ -370,6 +371,7 @@ void TMusicForm::musicListClick() {
         const yax::THMPFile& hmp = yax::songOf(*song, hogPath_, holder);
         mediaPlay->open(yax::MIDIBytes(hmp, kSongText, song->Name), qstr(song->Name));
         mediaPlay->setEnabledButtons(TMediaPlayer::btPlay);
+        showPosition();  // the new song stands at its start, whatever the last one had reached
         LastIndex = line;
     }
     mediaPlay->setEnabled(SelCount == 1);

@@ -370,6 +370,9 @@ private slots:
     void savesOneSongUnderItsProposedNameAndSeveralIntoTheChosenFolder() {
         CleanCurrentDir cwd;
         Fixture fx(true);
+        writePig(fx.files.dir.file("descent.pig"), 1, 1, false);
+        QVERIFY(fx.ws.loadMainPig(q(fx.files.dir.file("descent.pig"))));
+        QVERIFY(!fx.ws.defaultDir().isEmpty());
         ScriptedDialogs dlg;
         ScriptedMusicPlayer player;
         TMusicForm form(nullptr, *fx.doc, fx.ws);
@@ -394,7 +397,16 @@ private slots:
             QCOMPARE(shown.file.title, QString("Save music"));
             QCOMPARE(shown.file.fileName, QString(c.proposed));
             QCOMPARE(shown.file.filter, QString(c.filter));
+            QCOMPARE(shown.file.directory, fx.ws.defaultDir());
         }
+        // Both underlined letters of Save HMP take the user to its dialog.
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const int shownBefore = dlg.shown.size();
+        dlg.cancelNextDialog();
+        QTest::keyClick(&form, Qt::Key_H, Qt::AltModifier);
+        QTRY_COMPARE(dlg.shown.size(), shownBefore + 1);
+        QCOMPARE(dlg.shown.last().file.objectName, QString("SaveHMPDlg"));
         QVERIFY(yax::IsHMPFile(fx.files.dir.file("out-song05.hmp"), false));
         QVERIFY(yax::IsMIDIFile(fx.files.dir.file("out-song05.mid"), false));
         // A cancelled dialog writes nothing.
@@ -467,6 +479,7 @@ private slots:
         form.BtnReplace->click();
         QCOMPARE(dlg.shown[0].file.objectName, QString("OpenMusicDlg"));
         QCOMPARE(dlg.shown[0].file.title, QString("Replace music with:"));
+        QCOMPARE(dlg.shown[0].file.directory, fx.ws.defaultDir());
         QCOMPARE(
             dlg.shown[0].file.filter,
             QString("Music (*.mid, *.hm?)|*.mid;*.hm?|MIDI Music (*.mid)|*.mid|HMP Music (*.hm?)|*.hm?"));

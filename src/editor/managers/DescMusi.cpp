@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -183,6 +184,11 @@ void TMusicForm::buildControls() {
     BtnAdjustVolume = makeButton(this, "BtnAdjustVolume", "&Adjust volume...", at(8, 240, 113, 25));
     BtnOk = makeButton(this, "BtnOk", "&Done", at(8, 280, 113, 25));
     BtnOk->setDefault(true);
+    // Both letters of "&Save &HMP..." are underlined; the button takes Alt+S, so Alt+H too.
+    auto* saveHmpKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_H), this);
+    connect(saveHmpKey, &QShortcut::activated, BtnSaveHMP, [this] {
+        if (BtnSaveHMP->isEnabled()) BtnSaveHMP->animateClick();
+    });
     connect(BtnSaveHMP, &QPushButton::clicked, this, [this] { run([this] { BtnSaveHMPClick(); }); });
     connect(BtnSaveMID, &QPushButton::clicked, this, [this] { run([this] { BtnSaveMIDClick(); }); });
     connect(BtnReplace, &QPushButton::clicked, this, [this] { run([this] { BtnReplaceClick(); }); });
@@ -434,6 +440,7 @@ void TMusicForm::saveSongs(bool midi) {
     if (SelCount == 1) {
         yax::TMusic* song = currentSong();
         FileDialogSpec spec = midi ? SaveMIDDlg() : SaveHMPDlg();
+        spec.directory = workspace_.defaultDir();  // where the other managers' dialogs start
         spec.fileName = qstr(yax::proposedSongFileName(*song, midi ? ".mid" : ".hmp"));
         const QString path = dialogs().saveFile(spec);
         if (!path.isEmpty()) {
@@ -460,7 +467,9 @@ void TMusicForm::saveSongs(bool midi) {
 void TMusicForm::BtnReplaceClick() {
     if (musicList->count() == 0) return;
     yax::TMusic* song = currentSong();
-    const QString path = dialogs().openFile(OpenMusicDlg());
+    FileDialogSpec spec = OpenMusicDlg();
+    spec.directory = workspace_.defaultDir();
+    const QString path = dialogs().openFile(spec);
     if (path.isEmpty()) {
         musicList->setFocus();
         return;

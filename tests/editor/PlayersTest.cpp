@@ -1,5 +1,6 @@
 // The sound and music players: what the real ones hand to the audio device (captured through
 // SDL's disk driver), and the silent stand-ins that say once why nothing is heard.
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
@@ -71,6 +72,23 @@ std::vector<std::uint8_t> shortSong() {
         file.insert(file.end(), {'M', 'T', 'r', 'k', static_cast<std::uint8_t>(size >> 24),
                                  static_cast<std::uint8_t>(size >> 16), static_cast<std::uint8_t>(size >> 8),
                                  static_cast<std::uint8_t>(size)});
+        file.insert(file.end(), track->begin(), track->end());
+    }
+    return file;
+}
+
+// Four seconds: one quarter note a second for 240 ticks (2 s), then two a second up to tick 720
+// (2 s more), a note held all the way.
+std::vector<std::uint8_t> twoTempoSong() {
+    std::vector<std::uint8_t> file = shortSong();
+    file.resize(14);
+    const std::vector<std::uint8_t> tempo = {0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40, 0x81, 0x70, 0xFF,
+                                             0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x2F, 0x00};
+    const std::vector<std::uint8_t> notes = {0x00, 0xC0, 0x00, 0x00, 0x90, 0x3C, 0x64, 0x85,
+                                             0x50, 0x80, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00};
+    for (const auto* track : {&tempo, &notes}) {
+        const auto size = static_cast<std::uint32_t>(track->size());
+        file.insert(file.end(), {'M', 'T', 'r', 'k', 0, 0, 0, static_cast<std::uint8_t>(size)});
         file.insert(file.end(), track->begin(), track->end());
     }
     return file;
@@ -250,6 +268,64 @@ private slots:
         QCOMPARE(player->state(), MusicState::Stopped);
         player->close();
         QCOMPARE(player->state(), MusicState::Empty);
+    }
+
+    // A jump lands where it was asked (the tempo map turns milliseconds into the song's ticks):
+    // the position says so at once, and the song ends as much sooner as the jump skipped.
+    void seekJumpsWithinTheSongWhetherPlayingPausedOrNotYetStarted() {
+        if (!QFileInfo::exists(kSmallSoundFont)) QSKIP("the timgm6mb-soundfont package is not installed");
+        CapturedAudio capture;
+        QString whyNot;
+        auto player = FluidSynthMusicPlayer::create(openOutput(), kSmallSoundFont, &whyNot);
+        QVERIFY2(player, qPrintable(whyNot));
+        QSignalSpy finished(player.get(), &MusicPlayer::finished);
+        player->load(twoTempoSong());
+        QCOMPARE(player->lengthMs(), std::int64_t{4000});
+        const auto endsWithin = [&](std::int64_t from, int ms) {
+            QElapsedTimer clock;
+            clock.start();
+            if (!finished.wait(ms)) return QString("no end within %1 ms of %2").arg(ms).arg(from);
+            return clock.elapsed() < 300 ? QString("ended after %1 ms").arg(clock.elapsed()) : QString();
+        };
+
+        // Playing: from the first second to the middle of the faster half.
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(player->positionMs() >= 100, 3000);
+        player->seek(3000);
+        QVERIFY(qAbs(player->positionMs() - 3000) <= 5);
+        QCOMPARE(player->state(), MusicState::Playing);
+        QTRY_VERIFY_WITH_TIMEOUT(player->positionMs() >= 3100, 2000);
+        QString late = endsWithin(3000, 2500);
+        QVERIFY2(late.isEmpty(), qPrintable(late));
+        QCOMPARE(player->positionMs(), std::int64_t{0});
+
+        // Paused: the jump waits for Play.
+        player->play();
+        QTRY_VERIFY_WITH_TIMEOUT(player->positionMs() >= 100, 3000);
+        player->pause();
+        player->seek(3500);
+        QCOMPARE(player->state(), MusicState::Paused);
+        QVERIFY(qAbs(player->positionMs() - 3500) <= 5);
+        QTest::qWait(100);
+        QVERIFY(qAbs(player->positionMs() - 3500) <= 5);
+        player->play();
+        late = endsWithin(3500, 2000);
+        QVERIFY2(late.isEmpty(), qPrintable(late));
+
+        // Not started yet, past the end, and on an empty player.
+        player->seek(3600);
+        QVERIFY(qAbs(player->positionMs() - 3600) <= 5);
+        player->play();
+        late = endsWithin(3600, 2000);
+        QVERIFY2(late.isEmpty(), qPrintable(late));
+        player->seek(99999);
+        QCOMPARE(player->positionMs(), std::int64_t{4000});
+        player->stop();
+        QCOMPARE(player->positionMs(), std::int64_t{0});
+        player->close();
+        player->seek(1000);
+        QCOMPARE(player->positionMs(), std::int64_t{0});
+        QCOMPARE(player->lengthMs(), std::int64_t{-1});
     }
 
     void theSilentStandInsSayWhyOnce() {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <algorithm>
+#include <climits>
 
 #include "FileError.h"
 
@@ -13,6 +14,9 @@ namespace yaxui {
 namespace {
 // How long notes released by a pause or the song's end may ring on at most.
 constexpr int kTailFrames = AudioOutput::kRate * 3;
+// FluidSynth's player acts once every 64 frames: what it renders before a jump takes effect is
+// not heard.
+constexpr int kSeekFrames = 64;
 
 bool isFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 }  // namespace
@@ -89,6 +93,7 @@ void FluidSynthMusicPlayer::startOver(bool letRingOut) {
     }
     frames_ = 0;
     ending_ = false;
+    seekTicks_ = -1;
     if (song_.empty()) return;
     player_ = new_fluid_player(synth_);
     if (player_) fluid_player_add_mem(player_, song_.data(), song_.size());
@@ -105,9 +110,10 @@ void FluidSynthMusicPlayer::load(const std::vector<std::uint8_t>& midi, const QS
     static const std::uint8_t kSignature[] = {'M', 'T', 'h', 'd'};
     if (midi.size() < 14 || !std::equal(std::begin(kSignature), std::end(kSignature), midi.begin()))
         throw yax::FileError(name.toStdString(), "play", "not a MIDI file");
+    yax::MidiTiming timing = yax::midiTiming(midi);
     AudioOutput::Lock lock(*output_);
     song_ = midi;
-    division_ = (midi[12] << 8) | midi[13];
+    timing_ = std::move(timing);
     startOver();
     state_ = player_ ? MusicState::Stopped : MusicState::Empty;
 }
@@ -115,6 +121,7 @@ void FluidSynthMusicPlayer::load(const std::vector<std::uint8_t>& midi, const QS
 void FluidSynthMusicPlayer::close() {
     AudioOutput::Lock lock(*output_);
     song_.clear();
+    timing_ = {};
     startOver();
     state_ = MusicState::Empty;
 }
@@ -164,12 +171,17 @@ std::int64_t FluidSynthMusicPlayer::positionMs() const {
 
 std::int64_t FluidSynthMusicPlayer::lengthMs() const {
     AudioOutput::Lock lock(*output_);
-    if (!player_ || division_ <= 0 || (division_ & 0x8000)) return -1;
-    // FluidSynth reads the song when it starts playing; the tempo is the one the song set.
-    const int ticks = fluid_player_get_total_ticks(player_);
-    const int tempo = fluid_player_get_midi_tempo(player_);
-    if (ticks <= 0 || tempo <= 0) return -1;
-    return std::int64_t{ticks} * tempo / division_ / 1000;
+    return player_ ? timing_.lengthMs() : -1;
+}
+
+void FluidSynthMusicPlayer::seek(std::int64_t ms) {
+    AudioOutput::Lock lock(*output_);
+    if (!player_ || !timing_.timed()) return;
+    const std::uint64_t ticks = timing_.tickAt(static_cast<double>(ms));
+    seekTicks_ = static_cast<std::int64_t>(std::min<std::uint64_t>(ticks, INT_MAX));
+    frames_ = static_cast<std::int64_t>(timing_.msAt(ticks) * AudioOutput::kRate / 1000.0);
+    // What still rings belongs to the old place.
+    fluid_synth_all_notes_off(synth_, -1);
 }
 
 void FluidSynthMusicPlayer::songEnded() {
@@ -185,22 +197,37 @@ void FluidSynthMusicPlayer::songEnded() {
 void FluidSynthMusicPlayer::mixInto(std::int16_t* out, int frames) {
     const bool playing = state_ == MusicState::Playing && !ending_;
     if (!playing && (tailFrames_ <= 0 || fluid_synth_get_active_voice_count(synth_) == 0)) return;
+    int heard = 0;
     for (int done = 0; done < frames;) {
-        const int count = std::min(frames - done, static_cast<int>(scratch_.size() / 2));
+        int count = std::min(frames - done, static_cast<int>(scratch_.size() / 2));
+        bool muted = false;
+        if (playing && seekTicks_ >= 0) {
+            // FluidSynth's player reads the song on its first turn after play(), and jumps
+            // only within a song it has read.
+            const int total = fluid_player_get_total_ticks(player_);
+            if (total > 0 &&
+                fluid_player_seek(player_, static_cast<int>(std::min<std::int64_t>(seekTicks_, total))) == FLUID_OK)
+                seekTicks_ = -1;
+            muted = true;
+            count = std::min(count, kSeekFrames);
+        }
         fluid_synth_write_s16(synth_, count, scratch_.data(), 0, 2, scratch_.data(), 1, 2);
-        AudioOutput::mix(out + done * 2, scratch_.data(), count * 2);
+        if (!muted) {
+            AudioOutput::mix(out + done * 2, scratch_.data(), count * 2);
+            heard += count;
+        }
         done += count;
     }
     if (!playing) {
         tailFrames_ -= frames;
         return;
     }
-    frames_ += frames;
+    frames_ += heard;
     // FluidSynth's player reports its end some seconds after the last event; the song is over
     // at its last tick, and what still sounds then rings out as the tail.
     const int total = fluid_player_get_total_ticks(player_);
-    if (fluid_player_get_status(player_) == FLUID_PLAYER_DONE ||
-        (total > 0 && fluid_player_get_current_tick(player_) >= total)) {
+    if (seekTicks_ < 0 && (fluid_player_get_status(player_) == FLUID_PLAYER_DONE ||
+                           (total > 0 && fluid_player_get_current_tick(player_) >= total))) {
         ending_ = true;
         tailFrames_ = kTailFrames;
         QMetaObject::invokeMethod(this, &FluidSynthMusicPlayer::songEnded, Qt::QueuedConnection);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AudioOutput.h"
+#include "MidiTiming.h"
 #include "MusicPlayer.h"
 
 typedef struct _fluid_hashtable_t fluid_settings_t;
@@ -30,6 +31,7 @@ public:
     void pause() override;
     void stop() override;
     void rewind() override;
+    void seek(std::int64_t ms) override;
     MusicState state() const override;
     std::int64_t positionMs() const override;
     std::int64_t lengthMs() const override;
@@ -52,7 +54,10 @@ private:
     // Guarded by the output's lock.
     fluid_player_t* player_ = nullptr;
     std::vector<std::uint8_t> song_;
-    int division_ = 0;  // ticks per quarter note, from the file's header
+    yax::MidiTiming timing_;  // the song's tempo map: milliseconds to ticks and back
+    // A jump FluidSynth's player has not been given yet (it takes one only while it plays, with
+    // the song read); -1 for none. Guarded by the output's lock.
+    std::int64_t seekTicks_ = -1;
     MusicState state_ = MusicState::Empty;
     bool ending_ = false;      // the end was seen on the audio thread, not yet on the main one
     std::int64_t frames_ = 0;  // rendered while playing, since the song's start

@@ -108,6 +108,10 @@ void TMediaPlayer::rewind() {
     if (auto* p = player()) p->stop();
 }
 
+void TMediaPlayer::seek(std::int64_t ms) {
+    if (auto* p = player()) p->seek(ms);
+}
+
 MusicState TMediaPlayer::mode() const {
     auto* p = player();
     return p ? p->state() : MusicState::Empty;
@@ -116,6 +120,11 @@ MusicState TMediaPlayer::mode() const {
 std::int64_t TMediaPlayer::positionMs() const {
     auto* p = player();
     return p ? p->positionMs() : 0;
+}
+
+std::int64_t TMediaPlayer::lengthMs() const {
+    auto* p = player();
+    return p ? p->lengthMs() : -1;
 }
 
 void TMediaPlayer::buttonClicked(Button which) {

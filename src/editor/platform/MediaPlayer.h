@@ -36,10 +36,14 @@ public:
     void previous();
     // Moves the position to 0; playing ends there.
     void rewind();
+    // Moves the position to `ms`; a playing song goes on from there.
+    void seek(std::int64_t ms);
 
     // Empty while nothing is open.
     yaxui::MusicState mode() const;
     std::int64_t positionMs() const;
+    // The open song's length in milliseconds; -1 when nothing is open or it is not known.
+    std::int64_t lengthMs() const;
 
     void setEnabledButtons(Buttons buttons);
     Buttons enabledButtons() const { return enabled_; }

@@ -32,10 +32,13 @@ public:
     virtual void stop() = 0;
     // Moves the position to 0; a playing song plays on from its start.
     virtual void rewind() = 0;
+    // Moves the position to `ms` (within the song): a playing song plays on from there, a paused
+    // or stopped one starts there when play() comes.
+    virtual void seek(std::int64_t ms) = 0;
     virtual MusicState state() const = 0;
     // Milliseconds heard since the song's start.
     virtual std::int64_t positionMs() const = 0;
-    // The song's length in milliseconds, or -1 while it is not known (before it first plays).
+    // The song's length in milliseconds, or -1 when it is not known.
     virtual std::int64_t lengthMs() const = 0;
     // The soundfont in use ("" for none).
     virtual QString soundFont() const = 0;
@@ -57,6 +60,7 @@ public:
     void pause() override {}
     void stop() override {}
     void rewind() override {}
+    void seek(std::int64_t) override {}
     MusicState state() const override { return state_; }
     std::int64_t positionMs() const override { return 0; }
     std::int64_t lengthMs() const override { return -1; }

@@ -40,6 +40,11 @@ void ScriptedMusicPlayer::rewind() {
     position = 0;
 }
 
+void ScriptedMusicPlayer::seek(std::int64_t ms) {
+    calls << QString("seek %1").arg(ms);
+    if (state_ != MusicState::Empty) position = ms;
+}
+
 void ScriptedMusicPlayer::endSong() {
     position = 0;
     state_ = MusicState::Stopped;

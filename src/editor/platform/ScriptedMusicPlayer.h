@@ -1,6 +1,6 @@
 // The music player of the tests: records every song loaded and every call ("load", "play",
-// "pause", "stop", "rewind", "close"), keeps the state a real player would, and lets the test
-// move the position and end the song. Installs itself for its lifetime.
+// "pause", "stop", "rewind", "close", "seek N" for N ms), keeps the state a real player would,
+// and lets the test move the position and end the song. Installs itself for its lifetime.
 #pragma once
 
 #include <QStringList>
@@ -21,6 +21,7 @@ public:
     void pause() override;
     void stop() override;
     void rewind() override;
+    void seek(std::int64_t ms) override;
     MusicState state() const override { return state_; }
     std::int64_t positionMs() const override { return position; }
     std::int64_t lengthMs() const override { return length; }

@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QSpinBox>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -305,6 +307,106 @@ private slots:
         QVERIFY(dlg.shown.isEmpty());
     }
 
+    // The seek bar spans the song, follows the position while it plays, and jumps the player on
+    // keys, clicks and at the end of a drag (not during it).
+    void theSeekBarFollowsThePositionAndJumps() {
+        Fixture fx(true);
+        ScriptedDialogs dlg;
+        ScriptedMusicPlayer player;
+        player.length = 65000;
+        TMusicForm form(nullptr, *fx.doc, fx.ws);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QSlider* bar = form.seekBar;
+        QCOMPARE(bar->objectName(), QString("seekBar"));
+        QCOMPARE(bar->accessibleName(), QString("Position"));
+        QVERIFY(bar->isEnabled());
+        QCOMPARE(bar->maximum(), 65000);
+        QCOMPARE(bar->value(), 0);
+        // In a row of its own: it covers none of the other controls, and all stay inside the form.
+        for (QWidget* other : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other == bar || other->isWindow() || !other->isVisible()) continue;
+            QVERIFY2(!bar->geometry().intersects(other->geometry()), qPrintable(other->objectName()));
+            QVERIFY2(form.rect().contains(other->geometry()), qPrintable(other->objectName()));
+        }
+
+        form.mediaPlay->button(TMediaPlayer::btPlay)->click();
+        player.position = 30000;
+        QTRY_COMPARE_WITH_TIMEOUT(bar->value(), 30000, 1000);
+        QVERIFY(!player.calls.join(' ').contains("seek"));  // following is no jump
+
+        // Keys: a second, ten seconds, the end.
+        player.calls.clear();
+        bar->setFocus();
+        QTest::keyClick(bar, Qt::Key_Right);
+        QTest::keyClick(bar, Qt::Key_PageUp);
+        QTest::keyClick(bar, Qt::Key_Left);
+        QCOMPARE(player.calls, QStringList({"seek 31000", "seek 41000", "seek 40000"}));
+        QCOMPARE(form.mediaPlayPos->text(), QString("0:40"));
+        QCOMPARE(player.state(), MusicState::Playing);
+        QCOMPARE(form.mediaPlay->enabledButtons(), kPlaying);
+
+        // A drag by the mouse: the label shows where it would land, the player jumps on release.
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Horizontal;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = option.sliderValue = bar->value();
+        option.subControls = QStyle::SC_All;
+        const QRect handle =
+            bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar);
+        const QRect groove =
+            bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, bar);
+        player.calls.clear();
+        QTest::mousePress(bar, Qt::LeftButton, {}, handle.center());
+        QVERIFY(bar->isSliderDown());
+        QMouseEvent move(QEvent::MouseMove, QPointF(groove.left() + 2, handle.center().y()),
+                         bar->mapToGlobal(QPointF(groove.left() + 2, handle.center().y())), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        const int target = bar->sliderPosition();
+        QVERIFY2(target < 5000, qPrintable(QString::number(target)));
+        QCOMPARE(form.mediaPlayPos->text(), QString("0:00"));
+        player.position = 45000;  // it plays on meanwhile: neither label nor bar follow it
+        QTest::qWait(450);
+        QCOMPARE(form.mediaPlayPos->text(), QString("0:00"));
+        QVERIFY(player.calls.isEmpty());
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(groove.left() + 2, handle.center().y()));
+        QCOMPARE(player.calls, QStringList({QString("seek %1").arg(target)}));
+        QCOMPARE(player.position, target);
+
+        // Stopped or at the song's end: back to the start. A jump while stopped leaves Play alone
+        // enabled, and Play goes on from there.
+        form.mediaPlay->button(TMediaPlayer::btStop)->click();
+        QCOMPARE(bar->value(), 0);
+        QTest::keyClick(bar, Qt::Key_End);
+        QCOMPARE(player.position, 65000);
+        QCOMPARE(form.mediaPlayPos->text(), QString("1:05"));
+        QCOMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);
+        form.mediaPlay->button(TMediaPlayer::btPlay)->click();
+        QCOMPARE(player.position, 65000);
+        player.endSong();
+        QCOMPARE(bar->value(), 0);
+
+        // Another song: its own length; two lines or an empty category: nothing to seek in.
+        player.length = 3000;
+        clickRow(form, 1);
+        QCOMPARE(bar->maximum(), 3000);
+        QCOMPARE(bar->value(), 0);
+        clickRow(form, 0, Qt::ControlModifier);
+        QVERIFY(!bar->isEnabled());
+        showCategory(form, 1);
+        QVERIFY(!bar->isEnabled());
+        showCategory(form, 0);
+        QVERIFY(bar->isEnabled());
+        // A song whose length is not known cannot be sought in.
+        player.length = -1;
+        clickRow(form, 1);
+        QVERIFY(!bar->isEnabled());
+        QVERIFY(dlg.shown.isEmpty());
+    }
+
     // The real player: FluidSynth with the small soundfont, heard through SDL's disk driver.
     void theRealPlayerIsHeardAndItsPositionFollows() {
         const char* soundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
@@ -328,6 +430,10 @@ private slots:
             QTest::qWait(300);
             QCOMPARE(form.mediaPlay->positionMs(), paused);
             QCOMPARE(form.mediaPlay->enabledButtons(), kAll);
+            // The seek bar spans the song and moves the paused player.
+            QCOMPARE(form.seekBar->maximum(), 1000);
+            form.seekBar->setValue(700);
+            QVERIFY(qAbs(form.mediaPlay->positionMs() - 700) <= 5);
             form.mediaPlay->button(TMediaPlayer::btPlay)->click();
             // The end of the song: back at 0:00 with Play alone.
             QTRY_COMPARE_WITH_TIMEOUT(form.mediaPlay->enabledButtons(), kPlayOnly, 8000);
@@ -686,12 +792,14 @@ private slots:
         Fixture fx(true);
         ScriptedDialogs dlg;
         ScriptedMusicPlayer player;
+        player.length = 185000;
         TMusicForm form(nullptr, *fx.doc, fx.ws);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.mediaPlay->button(TMediaPlayer::btPlay)->click();
         player.position = 65400;
         QTRY_COMPARE(form.mediaPlayPos->text(), QString("1:05"));
+        QTRY_COMPARE(form.seekBar->value(), 65400);
         QVERIFY(saveScreenshot(form, "music-manager"));
         // The column heads stand over their columns.
         const QList<int> pieces = form.musicList->pieceOffsets(form.musicList->lineText(0));

@@ -11,9 +11,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <climits>
 
 #include "DescSave.h"
 #include "HogDoc.h"
@@ -42,6 +45,10 @@ constexpr int kAdjustStartPercent = 200;
 const char* const kSongText = "YAX 1.0";  // carried by every MIDI file made of a song
 
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
+// 0 shows 0:00, 65,400 ms 1:05, 600,000 ms 10:00.
+QString positionText(std::int64_t ms) {
+    return QString("%1:%2").arg(ms / 60000).arg((ms / 1000) % 60, 2, 10, QChar('0'));
+}
 std::string str(const QString& text) { return text.toStdString(); }
 
 FileDialogSpec fileDialog(const char* name, const char* title, const char* filter, const char* suffix) {
@@ -148,7 +155,7 @@ void TMusicForm::buildControls() {
     bold.setBold(true);
     setFont(bold);
     const Scale at(bold);
-    setFixedSize(at.h(553), at.v(331));
+    setFixedSize(at.h(553), at.v(351));
 
     grpShow = new QGroupBox("Show:", this);
     grpShow->setObjectName("grpShow");
@@ -177,6 +184,30 @@ void TMusicForm::buildControls() {
     mediaPlay->setGeometry(at(8, 112, 113, 25));
     connect(mediaPlay, &TMediaPlayer::clicked, this, [this](TMediaPlayer::Button b) { mediaPlayClick(b); });
     connect(mediaPlay, &TMediaPlayer::notify, this, [this] { mediaPlayNotify(); });
+
+    // Under the list and the buttons, as wide as both: the longer the bar, the finer a drag.
+    seekBar = new QSlider(Qt::Horizontal, this);
+    seekBar->setObjectName("seekBar");
+    seekBar->setAccessibleName("Position");
+    seekBar->setAccessibleDescription(
+        "Where the song plays from; the arrow keys move it a second, "
+        "Page Up and Page Down ten seconds");
+    seekBar->setToolTip("Position: drag to jump");
+    seekBar->setGeometry(at(8, 312, 537, 18));
+    seekBar->setFocusPolicy(Qt::StrongFocus);
+    seekBar->setSingleStep(1000);
+    seekBar->setPageStep(10000);
+    seekBar->setRange(0, 0);
+    seekBar->setEnabled(false);
+    // A drag jumps when the bar is let go, showing meanwhile where it will land; keys and
+    // clicks beside the handle jump at once.
+    connect(seekBar, &QSlider::sliderMoved, this,
+            [this](int ms) { mediaPlayPos->setText(positionText(ms)); });
+    connect(seekBar, &QSlider::sliderReleased, this,
+            [this] { run([this] { seekBarChange(seekBar->value()); }); });
+    connect(seekBar, &QSlider::valueChanged, this, [this](int ms) {
+        if (!seekBar->isSliderDown()) run([this, ms] { seekBarChange(ms); });
+    });
 
     BtnSaveHMP = makeButton(this, "BtnSaveHMP", "&Save &HMP...", at(8, 144, 113, 25));
     BtnSaveMID = makeButton(this, "BtnSaveMID", "Save &MIDI...", at(8, 176, 113, 25));
@@ -220,7 +251,7 @@ void TMusicForm::buildControls() {
 
     soundFontLabel = new QLabel(this);
     soundFontLabel->setObjectName("soundFontLabel");
-    soundFontLabel->setGeometry(at(8, 312, 537, 16));
+    soundFontLabel->setGeometry(at(8, 332, 537, 16));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -253,7 +284,8 @@ void TMusicForm::buildControls() {
     setTabOrder(mediaPlay->button(TMediaPlayer::btPlay), mediaPlay->button(TMediaPlayer::btPause));
     setTabOrder(mediaPlay->button(TMediaPlayer::btPause), mediaPlay->button(TMediaPlayer::btStop));
     setTabOrder(mediaPlay->button(TMediaPlayer::btStop), mediaPlay->button(TMediaPlayer::btPrev));
-    setTabOrder(mediaPlay->button(TMediaPlayer::btPrev), BtnSaveHMP);
+    setTabOrder(mediaPlay->button(TMediaPlayer::btPrev), seekBar);
+    setTabOrder(seekBar, BtnSaveHMP);
     setTabOrder(BtnSaveHMP, BtnSaveMID);
     setTabOrder(BtnSaveMID, BtnReplace);
     setTabOrder(BtnReplace, BtnAdjustVolume);
@@ -347,10 +379,11 @@ void TMusicForm::grpShowClick() {
     Delete1->setEnabled(false);
     mediaPlay->close();
     mediaPlay->setEnabledButtons({});
+    followSong();
     showPosition();
-    for (QWidget* w : {static_cast<QWidget*>(mediaPlay), static_cast<QWidget*>(BtnSaveHMP),
-                       static_cast<QWidget*>(BtnReplace), static_cast<QWidget*>(BtnSaveMID),
-                       static_cast<QWidget*>(BtnAdjustVolume)})
+    for (QWidget* w : {static_cast<QWidget*>(mediaPlay), static_cast<QWidget*>(seekBar),
+                       static_cast<QWidget*>(BtnSaveHMP), static_cast<QWidget*>(BtnReplace),
+                       static_cast<QWidget*>(BtnSaveMID), static_cast<QWidget*>(BtnAdjustVolume)})
         w->setEnabled(false);
     setUpdatesEnabled(true);
 }
@@ -377,10 +410,12 @@ void TMusicForm::musicListClick() {
         const yax::THMPFile& hmp = yax::songOf(*song, hogPath_, holder);
         mediaPlay->open(yax::MIDIBytes(hmp, kSongText, song->Name), qstr(song->Name));
         mediaPlay->setEnabledButtons(TMediaPlayer::btPlay);
+        followSong();
         showPosition();  // the new song stands at its start, whatever the last one had reached
         LastIndex = line;
     }
     mediaPlay->setEnabled(SelCount == 1);
+    seekBar->setEnabled(SelCount == 1 && seekBar->maximum() > 0);
     BtnSaveHMP->setEnabled(SelCount > 0);
     BtnSaveMID->setEnabled(SelCount > 0);
     BtnReplace->setEnabled(SelCount == 1);
@@ -429,8 +464,23 @@ void TMusicForm::Timer1Timer() {
 }
 
 void TMusicForm::showPosition() {
+    if (seekBar->isSliderDown()) return;  // the label shows where the drag will land
     const std::int64_t p = mediaPlay->positionMs();
-    mediaPlayPos->setText(QString("%1:%2").arg(p / 60000).arg((p / 1000) % 60, 2, 10, QChar('0')));
+    mediaPlayPos->setText(positionText(p));
+    const QSignalBlocker quiet(seekBar);
+    seekBar->setValue(static_cast<int>(std::min<std::int64_t>(p, seekBar->maximum())));
+}
+
+void TMusicForm::followSong() {
+    const std::int64_t length = mediaPlay->lengthMs();
+    const QSignalBlocker quiet(seekBar);
+    seekBar->setRange(0, static_cast<int>(std::clamp<std::int64_t>(length, 0, INT_MAX)));
+}
+
+void TMusicForm::seekBarChange(int ms) {
+    if (!mediaPlay->isOpen()) return;
+    mediaPlay->seek(ms);
+    showPosition();
 }
 
 // ---- commands ----

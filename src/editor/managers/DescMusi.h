@@ -16,6 +16,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QSlider;
 class QTimer;
 class TListBoxTabs;
 
@@ -39,6 +40,7 @@ public:
     QLabel* mediaPlayText;
     QLabel* mediaPlayPos;
     TMediaPlayer* mediaPlay;
+    QSlider* seekBar;  // the position in the loaded song; dragging or keys jump there
     QPushButton* BtnSaveHMP;
     QPushButton* BtnSaveMID;
     QPushButton* BtnReplace;
@@ -77,6 +79,7 @@ private:
     void mediaPlayClick(TMediaPlayer::Button button);
     void mediaPlayNotify();
     void Timer1Timer();
+    void seekBarChange(int ms);
     void BtnSaveHMPClick() { saveSongs(false); }
     void BtnSaveMIDClick() { saveSongs(true); }
     void BtnReplaceClick();
@@ -88,6 +91,8 @@ private:
     void buildControls();
     void saveSongs(bool midi);
     void showPosition();
+    // The seek bar's range: the loaded song's length.
+    void followSong();
     int currentLine() const;
     yax::TMusic* currentSong() const;
     char shownCategory() const;

@@ -35,8 +35,9 @@ MidiTiming midiTiming(std::span<const std::uint8_t> file) {
         if (tagAt(file, static_cast<std::size_t>(at), "MTrk")) {
             // Running status does not carry from one track of a MIDI file to the next.
             std::uint8_t status = 0;
-            TrackWalker walker(file.subspan(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)),
-                               DeltaCoding::Midi, status);
+            TrackWalker walker(
+                file.subspan(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)),
+                DeltaCoding::Midi, status);
             TrackEvent event;
             std::uint64_t tick = 0;
             while (walker.next(event)) {
@@ -52,7 +53,8 @@ MidiTiming midiTiming(std::span<const std::uint8_t> file) {
     }
 
     // In tick order; of several at one tick the last read wins, as a player sending them in turn.
-    std::stable_sort(tempos.begin(), tempos.end(), [](const auto& a, const auto& b) { return a.tick < b.tick; });
+    std::stable_sort(tempos.begin(), tempos.end(),
+                     [](const auto& a, const auto& b) { return a.tick < b.tick; });
     timing.changes.push_back({0, static_cast<std::uint32_t>(kMidiDefaultTempo), 0});
     for (const auto& change : tempos) {
         MidiTiming::TempoChange& last = timing.changes.back();
@@ -60,7 +62,8 @@ MidiTiming midiTiming(std::span<const std::uint8_t> file) {
             last.tempo = change.tempo;
             continue;
         }
-        const double ms = last.ms + static_cast<double>(change.tick - last.tick) * last.tempo / 1000.0 / division;
+        const double ms =
+            last.ms + static_cast<double>(change.tick - last.tick) * last.tempo / 1000.0 / division;
         timing.changes.push_back({change.tick, change.tempo, ms});
     }
     return timing;

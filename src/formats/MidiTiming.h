@@ -18,8 +18,8 @@ struct MidiTiming {
         double ms = 0;            // time from the song's start to this tick
     };
 
-    std::uint16_t division = 0;   // ticks per quarter note; 0 when the file cannot be timed
-    std::uint64_t totalTicks = 0;  // the last event's tick, over all tracks
+    std::uint16_t division = 0;        // ticks per quarter note; 0 when the file cannot be timed
+    std::uint64_t totalTicks = 0;      // the last event's tick, over all tracks
     std::vector<TempoChange> changes;  // in tick order, the first at tick 0
 
     // False for bytes that are no MIDI file, and for a time-code division.

@@ -3,6 +3,7 @@
 // commands with the gauge, and closing with unsaved main files.
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -15,11 +16,12 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "EditorTestSupport.h"
 #include "DocumentWindow.h"
+#include "EditorTestSupport.h"
 #include "ElidedLabel.h"
 #include "Help.h"
 #include "IniFile.h"
+#include "MusicPlayer.h"
 #include "Settings.h"
 
 using namespace edtest;
@@ -721,6 +723,8 @@ private slots:
         QTest::newRow("item's own") << "Resources1" << "openMainPigFile2" << 102;
         QTest::newRow("item's own in File") << "File1" << "Exit1" << 100;
         QTest::newRow("the menu's") << "File1" << "newHogFile2" << 102;
+        QTest::newRow("options") << "Options1"
+                                 << "SoundFont2" << 100;
     }
     void f1OnAHighlightedMenuItemShowsItsHelp() {
         QFETCH(QString, menu);
@@ -743,6 +747,55 @@ private slots:
         QCOMPARE(yaxui::shownHelpContext(), context);
         QTRY_VERIFY(!popup->isVisible());
         yaxui::quitHelp();
+    }
+
+    // The soundfont is chosen in the Options menu, kept in yax.ini, and the next song uses it:
+    // the Music Manager names it at once.
+    void theSoundfontIsChosenRememberedAndUsedAtOnce() {
+        const QString small = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+        if (!QFileInfo::exists(small)) QSKIP("the timgm6mb-soundfont package is not installed");
+        Workspace ws;
+        ws.writeMainFiles();
+        ws.writeIni("[Misc]\nSoundFont=/no/such/folder/old.sf2\n[Descent Files]\nMainPIG=" +
+                    ws.dir.file("descent.pig") + "\n");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        const QList<QAction*> menus = form->menuBar()->actions();
+        QCOMPARE(menus.indexOf(form->Options1->menuAction()),
+                 menus.indexOf(form->Resources1->menuAction()) + 1);
+        QCOMPARE(menus.indexOf(form->Help1->menuAction()), menus.indexOf(form->Options1->menuAction()) + 1);
+        QCOMPARE(form->Options1->title(), QString("&Options"));
+        QCOMPARE(form->SoundFont2->text(), QString("&Soundfont..."));
+        QCOMPARE(form->SoundFont2->statusTip(), QString("Choose the soundfont songs are played with"));
+        yaxui::resetMusicPlayer();
+        QCOMPARE(yaxui::musicPlayer().soundFont(), QString());  // the named one is missing: silent
+
+        // Cancelled: nothing changes.
+        dlg.cancelNextDialog();
+        form->SoundFont2->trigger();
+        QCOMPARE(dlg.shown.size(), 1);
+        const yaxui::FileDialogSpec& asked = dlg.shown[0].file;
+        QCOMPARE(asked.title, QString("Choose soundfont"));
+        QCOMPARE(yaxui::nameFilters(asked.filter), QStringList({"SoundFont files (*.sf2 *.sf3)"}));
+        QCOMPARE(asked.directory, QString("/no/such/folder"));  // where the current one is
+        QCOMPARE(asked.fileName, QString("old.sf2"));
+        QCOMPARE(programSettings().SoundFont, QString("/no/such/folder/old.sf2"));
+
+        dlg.choose(small);
+        form->SoundFont2->trigger();
+        QCOMPARE(programSettings().SoundFont, small);
+        QCOMPARE(yaxui::musicPlayer().soundFont(), small);
+        QString shown;
+        whenModal([&](QDialog* d) {
+            shown = d->findChild<QLabel*>("soundFontLabel")->text();
+            d->accept();
+        });
+        form->Music2->trigger();
+        QCOMPARE(shown, QString("Soundfont: TimGM6mb.sf2"));
+        form.reset();
+        QCOMPARE(q(yax::IniFile::load(ws.dir.file("yax.ini")).readString("Misc", "SoundFont", "")), small);
+        programSettings().SoundFont.clear();
+        yaxui::resetMusicPlayer();
     }
 
     void everyMenuHasLettersOfItsOwnAndAltRHOpensTheMainHog() {

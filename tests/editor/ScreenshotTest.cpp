@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QTest>
 
@@ -49,6 +51,13 @@ private slots:
         form->StepProgress(40);
         save(*form, "main-window-saving");
         form->EndProgress();
+        // The Options menu open, its item highlighted: the hint stands in the status bar.
+        form->menuBar()->setActiveAction(form->Options1->menuAction());
+        QTRY_VERIFY(form->Options1->isVisible());
+        form->Options1->setActiveAction(form->SoundFont2);
+        save(*form, "main-window-options");
+        save(*form->Options1, "options-menu");
+        form->Options1->close();
     }
 
     void mainWindowWithNothingLoaded() {

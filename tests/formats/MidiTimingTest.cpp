@@ -14,8 +14,14 @@ namespace {
 // its note at tick 360: 1 s for the first 120 ticks, 1 s for the next 240.
 Bytes twoTempos() {
     const Bytes tempoTrack = cat({midiDelta(0), tempoEvent(1000000), midiDelta(0), endOfTrack()});
-    const Bytes notes = cat({midiDelta(0), {0x90, 60, 100}, midiDelta(120), tempoEvent(500000),
-                             midiDelta(240), {0x80, 60, 64}, midiDelta(0), endOfTrack()});
+    const Bytes notes = cat({midiDelta(0),
+                             {0x90, 60, 100},
+                             midiDelta(120),
+                             tempoEvent(500000),
+                             midiDelta(240),
+                             {0x80, 60, 64},
+                             midiDelta(0),
+                             endOfTrack()});
     return midiFile({tempoTrack, notes}, 120);
 }
 
@@ -69,7 +75,8 @@ TEST(MidiTiming, AgreesWithMido) {
     yaxtest::TempDir dir;
     const std::string path = dir.file("tempos.mid");
     yaxtest::writeFile(path, twoTempos());
-    const auto result = python("import sys, mido\nprint(round(mido.MidiFile(sys.argv[1]).length * 1000))", {path});
+    const auto result =
+        python("import sys, mido\nprint(round(mido.MidiFile(sys.argv[1]).length * 1000))", {path});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(std::stoll(result.out), midiTiming(twoTempos()).lengthMs());
 }

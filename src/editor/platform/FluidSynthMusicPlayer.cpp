@@ -205,8 +205,8 @@ void FluidSynthMusicPlayer::mixInto(std::int16_t* out, int frames) {
             // FluidSynth's player reads the song on its first turn after play(), and jumps
             // only within a song it has read.
             const int total = fluid_player_get_total_ticks(player_);
-            if (total > 0 &&
-                fluid_player_seek(player_, static_cast<int>(std::min<std::int64_t>(seekTicks_, total))) == FLUID_OK)
+            if (total > 0 && fluid_player_seek(player_, static_cast<int>(std::min<std::int64_t>(
+                                                            seekTicks_, total))) == FLUID_OK)
                 seekTicks_ = -1;
             muted = true;
             count = std::min(count, kSeekFrames);

@@ -17,27 +17,27 @@
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
-#include <QTimer>
 #include <QToolButton>
-#include <QWindow>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "About.h"
-#include "DescHogF.h"
-#include "DescOthe.h"
 #include "DataFiles.h"
+#include "DescHogF.h"
 #include "DescMusi.h"
+#include "DescOthe.h"
 #include "DescPigF.h"
 #include "DescSoun.h"
 #include "DescSpla.h"
 #include "DescText.h"
+#include "Dialogs.h"
 #include "DocumentWindow.h"
 #include "ElidedLabel.h"
-#include "Dialogs.h"
 #include "FileError.h"
 #include "Help.h"
 #include "HourGlass.h"
 #include "IniFile.h"
+#include "MusicPlayer.h"
 #include "Paths.h"
 #include "PigPatcher.h"
 #include "Resources.h"
@@ -204,6 +204,13 @@ void TMainForm::buildMenus() {
          "Open a main PIG resource file", &TMainForm::openMainPigFile2Click, 102);
     item(Resources1, saveMainPigFileAs2, "saveMainPigFileAs2", "Save Main PIG File &As...",
          "Save current main PIG resource file", &TMainForm::SaveMainPigFileAs2Click, 102);
+
+    // The songs' sound depends on the soundfont, so the user may choose another.
+    Options1 = menuBar()->addMenu("&Options");
+    Options1->setObjectName("Options1");
+    Options1->setProperty("helpContext", 100);
+    item(Options1, SoundFont2, "SoundFont2", "&Soundfont...", "Choose the soundfont songs are played with",
+         &TMainForm::SoundFont1Click, 100);
 
     Help1 = menuBar()->addMenu("&Help");
     Help1->setObjectName("Help1");
@@ -920,6 +927,23 @@ void TMainForm::Sounds1Click() {
         form = std::make_unique<TSoundForm>(this, *workspace_->mainPig(), *workspace_);
     }
     form->exec();
+}
+
+// ---- options ----
+
+// The General MIDI soundfont for songs: kept for yax.ini, and the next song is played with it.
+void TMainForm::SoundFont1Click() {
+    FileDialogSpec spec =
+        fileDialog("openSoundFontDlg", "Choose soundfont", "SoundFont files (*.sf2 *.sf3)|*.sf2;*.sf3", 100);
+    const QString current = yaxui::chooseSoundFont(programSettings().SoundFont);
+    if (!current.isEmpty()) {
+        spec.directory = QFileInfo(current).absolutePath();
+        spec.fileName = QFileInfo(current).fileName();
+    }
+    const QString path = dialogs().openFile(spec);
+    if (path.isEmpty()) return;
+    programSettings().SoundFont = path;
+    yaxui::resetMusicPlayer();
 }
 
 // ---- help and About ----

@@ -45,6 +45,7 @@ public:
     // Menus and their items.
     QMenu* File1;
     QMenu* Resources1;
+    QMenu* Options1;
     QMenu* Help1;
     QAction* newHogFile2;
     QAction* openHogFile2;
@@ -64,6 +65,7 @@ public:
     QAction* saveMainHogFileAs2;
     QAction* openMainPigFile2;
     QAction* saveMainPigFileAs2;
+    QAction* SoundFont2;
     QAction* Contents1;
     QAction* About1;
 
@@ -139,6 +141,7 @@ public:
     void saveMainHogFileAs2Click();
     void openMainPigFile2Click();
     void SaveMainPigFileAs2Click();
+    void SoundFont1Click();
     void Contents1Click();
     void About2Click();
     void recentFileClick(int place);

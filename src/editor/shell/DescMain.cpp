@@ -17,22 +17,23 @@
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <QWindow>
+#include <QVBoxLayout>
 
 #include "About.h"
-#include "DataFiles.h"
 #include "DescHogF.h"
-#include "DescMusi.h"
 #include "DescOthe.h"
+#include "DataFiles.h"
+#include "DescMusi.h"
 #include "DescPigF.h"
 #include "DescSoun.h"
 #include "DescSpla.h"
 #include "DescText.h"
-#include "Dialogs.h"
 #include "DocumentWindow.h"
 #include "ElidedLabel.h"
+#include "Dialogs.h"
 #include "FileError.h"
 #include "Help.h"
 #include "HourGlass.h"

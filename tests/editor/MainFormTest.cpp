@@ -16,8 +16,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "DocumentWindow.h"
 #include "EditorTestSupport.h"
+#include "DocumentWindow.h"
 #include "ElidedLabel.h"
 #include "Help.h"
 #include "IniFile.h"
@@ -723,8 +723,7 @@ private slots:
         QTest::newRow("item's own") << "Resources1" << "openMainPigFile2" << 102;
         QTest::newRow("item's own in File") << "File1" << "Exit1" << 100;
         QTest::newRow("the menu's") << "File1" << "newHogFile2" << 102;
-        QTest::newRow("options") << "Options1"
-                                 << "SoundFont2" << 100;
+        QTest::newRow("options") << "Options1" << "SoundFont2" << 100;
     }
     void f1OnAHighlightedMenuItemShowsItsHelp() {
         QFETCH(QString, menu);

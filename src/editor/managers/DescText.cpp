@@ -764,7 +764,7 @@ void TTextureForm::Copy1Click() {
 void TTextureForm::Paste1Click() {
     if (!Paste1->isEnabled()) return;
     const yax::TResourceClipboard& clipboard = workspace_.clipboard();
-    if (clipboard.ClipboardKind == 'I') yax::pasteIntoPatch(clipboard, doc_.contents());
+    if (clipboard.ClipboardKind == 'I') yax::pasteIntoImageManager(clipboard, doc_.contents());
     doc_.markChanged();
     GrpShowClick();
 }

@@ -13,6 +13,7 @@
 
 #include "BinaryFile.h"
 #include "Bitmap.h"
+#include "DescHogF.h"
 #include "DescPigF.h"
 #include "DescSoun.h"
 #include "DescText.h"
@@ -397,6 +398,18 @@ private slots:
             QVERIFY(copyLines(*images.TextureListT, {"img3", "img4"}, [&] { images.Copy1Click(); }));
         }
         QCOMPARE(ws.clipboard().ClipboardKind, 'I');
+        // Images are not offered to a HOG document, and its Paste takes none of them.
+        f.form->newHogFile2->trigger();
+        auto* hog = qobject_cast<THogForm*>(f.form->activeDocumentWindow());
+        QVERIFY(hog);
+        hog->PopupMenu1Popup();
+        QVERIFY(!hog->Paste1->isEnabled());
+        hog->Paste1Click();
+        QCOMPARE(hog->numHogRes->text().trimmed(), QString("0"));
+        QVERIFY(!hog->document().isModified());
+        f.form->ClientArea->closeActiveSubWindow();
+        QTRY_COMPARE(f.windows(), 0);
+
         f.form->newPigFile2->trigger();
         TPigForm* window = f.active();
         window->PopupMenu1Popup();

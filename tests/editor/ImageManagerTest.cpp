@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QToolButton>
 #include <functional>
 
@@ -103,6 +104,13 @@ void write24BitBmp(const std::string& path, int w, int h, const std::function<QR
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) picture.setPixel(x, y, colorAt(x, y));
     QVERIFY(picture.save(q(path), "BMP"));
+}
+
+void wheelUp(QWidget* widget) {
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
 }
 
 QRgb gameColor(const yax::GameColorTable& colors, int index) {
@@ -471,6 +479,8 @@ private slots:
                                               .arg(f.ws.gameColors()[index].blue));
         form.ZoomOut1->trigger();
         QCOMPARE(view.zoom(), 2);
+        wheelUp(&view);
+        QCOMPARE(view.zoom(), 4);
 
         // On a large screen the box is drawn at twice the size, each pixel 2 x 2.
         view.setZoom(1);
@@ -533,6 +543,9 @@ private slots:
         // Squeezed into a 64 x 64 frame centred at (128, 68).
         QCOMPARE(dialog.TargetRect(), QRect(128, 68, 64, 64));
         QCOMPARE(dialog.importBmp->pictureRect(), QRect(128, 68, 64, 64));
+        // The dialog's preview has no scroll area: the wheel leaves it at 320 x 200.
+        wheelUp(dialog.importBmp);
+        QCOMPARE(dialog.importBmp->zoom(), 1);
 
         struct Typed {
             TSpinEdit* spin;
@@ -587,6 +600,53 @@ private slots:
         form.BtnReplace->click();
         QCOMPARE(f.dlg.shown.last().text, f.files.path("not.bmp") + " is not a BMP bitmap file");
         QVERIFY(!f.doc->isModified());
+    }
+
+    // Truncated and hostile pictures picked for Replace: a message naming the file (or the
+    // reader's own "Problem"), the image untouched, and the dialog never left open.
+    void badPicturesForReplaceChangeNothing() {
+        Fixture f({image("door1", 0, 8, 8, 1)}, false);
+        const std::string good = f.files.dir.file("good.bmp");
+        write24BitBmp(good, 8, 8, [](int, int) { return qRgb(0, 0, 255); });
+        std::vector<std::uint8_t> bmp = yaxtest::readFile(good);
+        const std::string png = f.files.dir.file("good.png");
+        QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(q(png), "PNG"));
+        const std::vector<std::uint8_t> pngBytes = yaxtest::readFile(png);
+        auto put32 = [](std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+            for (int i = 0; i < 4; ++i) b[at + i] = std::uint8_t(v >> (8 * i));
+        };
+        struct Case {
+            const char* name;
+            std::vector<std::uint8_t> bytes;
+        };
+        std::vector<std::uint8_t> truncated(bmp.begin(), bmp.begin() + 80);
+        put32(truncated, 2, 0);  // a size field of 0 passes the check; the rows are missing
+        std::vector<std::uint8_t> huge = truncated;
+        put32(huge, 18, 30000);
+        put32(huge, 22, 30000);
+        std::vector<std::uint8_t> negativeWidth = truncated;
+        put32(negativeWidth, 18, 0xFFFFFFF0u);
+        std::vector<std::uint8_t> shortPng(pngBytes.begin(), pngBytes.begin() + pngBytes.size() / 2);
+        std::vector<std::uint8_t> badCrc = pngBytes;
+        badCrc[40] ^= 0x55;
+        for (const Case& c : {Case{"truncated.bmp", truncated}, Case{"huge.bmp", huge},
+                              Case{"negative.bmp", negativeWidth}, Case{"short.png", shortPng},
+                              Case{"crc.png", badCrc}}) {
+            const std::string path = f.files.dir.file(c.name);
+            yaxtest::writeFile(path, c.bytes);
+            TTextureForm form(nullptr, *f.doc, f.ws);
+            form.setCategory(4);
+            f.dlg.shown.clear();
+            f.dlg.choose(q(path));
+            whenModal([](QDialog* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
+            form.BtnReplace->click();
+            QCoreApplication::processEvents();  // no stale hook for the next case
+            QVERIFY2(f.dlg.shown.size() >= 2, c.name);
+            const yaxui::ShownDialog& told = f.dlg.shown.last();
+            QVERIFY2(told.text.contains(c.name) || told.caption == "Problem", qPrintable(told.text));
+            QVERIFY2(!f.doc->isModified() && !f.find("door1000")->DataHandle, c.name);
+            QCOMPARE(form.TextureListT->lineText(0), QString("Door\t8 x 8\tdoor1\t\t\t\t"));
+        }
     }
 
     void theMainWindowOpensTheManagerOnTheMainPig() {

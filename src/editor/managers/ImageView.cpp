@@ -43,8 +43,13 @@ void ImageView::setBaseScale(int scale) {
     updateSize();
 }
 
+void ImageView::setZoomable(bool zoomable) {
+    zoomable_ = zoomable;
+    if (!zoomable_) setZoom(1);
+}
+
 void ImageView::setZoom(int zoom) {
-    zoom = std::clamp(zoom, 1, kMaxZoom);
+    zoom = std::clamp(zoom, 1, zoomable_ ? kMaxZoom : 1);
     if (zoom == zoom_) return;
     zoom_ = zoom;
     updateSize();
@@ -152,7 +157,7 @@ void ImageView::leaveEvent(QEvent*) { emit hoverLeft(); }
 
 void ImageView::wheelEvent(QWheelEvent* event) {
     const int steps = event->angleDelta().y();
-    if (steps == 0) return event->ignore();
+    if (steps == 0 || !zoomable_) return event->ignore();
     steps > 0 ? zoomIn() : zoomOut();
     event->accept();
 }

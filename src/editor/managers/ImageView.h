@@ -40,6 +40,8 @@ public:
     void setZoom(int zoom);
     int zoom() const { return zoom_; }
     void zoomIn() { setZoom(zoom_ * 2); }
+    // A box without a scroll area around it stays at zoom 1 (the wheel does nothing there).
+    void setZoomable(bool zoomable);
     void zoomOut() { setZoom(zoom_ / 2); }
 
     // The picture drawn centred in the box (a null image shows the background alone).
@@ -80,6 +82,7 @@ private:
     int baseScale_ = 1;
     int zoom_ = 1;
     bool framed_ = false;
+    bool zoomable_ = true;
 };
 
 }  // namespace yaxui

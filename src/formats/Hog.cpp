@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "AtomicFile.h"
 #include "BinaryFile.h"
@@ -57,10 +59,26 @@ struct WrittenEntry {
     bool songWritten = false;
 };
 
-void adoptWrittenEntries(HogEntryList& entries, MusicList& songs, const std::vector<WrittenEntry>& written) {
+// The first song record of each name, as FindSong finds it, without a scan per entry.
+class SongIndex {
+public:
+    explicit SongIndex(const MusicList& songs) {
+        for (const auto& song : songs) first_.emplace(song->Name, song.get());
+    }
+    TMusic* find(const THogDirEntry& entry) const {
+        if (!entry.isSong()) return nullptr;
+        auto found = first_.find(entry.Name);
+        return found == first_.end() ? nullptr : found->second;
+    }
+
+private:
+    std::unordered_map<std::string, TMusic*> first_;
+};
+
+void adoptWrittenEntries(HogEntryList& entries, const SongIndex& songs, const std::vector<WrittenEntry>& written) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         THogDirEntry& entry = *entries[i];
-        TMusic* song = entry.isSong() ? FindSong(songs, entry.Name) : nullptr;
+        TMusic* song = songs.find(entry);
         entry.DataPos = written[i].dataPos;
         entry.Size = written[i].size;
         entry.SourcePath.clear();
@@ -88,19 +106,18 @@ void WriteHogFile(const std::string& target, HogEntryList& entries, MusicList& s
     std::vector<WrittenEntry> written(entries.size());
     // A song in memory is written for the first entry of its name only; a later entry of the
     // same name keeps its own stored bytes, as it would once the song had been released.
-    std::vector<const TMusic*> songsWritten;
+    std::unordered_set<const TMusic*> songsWritten;
+    const SongIndex songIndex(songs);
     {
         AtomicFile atomic(target);
         BinaryFile& out = atomic.file();
         out.write("DHF", 3);
         for (std::size_t i = 0; i < entries.size(); ++i) {
             THogDirEntry& entry = *entries[i];
-            TMusic* song = entry.isSong() ? FindSong(songs, entry.Name) : nullptr;
+            TMusic* song = songIndex.find(entry);
             WrittenEntry& w = written[i];
             out.write(entry.DiskName.data(), kHogNameSize);
-            if (song && song->Song &&
-                std::find(songsWritten.begin(), songsWritten.end(), song) == songsWritten.end()) {
-                songsWritten.push_back(song);
+            if (song && song->Song && songsWritten.insert(song).second) {
                 const std::int32_t length = song->Song->TotalLength + static_cast<std::int32_t>(kHmpTrailerSize);
                 std::uint8_t lengthBytes[4];
                 putInt32(lengthBytes, length);
@@ -132,7 +149,7 @@ void WriteHogFile(const std::string& target, HogEntryList& entries, MusicList& s
         }
         source.close();
         // The new file is in place: only now do the records point into it.
-        atomic.commit({}, [&] { adoptWrittenEntries(entries, songs, written); });
+        atomic.commit({}, [&] { adoptWrittenEntries(entries, songIndex, written); });
     }
 }
 

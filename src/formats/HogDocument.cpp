@@ -1,6 +1,7 @@
 #include "HogDocument.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "AtomicFile.h"
 #include "BinaryFile.h"
@@ -14,12 +15,29 @@ std::string hogEntryNameForFile(const std::string& path) { return lowerCase(file
 
 void saveHogEntryToFile(const THogDirEntry& entry, const MusicList& songs, const std::string& hogPath,
                         const std::string& target) {
-    refuseToReplaceSource(target, hogPath);
+    HogEntrySaver(hogPath, songs).save(entry, target);
+}
+
+bool HogEntrySaver::openHog() {
+    if (!tried_ && !hogPath_.empty()) {
+        tried_ = true;
+        try {
+            hog_ = BinaryFile::openRead(hogPath_);
+            hogStamp_ = hog_.stamp();
+        } catch (const FileError&) {
+            // Reported only when an entry needs data from it.
+        }
+    }
+    return hog_.isOpen();
+}
+
+void HogEntrySaver::save(const THogDirEntry& entry, const std::string& target) {
+    if (openHog()) refuseToReplaceSource(target, hogStamp_);
     if (entry.isReplaced() && entry.SourcePath != THogDirEntry::kSongInMemory)
         refuseToReplaceSource(target, entry.SourcePath);
     AtomicFile atomic(target);
     BinaryFile& out = atomic.file();
-    const TMusic* song = entry.isSong() ? FindSong(songs, entry.Name) : nullptr;
+    const TMusic* song = entry.isSong() ? FindSong(songs_, entry.Name) : nullptr;
     if (song && song->Song) {
         // A song held in memory has no file to copy from: it is written as a HOG save writes it.
         song->Song->writeTo(out);
@@ -29,15 +47,37 @@ void saveHogEntryToFile(const THogDirEntry& entry, const MusicList& songs, const
     } else {
         if (entry.SourcePath == THogDirEntry::kSongInMemory)
             throw FileError(target, "save", "entry \"" + entry.Name + "\" has no song in memory");
-        BinaryFile source = BinaryFile::openRead(hogPath);
-        source.seek(entry.DataPos);
-        copyBytes(source, out, entry.Size);
+        if (!openHog()) hog_ = BinaryFile::openRead(hogPath_);  // throws the reason it cannot be read
+        hog_.seek(entry.DataPos);
+        copyBytes(hog_, out, entry.Size);
     }
     atomic.commit();
 }
 
-HogAddResult addOrReplaceHogEntry(HogEntryList& entries, MusicList& songs, const std::string& path,
-                                  std::vector<std::string>* levels) {
+namespace {
+
+// The first entry and the first song record of each name, for adding many files in one go.
+struct HogNameIndex {
+    std::unordered_map<std::string, THogDirEntry*> entries;
+    std::unordered_map<std::string, TMusic*> songs;
+
+    HogNameIndex(const HogEntryList& entryList, const MusicList& songList) {
+        for (const auto& e : entryList) entries.emplace(e->Name, e.get());
+        for (const auto& m : songList) songs.emplace(m->Name, m.get());
+    }
+};
+
+THogDirEntry* findEntry(const HogEntryList& entries, const std::string& name, HogNameIndex* index) {
+    if (index) {
+        auto found = index->entries.find(name);
+        return found == index->entries.end() ? nullptr : found->second;
+    }
+    auto found = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e->Name == name; });
+    return found == entries.end() ? nullptr : found->get();
+}
+
+HogAddResult addOrReplace(HogEntryList& entries, MusicList& songs, const std::string& path,
+                          std::vector<std::string>* levels, HogNameIndex* index) {
     const std::int64_t size = fileSize(path);
     if (size > INT32_MAX) throw FileError(path, "add", "the file is too large for a HOG entry");
     const std::string name = hogEntryNameForFile(path);
@@ -51,9 +91,8 @@ HogAddResult addOrReplaceHogEntry(HogEntryList& entries, MusicList& songs, const
     if (isSongName(name)) song = THMPFile::CreateFromFile(path, 0);
 
     HogAddResult result;
-    auto found = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e->Name == name; });
-    if (found != entries.end()) {
-        result.entry = found->get();
+    if (THogDirEntry* found = findEntry(entries, name, index)) {
+        result.entry = found;
         result.entry->Size = static_cast<std::int32_t>(size);
         result.entry->DataPos = 0;
         result.entry->SourcePath = path;
@@ -62,15 +101,23 @@ HogAddResult addOrReplaceHogEntry(HogEntryList& entries, MusicList& songs, const
         result.entry = entries.back().get();
         result.entry->SourcePath = path;
         result.added = true;
+        if (index) index->entries.emplace(name, result.entry);
         if (levels && result.entry->type() == "RDL") levels->push_back(name);
     }
     if (song) {
-        TMusic* record = FindSong(songs, name);
+        TMusic* record = nullptr;
+        if (index) {
+            auto found = index->songs.find(name);
+            record = found == index->songs.end() ? nullptr : found->second;
+        } else {
+            record = FindSong(songs, name);
+        }
         if (!record) {
             songs.push_back(std::make_unique<TMusic>());
             record = songs.back().get();
             record->DiskName = name;
             record->Name = name;
+            if (index) index->songs.emplace(name, record);
         }
         record->Size = song->TotalLength;
         record->Seconds = song->seconds();
@@ -78,6 +125,13 @@ HogAddResult addOrReplaceHogEntry(HogEntryList& entries, MusicList& songs, const
         record->Song = std::move(song);
     }
     return result;
+}
+
+}  // namespace
+
+HogAddResult addOrReplaceHogEntry(HogEntryList& entries, MusicList& songs, const std::string& path,
+                                  std::vector<std::string>* levels) {
+    return addOrReplace(entries, songs, path, levels, nullptr);
 }
 
 void deleteHogEntry(HogEntryList& entries, MusicList& songs, std::size_t index,
@@ -114,6 +168,14 @@ HogAddResult addToHogDocument(HogDocument& doc, const std::string& path) {
     HogAddResult result = addOrReplaceHogEntry(doc.Entries, doc.Songs, path, &doc.Mission.Levels);
     doc.HogModified = true;
     return result;
+}
+
+void addFilesToHogDocument(HogDocument& doc, const std::vector<std::string>& paths) {
+    HogNameIndex index(doc.Entries, doc.Songs);
+    for (const std::string& path : paths) {
+        addOrReplace(doc.Entries, doc.Songs, path, &doc.Mission.Levels, &index);
+        doc.HogModified = true;
+    }
 }
 
 void deleteFromHogDocument(HogDocument& doc, std::size_t index) {

@@ -25,6 +25,22 @@ std::string hogEntryNameForFile(const std::string& path);
 void saveHogEntryToFile(const THogDirEntry& entry, const MusicList& songs, const std::string& hogPath,
                         const std::string& target);
 
+// saveHogEntryToFile for many entries of one HOG file (an extraction, a multiple Save): the
+// HOG file is opened once, when the first entry needs it, and kept open.
+class HogEntrySaver {
+public:
+    HogEntrySaver(std::string hogPath, const MusicList& songs) : hogPath_(std::move(hogPath)), songs_(songs) {}
+    void save(const THogDirEntry& entry, const std::string& target);
+
+private:
+    bool openHog();
+    std::string hogPath_;
+    const MusicList& songs_;
+    BinaryFile hog_;
+    Stamp hogStamp_;
+    bool tried_ = false;
+};
+
 struct HogAddResult {
     THogDirEntry* entry = nullptr;
     bool added = false;  // false: an entry of that name was replaced in place
@@ -59,6 +75,8 @@ struct HogDocument {
 HogDocument openHogDocument(const std::string& path);
 // The HOG Manager's Add/Replace and Delete on a document; both mark it modified.
 HogAddResult addToHogDocument(HogDocument& doc, const std::string& path);
+// Add/Replace of each file in turn, as addToHogDocument would, in time linear in their number.
+void addFilesToHogDocument(HogDocument& doc, const std::vector<std::string>& paths);
 void deleteFromHogDocument(HogDocument& doc, std::size_t index);
 // Save: writes the HOG file (from the document's current file unless untitled), then the
 // mission file beside it; afterwards the document is named `target` and unmodified. On a

@@ -15,6 +15,11 @@ namespace yax {
 
 std::string patchBackupPath(const std::string& mainPath) { return changeExtension(mainPath, ".PI~"); }
 
+bool enoughSpaceToPatch(const std::string& mainPath) {
+    const std::string folder = directoryPart(mainPath);
+    return enoughSpaceToPatch(freeDiskSpace(folder.empty() ? "." : folder), fileSize(mainPath));
+}
+
 PigPatcher::PigPatcher(std::string mainPath, std::string patchPath)
     : mainPath_(std::move(mainPath)), patchPath_(std::move(patchPath)) {}
 

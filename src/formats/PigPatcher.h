@@ -24,6 +24,8 @@ constexpr std::int64_t kPatchSpareSpace = 2000000;
 inline bool enoughSpaceToPatch(std::int64_t freeSpace, std::int64_t mainSize) {
     return freeSpace >= mainSize + kPatchSpareSpace;
 }
+// The same, asked of the disk that holds the main file.
+bool enoughSpaceToPatch(const std::string& mainPath);
 
 class PigPatcher {
 public:

@@ -1,6 +1,8 @@
 #include "ResourceClipboard.h"
 
 #include <algorithm>
+#include <deque>
+#include <unordered_map>
 
 #include "ResourceNames.h"
 
@@ -40,26 +42,54 @@ void TResourceClipboard::copySongs(const std::string& hogPath, const std::vector
 
 namespace {
 
+// Pastes a batch: for each copy in order, the first record of its key is removed and the copy
+// appended. The records of each key are kept in list order in an index, and removed ones are
+// dropped in one pass at the end, so a paste of n records into a list of m takes n + m steps.
 template <class T, class Key>
-void replaceOrAppend(RecordList<T>& list, std::unique_ptr<T> copy, Key key) {
-    auto found = std::find_if(list.begin(), list.end(), [&](const auto& r) { return key(*r) == key(*copy); });
-    if (found != list.end()) list.erase(found);
-    list.push_back(std::move(copy));
+class BatchReplace {
+public:
+    BatchReplace(RecordList<T>& list, Key key) : list_(list), key_(key) {
+        for (std::size_t i = 0; i < list_.size(); ++i) positions_[key_(*list_[i])].push_back(i);
+    }
+    ~BatchReplace() {
+        std::erase_if(list_, [](const auto& r) { return !r; });
+    }
+    void replaceOrAppend(std::unique_ptr<T> copy) {
+        const std::string key = key_(*copy);
+        replaceOrAppend(std::move(copy), key);
+    }
+    void replaceOrAppend(std::unique_ptr<T> copy, const std::string& key) {
+        auto& same = positions_[key];
+        if (!same.empty()) {
+            list_[same.front()].reset();
+            same.pop_front();
+        }
+        same.push_back(list_.size());
+        list_.push_back(std::move(copy));
+    }
+
+private:
+    RecordList<T>& list_;
+    Key key_;
+    std::unordered_map<std::string, std::deque<std::size_t>> positions_;
+};
+
+template <class T, class Key>
+BatchReplace<T, Key> batchReplace(RecordList<T>& list, Key key) {
+    return BatchReplace<T, Key>(list, key);
 }
 
 }  // namespace
 
 bool pasteIntoPatch(const TResourceClipboard& clipboard, PigContents& patch) {
     if (clipboard.ClipboardKind == 'I') {
-        for (const auto& image : clipboard.images)
-            replaceOrAppend(patch.images, std::make_unique<TTexture>(*image),
-                            [](const TTexture& t) { return t.key(); });
+        auto batch = batchReplace(patch.images, [](const TTexture& t) { return t.key(); });
+        for (const auto& image : clipboard.images) batch.replaceOrAppend(std::make_unique<TTexture>(*image));
         return true;
     }
     if (clipboard.ClipboardKind == 'S') {
-        for (const auto& sound : clipboard.sounds)
-            replaceOrAppend(patch.sounds, std::make_unique<TSound>(*sound),
-                            [](const TSound& s) { return s.Name; });
+        auto batch = batchReplace(patch.sounds, [](const TSound& s) { return s.Name; });
+        for (const auto& sound : clipboard.sounds) batch.replaceOrAppend(std::make_unique<TSound>(*sound));
         return true;
     }
     return false;
@@ -67,18 +97,14 @@ bool pasteIntoPatch(const TResourceClipboard& clipboard, PigContents& patch) {
 
 bool pasteIntoHog(const TResourceClipboard& clipboard, HogEntryList& entries, MusicList& songs) {
     if (clipboard.ClipboardKind != 'M') return false;
+    auto entryBatch = batchReplace(entries, [](const THogDirEntry& e) { return e.Name; });
+    auto songBatch = batchReplace(songs, [](const TMusic& m) { return m.Name; });
     for (const auto& song : clipboard.songs) {
         auto copy = std::make_unique<TMusic>(*song);
-        auto entry = std::find_if(entries.begin(), entries.end(),
-                                  [&](const auto& e) { return e->Name == copy->Name; });
-        if (entry != entries.end()) entries.erase(entry);
-        auto record =
-            std::find_if(songs.begin(), songs.end(), [&](const auto& s) { return s->Name == copy->Name; });
-        if (record != songs.end()) songs.erase(record);
         auto newEntry = std::make_unique<THogDirEntry>(copy->DiskName, copy->Size, 0);
         newEntry->SourcePath = THogDirEntry::kSongInMemory;
-        entries.push_back(std::move(newEntry));
-        songs.push_back(std::move(copy));
+        entryBatch.replaceOrAppend(std::move(newEntry), copy->Name);
+        songBatch.replaceOrAppend(std::move(copy));
     }
     return true;
 }

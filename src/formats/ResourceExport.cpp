@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 
+#include "AtomicFile.h"
 #include "BinaryFile.h"
 #include "Bitmap.h"
 #include "FileError.h"
@@ -27,6 +28,8 @@ ExportCounts saveResourcesToFolder(const std::string& folder, const std::vector<
     ExportCounts counts;
     std::set<std::string> taken;
     int done = 0;
+    // Each file is renamed into place whole; the folder's file system is flushed once at the end.
+    DeferredSync deferred;
     for (const ExportItem& item : items) {
         const std::string quoted = (item.what.empty() ? "" : item.what + " ") + "\"" + item.fileName + "\"";
         if (!isSafeFileName(item.fileName)) {
@@ -47,6 +50,7 @@ ExportCounts saveResourcesToFolder(const std::string& folder, const std::vector<
         if (progress) progress->step(++done);
     }
     if (progress) progress->end();
+    deferred.finish();
     return counts;
 }
 

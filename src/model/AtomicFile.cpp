@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
 
@@ -111,7 +112,8 @@ AtomicFile::~AtomicFile() {
 void AtomicFile::commit() { commit({}, {}); }
 
 void AtomicFile::commit(const std::function<void()>& beforeRename, const std::function<void()>& afterRename) {
-    file_.sync();
+    DeferredSync* deferred = DeferredSync::active();
+    if (!deferred) file_.sync();
     file_.close();
     if (beforeRename) beforeRename();
     {
@@ -121,7 +123,10 @@ void AtomicFile::commit(const std::function<void()>& beforeRename, const std::fu
         registered_.forget();
     }
     if (afterRename) afterRename();
-    syncDirectoryOf(finalPath_);
+    if (deferred)
+        deferred->add(finalPath_);
+    else
+        syncDirectoryOf(finalPath_);
 }
 
 void writeFileAtomically(const std::string& target, const void* bytes, std::size_t count) {
@@ -132,6 +137,12 @@ void writeFileAtomically(const std::string& target, const void* bytes, std::size
 
 void refuseToReplaceSource(const std::string& target, const std::string& source) {
     if (!source.empty() && sameFile(target, source))
+        throw FileError(target, "replace", "it is the file being read");
+}
+
+void refuseToReplaceSource(const std::string& target, const Stamp& source) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && st.st_dev == source.device && st.st_ino == source.inode)
         throw FileError(target, "replace", "it is the file being read");
 }
 
@@ -147,6 +158,52 @@ void syncDirectoryOf(const std::string& path) {
     if (result != 0 && error != EINVAL && error != ENOTSUP) {
         errno = error;
         throwSystemError(path, "write");
+    }
+}
+
+namespace {
+thread_local DeferredSync* innermost = nullptr;
+}
+
+DeferredSync::DeferredSync() : outer_(innermost) { innermost = this; }
+
+DeferredSync::~DeferredSync() {
+    innermost = outer_;
+    if (!finished_) flush(true);
+}
+
+DeferredSync* DeferredSync::active() { return innermost; }
+
+void DeferredSync::add(const std::string& finalPath) {
+    std::string dir = directoryPart(finalPath);
+    if (dir.empty()) dir = ".";
+    if (folders_.empty() || folders_.back() != dir) folders_.push_back(dir);
+}
+
+void DeferredSync::finish() {
+    finished_ = true;
+    flush(false);
+}
+
+void DeferredSync::flush(bool quietly) {
+    std::vector<dev_t> flushed;
+    std::vector<std::string> folders = std::move(folders_);
+    folders_.clear();
+    for (const std::string& dir : folders) {
+        struct stat st {};
+        if (::stat(dir.c_str(), &st) != 0) continue;
+        if (std::find(flushed.begin(), flushed.end(), st.st_dev) != flushed.end()) continue;
+        int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) continue;  // as syncDirectoryOf: a folder we may not read is not ours to flush
+        // syncfs puts every file of that file system on disk, the folders' renames included.
+        const int result = faultableSyncfs(fd);
+        const int error = errno;
+        ::close(fd);
+        flushed.push_back(st.st_dev);
+        if (result != 0 && !quietly) {
+            errno = error;
+            throwSystemError(dir, "write");
+        }
     }
 }
 

@@ -66,8 +66,35 @@ inline void writeFileAtomically(const std::string& target, const std::vector<std
 // A write whose data comes from `source` never replaces that file itself (same device and
 // inode, after links): refused as "it is the file being read".
 void refuseToReplaceSource(const std::string& target, const std::string& source);
+// The same for a source that is open: `source` is its stamp.
+void refuseToReplaceSource(const std::string& target, const Stamp& source);
 
 // Flushes the folder holding `path` so that a rename in it survives a crash.
 void syncDirectoryOf(const std::string& path);
+
+// Many files written in one go (an extraction, a save of several resources): while one of these
+// is alive on this thread, AtomicFile::commit still renames each complete temporary file over
+// its target but flushes neither the file nor its folder; finish() then flushes each file
+// system written to once. One flush at the end costs about what one file's flush costs, not
+// one per file. A DeferredSync destroyed unfinished flushes quietly.
+class DeferredSync {
+public:
+    DeferredSync();
+    DeferredSync(const DeferredSync&) = delete;
+    DeferredSync& operator=(const DeferredSync&) = delete;
+    ~DeferredSync();
+
+    // Throws FileError naming the first folder whose file system could not be flushed.
+    void finish();
+    // The innermost live one of this thread, or null.
+    static DeferredSync* active();
+    void add(const std::string& finalPath);
+
+private:
+    void flush(bool quietly);
+    DeferredSync* outer_;
+    std::vector<std::string> folders_;
+    bool finished_ = false;
+};
 
 }  // namespace yax

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <cerrno>
 #include <new>
 
@@ -17,6 +19,7 @@ namespace yax {
 namespace {
 constexpr std::size_t kWriteBufferSize = 256 * 1024;
 constexpr std::size_t kCopyStep = 1024 * 1024;
+constexpr std::int64_t kPageSize = 4096;
 }  // namespace
 
 namespace {
@@ -175,6 +178,9 @@ void BinaryFile::copyFrom(BinaryFile& from, std::int64_t at, std::int64_t count)
     if (at < 0 || count < 0) throw FileError(from.path_, "read", "negative file position");
     flushBuffer();
     from.flushBuffer();
+    // The system copies ranges whose offsets differ by other than whole pages about half as fast
+    // again as aligned ones; those go through a page-aligned buffer instead.
+    if ((at - position_) % kPageSize != 0) return copyThroughAlignedBuffer(from, at, count);
     off_t in = at;
     while (count > 0) {
         const std::size_t step = static_cast<std::size_t>(std::min<std::int64_t>(count, 1 << 30));
@@ -196,6 +202,41 @@ void BinaryFile::copyFrom(BinaryFile& from, std::int64_t at, std::int64_t count)
     from.seek(in);
     copyBytes(from, *this, count);
     from.seek(keep);
+}
+
+void BinaryFile::copyThroughAlignedBuffer(BinaryFile& from, std::int64_t at, std::int64_t count) {
+    struct Free {
+        void operator()(void* p) const { std::free(p); }
+    };
+    thread_local std::unique_ptr<std::uint8_t, Free> buffer(
+        static_cast<std::uint8_t*>(std::aligned_alloc(kPageSize, kCopyStep)));
+    if (!buffer) throw FileError(path_, "write", "out of memory");
+    while (count > 0) {
+        const std::size_t step = static_cast<std::size_t>(std::min<std::int64_t>(count, kCopyStep));
+        std::size_t got = 0;
+        while (got < step) {
+            const ssize_t n = ::pread(from.fd_, buffer.get() + got, step - got, at + static_cast<off_t>(got));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throwSystemError(from.path_, "read");
+            }
+            if (n == 0) throw FileError(from.path_, "read", "unexpected end of file");
+            got += static_cast<std::size_t>(n);
+        }
+        std::size_t done = 0;
+        while (done < step) {
+            const ssize_t n = faultableWrite(fd_, buffer.get() + done, step - done);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throwSystemError(path_, "write");
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        at += static_cast<std::int64_t>(step);
+        count -= static_cast<std::int64_t>(step);
+        position_ += static_cast<std::int64_t>(step);
+        startWriteback();
+    }
 }
 
 void BinaryFile::seek(std::int64_t position) {

@@ -74,6 +74,7 @@ private:
     void flushBuffer();
     void closeQuietly() noexcept;
     void startWriteback();
+    void copyThroughAlignedBuffer(BinaryFile& from, std::int64_t at, std::int64_t count);
 
     int fd_ = -1;
     std::string path_;

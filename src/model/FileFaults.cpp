@@ -55,6 +55,11 @@ int faultableFsync(int fd) {
     return ::fsync(fd);
 }
 
+int faultableSyncfs(int fd) {
+    if (due(FileOp::Sync)) return -1;
+    return ::syncfs(fd);
+}
+
 int faultableRename(const char* from, const char* to) {
     if (due(FileOp::Rename)) return -1;
     return std::rename(from, to);

@@ -14,6 +14,8 @@ void clearFileFaults();
 // The file layer's system calls, failing where a fault was injected.
 long faultableWrite(int fd, const void* buffer, unsigned long count);
 int faultableFsync(int fd);
+// syncfs of the file system holding fd; a Sync fault as fsync.
+int faultableSyncfs(int fd);
 int faultableRename(const char* from, const char* to);
 int faultableLink(const char* from, const char* to);
 // True (errno set) when the next write-like call must fail; for calls that copy in the system.

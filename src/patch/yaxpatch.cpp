@@ -66,8 +66,7 @@ int run(const std::string& mainParameter, const std::string& patchParameter) {
     line("Patch PIG file: " + patchPath);
     line();
 
-    std::string folder = directoryPart(mainPath);
-    if (!enoughSpaceToPatch(freeDiskSpace(folder.empty() ? "." : folder), fileSize(mainPath)))
+    if (!enoughSpaceToPatch(mainPath))
         return error("There is not enough space on the target disk");
 
     // Held until the new file is in place: a second patcher waits, then says the file is in use.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "AtomicFile.h"
 #include "FileError.h"
 #include "Hog.h"
 #include "HogDocument.h"
@@ -48,6 +49,9 @@ int hogExtract(const Args& args) {
             }
         }
     }
+    // Each file is renamed into place whole; the folder's file system is flushed once at the end.
+    yax::DeferredSync deferred;
+    yax::HogEntrySaver saver(hogPath, doc.Songs);
     for (const yax::THogDirEntry* entry : chosen) {
         if (!yax::isSafeFileName(entry->Name)) {
             printError("entry \"" + entry->Name + "\" is not a plain file name; not written outside " + dir);
@@ -55,11 +59,17 @@ int hogExtract(const Args& args) {
             continue;
         }
         try {
-            yax::saveHogEntryToFile(*entry, doc.Songs, hogPath, dir + entry->Name);
+            saver.save(*entry, dir + entry->Name);
         } catch (const yax::FileError& e) {
             printError(e.what());  // a damaged entry does not stop the others
             ++failures;
         }
+    }
+    try {
+        deferred.finish();
+    } catch (const yax::FileError& e) {
+        printError(e.what());
+        ++failures;
     }
     return failures ? 1 : 0;
 }
@@ -67,7 +77,7 @@ int hogExtract(const Args& args) {
 int hogCreate(const Args& args) {
     const auto locks = lockForUpdate({args.positional[0]});
     yax::HogDocument doc;
-    for (std::size_t i = 1; i < args.positional.size(); ++i) yax::addToHogDocument(doc, args.positional[i]);
+    yax::addFilesToHogDocument(doc, {args.positional.begin() + 1, args.positional.end()});
     yax::saveHogDocument(doc, args.positional[0]);
     return 0;
 }
@@ -75,7 +85,7 @@ int hogCreate(const Args& args) {
 int hogAdd(const Args& args) {
     const auto locks = lockForUpdate({args.positional[0], args.value("-o", args.positional[0])});
     yax::HogDocument doc = yax::openHogDocument(args.positional[0]);
-    for (std::size_t i = 1; i < args.positional.size(); ++i) yax::addToHogDocument(doc, args.positional[i]);
+    yax::addFilesToHogDocument(doc, {args.positional.begin() + 1, args.positional.end()});
     yax::saveHogDocument(doc, args.value("-o", args.positional[0]));
     return 0;
 }

@@ -2,6 +2,8 @@
 // Image and Sound Managers' Replace, and the HOG Manager's Add/Replace and Delete on a document.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <functional>
 
 #include "BinaryFile.h"
@@ -183,6 +185,45 @@ TEST(ResourceClipboard, PasteIntoPatchReplacesSameKeysAndAppends) {
     clipboard.copySounds({}, {});
     EXPECT_EQ(clipboard.ClipboardKind, ' ');
     EXPECT_FALSE(pasteIntoPatch(clipboard, patch));
+}
+
+TEST(ResourceClipboard, APasteOfRepeatedKeysRemovesTheFirstMatchForEachRecordInTurn) {
+    TResourceClipboard clipboard;
+    SoundList chosen;
+    for (const char* name : {"a", "a", "d", "b"}) chosen.push_back(sound(name, {2}));
+    clipboard.copySounds({}, {chosen[0].get(), chosen[1].get(), chosen[2].get(), chosen[3].get()});
+    PigContents patch;
+    for (const char* name : {"a", "b", "a", "c"}) patch.sounds.push_back(sound(name, {1}));
+    ASSERT_TRUE(pasteIntoPatch(clipboard, patch));
+    // Each record removes the first of its name left at that moment, then is appended.
+    std::vector<std::string> names, from;
+    for (const auto& s : patch.sounds) {
+        names.push_back(s->Name);
+        from.push_back((*s->DataHandle)[0] == 2 ? "copy" : "old");
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"c", "a", "a", "d", "b"}));
+    EXPECT_EQ(from, (std::vector<std::string>{"old", "copy", "copy", "copy", "copy"}));
+}
+
+TEST(HogDocument, AddingManyFilesAtOnceGivesWhatAddingEachInTurnGives) {
+    TempDir dir;
+    for (const char* name : {"a.txt", "B.TXT", "level01.rdl", "sub/a.txt", "b.txt"}) {
+        std::filesystem::create_directories(std::filesystem::path(dir.file(name)).parent_path());
+        yaxtest::writeText(dir.file(name), name);
+    }
+    const std::vector<std::string> paths{dir.file("a.txt"), dir.file("B.TXT"), dir.file("level01.rdl"),
+                                         dir.file("sub/a.txt"), dir.file("b.txt")};
+    HogDocument one, all;
+    for (const std::string& path : paths) addToHogDocument(one, path);
+    addFilesToHogDocument(all, paths);
+    ASSERT_EQ(all.Entries.size(), one.Entries.size());
+    for (std::size_t i = 0; i < one.Entries.size(); ++i) {
+        EXPECT_EQ(all.Entries[i]->Name, one.Entries[i]->Name);
+        EXPECT_EQ(all.Entries[i]->SourcePath, one.Entries[i]->SourcePath);
+    }
+    EXPECT_EQ(all.Entries.size(), 3u);  // a later file of a taken name replaces that entry
+    EXPECT_EQ(all.Mission.Levels, one.Mission.Levels);
+    EXPECT_TRUE(all.HogModified);
 }
 
 TEST(HogDocument, AddReplaceAndDeleteKeepTheLevelListInStep) {

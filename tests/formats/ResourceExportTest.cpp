@@ -3,9 +3,11 @@
 
 #include <filesystem>
 
+#include "AtomicFile.h"
 #include "Bitmap.h"
 #include "DescTables.h"
 #include "FileError.h"
+#include "FileFaults.h"
 #include "Pig.h"
 #include "PigBuilder.h"
 #include "PigDocument.h"
@@ -78,6 +80,30 @@ TEST(ResourceExport, WritesSafeNamesRefusesTheRestAndCountsFailures) {
     // A folder given with its separator is joined the same way.
     EXPECT_EQ(saveResourcesToFolder(dir.file("out/"), {bytesItem("three", {5})}).written, 1);
     EXPECT_EQ(yaxtest::readFile(dir.file("out/three")), Bytes{5});
+}
+
+TEST(ResourceExport, FlushesOnceAtTheEndAndReportsAFailedFlush) {
+    TempDir dir;
+    const auto atomicItem = [](const std::string& name, const Bytes& bytes) {
+        return ExportItem{name, [bytes](const std::string& path) { writeFileAtomically(path, bytes); }, ""};
+    };
+    const std::vector<ExportItem> items{atomicItem("a.wav", {1}), atomicItem("b.wav", {2, 3})};
+    // Only the last flush fails: the files were renamed into place whole without one each.
+    injectFileFault(FileOp::Sync, 1, EIO);
+    try {
+        saveResourcesToFolder(dir.path(), items);
+        ADD_FAILURE() << "a failed flush must be reported";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find(dir.path()), std::string::npos) << e.what();
+    }
+    clearFileFaults();
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"a.wav", "b.wav"}));
+    EXPECT_EQ(yaxtest::readFile(dir.file("b.wav")), (Bytes{2, 3}));
+    // Outside such a save every file is flushed on its own again.
+    injectFileFault(FileOp::Sync, 1, EIO);
+    EXPECT_THROW(writeFileAtomically(dir.file("c.wav"), Bytes{4}), FileError);
+    clearFileFaults();
+    EXPECT_FALSE(std::filesystem::exists(dir.file("c.wav")));
 }
 
 TEST(ResourceExport, PigItemsWriteWhatTheSingleSaveWrites) {

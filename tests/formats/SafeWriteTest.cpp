@@ -319,8 +319,12 @@ TEST(SafeWrites, InjectedFaultsLeaveTargetAndMemoryAsTheyWere) {
             }
             clearFileFaults();
             // A small output may be written in one call: a second write need not come.
-            if (!(f.op == FileOp::Write && f.nth == 2)) EXPECT_TRUE(threw);
-            if (threw) EXPECT_EQ(yaxtest::readText(t), "old");
+            if (!(f.op == FileOp::Write && f.nth == 2)) {
+                EXPECT_TRUE(threw);
+            }
+            if (threw) {
+                EXPECT_EQ(yaxtest::readText(t), "old");
+            }
             EXPECT_FALSE(hasTemporaryFile(dir.path()));
         }
     }

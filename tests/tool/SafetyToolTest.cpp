@@ -90,7 +90,7 @@ TEST(ToolSafety, InputsThatAreNotRegularFilesAreRefusedWithoutWaiting) {
     yaxtest::writeFile(dir.file("a.hog"), hogBytes({{"a.txt", yaxtest::bytesOf("alpha")}}));
     const Bytes before = yaxtest::readFile(dir.file("a.hog"));
     ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
-    for (const std::string input : {dir.file("pipe"), std::string("/dev/null"), std::string("/proc/self/status")}) {
+    for (const std::string& input : {dir.file("pipe"), std::string("/dev/null"), std::string("/proc/self/status")}) {
         const auto r = yaxtool({"hog", "add", dir.file("a.hog"), input});
         EXPECT_EQ(r.exitCode, 1) << input;
         EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;

@@ -80,7 +80,8 @@ void TListBoxTabs::setCurrentRow(int row) {
         setCurrentIndex(QModelIndex());
         return;
     }
-    setCurrentIndex(model_->index(row));
+    // The line becomes the only selected one whatever keys the user holds at the moment.
+    selectionModel()->setCurrentIndex(model_->index(row), QItemSelectionModel::ClearAndSelect);
 }
 
 QList<int> TListBoxTabs::selectedRows() const {

@@ -77,7 +77,7 @@ void QtDialogs::error(const QString& text) {
 }
 
 void QtDialogs::plain(const QString& text, const QString& caption) {
-    runBox(QMessageBox::NoIcon, caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text,
+    runBox(QMessageBox::NoIcon, caption.isEmpty() ? QString(kProgramTitle) : caption, text,
            QMessageBox::Ok, 0);
 }
 

@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "IniFile.h"
@@ -70,6 +71,15 @@ void ProgramSettings::write(yax::IniFile& ini) const {
     }
     ini.writeString(kDescent, "MainPIG", str(MainPigPath));
     ini.writeString(kDescent, "MainHOG", str(MainHogPath));
+}
+
+QRect fitFrame(const WindowBounds& bounds, const QRect& usable) {
+    if (usable.isEmpty()) return {bounds.left, bounds.top, bounds.width, bounds.height};
+    const int width = std::clamp(bounds.width, 1, usable.width());
+    const int height = std::clamp(bounds.height, 1, usable.height());
+    const int left = std::clamp(bounds.left, usable.left(), usable.left() + usable.width() - width);
+    const int top = std::clamp(bounds.top, usable.top(), usable.top() + usable.height() - height);
+    return {left, top, width, height};
 }
 
 void ProgramSettings::AddRecentFile(const QString& path) {

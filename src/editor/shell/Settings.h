@@ -4,6 +4,7 @@
 // and writes the file; every other window uses the values here.
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <array>
 
@@ -15,6 +16,11 @@ struct ScreenMetrics {
     int width = 0;
     int height = 0;
     int depth = 0;  // bits per pixel
+    // The usable area of the screen the window opens on (panels and docks left out); an
+    // empty one means the whole screen from (0, 0).
+    QRect available;
+
+    QRect usableArea() const { return available.isEmpty() ? QRect(0, 0, width, height) : available; }
 };
 
 struct WindowBounds {
@@ -49,6 +55,10 @@ struct ProgramSettings {
     // Takes a name out of the list; the later names move up.
     void RemoveRecentFile(const QString& path);
 };
+
+// The window's outer frame as stored, fitted into a screen's usable area: no larger than the
+// area, and moved inside it so that the whole frame, title bar included, can be seen.
+QRect fitFrame(const WindowBounds& bounds, const QRect& usable);
 
 // The settings of the running program.
 ProgramSettings& programSettings();

@@ -1,0 +1,11 @@
+#!/bin/sh
+# Generates the demo files (their main PIG is cut into the HOG entries), then times hog create
+# against cat + fsync and hog extract against a PhysicsFS program, at two sizes each.
+#   bench/run_hog_bench.sh [BUILD_DIR] [ROUNDS]
+set -eu
+build=${1:-build}
+rounds=${2:-5}
+work=$(mktemp -d "${TMPDIR:-/tmp}/yaxbench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+"$build/bin/yaxtool" demo "$work/demo" --scale 400
+"$build/bin/hog_bench" "$build/bin/yaxtool" "$work/demo/descent.pig" "$work" "$rounds" 1000 16000 -- 500 2000

@@ -1,0 +1,242 @@
+// DescPigF: the PIG patch document window (TPigForm).
+#include "DescPigF.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QToolButton>
+#include <memory>
+
+#include "DescSoun.h"
+#include "DescText.h"
+#include "HourGlass.h"
+#include "Paths.h"
+#include "ResourceClipboard.h"
+#include "SpeedGlyphs.h"
+#include "UserOperation.h"
+
+using yaxui::dialogs;
+using yaxui::FileDialogSpec;
+using yaxui::HourGlass;
+
+namespace {
+constexpr int kClientWidth = 417;
+constexpr int kClientHeight = 20;
+constexpr int kHelpContext = 103;
+const char* const kPatchFilter = "PIG patch files (*.yax)|*.yax";
+
+QString qstr(const std::string& text) { return QString::fromStdString(text); }
+
+// A manager on the document, shown modally and gone when it closes.
+template <class Manager>
+void runManager(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& workspace) {
+    std::unique_ptr<Manager> form;
+    {
+        HourGlass hourGlass;
+        form = std::make_unique<Manager>(owner, doc, workspace);
+    }
+    form->exec();
+}
+
+QToolButton* speedButton(QWidget* parent, const char* name, const QString& hint, SpeedGlyph glyph, int x) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setIcon(speedGlyph(glyph));
+    button->setIconSize(QSize(18, 18));
+    button->setGeometry(x, -1, 24, 22);
+    button->setAutoRaise(false);
+    const auto bar = hint.indexOf('|');
+    button->setToolTip(hint.left(bar));
+    button->setStatusTip(hint.mid(bar + 1));
+    button->setAccessibleName(button->toolTip());
+    return button;
+}
+}  // namespace
+
+TPigForm::TPigForm(yaxui::Workspace& workspace, yaxui::PigDoc& document, QWidget* parent)
+    : TDocumentWindow(workspace, document, parent) {
+    setObjectName("PigForm");
+    setProperty("helpContext", kHelpContext);
+    setFixedSize(kClientWidth, kClientHeight);
+    QFont bold = font();
+    bold.setBold(true);
+    setFont(bold);
+
+    speedImages = speedButton(this, "speedImages", "Image Manager|Manage images", SpeedGlyph::Images, -1);
+    speedSounds = speedButton(this, "speedSounds", "Sound Manager|Manage sounds", SpeedGlyph::Sounds, 22);
+    connect(speedImages, &QToolButton::clicked, this,
+            [this] { yaxui::runUserOperation([&] { speedImagesClick(); }); });
+    connect(speedSounds, &QToolButton::clicked, this,
+            [this] { yaxui::runUserOperation([&] { speedSoundsClick(); }); });
+
+    Label1 = new QLabel("PIG Resources:", this);
+    Label1->setObjectName("Label1");
+    Label1->move(56, 3);
+    numPigRes = new QLabel("0", this);
+    numPigRes->setObjectName("numPigRes");
+    numPigRes->setGeometry(160, 3, kClientWidth - 160, kClientHeight - 3);
+    numPigRes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->adjustSize();
+    Label1->setBuddy(numPigRes);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    Paste1 = PopupMenu1->addAction("&Paste");
+    Paste1->setObjectName("Paste1");
+    Paste1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    Paste1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // Ctrl+V works in the window without opening the pop-up.
+    addAction(Paste1);
+    connect(Paste1, &QAction::triggered, this, [this] { yaxui::runUserOperation([&] { Paste1Click(); }); });
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
+    connect(&workspace, &yaxui::Workspace::clipboardChanged, this,
+            [this] { Paste1->setEnabled(canPaste()); });
+    Paste1->setEnabled(canPaste());
+    setFocusPolicy(Qt::StrongFocus);
+
+    setWindowTitle(document.fileName());
+    connect(&document, &yaxui::Document::fileNameChanged, this,
+            [this](const QString& name) { setWindowTitle(name); });
+    connect(&document, &yaxui::Document::contentsChanged, this, [this] { updateCount(); });
+    updateCount();
+}
+
+TPigForm* TPigForm::newDocument(yaxui::Workspace& workspace) {
+    return new TPigForm(workspace, *workspace.newPatchDocument());
+}
+
+TPigForm* TPigForm::openDocument(yaxui::Workspace& workspace, const QString& path) {
+    HourGlass hourGlass;
+    auto* window = new TPigForm(workspace, *workspace.openPatchDocument(path));
+    workspace.noteRecentFile(path);
+    return window;
+}
+
+void TPigForm::updateCount() { numPigRes->setText(QString::number(pigDoc().count())); }
+
+// ---- saving ----
+
+FileDialogSpec TPigForm::openPigDlg() {
+    FileDialogSpec request;
+    request.objectName = "openPigDlg";
+    request.title = "Open PIG patch file";
+    request.filter = kPatchFilter;
+    return request;
+}
+
+FileDialogSpec TPigForm::savePigDlg() const {
+    FileDialogSpec request;
+    request.objectName = "savePigDlg";
+    request.title = "Save PIG patch file";
+    request.filter = kPatchFilter;
+    request.defaultSuffix = "YAX";
+    if (document().untitled()) {
+        request.fileName = "*.yax";
+        request.directory = workspace().defaultDir();
+    } else {
+        const std::string path = document().fileName().toStdString();
+        request.fileName = qstr(yax::fileNamePart(path));
+        request.directory = qstr(yax::directoryPart(path));
+    }
+    return request;
+}
+
+void TPigForm::Save(const QString& path) {
+    HourGlass hourGlass;
+    pigDoc().save(path);
+    workspace().noteRecentFile(path);
+}
+
+void TPigForm::saveDocument() {
+    if (document().untitled())
+        saveDocumentAs();
+    else
+        Save(document().fileName());
+}
+
+void TPigForm::saveDocumentAs() {
+    const QString target = dialogs().saveFile(savePigDlg());
+    if (!target.isEmpty()) Save(target);
+}
+
+bool TPigForm::FormCloseQuery() {
+    if (!document().isModified()) return true;
+    switch (dialogs().confirm(document().fileName() +
+                              "\r\rPIG resources have changed.\rSave PIG patch file before closing?")) {
+        case yaxui::Answer::Yes:
+            // A failed save keeps the window and its document as they were.
+            yaxui::runUserOperation([&] { saveDocument(); });
+            return !document().isModified();
+        case yaxui::Answer::No:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// ---- showing ----
+
+bool TPigForm::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange) {
+        // A fixed-size child with only the system menu and close button.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    }
+    return TDocumentWindow::event(event);
+}
+
+void TPigForm::showEvent(QShowEvent* event) {
+    TDocumentWindow::showEvent(event);
+    if (!stacked_) {
+        stacked_ = true;
+        FormShow();
+    }
+}
+
+// Each new window goes below the ones already open, at the left edge.
+void TPigForm::FormShow() {
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || !sub->mdiArea()) return;
+    sub->adjustSize();
+    const int children = static_cast<int>(sub->mdiArea()->subWindowList().size());
+    sub->move(0, (children - 1) * sub->height());
+}
+
+// ---- the managers ----
+
+void TPigForm::speedImagesClick() {
+    runManager<TTextureForm>(this, pigDoc(), workspace());
+    updateCount();
+}
+
+void TPigForm::speedSoundsClick() {
+    runManager<TSoundForm>(this, pigDoc(), workspace());
+    updateCount();
+}
+
+// ---- paste ----
+
+bool TPigForm::canPaste() const {
+    const yax::TResourceClipboard& clipboard = workspace().clipboard();
+    return clipboard.size() > 0 && (clipboard.ClipboardKind == 'I' || clipboard.ClipboardKind == 'S');
+}
+
+void TPigForm::contextMenuEvent(QContextMenuEvent* event) {
+    PopupMenu1->exec(event->globalPos());
+    event->accept();
+}
+
+void TPigForm::PopupMenu1Popup() {
+    setFocus();
+    Paste1->setEnabled(canPaste());
+}
+
+void TPigForm::Paste1Click() {
+    if (!canPaste()) return;
+    HourGlass hourGlass;
+    if (yax::pasteIntoPatch(workspace().clipboard(), pigDoc().contents())) pigDoc().markChanged();
+}

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -456,7 +458,7 @@ private slots:
     }
 
     void zoomAndThePixelUnderTheMouse() {
-        Fixture f({image("door1", 0, 4, 4, 9)}, false);
+        Fixture f({image("door1", 0, 4, 4, 9), image("door2", 0, 64, 64, 3)}, false);
         TTextureForm form(nullptr, *f.doc, f.ws);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -481,6 +483,14 @@ private slots:
         QCOMPARE(view.zoom(), 2);
         wheelUp(&view);
         QCOMPARE(view.zoom(), 4);
+        // A picture larger than the box at this zoom is shown from its middle.
+        clickRow(form, 1);
+        QScrollBar* bar = form.Panel2->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum() / 2);
+        view.setZoom(8);
+        QCOMPARE(form.Panel2->horizontalScrollBar()->value(), form.Panel2->horizontalScrollBar()->maximum() / 2);
+        clickRow(form, 0);
 
         // On a large screen the box is drawn at twice the size, each pixel 2 x 2.
         view.setZoom(1);

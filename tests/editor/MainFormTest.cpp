@@ -324,7 +324,8 @@ private slots:
         const std::string longName = "/" + std::string(100, 'n') + ".hog";
         ws.writeIni(
             "[Recent Files List]\nNumRecentFiles=25\n1=" + longName +
-            "\n0=/ten.yax\n5=/five&six.hog\n[Misc]\nAnimate=0\nSaveDir=/tmp\n[Descent Files]\nMainPIG=" +
+            "\n0=/ten.yax\n5=/five&six.hog\n[Misc]\nAnimate=0\nSaveDir=/tmp\nDither=1\nImageEditor=/usr/bin/my "
+            "painter\n[Descent Files]\nMainPIG=" +
             ws.dir.file("descent.pig") + "\n");
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
@@ -334,6 +335,8 @@ private slots:
         QCOMPARE(settings.RecentFiles[10], QString("/ten.yax"));
         QVERIFY(!settings.Animate);
         QCOMPARE(settings.SaveDir, QString("/tmp"));
+        QVERIFY(settings.Dither);
+        QCOMPARE(settings.ImageEditor, QString("/usr/bin/my painter"));
         form->show();
         QCOMPARE(recentItemTexts(*form),
                  QStringList({"&1 " + q(longName.substr(0, 79)), "&5 /five&&six.hog", "&0 /ten.yax"}));
@@ -348,6 +351,10 @@ private slots:
         QVERIFY(!ini.hasKey("Recent Files List", "2"));
         QCOMPARE(ini.readString("Misc", "Animate", ""), std::string("0"));
         QCOMPARE(ini.readString("Misc", "SaveDir", ""), std::string("/tmp"));
+        QCOMPARE(ini.readString("Misc", "Dither", ""), std::string("1"));
+        QCOMPARE(ini.readString("Misc", "ImageEditor", ""), std::string("/usr/bin/my painter"));
+        settings.Dither = false;
+        settings.ImageEditor.clear();
     }
 
     void noRecentFilesMeansNoItemsAndTheTenKeysAreStillWritten() {

@@ -23,6 +23,7 @@
 #include "DescNewT.h"
 #include "DescSave.h"
 #include "Dialogs.h"
+#include "ExtEdit.h"
 #include "FileError.h"
 #include "HourGlass.h"
 #include "ImageView.h"
@@ -201,6 +202,9 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     PopupMenu1->addAction(Copy1);
     PopupMenu1->addAction(Paste1);
     PopupMenu1->addAction(Delete1);
+    command(EditExternal1, "EditExternal1", "Edit in e&xternal program", {QKeySequence(Qt::CTRL | Qt::Key_E)});
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(EditExternal1);
     command(Find1, "Find1", "&Find", {QKeySequence(Qt::CTRL | Qt::Key_F)});
     command(ZoomIn1, "ZoomIn1", "Zoom &in",
             {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
@@ -265,6 +269,7 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     connect(Copy1, &QAction::triggered, this, [this] { run([&] { Copy1Click(); }); });
     connect(Paste1, &QAction::triggered, this, [this] { run([&] { Paste1Click(); }); });
     connect(Delete1, &QAction::triggered, this, [this] { run([&] { Delete1Click(); }); });
+    connect(EditExternal1, &QAction::triggered, this, [this] { run([&] { EditExternal1Click(); }); });
     connect(Find1, &QAction::triggered, this, [this] {
         filterEdit->setFocus();
         filterEdit->selectAll();
@@ -315,6 +320,7 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     // ---- creation
     Copy1->setEnabled(false);
     Delete1->setEnabled(false);
+    EditExternal1->setEnabled(false);
     updatePasteEnabled();
     buildIndexes();
     chkAnimate->setChecked(Animate());
@@ -431,6 +437,7 @@ void TTextureForm::GrpShowClick() {
             w->setEnabled(false);
         Copy1->setEnabled(false);
         Delete1->setEnabled(false);
+        EditExternal1->setEnabled(false);
         FrameTimer->stop();
         clearPreview();
         selCount_ = selMainCount_ = 0;
@@ -478,6 +485,8 @@ void TTextureForm::TextureListTClick() {
         static_cast<int>(std::count_if(rows.begin(), rows.end(), [this](int r) { return !isFrameLine(r); }));
     Copy1->setEnabled(selMainCount_ > 0);
     Delete1->setEnabled(selMainCount_ > 0 && Editable);
+    // One still image: a frame line or an animation's frames do not fit one picture file.
+    EditExternal1->setEnabled(rows.size() == 1 && !isFrameLine(rows[0]) && !isAnimationMain(rows[0]));
 
     const int caret = TextureListT->currentRow();
     if (caret == lastShown_) return;
@@ -708,6 +717,36 @@ void TTextureForm::BtnReplaceClick() {
     TextureListT->setFocus();
 }
 
+// ---- another program
+
+void TTextureForm::EditExternal1Click() {
+    if (!EditExternal1->isEnabled()) return;
+    const QList<int> rows = TextureListT->selectedRows();
+    if (rows.size() != 1) return;
+    yax::TTexture* texture = textureAt(rows[0]);
+    // An image already out for editing opens its file again.
+    auto edit = std::find_if(edits_.begin(), edits_.end(), [&](const auto& e) { return e->image() == texture; });
+    const bool fresh = edit == edits_.end();
+    if (fresh) {
+        const QString fileName = qstr(yax::withPictureExtension(str(lineFileName(rows[0])), yax::PictureFormat::Png));
+        edits_.push_back(std::make_unique<yaxui::ExternalImageEdit>(doc_, workspace_, *texture, fileName));
+        edit = edits_.end() - 1;
+        // The lines follow the document already; the preview shows the new picture.
+        connect(edit->get(), &yaxui::ExternalImageEdit::replaced, this, [this] {
+            lastShown_ = -1;
+            run([&] { TextureListTClick(); });
+        });
+    }
+    if (!(*edit)->open() && fresh) edits_.erase(edit);
+    TextureListT->setFocus();
+}
+
+QStringList TTextureForm::externalEditFiles() const {
+    QStringList files;
+    for (const auto& edit : edits_) files << edit->file();
+    return files;
+}
+
 // ---- the clipboard
 
 std::vector<const yax::TTexture*> TTextureForm::selectedMainTextures() const {
@@ -789,3 +828,8 @@ void TTextureForm::closeEvent(QCloseEvent* event) {
 }
 
 void TTextureForm::reject() { accept(); }
+
+void TTextureForm::done(int result) {
+    edits_.clear();
+    QDialog::done(result);
+}

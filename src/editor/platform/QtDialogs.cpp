@@ -72,6 +72,13 @@ Answer QtDialogs::confirmYesCancel(const QString& text, int helpContext) {
                : Answer::Cancel;
 }
 
+Answer QtDialogs::confirmYesNo(const QString& text, int helpContext) {
+    return runBox(QMessageBox::Question, QObject::tr("Confirm"), text, QMessageBox::Yes | QMessageBox::No,
+                  helpContext) == QMessageBox::Yes
+               ? Answer::Yes
+               : Answer::No;
+}
+
 void QtDialogs::error(const QString& text) {
     runBox(QMessageBox::Critical, QObject::tr("Error"), text, QMessageBox::Ok, 0);
 }

@@ -1,5 +1,5 @@
 // The program-wide settings of yax.ini (window bounds, Animate, SaveDir, the recent-file
-// list, the main file paths): read once at start-up with the corrections below, held in
+// list, the main file paths, the import and image-editor choices): read once at start-up with the corrections below, held in
 // memory while the program runs, and written back at shutdown. Only the main window reads
 // and writes the file; every other window uses the values here.
 #pragma once
@@ -39,6 +39,8 @@ struct ProgramSettings {
     bool Animate = true;
     QString SaveDir;
     QString SoundFont;  // the General MIDI soundfont for songs; "" for the system's default
+    bool Dither = false;  // true-colour pictures are dithered when imported
+    QString ImageEditor;  // the program images are edited in; "" for the desktop's default
     int NumRecentFiles = kMaxRecentFiles;
     // Places 1 to 10 (index 0 unused); "" is an empty place.
     std::array<QString, kMaxRecentFiles + 1> RecentFiles;
@@ -66,6 +68,9 @@ inline const QString& SaveDir() { return programSettings().SaveDir; }
 inline void setSaveDir(const QString& dir) { programSettings().SaveDir = dir; }
 inline bool Animate() { return programSettings().Animate; }
 inline void setAnimate(bool animate) { programSettings().Animate = animate; }
+inline bool Dither() { return programSettings().Dither; }
+inline void setDither(bool dither) { programSettings().Dither = dither; }
+inline const QString& ImageEditor() { return programSettings().ImageEditor; }
 
 // The key of recent-file place i: "1" to "9", and "0" for place 10.
 QString recentFileKey(int place);

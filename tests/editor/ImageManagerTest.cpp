@@ -113,9 +113,9 @@ void write24BitBmp(const std::string& path, int w, int h, const std::function<QR
     QVERIFY(picture.save(q(path), "BMP"));
 }
 
-void wheelUp(QWidget* widget) {
+void wheelUp(QWidget* widget, int delta = 120) {
     const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
-    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &wheel);
 }
@@ -513,6 +513,13 @@ private slots:
         form.ZoomOut1->trigger();
         QCOMPARE(view.zoom(), 2);
         wheelUp(&view);
+        QCOMPARE(view.zoom(), 4);
+        // Parts of a notch (a touch pad) add up to one step.
+        for (int i = 0; i < 7; ++i) wheelUp(&view, 15);
+        QCOMPARE(view.zoom(), 4);
+        wheelUp(&view, 15);
+        QCOMPARE(view.zoom(), 8);
+        wheelUp(&view, -120);
         QCOMPARE(view.zoom(), 4);
         // A picture larger than the box at this zoom is shown from its middle.
         clickRow(form, 1);

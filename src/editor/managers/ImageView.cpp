@@ -156,9 +156,13 @@ void ImageView::mouseMoveEvent(QMouseEvent* event) {
 void ImageView::leaveEvent(QEvent*) { emit hoverLeft(); }
 
 void ImageView::wheelEvent(QWheelEvent* event) {
-    const int steps = event->angleDelta().y();
-    if (steps == 0 || !zoomable_) return event->ignore();
-    steps > 0 ? zoomIn() : zoomOut();
+    const int delta = event->angleDelta().y();
+    if (delta == 0 || !zoomable_) return event->ignore();
+    // A notch is 120; touch pads and fine wheels send parts of one, which add up to a step.
+    if ((delta > 0) != (wheelRest_ > 0)) wheelRest_ = 0;
+    wheelRest_ += delta;
+    for (; wheelRest_ >= 120; wheelRest_ -= 120) zoomIn();
+    for (; wheelRest_ <= -120; wheelRest_ += 120) zoomOut();
     event->accept();
 }
 

@@ -83,6 +83,7 @@ private:
     int zoom_ = 1;
     bool framed_ = false;
     bool zoomable_ = true;
+    int wheelRest_ = 0;  // wheel movement short of a whole notch
 };
 
 }  // namespace yaxui

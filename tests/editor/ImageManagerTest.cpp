@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -510,6 +511,16 @@ private slots:
                                               .arg(f.ws.gameColors()[index].red)
                                               .arg(f.ws.gameColors()[index].green)
                                               .arg(f.ws.gameColors()[index].blue));
+        // Another picture under the resting mouse: the line tells its pixel, not the old one's.
+        clickRow(form, 1);
+        const QPoint under = view.pixelAt(view.mapFromGlobal(QCursor::pos()));
+        QVERIFY(under.x() >= 0);
+        QVERIFY2(form.statusLine->text().contains(QString("Pixel (%1, %2): index %3,")
+                                                      .arg(under.x())
+                                                      .arg(under.y())
+                                                      .arg(view.picture().pixelIndex(under))),
+                 qPrintable(form.statusLine->text()));
+        clickRow(form, 0);
         form.ZoomOut1->trigger();
         QCOMPARE(view.zoom(), 2);
         wheelUp(&view);

@@ -1,6 +1,7 @@
 // ImageView: the preview box of the image windows and the Indexed8 picture of a decoded image.
 #include "ImageView.h"
 
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -60,6 +61,8 @@ void ImageView::setPicture(const QImage& picture) {
     picture_ = picture;
     updateSize();
     update();
+    // What the mouse rests on has changed with the picture (another image, the next frame).
+    if (underMouse()) reportPixelAt(mapFromGlobal(QCursor::pos()));
 }
 
 void ImageView::setBackground(const QColor& color) {
@@ -143,14 +146,21 @@ QPoint ImageView::pixelAt(const QPoint& widgetPos) const {
     return pixel;
 }
 
-void ImageView::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint pixel = pixelAt(event->position().toPoint());
+void ImageView::reportPixelAt(const QPoint& widgetPos) {
+    const QPoint pixel = pixelAt(widgetPos);
     if (pixel.x() < 0) {
         emit hoverLeft();
         return;
     }
     const int index = picture_.pixelIndex(pixel);
     emit pixelHovered(pixel, index, picture_.color(index));
+}
+
+void ImageView::mouseMoveEvent(QMouseEvent* event) { reportPixelAt(event->position().toPoint()); }
+
+// Scrolled under a resting mouse.
+void ImageView::moveEvent(QMoveEvent*) {
+    if (underMouse()) reportPixelAt(mapFromGlobal(QCursor::pos()));
 }
 
 void ImageView::leaveEvent(QEvent*) { emit hoverLeft(); }

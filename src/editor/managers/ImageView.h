@@ -66,6 +66,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
@@ -76,6 +77,7 @@ private:
     };
     Placement placement() const;
     void updateSize();
+    void reportPixelAt(const QPoint& widgetPos);
 
     QImage picture_;
     QColor background_{128, 128, 128};

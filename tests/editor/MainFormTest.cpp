@@ -657,6 +657,48 @@ private slots:
         QCOMPARE(dlg.unanswered, 0);
     }
 
+    void closingAsksEveryChangedDocumentAndOneCancelKeepsThemAll_data() {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("cancel on the first") << QList<int>{int(Answer::Cancel)} << false;
+        QTest::newRow("no, then cancel") << QList<int>{int(Answer::No), int(Answer::Cancel)} << false;
+        QTest::newRow("no, then no") << QList<int>{int(Answer::No), int(Answer::No)} << true;
+    }
+    void closingAsksEveryChangedDocumentAndOneCancelKeepsThemAll() {
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, closes);
+        Workspace ws;
+        ws.writeMainFiles();
+        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        form->show();
+        form->newPigFile2->trigger();
+        form->newPigFile2->trigger();
+        yaxui::Workspace& space = form->workspace();
+        QCOMPARE(space.documents().size(), 2);
+        for (yaxui::Document* doc : space.documents()) doc->markChanged();
+        form->workspace().mainHog()->markChanged();
+        dlg.answer(Answer::No);  // the main HOG is asked about first
+        for (int answer : answers) dlg.answer(Answer(answer));
+        QCOMPARE(form->close(), closes);
+        QCOMPARE(dlg.unanswered, 0);
+        const QString question = "confirm: untitled\r\rPIG resources have changed.\rSave PIG patch file before closing?";
+        QCOMPARE(dlg.log().size(), 1 + answers.size());
+        for (const QString& line : dlg.log().mid(1)) QCOMPARE(line, question);
+        if (closes) {
+            QTRY_VERIFY(space.documents().isEmpty());
+            return;
+        }
+        // The exit is called off as a whole: no window closed, no change given up.
+        QCoreApplication::processEvents();
+        QCOMPARE(form->ClientArea->subWindowList().size(), 2);
+        QCOMPARE(space.documents().size(), 2);
+        for (const yaxui::Document* doc : space.documents()) QVERIFY(doc->isModified());
+        QVERIFY(form->workspace().mainHog()->isModified());
+        QVERIFY(form->isVisible());
+    }
+
     void aSettingsFileThatCannotBeWrittenIsReported() {
         Workspace ws;
         yaxtest::writeText(ws.dir.file("plain-file"), "not a folder");

@@ -19,7 +19,9 @@
 #include "DocumentWindow.h"
 #include "ElidedLabel.h"
 #include "Help.h"
+#include "BinaryFile.h"
 #include "IniFile.h"
+#include "Records.h"
 #include "Settings.h"
 
 using namespace edtest;
@@ -504,6 +506,50 @@ private slots:
         QVERIFY(!form->workspace().mainPig()->isModified());
         QCOMPARE(form->workspace().defaultDir(), ws.path(""));
         QCOMPARE(yaxtest::readFile(ws.dir.file("new.pig")), yaxtest::readFile(ws.dir.file("descent.pig")));
+    }
+
+    void savingTheMainFilesUnderTheirOwnNamesReadsTheOldFileWhileWritingTheNew() {
+        Workspace ws;
+        ws.writeMainFiles();
+        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        const yaxtest::Bytes oldHog = yaxtest::readFile(ws.dir.file("descent.hog"));
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        form->show();
+        yaxui::HogDoc& hog = *form->workspace().mainHog();
+        yaxui::PigDoc& pig = *form->workspace().mainPig();
+        // One entry replaced from a file, one sound replaced in memory.
+        const yaxtest::Bytes replacement = yaxtest::bytesOf("a longer replacement text");
+        yaxtest::writeFile(ws.dir.file("replacement.txt"), replacement);
+        yax::THogDirEntry& entry = *hog.entries()[1];
+        entry.SourcePath = ws.dir.file("replacement.txt");
+        entry.Size = static_cast<std::int32_t>(replacement.size());
+        hog.markChanged();
+        yax::TSound& sound = *pig.sounds()[2];
+        sound.DataHandle = yaxtest::Bytes(static_cast<std::size_t>(sound.Length), 200);
+        pig.markChanged();
+
+        dlg.choose(ws.path("descent.hog"));
+        form->saveMainHogFileAs2->trigger();
+        dlg.choose(ws.path("descent.pig"));
+        form->saveMainPigFileAs2->trigger();
+        QCOMPARE(dlg.log(), QStringList({"save: Save main HOG file", "save: Save main PIG file"}));
+        QVERIFY(!hog.isModified() && !pig.isModified());
+        QVERIFY(!QFileInfo::exists(ws.path("$$$.$$$")));
+
+        // The records now point into the new files, and no resource holds new data any more.
+        for (const auto& e : hog.entries()) QVERIFY(!e->isReplaced());
+        for (const auto& s : pig.sounds()) QVERIFY(!s->isReplaced());
+        yax::BinaryFile hogFile = yax::BinaryFile::openRead(ws.dir.file("descent.hog"));
+        yaxtest::Bytes stored(replacement.size());
+        hogFile.seek(entry.DataPos);
+        hogFile.read(stored.data(), stored.size());
+        QCOMPARE(stored, replacement);
+        yax::BinaryFile pigFile = yax::BinaryFile::openRead(ws.dir.file("descent.pig"));
+        QCOMPARE(sound.readData(pigFile, pig.dataStart()), yaxtest::Bytes(static_cast<std::size_t>(sound.Length), 200));
+        // The other entries kept their bytes: the file grew by what the replacement added.
+        QCOMPARE(yaxtest::readFile(ws.dir.file("descent.hog")).size(),
+                 oldHog.size() + replacement.size() - 21);  // level1.rdl held 21 bytes
     }
 
     void aFailedSaveKeepsTheMainFilesAndTheirChanges() {

@@ -469,6 +469,7 @@ private slots:
         QVERIFY(barShown);
         QVERIFY(!form->mainMeterBar->isVisible());
         QCOMPARE(form->mainStatusBar->text(), QString("Saving main HOG file"));
+        QCOMPARE(form->mainMeter->accessibleName(), QString("Saving main HOG file"));
         QCOMPARE(form->MainHogPath(), ws.path("new.hog"));
         QVERIFY(!form->workspace().mainHog()->isModified());
         QCOMPARE(statusOf(*form, "hogStatusBar"), "Main HOG file: " + ws.path("new.hog") + " (version 1.0)");

@@ -982,12 +982,17 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    // Each document window asks about its own file.
-    ClientArea->closeAllSubWindows();
-    if (!ClientArea->subWindowList().isEmpty()) {
-        event->ignore();
-        return;
-    }
+    // Each document window asks about its own file; a Cancel in any calls the exit off with
+    // every window still open.
+    QList<TDocumentWindow*> windows;
+    for (QMdiSubWindow* sub : ClientArea->subWindowList())
+        if (auto* window = qobject_cast<TDocumentWindow*>(sub->widget())) windows << window;
+    for (TDocumentWindow* window : windows)
+        if (!window->queryClose()) {
+            event->ignore();
+            return;
+        }
+    for (TDocumentWindow* window : windows) window->closeAsked();
     yaxui::quitHelp();
     event->accept();
 }

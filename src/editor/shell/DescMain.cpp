@@ -640,6 +640,10 @@ void TMainForm::saveMainHogFileAs2Click() {
     request.fileName = qstr(yax::fileNamePart(str(hog->fileName()))).left(kMaxRecentName);
     const QString target = dialogs().saveFile(request);
     if (target.isEmpty()) return;
+    if (const QString refusal = workspace_->refusalToWrite(*hog, target); !refusal.isEmpty()) {
+        dialogs().information(refusal);
+        return;
+    }
     runUserOperation([&] {
         HourGlass hourGlass;
         ProgressGuard progress(*gauge_);
@@ -656,6 +660,10 @@ void TMainForm::SaveMainPigFileAs2Click() {
     request.fileName = qstr(yax::fileNamePart(str(pig->fileName()))).left(kMaxRecentName);
     const QString target = dialogs().saveFile(request);
     if (target.isEmpty()) return;
+    if (const QString refusal = workspace_->refusalToWrite(*pig, target); !refusal.isEmpty()) {
+        dialogs().information(refusal);
+        return;
+    }
     runUserOperation([&] {
         HourGlass hourGlass;
         ProgressGuard progress(*gauge_);

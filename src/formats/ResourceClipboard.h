@@ -34,6 +34,9 @@ public:
 // Paste into a PIG patch document: for each clipboard image (sound), in order, a copy replaces
 // the first record of the same key and is appended. Returns whether anything was pasted.
 bool pasteIntoPatch(const TResourceClipboard& clipboard, PigContents& patch);
+// Paste in the Image Manager: first every clipboard image removes the first image of its key,
+// then copies of all of them are appended (so repeated keys on the clipboard all arrive).
+bool pasteIntoImageManager(const TResourceClipboard& clipboard, PigContents& pig);
 // Paste songs into a HOG document (or the Music Manager's lists).
 bool pasteIntoHog(const TResourceClipboard& clipboard, HogEntryList& entries, MusicList& songs);
 

@@ -135,31 +135,8 @@ void THogForm::FormShow() {
 
 // ---- saving ----
 
-namespace {
-
-// True when both names lead to one file (the same text, or two names of an existing file).
-bool sameFile(const QString& a, const QString& b) {
-    if (a == b) return true;
-    std::error_code error;
-    return std::filesystem::equivalent(a.toStdString(), b.toStdString(), error);
-}
-
-// The file of another window or a main file, which the editor reads its records from while it
-// stays open: writing this document over it would leave those records pointing into other data.
-QString fileInUse(const yaxui::Workspace& workspace, const yaxui::Document& self, const QString& target) {
-    for (const yaxui::Document* main : {static_cast<const yaxui::Document*>(workspace.mainHog()),
-                                        static_cast<const yaxui::Document*>(workspace.mainPig())})
-        if (main && sameFile(main->fileName(), target)) return target + " is a main file of the editor; not saved";
-    for (const yaxui::Document* other : workspace.documents())
-        if (other != &self && !other->untitled() && sameFile(other->fileName(), target))
-            return target + " is open in another window; not saved";
-    return QString();
-}
-
-}  // namespace
-
 void THogForm::save(const QString& target) {
-    if (const QString refusal = fileInUse(workspace(), document(), target); !refusal.isEmpty()) {
+    if (const QString refusal = workspace().refusalToWrite(document(), target); !refusal.isEmpty()) {
         dialogs().information(refusal);
         return;
     }

@@ -17,7 +17,6 @@
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
-#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 #include <QVBoxLayout>

@@ -116,7 +116,10 @@ QRect usableAreaAt(const QPoint& point) {
 }  // namespace
 
 TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
-    : QMainWindow(parent), options_(options), workspace_(new yaxui::Workspace(this)) {
+    : QMainWindow(parent), options_(options), workspace_(new yaxui::Workspace) {
+    // Adopted here, not above: a child's arrival calls event(), which reads members that are
+    // not built until the body starts.
+    workspace_->setParent(this);
     yaxui::initResources();
     setObjectName("MainForm");
     setWindowTitle("YAX");

@@ -1039,6 +1039,9 @@ void TMainForm::FormDestroy() {
     const QString pigPath = MainPigPath();
     // The document windows, the documents, the clipboard, the main files' lists and the tables go
     // before yax.ini is written.
+    // Windows closed but not yet deleted go later, with the window's widgets: they must no longer
+    // reach this window, which is no TMainForm by then.
+    for (QMdiSubWindow* sub : ClientArea->findChildren<QMdiSubWindow*>()) disconnect(sub, nullptr, this, nullptr);
     for (QMdiSubWindow* sub : ClientArea->subWindowList()) delete sub;
     workspace_->setProgress(nullptr);
     delete workspace_;

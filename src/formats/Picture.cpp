@@ -1,5 +1,9 @@
 #include "Picture.h"
 
+#include <algorithm>
+#include <span>
+
+#include "BinaryFile.h"
 #include "Bmp.h"
 #include "Png.h"
 #include "TextUtil.h"
@@ -39,6 +43,18 @@ std::optional<Dib> readPictureFile(const std::string& fileName, const GameColorT
     if (isPngFile(fileName)) return readPngFile(fileName, colors, dither);
     if (!CheckBMPFile(fileName)) return std::nullopt;
     return DescDIBFromFile(fileName, colors, dither);
+}
+
+bool isTrueColorPicture(const std::string& fileName) {
+    // PNG: the signature, then IHDR (length 4, type 4, width 4, height 4, depth 1, colour type
+    // at byte 25). BMP: "BM", then bits per pixel at byte 28 (its low byte counts).
+    BinaryFile file = BinaryFile::openRead(fileName);
+    std::uint8_t head[30] = {};
+    const std::size_t got = file.readSome(head, sizeof head);
+    file.close();
+    if (isPngSignature(std::span<const std::uint8_t>(head, got)))
+        return got > 25 && std::equal(head + 12, head + 16, "IHDR") && head[25] != 3;
+    return got > 28 && head[0] == 'B' && head[1] == 'M' && head[28] == 24;
 }
 
 }  // namespace yax

@@ -57,12 +57,18 @@ public:
         replaceOrAppend(std::move(copy), key);
     }
     void replaceOrAppend(std::unique_ptr<T> copy, const std::string& key) {
+        removeFirst(key);
+        append(std::move(copy), key);
+    }
+    // The first record of this key still in the list goes (none: nothing happens).
+    void removeFirst(const std::string& key) {
         auto& same = positions_[key];
-        if (!same.empty()) {
-            list_[same.front()].reset();
-            same.pop_front();
-        }
-        same.push_back(list_.size());
+        if (same.empty()) return;
+        list_[same.front()].reset();
+        same.pop_front();
+    }
+    void append(std::unique_ptr<T> copy, const std::string& key) {
+        positions_[key].push_back(list_.size());
         list_.push_back(std::move(copy));
     }
 
@@ -106,6 +112,14 @@ PigContents copyIntoNewPatch(const PigContents& source, const std::vector<const 
     auto batch = batchReplace(patch.sounds, [](const TSound& s) { return s.Name; });
     for (const TSound* sound : sounds) batch.replaceOrAppend(std::make_unique<TSound>(*sound));
     return patch;
+}
+
+bool pasteIntoImageManager(const TResourceClipboard& clipboard, PigContents& pig) {
+    if (clipboard.ClipboardKind != 'I') return false;
+    auto batch = batchReplace(pig.images, [](const TTexture& t) { return t.key(); });
+    for (const auto& image : clipboard.images) batch.removeFirst(image->key());
+    for (const auto& image : clipboard.images) batch.append(std::make_unique<TTexture>(*image), image->key());
+    return true;
 }
 
 bool pasteIntoHog(const TResourceClipboard& clipboard, HogEntryList& entries, MusicList& songs) {

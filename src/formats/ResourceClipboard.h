@@ -40,6 +40,9 @@ bool pasteIntoPatch(const TResourceClipboard& clipboard, PigContents& patch);
 // file as its source copies the data straight across without holding it all in memory.
 PigContents copyIntoNewPatch(const PigContents& source, const std::vector<const TTexture*>& images,
                              const std::vector<const TSound*>& sounds);
+// Paste in the Image Manager: first every clipboard image removes the first image of its key,
+// then copies of all of them are appended (so repeated keys on the clipboard all arrive).
+bool pasteIntoImageManager(const TResourceClipboard& clipboard, PigContents& pig);
 // Paste songs into a HOG document (or the Music Manager's lists).
 bool pasteIntoHog(const TResourceClipboard& clipboard, HogEntryList& entries, MusicList& songs);
 

@@ -4,21 +4,30 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QToolButton>
 #include <functional>
+#include <set>
 
 #include "Bitmap.h"
 #include "Bmp.h"
 #include "DescNewT.h"
 #include "DescSave.h"
 #include "DescText.h"
+#include "ExtEdit.h"
 #include "EditorTestSupport.h"
 #include "ImageView.h"
 #include "ListBoxT.h"
@@ -103,6 +112,39 @@ void write24BitBmp(const std::string& path, int w, int h, const std::function<QR
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) picture.setPixel(x, y, colorAt(x, y));
     QVERIFY(picture.save(q(path), "BMP"));
+}
+
+void wheelUp(QWidget* widget, int delta = 120) {
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+}
+
+std::set<int> distinctIndices(const yax::Dib& dib) {
+    std::set<int> used;
+    for (int y = 0; y < dib.height(); ++y) used.insert(dib.row(y), dib.row(y) + dib.width());
+    return used;
+}
+
+std::set<int> distinctIndices(const QImage& picture) {
+    std::set<int> used;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) used.insert(picture.pixelIndex(x, y));
+    return used;
+}
+
+// A PNG of one colour, as another program would save it (RGB, no palette).
+void writeFlatPng(const std::string& path, int w, int h, QRgb color) {
+    QImage picture(w, h, QImage::Format_RGB888);
+    picture.fill(color);
+    QVERIFY(picture.save(q(path), "PNG"));
+}
+
+int confirmations(const ScriptedDialogs& dlg) {
+    return static_cast<int>(std::count_if(dlg.shown.begin(), dlg.shown.end(), [](const yaxui::ShownDialog& d) {
+        return d.kind == yaxui::BoxKind::Confirmation;
+    }));
 }
 
 QRgb gameColor(const yax::GameColorTable& colors, int index) {
@@ -448,7 +490,7 @@ private slots:
     }
 
     void zoomAndThePixelUnderTheMouse() {
-        Fixture f({image("door1", 0, 4, 4, 9)}, false);
+        Fixture f({image("door1", 0, 4, 4, 9), image("door2", 0, 64, 64, 3)}, false);
         TTextureForm form(nullptr, *f.doc, f.ws);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -469,8 +511,35 @@ private slots:
                                               .arg(f.ws.gameColors()[index].red)
                                               .arg(f.ws.gameColors()[index].green)
                                               .arg(f.ws.gameColors()[index].blue));
+        // Another picture under the resting mouse: the line tells its pixel, not the old one's.
+        clickRow(form, 1);
+        const QPoint under = view.pixelAt(view.mapFromGlobal(QCursor::pos()));
+        QVERIFY(under.x() >= 0);
+        QVERIFY2(form.statusLine->text().contains(QString("Pixel (%1, %2): index %3,")
+                                                      .arg(under.x())
+                                                      .arg(under.y())
+                                                      .arg(view.picture().pixelIndex(under))),
+                 qPrintable(form.statusLine->text()));
+        clickRow(form, 0);
         form.ZoomOut1->trigger();
         QCOMPARE(view.zoom(), 2);
+        wheelUp(&view);
+        QCOMPARE(view.zoom(), 4);
+        // Parts of a notch (a touch pad) add up to one step.
+        for (int i = 0; i < 7; ++i) wheelUp(&view, 15);
+        QCOMPARE(view.zoom(), 4);
+        wheelUp(&view, 15);
+        QCOMPARE(view.zoom(), 8);
+        wheelUp(&view, -120);
+        QCOMPARE(view.zoom(), 4);
+        // A picture larger than the box at this zoom is shown from its middle.
+        clickRow(form, 1);
+        QScrollBar* bar = form.Panel2->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum() / 2);
+        view.setZoom(8);
+        QCOMPARE(form.Panel2->horizontalScrollBar()->value(), form.Panel2->horizontalScrollBar()->maximum() / 2);
+        clickRow(form, 0);
 
         // On a large screen the box is drawn at twice the size, each pixel 2 x 2.
         view.setZoom(1);
@@ -533,6 +602,9 @@ private slots:
         // Squeezed into a 64 x 64 frame centred at (128, 68).
         QCOMPARE(dialog.TargetRect(), QRect(128, 68, 64, 64));
         QCOMPARE(dialog.importBmp->pictureRect(), QRect(128, 68, 64, 64));
+        // The dialog's preview has no scroll area: the wheel leaves it at 320 x 200.
+        wheelUp(dialog.importBmp);
+        QCOMPARE(dialog.importBmp->zoom(), 1);
 
         struct Typed {
             TSpinEdit* spin;
@@ -565,6 +637,151 @@ private slots:
         QCOMPARE(int(dialog.NewDIB->pixel(31, 23)), int(picture->pixel(47, 31)));
     }
 
+    void theDitherBoxIsRememberedAndReachesPreviewAndResult() {
+        Fixture f({image("door1", 0, 160, 100, 1)}, false);
+        f.ws.setTables(yax::DescTables::load(yaxtest::binDir() + "/yax.dat"));  // the game's colours
+        const yax::TTexture& target = *f.find("door1000");
+        // A smooth gradient of the image's own size, so the new image is the picture as read:
+        // green to magenta across, dark to light down.
+        const std::string png = f.files.dir.file("gradient.png");
+        {
+            QImage picture(160, 100, QImage::Format_RGB888);
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 160; ++x) {
+                    const int t = x * 252 / 159, light = 128 + y * 127 / 99;
+                    picture.setPixel(x, y, qRgb(t * light / 255, (252 - t) * light / 255, t * light / 255));
+                }
+            QVERIFY(picture.save(q(png), "PNG"));
+        }
+        setDither(false);
+        auto importOnce = [&](const std::string& file, bool click) {
+            TNewTForm dialog(nullptr, target, q(file), f.ws.gameColors());
+            if (click) dialog.chkDither->click();
+            const std::set<int> shown = distinctIndices(*dialog.SrcBitmap());
+            dialog.btnOk->click();
+            [&] { QVERIFY(dialog.NewDIB.has_value()); }();
+            // The preview is the new image in the colours it will have.
+            [&] { QCOMPARE(distinctIndices(*dialog.NewDIB), shown); }();
+            return std::pair(dialog.chkDither->isChecked(), distinctIndices(*dialog.NewDIB));
+        };
+        const auto [offAtFirst, plain] = importOnce(png, false);
+        QVERIFY(!offAtFirst);
+        const auto [on, dithered] = importOnce(png, true);
+        QVERIFY(on && Dither());  // remembered
+        QVERIFY2(dithered.size() > plain.size(), qPrintable(QString("%1 vs %2").arg(dithered.size()).arg(plain.size())));
+        QVERIFY(!dithered.count(254) && !dithered.count(255));
+        {  // the next import starts with the box on; clicking it off gives plain matching again
+            TNewTForm dialog(nullptr, target, q(png), f.ws.gameColors());
+            QVERIFY(dialog.chkDither->isChecked() && dialog.chkDither->isEnabled());
+            QCOMPARE(distinctIndices(*dialog.SrcBitmap()), dithered);
+            dialog.chkDither->click();
+            QCOMPARE(distinctIndices(*dialog.SrcBitmap()), plain);
+            QCOMPARE(distinctIndices(dialog.importBmp->picture()), plain);
+            dialog.chkDither->click();
+            QCOMPARE(distinctIndices(*dialog.SrcBitmap()), dithered);
+        }
+        // A picture with a colour table is matched entry by entry: the box is off and disabled.
+        const std::string bmp8 = f.files.dir.file("indexed.bmp");
+        QImage indexed = QImage(q(png)).convertToFormat(QImage::Format_Indexed8);
+        QVERIFY(indexed.save(q(bmp8), "BMP"));
+        QCOMPARE(int(yaxtest::readFile(bmp8)[28]), 8);
+        TNewTForm dialog(nullptr, target, q(bmp8), f.ws.gameColors());
+        QVERIFY(!dialog.chkDither->isChecked() && !dialog.chkDither->isEnabled());
+        QVERIFY(Dither());  // the setting stays as the user left it
+        setDither(false);
+    }
+
+    // A shell script stands in for the user's image editor: each start puts next.png in place of
+    // the file, by writing over it or (when the folder holds "rename") by renaming a new file over it.
+    void anImageEditedInAnotherProgramIsReplacedOnYesOnly() {
+        Fixture f({image("door1", 0, 8, 8, 1), image("door5", 0x40, 4, 4, 2), image("door5", 0x41, 4, 4, 3)},
+                  true);
+        setDither(false);
+        const std::string script = f.files.dir.file("editor.sh");
+        const std::string folder = f.files.dir.path();
+        yaxtest::writeText(script, "#!/bin/sh\nif [ -e '" + folder + "/rename' ]; then cp '" + folder +
+                                       "/next.png' \"$1.new\" && mv \"$1.new\" \"$1\"; else cat '" + folder +
+                                       "/next.png' > \"$1\"; fi\n");
+        QFile::setPermissions(q(script), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        programSettings().ImageEditor = q(script);
+
+        TTextureForm form(nullptr, *f.doc, f.ws);
+        form.setCategory(4);
+        QCOMPARE(form.EditExternal1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+        QVERIFY(form.PopupMenu1->actions().contains(form.EditExternal1));
+        // Only one still image: not an animation, not a frame line, not two lines.
+        const int still = 0, animation = 1;
+        QVERIFY(form.TextureListT->lineText(still).contains("door1"));
+        clickRow(form, animation);
+        QVERIFY(!form.EditExternal1->isEnabled());
+        form.btnExpand->click();
+        clickRow(form, animation + 1);
+        QVERIFY(form.isFrameLine(animation + 1) && !form.EditExternal1->isEnabled());
+        form.TextureListT->selectRow(still);
+        QCOMPARE(form.SelCount(), 2);
+        QVERIFY(!form.EditExternal1->isEnabled());
+        clickRow(form, animation);
+        form.btnContract->click();
+        clickRow(form, still);
+        QVERIFY(form.EditExternal1->isEnabled());
+
+        const yax::TTexture* door1 = f.find("door1000");
+        yax::ColorMatcher matcher(f.ws.gameColors());
+        struct Save {
+            const char* how;
+            QRgb color;
+            yaxui::Answer answer;
+        };
+        int asked = 0;
+        for (const Save& save : {Save{"over", qRgb(0, 255, 0), yaxui::Answer::No},
+                                 Save{"over", qRgb(255, 0, 0), yaxui::Answer::Yes},
+                                 Save{"rename", qRgb(0, 0, 255), yaxui::Answer::Yes}}) {
+            writeFlatPng(f.files.dir.file("next.png"), 8, 8, save.color);
+            if (std::string(save.how) == "rename") yaxtest::writeText(f.files.dir.file("rename"), "");
+            f.dlg.answer(save.answer);
+            form.EditExternal1->trigger();  // the first starts the watch, later ones the editor again
+            QCOMPARE(form.externalEditFiles().size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(confirmations(f.dlg), asked + 1, 10000);
+            ++asked;
+            QCOMPARE(QFileInfo(form.externalEditFiles()[0]).fileName(), QString("door1.png"));
+            QCOMPARE(f.dlg.shown.last().text, "The picture " + form.externalEditFiles()[0] +
+                                                  " was saved.\rReplace the image door1 with it?");
+            if (save.answer == yaxui::Answer::No) {
+                QVERIFY(!door1->DataHandle && !f.doc->isModified());
+                continue;
+            }
+            QVERIFY(f.doc->isModified());
+            QVERIFY(form.TextureListT->lineText(still).endsWith("R"));
+            const int expected = matcher.nearest(qRed(save.color), qGreen(save.color), qBlue(save.color), 255);
+            QCOMPARE(form.paintBox1->picture().pixelIndex(3, 3), expected);
+            QCOMPARE(int(yax::BuildTextureDIB(yax::location(f.doc->core()), *door1, f.ws.gameColors()).pixel(3, 3)),
+                     expected);
+        }
+        // One question per save, and the manager is still usable during the watch.
+        QTest::qWait(3 * yaxui::ExternalImageEdit::kSettleMs);
+        QCOMPARE(confirmations(f.dlg), asked);
+        clickRow(form, animation);
+        QVERIFY(form.FrameCount() == 2);
+
+        // Closing ends the watch and takes the file away.
+        const QString file = form.externalEditFiles()[0];
+        form.BtnOk->click();
+        QVERIFY(form.externalEditFiles().isEmpty());
+        QVERIFY(!QFileInfo::exists(file) && !QFileInfo::exists(QFileInfo(file).path()));
+
+        // An editor that cannot be started is told, and nothing is left watching.
+        TTextureForm again(nullptr, *f.doc, f.ws);
+        again.setCategory(4);
+        clickRow(again, still);
+        programSettings().ImageEditor = f.files.path("no such editor");
+        again.EditExternal1->trigger();
+        QCOMPARE(f.dlg.shown.last().text,
+                 "The image editor " + f.files.path("no such editor") + " could not be started.");
+        QVERIFY(again.externalEditFiles().isEmpty());
+        programSettings().ImageEditor.clear();
+        QCOMPARE(f.dlg.unanswered, 0);
+    }
+
     void cancelChangesNothing() {
         Fixture f({image("door1", 0, 8, 8, 1)}, false);
         const std::string bmp = f.files.dir.file("any.bmp");
@@ -587,6 +804,53 @@ private slots:
         form.BtnReplace->click();
         QCOMPARE(f.dlg.shown.last().text, f.files.path("not.bmp") + " is not a BMP bitmap file");
         QVERIFY(!f.doc->isModified());
+    }
+
+    // Truncated and hostile pictures picked for Replace: a message naming the file (or the
+    // reader's own "Problem"), the image untouched, and the dialog never left open.
+    void badPicturesForReplaceChangeNothing() {
+        Fixture f({image("door1", 0, 8, 8, 1)}, false);
+        const std::string good = f.files.dir.file("good.bmp");
+        write24BitBmp(good, 8, 8, [](int, int) { return qRgb(0, 0, 255); });
+        std::vector<std::uint8_t> bmp = yaxtest::readFile(good);
+        const std::string png = f.files.dir.file("good.png");
+        QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(q(png), "PNG"));
+        const std::vector<std::uint8_t> pngBytes = yaxtest::readFile(png);
+        auto put32 = [](std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+            for (int i = 0; i < 4; ++i) b[at + i] = std::uint8_t(v >> (8 * i));
+        };
+        struct Case {
+            const char* name;
+            std::vector<std::uint8_t> bytes;
+        };
+        std::vector<std::uint8_t> truncated(bmp.begin(), bmp.begin() + 80);
+        put32(truncated, 2, 0);  // a size field of 0 passes the check; the rows are missing
+        std::vector<std::uint8_t> huge = truncated;
+        put32(huge, 18, 30000);
+        put32(huge, 22, 30000);
+        std::vector<std::uint8_t> negativeWidth = truncated;
+        put32(negativeWidth, 18, 0xFFFFFFF0u);
+        std::vector<std::uint8_t> shortPng(pngBytes.begin(), pngBytes.begin() + pngBytes.size() / 2);
+        std::vector<std::uint8_t> badCrc = pngBytes;
+        badCrc[40] ^= 0x55;
+        for (const Case& c : {Case{"truncated.bmp", truncated}, Case{"huge.bmp", huge},
+                              Case{"negative.bmp", negativeWidth}, Case{"short.png", shortPng},
+                              Case{"crc.png", badCrc}}) {
+            const std::string path = f.files.dir.file(c.name);
+            yaxtest::writeFile(path, c.bytes);
+            TTextureForm form(nullptr, *f.doc, f.ws);
+            form.setCategory(4);
+            f.dlg.shown.clear();
+            f.dlg.choose(q(path));
+            whenModal([](QDialog* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
+            form.BtnReplace->click();
+            QCoreApplication::processEvents();  // no stale hook for the next case
+            QVERIFY2(f.dlg.shown.size() >= 2, c.name);
+            const yaxui::ShownDialog& told = f.dlg.shown.last();
+            QVERIFY2(told.text.contains(c.name) || told.caption == "Problem", qPrintable(told.text));
+            QVERIFY2(!f.doc->isModified() && !f.find("door1000")->DataHandle, c.name);
+            QCOMPARE(form.TextureListT->lineText(0), QString("Door\t8 x 8\tdoor1\t\t\t\t"));
+        }
     }
 
     void theMainWindowOpensTheManagerOnTheMainPig() {
@@ -651,6 +915,16 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QVERIFY(saveScreenshot(dialog, "imported-bitmap"));
+        dialog.xSpin->setValue(128);
+        dialog.ySpin->setValue(32);
+        dialog.chkDither->click();
+        QVERIFY(saveScreenshot(dialog, "imported-bitmap-dithered"));
+        dialog.chkDither->click();  // the setting back as it was
+        dialog.close();
+        form.PopupMenu1->popup(form.TextureListT->mapToGlobal(QPoint(40, 40)));
+        QVERIFY(QTest::qWaitForWindowExposed(form.PopupMenu1));
+        QVERIFY(saveScreenshot(*form.PopupMenu1, "image-manager-menu"));
+        form.PopupMenu1->close();
     }
 };
 

@@ -10,13 +10,18 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
 #include "EditorTestSupport.h"
+#include "DocumentWindow.h"
+#include "ElidedLabel.h"
 #include "Help.h"
+#include "BinaryFile.h"
 #include "IniFile.h"
+#include "Records.h"
 #include "Settings.h"
 
 using namespace edtest;
@@ -49,9 +54,13 @@ private slots:
         dlg.cancelNextDialog();
         dlg.cancelNextDialog();
         auto form = startMainForm(ws.options());
-        QCOMPARE(dlg.log(),
-                 QStringList({"open: Open main HOG file", "information: Main HOG file not loaded!",
-                              "open: Open main PIG file", "information: Main PIG file not loaded!"}));
+        QCOMPARE(dlg.log(), QStringList({"open: Locate the game's DESCENT.HOG",
+                                         "information: Main HOG file not loaded!",
+                                         "open: Locate the game's DESCENT.PIG",
+                                         "information: Main PIG file not loaded!"}));
+        // Shown over the main window, starting in the user's home when no folder is known.
+        QVERIFY(form->isVisible());
+        QCOMPARE(dlg.shown[0].file.directory, QDir::homePath());
         QCOMPARE(dlg.shown[0].file.objectName, QString("openMainHogDlg"));
         QCOMPARE(dlg.shown[0].file.filter, QString("HOG files (*.hog)|*.hog"));
         QCOMPARE(dlg.shown[0].helpContext, 102);
@@ -119,7 +128,17 @@ private slots:
         QCOMPARE(statusOf(*form, "hogStatusBar"),
                  "Main HOG file: " + ws.path(folder + "/descent.hog") + " (version 1.0)");
         QVERIFY(form->minimumSizeHint().width() <= 800);
-        QCOMPARE(form->width(), 800);
+        QTRY_VERIFY(!form->placingFrame());
+        QCOMPARE(form->frameGeometry().width(), 800);
+        // The path is cut in the middle, and shown whole as the line's tip.
+        auto* line = form->findChild<TElidedLabel*>("hogStatusBar");
+        QVERIFY(line);
+        QCOMPARE(line->toolTip(), ws.path(folder + "/descent.hog"));
+        const QString shown = line->shownText();
+        QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+        QVERIFY(shown.startsWith("Main HOG file: /"));
+        QVERIFY(shown.endsWith("descent.hog (version 1.0)"));
+        QVERIFY(line->fontMetrics().horizontalAdvance(shown) <= line->contentsRect().width());
     }
 
     void aMainFileNameWithoutFolderFormsNoDefault() {
@@ -128,11 +147,17 @@ private slots:
         ws.writeIni("[Descent Files]\nMainPIG=descent.pig\n");
         ScriptedDialogs dlg;
         dlg.choose(ws.path("descent.hog"));
-        dlg.choose(ws.path("descent.hog"));  // not a PIG file: as if nothing was chosen
+        dlg.choose(ws.path("descent.hog"));  // not a PIG file: told so, and asked again
+        dlg.cancelNextDialog();
         auto form = startMainForm(ws.options());
         // "descent.pig" alone names no folder to look in, and is not found as it stands.
-        QCOMPARE(dlg.log(), QStringList({"open: Open main HOG file", "open: Open main PIG file",
+        QCOMPARE(dlg.log(), QStringList({"open: Locate the game's DESCENT.HOG", "open: Locate the game's DESCENT.PIG",
+                                         "information: " + ws.path("descent.hog") + " is not a PIG file",
+                                         "open: Locate the game's DESCENT.PIG",
                                          "information: Main PIG file not loaded!"}));
+        // Asked again in the folder of the file chosen.
+        QCOMPARE(dlg.shown[3].file.directory, ws.path(""));
+        QCOMPARE(dlg.unanswered, 0);
         QCOMPARE(statusOf(*form, "hogStatusBar"),
                  "Main HOG file: " + ws.path("descent.hog") + " (version 1.0)");
         QCOMPARE(statusOf(*form, "pigStatusBar"), QString(kPigNotLoaded));
@@ -166,6 +191,48 @@ private slots:
         QVERIFY(!enabled(*form, "Images2"));
     }
 
+    void withoutYaxDatTheManagersStayOffWhenAMainFileIsOpened() {
+        Workspace ws;
+        ws.writeMainFiles();
+        StartOptions options = ws.options();
+        options.datPath = ws.path("nowhere/yax.dat");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(options);
+        dlg.choose(ws.path("descent.hog"));
+        dlg.choose(ws.path("descent.pig"));
+        form->openMainHogFile2->trigger();
+        form->openMainPigFile2->trigger();
+        QVERIFY(form->workspace().mainHog() && form->workspace().mainPig());
+        for (const char* name : {"Other2", "Music2", "speedOther2", "speedMusic2", "Images2", "Sounds2",
+                                 "speedImages2", "speedSounds2"})
+            QVERIFY2(!enabled(*form, name), name);
+        QVERIFY(enabled(*form, "saveMainHogFileAs2") && enabled(*form, "saveMainPigFileAs2"));
+    }
+
+    void filesNamedOnTheCommandLineAreOpenedOrReported() {
+        Workspace ws;
+        ws.writeMainFiles();
+        yaxtest::writeText(ws.dir.file("broken.pig"), "not a PIG");
+        yaxtest::writeText(ws.dir.file("broken.hog"), "not a HOG");
+        ws.writeIni("[Descent Files]\nMainHOG=" + ws.dir.file("descent.hog") + "\n");
+        StartOptions options = ws.options();
+        writeHog(ws.dir.file("levels.hog"), {{"level1.rdl", "level"}});
+        options.files = {ws.path("broken.pig"), ws.path("descent.pig"), ws.path("broken.hog"),
+                         ws.path("notes.txt"), ws.path("levels.hog")};
+        ScriptedDialogs dlg;
+        auto form = startMainForm(options);
+        // The main PIG named is loaded; the one that is not a PIG file is told at start-up.
+        QCOMPARE(form->workspace().mainPig()->fileName(), ws.path("descent.pig"));
+        QCOMPARE(dlg.log(), QStringList({"information: " + ws.path("broken.pig") + " is not a PIG file"}));
+        // The documents, once the window is up.
+        QTRY_COMPARE(dlg.log().size(), 3);
+        QCOMPARE(dlg.log()[1], "error: " + ws.path("broken.hog") + " is not a HOG file");
+        QCOMPARE(dlg.log()[2], "error: " + ws.path("notes.txt") + " is not a HOG file or a PIG patch file");
+        QTRY_COMPARE(form->ClientArea->subWindowList().size(), 1);
+        QCOMPARE(form->activeDocumentWindow()->document().fileName(), ws.path("levels.hog"));
+        QVERIFY(!recentItemTexts(*form).join(' ').contains("broken.hog"));
+    }
+
     void aDisplayOfFewColoursIsToldOnceBeforeTheMainFiles() {
         Workspace ws;
         StartOptions options = ws.options();
@@ -182,7 +249,7 @@ private slots:
         auto form = startMainForm(options);
         QCOMPARE(dlg.log().size(), 5);
         QCOMPARE(dlg.shown[0].kind, BoxKind::Information);
-        QCOMPARE(dlg.shown[0].text, QString("The current display driver supports less than 256 colors.\r"
+        QCOMPARE(dlg.shown[0].text, QString("The current display driver supports fewer than 256 colours.\r"
                                             "Some images may not be imported correctly."));
         QCOMPARE(dlg.shown[0].helpContext, 902);
         QCOMPARE(dlg.shown[1].kind, BoxKind::OpenFile);
@@ -228,13 +295,17 @@ private slots:
         dlg.cancelNextDialog();
         dlg.cancelNextDialog();
         auto form = startMainForm(ws.options());
+        QTRY_VERIFY(!form->placingFrame());
         form->move(30, 40);
         form->resize(500, 300);
+        // The outer frame, with whatever the platform puts round the window.
+        const QRect frame = form->frameGeometry();
+        QCOMPARE(frame.topLeft(), QPoint(30, 40));
         form.reset();
         const auto ini = yax::IniFile::load(ws.dir.file("yax.ini"));
         QCOMPARE(QRect(ini.readInteger("Position", "Left", -1), ini.readInteger("Position", "Top", -1),
                        ini.readInteger("Position", "Width", -1), ini.readInteger("Position", "Height", -1)),
-                 QRect(30, 40, 500, 300));
+                 frame);
     }
 
     void aMaximizedWindowStartsMaximizedAndIsWrittenSo() {
@@ -255,7 +326,8 @@ private slots:
         const std::string longName = "/" + std::string(100, 'n') + ".hog";
         ws.writeIni(
             "[Recent Files List]\nNumRecentFiles=25\n1=" + longName +
-            "\n0=/ten.yax\n5=/five&six.hog\n[Misc]\nAnimate=0\nSaveDir=/tmp\n[Descent Files]\nMainPIG=" +
+            "\n0=/ten.yax\n5=/five&six.hog\n[Misc]\nAnimate=0\nSaveDir=/tmp\nDither=1\nImageEditor=/usr/bin/my "
+            "painter\n[Descent Files]\nMainPIG=" +
             ws.dir.file("descent.pig") + "\n");
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
@@ -265,6 +337,8 @@ private slots:
         QCOMPARE(settings.RecentFiles[10], QString("/ten.yax"));
         QVERIFY(!settings.Animate);
         QCOMPARE(settings.SaveDir, QString("/tmp"));
+        QVERIFY(settings.Dither);
+        QCOMPARE(settings.ImageEditor, QString("/usr/bin/my painter"));
         form->show();
         QCOMPARE(recentItemTexts(*form),
                  QStringList({"&1 " + q(longName.substr(0, 79)), "&5 /five&&six.hog", "&0 /ten.yax"}));
@@ -279,6 +353,10 @@ private slots:
         QVERIFY(!ini.hasKey("Recent Files List", "2"));
         QCOMPARE(ini.readString("Misc", "Animate", ""), std::string("0"));
         QCOMPARE(ini.readString("Misc", "SaveDir", ""), std::string("/tmp"));
+        QCOMPARE(ini.readString("Misc", "Dither", ""), std::string("1"));
+        QCOMPARE(ini.readString("Misc", "ImageEditor", ""), std::string("/usr/bin/my painter"));
+        settings.Dither = false;
+        settings.ImageEditor.clear();
     }
 
     void noRecentFilesMeansNoItemsAndTheTenKeysAreStillWritten() {
@@ -391,6 +469,7 @@ private slots:
         QVERIFY(barShown);
         QVERIFY(!form->mainMeterBar->isVisible());
         QCOMPARE(form->mainStatusBar->text(), QString("Saving main HOG file"));
+        QCOMPARE(form->mainMeter->accessibleName(), QString("Saving main HOG file"));
         QCOMPARE(form->MainHogPath(), ws.path("new.hog"));
         QVERIFY(!form->workspace().mainHog()->isModified());
         QCOMPARE(statusOf(*form, "hogStatusBar"), "Main HOG file: " + ws.path("new.hog") + " (version 1.0)");
@@ -428,6 +507,50 @@ private slots:
         QVERIFY(!form->workspace().mainPig()->isModified());
         QCOMPARE(form->workspace().defaultDir(), ws.path(""));
         QCOMPARE(yaxtest::readFile(ws.dir.file("new.pig")), yaxtest::readFile(ws.dir.file("descent.pig")));
+    }
+
+    void savingTheMainFilesUnderTheirOwnNamesReadsTheOldFileWhileWritingTheNew() {
+        Workspace ws;
+        ws.writeMainFiles();
+        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        const yaxtest::Bytes oldHog = yaxtest::readFile(ws.dir.file("descent.hog"));
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        form->show();
+        yaxui::HogDoc& hog = *form->workspace().mainHog();
+        yaxui::PigDoc& pig = *form->workspace().mainPig();
+        // One entry replaced from a file, one sound replaced in memory.
+        const yaxtest::Bytes replacement = yaxtest::bytesOf("a longer replacement text");
+        yaxtest::writeFile(ws.dir.file("replacement.txt"), replacement);
+        yax::THogDirEntry& entry = *hog.entries()[1];
+        entry.SourcePath = ws.dir.file("replacement.txt");
+        entry.Size = static_cast<std::int32_t>(replacement.size());
+        hog.markChanged();
+        yax::TSound& sound = *pig.sounds()[2];
+        sound.DataHandle = yaxtest::Bytes(static_cast<std::size_t>(sound.Length), 200);
+        pig.markChanged();
+
+        dlg.choose(ws.path("descent.hog"));
+        form->saveMainHogFileAs2->trigger();
+        dlg.choose(ws.path("descent.pig"));
+        form->saveMainPigFileAs2->trigger();
+        QCOMPARE(dlg.log(), QStringList({"save: Save main HOG file", "save: Save main PIG file"}));
+        QVERIFY(!hog.isModified() && !pig.isModified());
+        QVERIFY(!QFileInfo::exists(ws.path("$$$.$$$")));
+
+        // The records now point into the new files, and no resource holds new data any more.
+        for (const auto& e : hog.entries()) QVERIFY(!e->isReplaced());
+        for (const auto& s : pig.sounds()) QVERIFY(!s->isReplaced());
+        yax::BinaryFile hogFile = yax::BinaryFile::openRead(ws.dir.file("descent.hog"));
+        yaxtest::Bytes stored(replacement.size());
+        hogFile.seek(entry.DataPos);
+        hogFile.read(stored.data(), stored.size());
+        QCOMPARE(stored, replacement);
+        yax::BinaryFile pigFile = yax::BinaryFile::openRead(ws.dir.file("descent.pig"));
+        QCOMPARE(sound.readData(pigFile, pig.dataStart()), yaxtest::Bytes(static_cast<std::size_t>(sound.Length), 200));
+        // The other entries kept their bytes: the file grew by what the replacement added.
+        QCOMPARE(yaxtest::readFile(ws.dir.file("descent.hog")).size(),
+                 oldHog.size() + replacement.size() - 21);  // level1.rdl held 21 bytes
     }
 
     void aFailedSaveKeepsTheMainFilesAndTheirChanges() {
@@ -581,6 +704,48 @@ private slots:
         QCOMPARE(dlg.unanswered, 0);
     }
 
+    void closingAsksEveryChangedDocumentAndOneCancelKeepsThemAll_data() {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("cancel on the first") << QList<int>{int(Answer::Cancel)} << false;
+        QTest::newRow("no, then cancel") << QList<int>{int(Answer::No), int(Answer::Cancel)} << false;
+        QTest::newRow("no, then no") << QList<int>{int(Answer::No), int(Answer::No)} << true;
+    }
+    void closingAsksEveryChangedDocumentAndOneCancelKeepsThemAll() {
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, closes);
+        Workspace ws;
+        ws.writeMainFiles();
+        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        form->show();
+        form->newPigFile2->trigger();
+        form->newPigFile2->trigger();
+        yaxui::Workspace& space = form->workspace();
+        QCOMPARE(space.documents().size(), 2);
+        for (yaxui::Document* doc : space.documents()) doc->markChanged();
+        form->workspace().mainHog()->markChanged();
+        dlg.answer(Answer::No);  // the main HOG is asked about first
+        for (int answer : answers) dlg.answer(Answer(answer));
+        QCOMPARE(form->close(), closes);
+        QCOMPARE(dlg.unanswered, 0);
+        const QString question = "confirm: untitled\r\rPIG resources have changed.\rSave PIG patch file before closing?";
+        QCOMPARE(dlg.log().size(), 1 + answers.size());
+        for (const QString& line : dlg.log().mid(1)) QCOMPARE(line, question);
+        if (closes) {
+            QTRY_VERIFY(space.documents().isEmpty());
+            return;
+        }
+        // The exit is called off as a whole: no window closed, no change given up.
+        QCoreApplication::processEvents();
+        QCOMPARE(form->ClientArea->subWindowList().size(), 2);
+        QCOMPARE(space.documents().size(), 2);
+        for (const yaxui::Document* doc : space.documents()) QVERIFY(doc->isModified());
+        QVERIFY(form->workspace().mainHog()->isModified());
+        QVERIFY(form->isVisible());
+    }
+
     void aSettingsFileThatCannotBeWrittenIsReported() {
         Workspace ws;
         yaxtest::writeText(ws.dir.file("plain-file"), "not a folder");
@@ -590,6 +755,9 @@ private slots:
         dlg.cancelNextDialog();
         dlg.cancelNextDialog();
         auto form = startMainForm(options);
+        // Told at once, over the main window, and again when the settings cannot be written.
+        QCOMPARE(dlg.log().first(), "error: Unable to write to " + options.iniPath +
+                                        "\rThe settings of this session will not be kept.");
         form.reset();
         QCOMPARE(dlg.log().last(), "error: Unable to write to " + options.iniPath);
     }
@@ -626,13 +794,101 @@ private slots:
         QCOMPARE(form->speedNewHog2->toolTip(), QString("New HOG file"));
         QCOMPARE(form->speedNewHog2->statusTip(), QString("Create a new HOG file"));
         QCOMPARE(form->saveMainPigFileAs2->statusTip(), QString("Save current main PIG resource file"));
-        QCOMPARE(form->saveMainPigFileAs2->text(), QString("Save Main P&IG File As..."));
+        QCOMPARE(form->saveMainPigFileAs2->text(), QString("Save Main PIG File &As..."));
         // Highlighting an item of an open menu.
         form->menuBar()->setActiveAction(form->Resources1->menuAction());
         QTRY_VERIFY(form->Resources1->isVisible());
         form->Resources1->setActiveAction(form->openMainHogFile2);
         QCOMPARE(form->mainStatusBar->text(), QString("Open a main HOG resource file"));
         form->Resources1->close();
+    }
+
+    void f1OnAHighlightedMenuItemShowsItsHelp_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("context");
+        QTest::newRow("item's own") << "Resources1" << "openMainPigFile2" << 102;
+        QTest::newRow("item's own in File") << "File1" << "Exit1" << 100;
+        QTest::newRow("the menu's") << "File1" << "newHogFile2" << 102;
+    }
+    void f1OnAHighlightedMenuItemShowsItsHelp() {
+        QFETCH(QString, menu);
+        QFETCH(QString, item);
+        QFETCH(int, context);
+        Workspace ws;
+        ScriptedDialogs dlg;
+        dlg.cancelNextDialog();
+        dlg.cancelNextDialog();
+        auto form = startMainForm(ws.options());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        yaxui::showHelp(201);
+        auto* popup = form->findChild<QMenu*>(menu);
+        form->menuBar()->setActiveAction(popup->menuAction());
+        QTRY_VERIFY(popup->isVisible());
+        popup->setActiveAction(form->findChild<QAction*>(item));
+        // Through the window system, as a real key comes: to the menu's window first.
+        QTest::keyClick(popup->windowHandle(), Qt::Key_F1);
+        QCOMPARE(yaxui::shownHelpContext(), context);
+        QTRY_VERIFY(!popup->isVisible());
+        yaxui::quitHelp();
+    }
+
+    void everyMenuHasLettersOfItsOwnAndAltRHOpensTheMainHog() {
+        Workspace ws;
+        ws.writeMainFiles();
+        ws.writeIni("[Recent Files List]\nNumRecentFiles=3\n1=/a.hog\n2=/b.yax\n3=/c.hog\n");
+        ScriptedDialogs dlg;
+        dlg.cancelNextDialog();
+        dlg.cancelNextDialog();
+        auto form = startMainForm(ws.options());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        auto lettersOf = [](const QList<QAction*>& actions) {
+            QStringList letters;
+            for (QAction* action : actions)
+                if (!action->isSeparator() && action->isVisible())
+                    letters << QKeySequence::mnemonic(action->text()).toString();
+            return letters;
+        };
+        QList<QList<QAction*>> menus{form->menuBar()->actions()};
+        for (QAction* menu : form->menuBar()->actions()) menus << menu->menu()->actions();
+        for (const auto& actions : menus) {
+            const QStringList letters = lettersOf(actions);
+            QVERIFY2(!letters.contains(QString()), qPrintable(letters.join(' ')));
+            QVERIFY2(QSet<QString>(letters.begin(), letters.end()).size() == letters.size(),
+                     qPrintable(letters.join(' ')));
+        }
+        // With no main HOG the HOG Manager is off, and H still reaches "Open Main HOG File...".
+        QVERIFY(!form->Other2->isEnabled());
+        dlg.cancelNextDialog();
+        QTest::keyClick(form->windowHandle(), Qt::Key_R, Qt::AltModifier);
+        QTRY_VERIFY(form->Resources1->isVisible());
+        QTest::keyClick(form->Resources1->windowHandle(), Qt::Key_H);
+        QTRY_COMPARE(dlg.log().last(), QString("open: Open main HOG file"));
+    }
+
+    void theStandardShortcutsWork() {
+        Workspace ws;
+        ScriptedDialogs dlg;
+        dlg.cancelNextDialog();
+        dlg.cancelNextDialog();
+        auto form = startMainForm(ws.options());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(form->openHogFile2->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+        QCOMPARE(form->saveHogFile2->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(form->savePigFile2->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(form->Contents1->shortcut(), QKeySequence(Qt::Key_F1));
+        // F1 shown beside Contents still gives the help of where it is pressed.
+        form->ClientArea->setFocus();
+        yaxui::showHelp(201);
+        QTest::keyClick(form->windowHandle(), Qt::Key_F1);
+        QCOMPARE(yaxui::shownHelpContext(), 100);
+        yaxui::quitHelp();
+        QApplication::setActiveWindow(form.get());
+        QTest::keyClick(form->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(!form->isVisible());
     }
 
     void helpOpensTheContextOfWhereF1IsPressed() {

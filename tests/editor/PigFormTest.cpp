@@ -13,6 +13,7 @@
 
 #include "BinaryFile.h"
 #include "Bitmap.h"
+#include "DescHogF.h"
 #include "DescPigF.h"
 #include "DescSoun.h"
 #include "DescText.h"
@@ -237,6 +238,38 @@ private slots:
         QVERIFY(f.dlg.shown.last().text.contains("descent.pig"));
     }
 
+    // Files that pass the plausibility test but cannot be read: an error naming the file, no
+    // window, no document, and the documents already open keep what they hold.
+    void aPatchFileThatCannotBeReadIsReportedAndOpensNothing_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ends inside its headers")
+            << QByteArray("\x03\x00\x00\x00\x00\x00\x00\x00" "0123456789abcdefg", 25);
+        QTest::newRow("negative sound count") << QByteArray("\x00\x00\x00\x00\xff\xff\xff\xff", 8);
+    }
+    void aPatchFileThatCannotBeReadIsReportedAndOpensNothing() {
+        QFETCH(QByteArray, bytes);
+        MainFixture f;
+        const QString bad = f.files.path("bad.yax");
+        yaxtest::writeFile(s(bad), yaxtest::Bytes(bytes.begin(), bytes.end()));
+        QVERIFY(yax::IsPigFile(s(bad)));
+        f.form->newPigFile2->trigger();
+        copyMainImages(f.ws(), {0});
+        f.active()->Paste1Click();
+        TPigForm* kept = f.active();
+
+        f.dlg.choose(bad);
+        f.form->openPigFile2->trigger();
+        QCOMPARE(f.dlg.shown.last().kind, yaxui::BoxKind::Error);
+        QVERIFY2(f.dlg.shown.last().text.contains(bad), qPrintable(f.dlg.shown.last().text));
+        QCOMPARE(f.windows(), 1);
+        QCOMPARE(f.ws().documents().size(), 1);
+        QCOMPARE(f.active(), kept);
+        QCOMPARE(keys(kept->pigDoc()), QStringList({"img0000"}));
+        QVERIFY(kept->document().isModified());
+        QVERIFY(recentItemTexts(*f.form).isEmpty());
+        kept->document().setModified(false);
+    }
+
     void pasteReplacesBySameKeyAndCountsTheResult() {
         Workspace files;
         yaxtest::TestPig pig;
@@ -365,6 +398,18 @@ private slots:
             QVERIFY(copyLines(*images.TextureListT, {"img3", "img4"}, [&] { images.Copy1Click(); }));
         }
         QCOMPARE(ws.clipboard().ClipboardKind, 'I');
+        // Images are not offered to a HOG document, and its Paste takes none of them.
+        f.form->newHogFile2->trigger();
+        auto* hog = qobject_cast<THogForm*>(f.form->activeDocumentWindow());
+        QVERIFY(hog);
+        hog->PopupMenu1Popup();
+        QVERIFY(!hog->Paste1->isEnabled());
+        hog->Paste1Click();
+        QCOMPARE(hog->numHogRes->text().trimmed(), QString("0"));
+        QVERIFY(!hog->document().isModified());
+        f.form->ClientArea->closeActiveSubWindow();
+        QTRY_COMPARE(f.windows(), 0);
+
         f.form->newPigFile2->trigger();
         TPigForm* window = f.active();
         window->PopupMenu1Popup();

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -115,6 +116,67 @@ private slots:
         QVERIFY(yaxui::helpWindow() && yaxui::helpWindow()->isVisible());
         QVERIFY(!yaxui::helpWindow()->parentWidget());
         yaxui::quitHelp();
+    }
+
+    // The help window of a dialog goes beside it, or over it when there is no room, and always
+    // inside the screen with its title bar.
+    void helpFromADialogGoesBesideItOnTheScreen_data() {
+        QTest::addColumn<QPoint>("dialogAt");
+        QTest::addColumn<bool>("beside");
+        QTest::newRow("room on the right") << QPoint(0, 0) << true;
+        QTest::newRow("no room beside") << QPoint(200, 150) << false;
+    }
+    void helpFromADialogGoesBesideItOnTheScreen() {
+        QFETCH(QPoint, dialogAt);
+        QFETCH(bool, beside);
+        yaxui::quitHelp();
+        QTRY_VERIFY(!yaxui::helpWindow());
+        QDialog dialog;
+        dialog.setProperty("helpContext", 201);
+        dialog.resize(200, 150);
+        dialog.move(dialogAt);
+        QRect dialogFrame, helpFrame;
+        whenModal([&](QDialog* d) {
+            QTest::keyClick(d->windowHandle(), Qt::Key_F1);
+            QWidget* help = yaxui::helpWindow();
+            if (!help || !QTest::qWaitForWindowExposed(help)) return;
+            dialogFrame = d->frameGeometry();
+            helpFrame = help->frameGeometry();
+        });
+        dialog.exec();
+        QCOMPARE(yaxui::shownHelpContext(), 201);
+        const QRect usable = QApplication::primaryScreen()->availableGeometry();
+        QVERIFY(usable.contains(helpFrame));
+        if (beside)
+            QCOMPARE(helpFrame.topLeft(), QPoint(dialogFrame.right() + 1, dialogFrame.top()));
+        else
+            QCOMPARE(helpFrame.topLeft(), dialogFrame.topLeft());
+        yaxui::quitHelp();
+    }
+
+    void theHelpWindowGoesBackHomeAndClosesOnEscapeOrCtrlW_data() {
+        QTest::addColumn<QKeySequence>("closeKey");
+        QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape);
+        QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W);
+    }
+    void theHelpWindowGoesBackHomeAndClosesOnEscapeOrCtrlW() {
+        QFETCH(QKeySequence, closeKey);
+        yaxui::showHelp(201);
+        yaxui::showHelp(202);
+        QWidget* help = yaxui::helpWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        auto* back = help->findChild<QPushButton*>("helpBack");
+        auto* home = help->findChild<QPushButton*>("helpHome");
+        auto* browser = help->findChild<QTextBrowser*>("helpBrowser");
+        QVERIFY(back && home && back->isEnabled());
+        back->click();
+        QCOMPARE(browser->source().fragment(), QString("context-201"));
+        QCOMPARE(yaxui::shownHelpContext(), 201);
+        home->click();
+        QCOMPARE(browser->source().fragment(), QString("context-100"));
+        QCOMPARE(yaxui::shownHelpContext(), 100);
+        QTest::keySequence(help->windowHandle(), closeKey);
+        QTRY_VERIFY(!yaxui::helpWindow());
     }
 
     void theHelpBookHasASectionForEveryContext() {
@@ -252,6 +314,28 @@ private slots:
                 [](QDialog* d) { QTest::mouseClick(d->findChild<QPushButton*>("btnOk"), Qt::LeftButton); });
             QCOMPARE(form.exec(), int(QDialog::Accepted));
             QCOMPARE(SaveDir(), start + "/inner");
+        }
+        // Enter on a folder opens it, and the dialog stays up; the list has room for ten folders.
+        {
+            TSaveForm form;
+            auto* list = form.findChild<TDirectoryListBox*>("saveDirList");
+            bool stayedOpen = false;
+            int rowsShown = 0;
+            whenModal([&](QDialog* d) {
+                for (int i = 0; i < list->count(); ++i)
+                    if (list->item(i)->text().trimmed() == "inner") list->setCurrentRow(i);
+                list->setFocus();
+                QTest::keyClick(list, Qt::Key_Return);
+                stayedOpen = d->isVisible();
+                rowsShown = list->viewport()->height() / list->sizeHintForRow(0);
+                d->reject();
+            });
+            setSaveDir(start);
+            QCOMPARE(form.exec(), int(QDialog::Rejected));
+            QVERIFY(stayedOpen);
+            QCOMPARE(list->directory(), start + "/inner");
+            QVERIFY2(rowsShown >= 10, qPrintable(QString::number(rowsShown)));
+            QCOMPARE(SaveDir(), start);
         }
         // A folder that is gone opens its nearest parent.
         setSaveDir(q(dir.file("second/removed/deeper")));

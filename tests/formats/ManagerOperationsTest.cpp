@@ -271,6 +271,31 @@ TEST(ResourceClipboard, CopyIntoNewPatchWritesWhatCopyPasteAndSaveWrite) {
     }
 }
 
+// The Image Manager removes for every clipboard image first and appends afterwards: two images
+// of one key on the clipboard both arrive, where a patch document keeps only the second.
+TEST(ResourceClipboard, TheImageManagerRemovesForEveryRecordBeforeItAppends) {
+    TextureList source;
+    for (std::uint8_t data : {2, 3, 4}) source.push_back(image(data == 4 ? "b" : "a", 0, {data}));
+    TResourceClipboard clipboard;
+    clipboard.copyImages({}, source, {source[0].get(), source[1].get(), source[2].get()});
+    auto shown = [](const PigContents& pig) {
+        std::vector<std::string> out;
+        for (const auto& t : pig.images) out.push_back(t->Name + std::to_string((*t->DataHandle)[0]));
+        return out;
+    };
+    PigContents single;
+    single.images.push_back(image("a", 0, {1}));
+    PigContents singlePatch;
+    singlePatch.images.push_back(image("a", 0, {1}));
+    ASSERT_TRUE(pasteIntoImageManager(clipboard, single));
+    ASSERT_TRUE(pasteIntoPatch(clipboard, singlePatch));
+    EXPECT_EQ(shown(single), (std::vector<std::string>{"a2", "a3", "b4"}));
+    EXPECT_EQ(shown(singlePatch), (std::vector<std::string>{"a3", "b4"}));
+
+    clipboard.copySounds({}, {});
+    EXPECT_FALSE(pasteIntoImageManager(clipboard, single));
+}
+
 TEST(HogDocument, AddingManyFilesAtOnceGivesWhatAddingEachInTurnGives) {
     TempDir dir;
     for (const char* name : {"a.txt", "B.TXT", "level01.rdl", "sub/a.txt", "b.txt"}) {

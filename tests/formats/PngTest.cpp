@@ -224,6 +224,8 @@ TEST(PngImport, EveryKindOfPictureKeepsOrMatchesItsIndices) {
         yaxtest::writeFile(dir.file("p.png"), buildPng(c.spec));
         const auto dib = readPictureFile(dir.file("p.png"), gameColors());
         ASSERT_TRUE(dib.has_value());
+        // Only pictures without a colour table are ones dithering applies to.
+        EXPECT_EQ(isTrueColorPicture(dir.file("p.png")), c.spec.colorType != PNG_COLOR_TYPE_PALETTE);
         ASSERT_EQ(dib->width(), w);
         ASSERT_EQ(dib->height(), h);
         const int channels = channelsOf(c.spec.colorType);
@@ -387,6 +389,10 @@ TEST(Dithering, AGradientUsesMoreIndicesThanMatchingAndNever254Or255) {
         for (int y = 0; y < d.height(); ++y) s.insert(d.row(y), d.row(y) + d.width());
         return s;
     };
+    EXPECT_TRUE(isTrueColorPicture(dir.file("g.png")) && isTrueColorPicture(dir.file("g.bmp")));
+    const Bytes whole = buildPng(spec);
+    yaxtest::writeFile(dir.file("short.png"), Bytes(whole.begin(), whole.begin() + 20));
+    EXPECT_FALSE(isTrueColorPicture(dir.file("short.png")));
     const auto plain = distinct(*readPictureFile(dir.file("g.png"), gameColors()));
     EXPECT_TRUE(plain.count(254) && plain.count(255));
     for (const char* file : {"g.png", "g.bmp"}) {

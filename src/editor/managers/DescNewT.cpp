@@ -17,6 +17,7 @@
 #include "HourGlass.h"
 #include "ImageView.h"
 #include "Picture.h"
+#include "Settings.h"
 #include "UserOperation.h"
 
 namespace {
@@ -113,6 +114,7 @@ TNewTForm::TNewTForm(QWidget* owner, const yax::TTexture& replaceTarget, const Q
     importBmp->setBaseScale(scale);
     importBmp->setBackground(Qt::white);
     importBmp->setFramed(true);
+    importBmp->setZoomable(false);  // the dialog would grow past the screen
     auto* inner = new QVBoxLayout(Panel2);
     inner->setContentsMargins(1, 1, 1, 1);
     inner->addWidget(importBmp, 0, Qt::AlignCenter);
@@ -172,6 +174,9 @@ TNewTForm::TNewTForm(QWidget* owner, const yax::TTexture& replaceTarget, const Q
     btnCancel = new QPushButton("&Cancel", this);
     btnCancel->setObjectName("btnCancel");
 
+    chkDither = new QCheckBox("&Dither colors", this);
+    chkDither->setObjectName("chkDither");
+    chkDither->setToolTip("Mix neighboring game colors so that smooth shading stays smooth");
     isTransp = new QCheckBox("Transparent", this);
     isTransp->setObjectName("isTransp");
     isTransp->setVisible(false);
@@ -222,6 +227,7 @@ TNewTForm::TNewTForm(QWidget* owner, const yax::TTexture& replaceTarget, const Q
     place(1, 0, Image[6], Label4, xOfsSpin);
     place(1, 3, Image[7], Label3, yOfsSpin);
     spins->addWidget(stretchBtn, 0, 6);
+    spins->addWidget(chkDither, 1, 6);
     spins->setColumnStretch(7, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -241,7 +247,8 @@ TNewTForm::TNewTForm(QWidget* owner, const yax::TTexture& replaceTarget, const Q
     setTabOrder(ySpin, stretchBtn);
     setTabOrder(stretchBtn, xOfsSpin);
     setTabOrder(xOfsSpin, yOfsSpin);
-    setTabOrder(yOfsSpin, btnOk);
+    setTabOrder(yOfsSpin, chkDither);
+    setTabOrder(chkDither, btnOk);
     setTabOrder(btnOk, btnCancel);
 
     connect(xSpin, &QSpinBox::valueChanged, this,
@@ -254,6 +261,8 @@ TNewTForm::TNewTForm(QWidget* owner, const yax::TTexture& replaceTarget, const Q
             [this] { yaxui::runUserOperation([&] { yOfsSpinChange(); }); });
     connect(stretchBtn, &QToolButton::clicked, this,
             [this] { yaxui::runUserOperation([&] { stretchBtnClick(); }); });
+    connect(chkDither, &QCheckBox::clicked, this,
+            [this] { yaxui::runUserOperation([&] { chkDitherClick(); }); });
     connect(btnOk, &QPushButton::clicked, this, [this] { yaxui::runUserOperation([&] { btnOkClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -264,7 +273,12 @@ TNewTForm::TNewTForm(QWidget* owner, const yax::TTexture& replaceTarget, const Q
 TNewTForm::~TNewTForm() = default;
 
 void TNewTForm::FormCreate() {
-    src_ = yax::readPictureFile(ImportFileName.toStdString(), colors_);
+    // Only true-colour pictures are dithered; one with a colour table keeps the box off.
+    const bool trueColor = yax::isTrueColorPicture(ImportFileName.toStdString());
+    chkDither->setEnabled(trueColor);
+    chkDither->setChecked(trueColor && Dither());
+    if (!trueColor) chkDither->setToolTip("Pictures with a color table are matched color by color, never dithered");
+    src_ = yax::readPictureFile(ImportFileName.toStdString(), colors_, chkDither->isChecked());
     offScreenSize->setText(src_ ? sizeText(src_->width(), src_->height()) : "");
     oldBitmapSize->setText(sizeText(ReplaceTarget.Width, ReplaceTarget.Height));
     const yax::ImportChoice defaults = yax::defaultImportChoice(ReplaceTarget);
@@ -323,6 +337,18 @@ void TNewTForm::yOfsSpinChange() {
 
 void TNewTForm::stretchBtnClick() {
     updateOffsetControls();
+    updatePreview();
+}
+
+// The box is remembered for the next import; the picture is read the chosen way once.
+void TNewTForm::chkDitherClick() {
+    setDither(chkDither->isChecked());
+    if (!src_) return;
+    if (!other_) {
+        yaxui::HourGlass busy;
+        other_ = yax::readPictureFile(ImportFileName.toStdString(), colors_, chkDither->isChecked());
+    }
+    std::swap(src_, other_);
     updatePreview();
 }
 

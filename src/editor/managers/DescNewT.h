@@ -67,6 +67,7 @@ public:
     QLabel* Label6;
     QPushButton* btnOk;
     QPushButton* btnCancel;
+    QCheckBox* chkDither;  // dithers true-colour pictures; off for pictures with a colour table
     QCheckBox* isTransp;
     QCheckBox* isSeeThru;
     QLineEdit* xOfs;
@@ -78,7 +79,8 @@ public:
     int NewWidth = 0;
     int NewHeight = 0;
 
-    // The picture as read (none when the importer could not read it), and the choice now made.
+    // The picture as read, dithered or not as chkDither says (none when the importer could not
+    // read it), and the choice now made.
     const std::optional<yax::Dib>& SrcBitmap() const { return src_; }
     yax::ImportChoice choice() const;
     yax::ImportRect SourceRect() const;
@@ -91,6 +93,7 @@ private:
     void xOfsSpinChange();
     void yOfsSpinChange();
     void stretchBtnClick();
+    void chkDitherClick();
     void btnOkClick();
     void clampInto(TSpinEdit* spin);
     void updateOffsetControls();
@@ -100,5 +103,7 @@ private:
     QString ImportFileName;
     const yax::GameColorTable& colors_;
     std::optional<yax::Dib> src_;
+    // The picture read the other way (plain or dithered), kept so the box can go back and forth.
+    std::optional<yax::Dib> other_;
     bool creating_ = true;
 };

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@
 #include "DescNewT.h"
 #include "DescSave.h"
 #include "Dialogs.h"
+#include "ExtEdit.h"
 #include "FileError.h"
 #include "HourGlass.h"
 #include "ImageView.h"
@@ -200,6 +202,9 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     PopupMenu1->addAction(Copy1);
     PopupMenu1->addAction(Paste1);
     PopupMenu1->addAction(Delete1);
+    command(EditExternal1, "EditExternal1", "Edit in e&xternal program", {QKeySequence(Qt::CTRL | Qt::Key_E)});
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(EditExternal1);
     command(Find1, "Find1", "&Find", {QKeySequence(Qt::CTRL | Qt::Key_F)});
     command(ZoomIn1, "ZoomIn1", "Zoom &in",
             {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
@@ -264,13 +269,17 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     connect(Copy1, &QAction::triggered, this, [this] { run([&] { Copy1Click(); }); });
     connect(Paste1, &QAction::triggered, this, [this] { run([&] { Paste1Click(); }); });
     connect(Delete1, &QAction::triggered, this, [this] { run([&] { Delete1Click(); }); });
+    connect(EditExternal1, &QAction::triggered, this, [this] { run([&] { EditExternal1Click(); }); });
     connect(Find1, &QAction::triggered, this, [this] {
         filterEdit->setFocus();
         filterEdit->selectAll();
     });
     connect(ZoomIn1, &QAction::triggered, paintBox1, &yaxui::ImageView::zoomIn);
     connect(ZoomOut1, &QAction::triggered, paintBox1, &yaxui::ImageView::zoomOut);
-    connect(paintBox1, &yaxui::ImageView::zoomChanged, this, [this] { updateStatus(); });
+    connect(paintBox1, &yaxui::ImageView::zoomChanged, this, [this] {
+        centrePreview();
+        updateStatus();
+    });
     connect(paintBox1, &yaxui::ImageView::pixelHovered, this, [this](QPoint pixel, int index, QRgb color) {
         hovered_ = QString("Pixel (%1, %2): index %3, RGB %4, %5, %6")
                        .arg(pixel.x())
@@ -311,6 +320,7 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     // ---- creation
     Copy1->setEnabled(false);
     Delete1->setEnabled(false);
+    EditExternal1->setEnabled(false);
     updatePasteEnabled();
     buildIndexes();
     chkAnimate->setChecked(Animate());
@@ -427,6 +437,7 @@ void TTextureForm::GrpShowClick() {
             w->setEnabled(false);
         Copy1->setEnabled(false);
         Delete1->setEnabled(false);
+        EditExternal1->setEnabled(false);
         FrameTimer->stop();
         clearPreview();
         selCount_ = selMainCount_ = 0;
@@ -474,6 +485,8 @@ void TTextureForm::TextureListTClick() {
         static_cast<int>(std::count_if(rows.begin(), rows.end(), [this](int r) { return !isFrameLine(r); }));
     Copy1->setEnabled(selMainCount_ > 0);
     Delete1->setEnabled(selMainCount_ > 0 && Editable);
+    // One still image: a frame line or an animation's frames do not fit one picture file.
+    EditExternal1->setEnabled(rows.size() == 1 && !isFrameLine(rows[0]) && !isAnimationMain(rows[0]));
 
     const int caret = TextureListT->currentRow();
     if (caret == lastShown_) return;
@@ -505,6 +518,7 @@ void TTextureForm::TextureListTClick() {
             w->setEnabled(false);
     }
     showFrame(0);
+    centrePreview();
     lastShown_ = selCount_ != 1 ? caret : index;
     FrameTimer->start();
 }
@@ -512,6 +526,12 @@ void TTextureForm::TextureListTClick() {
 void TTextureForm::showFrame(int frame) {
     currentFrame_ = frame;
     paintBox1->setPicture(frame < frames_.size() ? frames_[frame] : QImage());
+}
+
+// A zoomed picture larger than the box is shown from its middle.
+void TTextureForm::centrePreview() {
+    for (QScrollBar* bar : {Panel2->horizontalScrollBar(), Panel2->verticalScrollBar()})
+        bar->setValue((bar->minimum() + bar->maximum()) / 2);
 }
 
 void TTextureForm::clearPreview() {
@@ -697,6 +717,36 @@ void TTextureForm::BtnReplaceClick() {
     TextureListT->setFocus();
 }
 
+// ---- another program
+
+void TTextureForm::EditExternal1Click() {
+    if (!EditExternal1->isEnabled()) return;
+    const QList<int> rows = TextureListT->selectedRows();
+    if (rows.size() != 1) return;
+    yax::TTexture* texture = textureAt(rows[0]);
+    // An image already out for editing opens its file again.
+    auto edit = std::find_if(edits_.begin(), edits_.end(), [&](const auto& e) { return e->image() == texture; });
+    const bool fresh = edit == edits_.end();
+    if (fresh) {
+        const QString fileName = qstr(yax::withPictureExtension(str(lineFileName(rows[0])), yax::PictureFormat::Png));
+        edits_.push_back(std::make_unique<yaxui::ExternalImageEdit>(doc_, workspace_, *texture, fileName));
+        edit = edits_.end() - 1;
+        // The lines follow the document already; the preview shows the new picture.
+        connect(edit->get(), &yaxui::ExternalImageEdit::replaced, this, [this] {
+            lastShown_ = -1;
+            run([&] { TextureListTClick(); });
+        });
+    }
+    if (!(*edit)->open() && fresh) edits_.erase(edit);
+    TextureListT->setFocus();
+}
+
+QStringList TTextureForm::externalEditFiles() const {
+    QStringList files;
+    for (const auto& edit : edits_) files << edit->file();
+    return files;
+}
+
 // ---- the clipboard
 
 std::vector<const yax::TTexture*> TTextureForm::selectedMainTextures() const {
@@ -725,7 +775,7 @@ void TTextureForm::Copy1Click() {
 void TTextureForm::Paste1Click() {
     if (!Paste1->isEnabled()) return;
     const yax::TResourceClipboard& clipboard = workspace_.clipboard();
-    if (clipboard.ClipboardKind == 'I') yax::pasteIntoPatch(clipboard, doc_.contents());
+    if (clipboard.ClipboardKind == 'I') yax::pasteIntoImageManager(clipboard, doc_.contents());
     doc_.markChanged();
     GrpShowClick();
 }
@@ -778,3 +828,8 @@ void TTextureForm::closeEvent(QCloseEvent* event) {
 }
 
 void TTextureForm::reject() { accept(); }
+
+void TTextureForm::done(int result) {
+    edits_.clear();
+    QDialog::done(result);
+}

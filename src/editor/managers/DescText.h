@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QString>
 #include <QVector>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ class QTimer;
 class TListBoxTabs;
 
 namespace yaxui {
+class ExternalImageEdit;
 class ImageView;
 class PigDoc;
 class Workspace;
@@ -70,6 +72,7 @@ public:
     QAction* Copy1;
     QAction* Paste1;
     QAction* Delete1;
+    QAction* EditExternal1;  // the selected still image in another program
     QAction* Find1;
     QAction* ZoomIn1;
     QAction* ZoomOut1;
@@ -101,12 +104,18 @@ public:
     void Copy1Click();
     void Paste1Click();
     void Delete1Click();
+    void EditExternal1Click();
+
+    // The temporary files of the images being edited in another program.
+    QStringList externalEditFiles() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // Escape and the close box end the dialog as Done does.
     void reject() override;
+    // Closing ends the watches of images edited in another program and removes their files.
+    void done(int result) override;
 
 private:
     struct Entry {  // one line of the display index: a still image or a whole animation
@@ -135,6 +144,7 @@ private:
     void toggleExpansion();
     void showFrame(int frame);
     void clearPreview();
+    void centrePreview();
     std::vector<yax::TTexture*> framesOf(const yax::TTexture* first) const;
     // The file a line is saved to: frame lines and an animation's main line as the frame files
     // ("abcdh_03.bmp"), other lines by name; lineFileName is the one proposed in the dialog.
@@ -163,4 +173,5 @@ private:
     int selMainCount_ = 0;
     int quiet_ = 0;  // programmatic selection changes run no click
     QString hovered_;
+    std::vector<std::unique_ptr<yaxui::ExternalImageEdit>> edits_;
 };

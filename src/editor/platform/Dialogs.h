@@ -43,6 +43,10 @@ public:
     virtual Answer confirmYesCancel(const QString& text, int helpContext = 0) {
         return confirm(text, helpContext);
     }
+    // A question that is not about unsaved changes: a confirmation box with Yes and No.
+    // Recorded and answered like confirm() (Cancel counting as No) unless an implementation
+    // shows it its own way.
+    virtual Answer confirmYesNo(const QString& text, int helpContext = 0) { return confirm(text, helpContext); }
 };
 
 // The implementation in force (a QtDialogs until one is installed).

@@ -1,26 +1,13 @@
 #include "DirectoryList.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QStorageInfo>
+#include <QScrollBar>
 #include <QStyle>
-
-QSize TDirectoryLabel::minimumSizeHint() const {
-    return {fontMetrics().horizontalAdvance(QStringLiteral("/\u2026/")), QLabel::minimumSizeHint().height()};
-}
-
-QString TDirectoryLabel::shownText() const {
-    return fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());
-}
-
-void TDirectoryLabel::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setPen(palette().color(foregroundRole()));
-    painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownText());
-}
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListWidget(parent) {
     connect(this, &QListWidget::itemActivated, this, &TDirectoryListBox::openItem);
@@ -62,6 +49,25 @@ void TDirectoryListBox::setDirectory(const QString& path) {
         dirLabel_->setToolTip(directory_);
     }
     if (changed) emit directoryChanged(directory_);
+}
+
+QSize TDirectoryListBox::minimumSizeHint() const {
+    constexpr int kRows = 10;
+    const int row = std::max(fontMetrics().height(), iconSize().height() > 0 ? iconSize().height() : 16) + 2;
+    // The frame, and a horizontal scroll bar for a long folder name.
+    const int frame = 2 * frameWidth() + horizontalScrollBar()->sizeHint().height();
+    return {QListWidget::minimumSizeHint().width(), kRows * std::max(row, sizeHintForRow(0)) + frame};
+}
+
+QSize TDirectoryListBox::sizeHint() const { return QListWidget::sizeHint().expandedTo(minimumSizeHint()); }
+
+void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
+        openItem(currentItem());
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 void TDirectoryListBox::setDirLabel(QLabel* label) {

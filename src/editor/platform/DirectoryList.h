@@ -9,20 +9,13 @@
 #include <QLabel>
 #include <QListWidget>
 
-// The label that shows a directory list's directory: a path too long for it is shortened in
-// the middle, so that its start and its last folder stay in sight and the dialog keeps its
-// width. text() is always the whole path.
-class TDirectoryLabel : public QLabel {
+#include "ElidedLabel.h"
+
+// The label that shows a directory list's directory, shortened in the middle when too long.
+class TDirectoryLabel : public TElidedLabel {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
-
-    QSize minimumSizeHint() const override;
-    // The text as drawn in the label's present width.
-    QString shownText() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    using TElidedLabel::TElidedLabel;
 };
 
 class TDirectoryListBox : public QListWidget {
@@ -37,8 +30,16 @@ public:
     // The label that always shows the list's directory.
     void setDirLabel(QLabel* label);
 
+    // Room for at least ten folders.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
 signals:
     void directoryChanged(const QString& directory);
+
+protected:
+    // Enter opens the folder and goes no further: it does not also press the dialog's default button.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void openItem(QListWidgetItem* item);

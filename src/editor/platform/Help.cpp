@@ -1,12 +1,19 @@
 #include "Help.h"
 
+#include <algorithm>
+
 #include <QAction>
+#include <QHBoxLayout>
 #include <QApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QTextBrowser>
+#include <QWindow>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -17,32 +24,82 @@ namespace yaxui {
 namespace {
 const int kKnownContexts[] = {100, 101, 102, 103, 201, 202, 203, 204, 205, 901, 902};
 
+// Where a window of `size` (its frame) goes beside `owner`: to its right, else to its left, else
+// over it; always inside the usable area of the owner's screen, title bar included.
+QRect placeBeside(const QWidget* owner, QSize size) {
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect usable = screen ? screen->availableGeometry() : QRect(0, 0, size.width(), size.height());
+    size = size.boundedTo(usable.size());
+    const QRect beside = owner ? owner->frameGeometry() : QRect(usable.center(), QSize(0, 0));
+    int left = beside.right() + 1;
+    if (left + size.width() > usable.right() + 1) left = beside.left() - size.width();
+    if (left < usable.left()) left = owner ? beside.left() : usable.center().x() - size.width() / 2;
+    left = std::clamp(left, usable.left(), usable.right() + 1 - size.width());
+    const int top = std::clamp(owner ? beside.top() : usable.center().y() - size.height() / 2, usable.top(),
+                               usable.bottom() + 1 - size.height());
+    return {QPoint(left, top), size};
+}
+
 class HelpWindow : public QWidget {
 public:
     HelpWindow() : QWidget(nullptr, Qt::Window) {
         setObjectName("helpWindow");
-        setWindowTitle(QApplication::applicationDisplayName() + " Help");
+        setWindowTitle(QString(kProgramTitle) + " Help");
         setAttribute(Qt::WA_DeleteOnClose);
         // An open help window must not keep the program running after the main window closed.
         setAttribute(Qt::WA_QuitOnClose, false);
         browser_ = new QTextBrowser(this);
         browser_->setObjectName("helpBrowser");
         browser_->setOpenExternalLinks(false);
+
+        back_ = new QPushButton("&Back", this);
+        back_->setObjectName("helpBack");
+        back_->setEnabled(false);
+        home_ = new QPushButton("H&ome", this);
+        home_->setObjectName("helpHome");
+        for (QPushButton* button : {back_, home_}) button->setAutoDefault(false);
+        connect(back_, &QPushButton::clicked, browser_, &QTextBrowser::backward);
+        connect(home_, &QPushButton::clicked, this, [this] { showContext(kHelpContents); });
+        connect(browser_, &QTextBrowser::backwardAvailable, back_, &QPushButton::setEnabled);
+        connect(browser_, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
+            const QString fragment = url.fragment();
+            if (fragment.startsWith("context-")) context_ = fragment.mid(8).toInt();
+        });
+        // Escape and Ctrl+W close it, as they close other viewers.
+        for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+            auto* shortcut = new QShortcut(key, this);
+            shortcut->setContext(Qt::WindowShortcut);
+            connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+        }
+
+        auto* buttons = new QHBoxLayout;
+        buttons->setContentsMargins(4, 4, 4, 0);
+        buttons->addWidget(back_);
+        buttons->addWidget(home_);
+        buttons->addStretch(1);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(4);
+        layout->addLayout(buttons);
         layout->addWidget(browser_);
         resize(560, 600);
-        const QString book = findDataFile("help/yax.html");
-        if (QFileInfo(book).isFile())
-            browser_->setSource(QUrl::fromLocalFile(book));
-        else
-            browser_->setPlainText("The help book " + book + " is missing; reinstall the program.");
+        book_ = findDataFile("help/yax.html");
+        if (!QFileInfo(book_).isFile())
+            browser_->setPlainText("The help book " + book_ + " is missing; reinstall the program.");
     }
     void showContext(int context) {
-        context_ = context;
         bool known = false;
         for (int c : kKnownContexts) known = known || c == context;
-        browser_->scrollToAnchor(QString("context-%1").arg(known ? context : kHelpContents));
+        context_ = known ? context : kHelpContents;
+        if (!QFileInfo(book_).isFile()) return;
+        QUrl url = QUrl::fromLocalFile(book_);
+        url.setFragment(QString("context-%1").arg(context_));
+        // Through the browser's history, so that Back returns to the section shown before.
+        if (browser_->source() == url)
+            browser_->scrollToAnchor(url.fragment());
+        else
+            browser_->setSource(url);
+        context_ = context;
     }
     int context() const { return context_; }
 
@@ -53,9 +110,18 @@ public:
         const QRect place = geometry();
         const bool visible = isVisible();
         setParent(owner, Qt::Window);
-        setGeometry(place);
+        if (visible) setGeometry(place);
         if (owner) owner->installEventFilter(this);
         if (visible) show();
+    }
+
+    // A window not on screen yet goes beside the window it helps with.
+    void placeBy(const QWidget* owner) {
+        if (isVisible()) return;
+        const QMargins frame = owner && owner->windowHandle() ? owner->windowHandle()->frameMargins() : QMargins();
+        const QRect place = placeBeside(owner, size().grownBy(frame));
+        move(place.topLeft());
+        resize(place.size().shrunkBy(frame));
     }
 
 protected:
@@ -67,6 +133,9 @@ protected:
 
 private:
     QTextBrowser* browser_ = nullptr;
+    QPushButton* back_ = nullptr;
+    QPushButton* home_ = nullptr;
+    QString book_;
     int context_ = 0;
 };
 
@@ -75,10 +144,20 @@ QPointer<HelpWindow> window;
 class HelpKey : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1)
+        const bool press = event->type() == QEvent::KeyPress;
+        if ((!press && event->type() != QEvent::ShortcutOverride) ||
+            static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1)
             return false;
+        // F1 is shown beside Contents, but what it opens depends on where it is pressed.
+        if (!press) {
+            event->accept();
+            return true;
+        }
         int context = 0;
-        if (auto* menu = qobject_cast<QMenu*>(watched)) {
+        // An open menu takes every key, whichever object the key reaches first.
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) menu = qobject_cast<QMenu*>(watched);
+        if (menu) {
             if (QAction* action = menu->activeAction()) context = action->property("helpContext").toInt();
             if (context <= 0) context = menu->property("helpContext").toInt();
             menu->close();
@@ -86,6 +165,11 @@ protected:
         if (context <= 0) {
             QWidget* focus = QApplication::focusWidget();
             if (!focus) focus = qobject_cast<QWidget*>(watched);
+            // A key reaches the window before its widgets: a window without a focused control.
+            if (!focus)
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (top->windowHandle() && top->windowHandle() == watched) focus = top;
+            if (!focus) focus = QApplication::activeWindow();
             context = helpContextOf(focus);
         }
         showHelp(context > 0 ? context : kHelpContents);
@@ -104,7 +188,9 @@ int helpContextOf(const QWidget* widget) {
 
 void showHelp(int context, QWidget* owner) {
     if (!window) window = new HelpWindow;
-    window->setOwner(owner ? owner : QApplication::activeModalWidget());
+    QWidget* modal = owner ? owner : QApplication::activeModalWidget();
+    window->setOwner(modal);
+    window->placeBy(modal ? modal : QApplication::activeWindow());
     window->show();
     window->raise();
     window->showContext(context);

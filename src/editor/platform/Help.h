@@ -11,6 +11,8 @@ class QWidget;
 namespace yaxui {
 
 constexpr int kHelpContents = 100;
+// The program's title, in its windows' captions.
+constexpr const char* kProgramTitle = "YAX";
 
 // Shows the help window at a context's section (the contents for 100 or an unknown one).
 // While a modal dialog is up (or `owner` is given) the help window belongs to it, so that the

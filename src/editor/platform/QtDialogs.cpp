@@ -72,12 +72,19 @@ Answer QtDialogs::confirmYesCancel(const QString& text, int helpContext) {
                : Answer::Cancel;
 }
 
+Answer QtDialogs::confirmYesNo(const QString& text, int helpContext) {
+    return runBox(QMessageBox::Question, QObject::tr("Confirm"), text, QMessageBox::Yes | QMessageBox::No,
+                  helpContext) == QMessageBox::Yes
+               ? Answer::Yes
+               : Answer::No;
+}
+
 void QtDialogs::error(const QString& text) {
     runBox(QMessageBox::Critical, QObject::tr("Error"), text, QMessageBox::Ok, 0);
 }
 
 void QtDialogs::plain(const QString& text, const QString& caption) {
-    runBox(QMessageBox::NoIcon, caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text,
+    runBox(QMessageBox::NoIcon, caption.isEmpty() ? QString(kProgramTitle) : caption, text,
            QMessageBox::Ok, 0);
 }
 

@@ -16,6 +16,7 @@ public:
     QString saveFile(const FileDialogSpec& request) override;
     QString chooseDirectory(const QString& title, const QString& start) override;
     Answer confirmYesCancel(const QString& text, int helpContext = 0) override;
+    Answer confirmYesNo(const QString& text, int helpContext = 0) override;
 };
 
 }  // namespace yaxui

@@ -2,6 +2,17 @@
 // static library, whose resources must be registered by a call before first use.
 #pragma once
 
+#include <QIcon>
+#include <QPixmap>
+
+class QWidget;
+
 namespace yaxui {
 void initResources();
-}
+// The program's icon in all its sizes (32, 48 and 128 pixels), sharp at any scale.
+QIcon programIcon();
+// The banner (269 x 98) or the icon (32 x 32) as drawn in `widget`, in as many pixels as its
+// screen has for them.
+QPixmap bannerPixmap(const QWidget* widget);
+QPixmap iconPixmap(const QWidget* widget);
+}  // namespace yaxui

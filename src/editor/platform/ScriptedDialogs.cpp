@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "Help.h"
+
 namespace yaxui {
 
 QString kindName(BoxKind kind) {
@@ -61,7 +63,7 @@ void ScriptedDialogs::error(const QString& text) { shown.append({BoxKind::Error,
 
 void ScriptedDialogs::plain(const QString& text, const QString& caption) {
     shown.append(
-        {BoxKind::Plain, caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text, 0, {}});
+        {BoxKind::Plain, caption.isEmpty() ? QString(kProgramTitle) : caption, text, 0, {}});
 }
 
 QString ScriptedDialogs::nextPath(BoxKind kind, const FileDialogSpec& request) {

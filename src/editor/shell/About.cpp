@@ -6,13 +6,14 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "Help.h"
 #include "Resources.h"
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     yaxui::initResources();
     setObjectName("AboutBox");
     setWindowTitle("About");
-    setWindowIcon(QIcon(":/yax/icon.png"));
+    setWindowIcon(yaxui::programIcon());
     setProperty("helpContext", 101);
     setFixedSize(289, 225);
     QFont bold = font();
@@ -22,7 +23,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
 
     Image1 = new QLabel(this);
     Image1->setObjectName("Image1");
-    Image1->setPixmap(QPixmap(":/yax/banner.png"));
+    Image1->setPixmap(yaxui::bannerPixmap(this));
     Image1->setGeometry(12, 8, 269, 98);
 
     Panel1 = new QFrame(this);
@@ -33,10 +34,10 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
 
     icon = new QLabel(Panel1);
     icon->setObjectName("icon");
-    icon->setPixmap(QPixmap(":/yax/icon.png"));
+    icon->setPixmap(yaxui::iconPixmap(this));
     icon->setGeometry(8, 8, 32, 32);
 
-    name = new QLabel(QApplication::applicationDisplayName(), Panel1);
+    name = new QLabel(QString(yaxui::kProgramTitle), Panel1);
     name->setObjectName("name");
     name->setGeometry(48, 8, 204, 16);
 

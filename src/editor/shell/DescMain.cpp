@@ -17,7 +17,9 @@
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <QVBoxLayout>
 
 #include "About.h"
@@ -30,6 +32,7 @@
 #include "DescSpla.h"
 #include "DescText.h"
 #include "DocumentWindow.h"
+#include "ElidedLabel.h"
 #include "Dialogs.h"
 #include "FileError.h"
 #include "Help.h"
@@ -87,14 +90,28 @@ void setHint(QWidget* widget, const QString& hint) {
     widget->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
 }
 
+// A status line shows as much of the path as fits; the whole path is its tool tip.
+void setStatusLine(QLabel* line, const QString& text, const yaxui::Document* doc) {
+    line->setText(text);
+    line->setToolTip(doc ? doc->fileName() : QString());
+}
+
 ScreenMetrics primaryScreen() {
     ScreenMetrics metrics;
     if (QScreen* screen = QApplication::primaryScreen()) {
         metrics.width = screen->geometry().width();
         metrics.height = screen->geometry().height();
         metrics.depth = screen->depth();
+        metrics.available = screen->availableGeometry();
     }
     return metrics;
+}
+
+// The usable area of the screen that holds a point (the primary screen's when none does).
+QRect usableAreaAt(const QPoint& point) {
+    QScreen* screen = QGuiApplication::screenAt(point);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
 }
 }  // namespace
 
@@ -103,7 +120,7 @@ TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
     yaxui::initResources();
     setObjectName("MainForm");
     setWindowTitle("YAX");
-    setWindowIcon(QIcon(":/yax/icon.png"));
+    setWindowIcon(yaxui::programIcon());
     setProperty("helpContext", yaxui::kHelpContents);
     buildMenus();
     buildToolBar();
@@ -119,8 +136,8 @@ TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
         updateDocumentCommands();
     });
     connect(workspace_, &yaxui::Workspace::documentChanged, this, [this](yaxui::Document* doc) {
-        if (doc == workspace_->mainHog()) hogStatusBar->setText(hogStatusText());
-        if (doc == workspace_->mainPig()) pigStatusBar->setText(pigStatusText());
+        if (doc == workspace_->mainHog()) setStatusLine(hogStatusBar, hogStatusText(), doc);
+        if (doc == workspace_->mainPig()) setStatusLine(pigStatusBar, pigStatusText(), doc);
     });
     connect(workspace_, &yaxui::Workspace::recentFileUsed, this, [this](const QString& path) {
         AddRecentFile(path);
@@ -158,9 +175,9 @@ void TMainForm::buildMenus() {
          &TMainForm::newPigFile2Click);
     item(File1, openPigFile2, "openPigFile2", "Open &PIG Patch File...", "Open a PIG patch file",
          &TMainForm::openPigFile2Click);
-    item(File1, savePigFile2, "savePigFile2", "&Save PIG Patch File", "Save the current PIG patch file",
+    item(File1, savePigFile2, "savePigFile2", "Sa&ve PIG Patch File", "Save the current PIG patch file",
          &TMainForm::savePigFile2Click);
-    item(File1, savePigFileAs2, "savePigFileAs2", "Save PIG Patch File &As...",
+    item(File1, savePigFileAs2, "savePigFileAs2", "Save PIG Pa&tch File As...",
          "Save the current PIG patch file under a new name", &TMainForm::savePigFileAs2Click);
     item(File1, applyPigFile2, "applyPigFile2", "Apply PIG Patch to &Game",
          "Apply the current PIG patch file to the main PIG file", &TMainForm::applyPigFile2Click);
@@ -173,7 +190,7 @@ void TMainForm::buildMenus() {
     Resources1 = menuBar()->addMenu("&Resources");
     Resources1->setObjectName("Resources1");
     Resources1->setProperty("helpContext", 100);
-    item(Resources1, Other2, "Other2", "&HOG Manager", "Manage HOG resources", &TMainForm::Other1Click);
+    item(Resources1, Other2, "Other2", "H&OG Manager", "Manage HOG resources", &TMainForm::Other1Click);
     item(Resources1, Music2, "Music2", "&Music Manager", "Manage music", &TMainForm::Music1Click, 203);
     item(Resources1, Images2, "Images2", "&Image Manager", "Manage images", &TMainForm::Images1Click, 201);
     item(Resources1, Sounds2, "Sounds2", "&Sound Manager", "Manage sounds", &TMainForm::Sounds1Click, 202);
@@ -185,7 +202,7 @@ void TMainForm::buildMenus() {
     Resources1->addSeparator();
     item(Resources1, openMainPigFile2, "openMainPigFile2", "Open Main &PIG File...",
          "Open a main PIG resource file", &TMainForm::openMainPigFile2Click, 102);
-    item(Resources1, saveMainPigFileAs2, "saveMainPigFileAs2", "Save Main P&IG File As...",
+    item(Resources1, saveMainPigFileAs2, "saveMainPigFileAs2", "Save Main PIG File &As...",
          "Save current main PIG resource file", &TMainForm::SaveMainPigFileAs2Click, 102);
 
     Help1 = menuBar()->addMenu("&Help");
@@ -194,6 +211,17 @@ void TMainForm::buildMenus() {
     item(Help1, Contents1, "Contents1", "&Contents", "Show help contents", &TMainForm::Contents1Click, 100);
     Help1->addSeparator();
     item(Help1, About1, "About1", "&About...", "Show application info", &TMainForm::About2Click, 100);
+
+    // Each item of a menu has a letter of its own (a shared one only moves the highlight, and a
+    // disabled item would take it), and the desktop's usual shortcuts sit beside them.
+    openHogFile2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    saveHogFile2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    savePigFile2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));  // only the active window's kind is on
+    Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // F1 itself shows the help of where it is pressed (see Help.h); here it is only shown.
+    Contents1->setShortcut(QKeySequence(Qt::Key_F1));
+    for (QAction* action : {openHogFile2, saveHogFile2, savePigFile2, Exit1, Contents1})
+        action->setShortcutContext(Qt::WindowShortcut);
 }
 
 void TMainForm::buildToolBar() {
@@ -255,7 +283,7 @@ void TMainForm::buildPanels() {
         separator->setFrameStyle(QFrame::HLine | QFrame::Plain);
         separator->setFixedHeight(1);
         layout->addWidget(separator);
-        label = new QLabel(central);
+        label = new TElidedLabel(central);
         label->setObjectName(name);
         QFont bold = label->font();
         bold.setBold(true);
@@ -296,15 +324,17 @@ void TMainForm::buildPanels() {
 // Start-up, in the order the program has always loaded its data.
 void TMainForm::FormCreate() {
     auto splash = std::make_unique<TSplashForm>();
+    splash_ = splash.get();
     splash->showNow();
     yaxui::installHelpKey();
 
     const ScreenMetrics screen = options_.screen ? *options_.screen : primaryScreen();
     readSettings(screen);
+    reportUnwritableSettings();
 
     if (screen.depth < 8)
         dialogs().information(
-            "The current display driver supports less than 256 colors.\r"
+            "The current display driver supports fewer than 256 colours.\r"
             "Some images may not be imported correctly.",
             902);
 
@@ -315,8 +345,75 @@ void TMainForm::FormCreate() {
     const QString datPath = options_.datPath.isEmpty() ? yaxui::findDataFile("yax.dat") : options_.datPath;
     const bool tablesRead = runUserOperation([&] { workspace_->setTables(yax::DescTables::load(str(datPath))); });
     // Without the tables nothing else can be shown: the window opens with nothing loaded.
-    if (tablesRead) locateMainFiles();
+    if (tablesRead) {
+        takeNamedMainFiles();
+        locateMainFiles();
+    }
     splash.reset();
+    splash_ = nullptr;
+    // Documents named on the command line open once the window is up.
+    if (!options_.files.isEmpty()) QTimer::singleShot(0, this, [this] { openNamedDocuments(); });
+}
+
+void TMainForm::showForStartDialog() {
+    if (splash_) splash_->hide();
+    if (!isVisible()) show();
+}
+
+// Settings that cannot be kept are better known now than when the window closes.
+void TMainForm::reportUnwritableSettings() {
+    QFileInfo place(iniPath_);
+    bool writable = place.exists() ? place.isFile() && place.isWritable() : false;
+    if (!place.exists()) {
+        // The folders still missing are made at shutdown; the nearest existing one must allow it.
+        QString dir = place.absolutePath();
+        while (!QFileInfo::exists(dir) && QFileInfo(dir).absolutePath() != dir) dir = QFileInfo(dir).absolutePath();
+        writable = QFileInfo(dir).isDir() && QFileInfo(dir).isWritable();
+    }
+    if (writable) return;
+    showForStartDialog();
+    dialogs().error("Unable to write to " + iniPath_ + "\rThe settings of this session will not be kept.");
+}
+
+// A main PIG named on the command line takes the setting's place; one that is not valid is told.
+void TMainForm::takeNamedMainFiles() {
+    for (const QString& path : options_.files) {
+        if (qstr(yax::fileType(str(path))) != "PIG") continue;
+        if (yax::IsPigFile(str(path))) {
+            mainPigSetting_ = path;
+        } else {
+            showForStartDialog();
+            dialogs().information(path + " is not a PIG file");
+        }
+    }
+}
+
+void TMainForm::openNamedDocuments() {
+    for (const QString& path : options_.files) {
+        const QString type = qstr(yax::fileType(str(path)));
+        if (type == "PIG") continue;
+        runUserOperation([&] {
+            if (type == "HOG" || type == "YAX")
+                openNamedDocument(path);
+            else
+                dialogs().error(path + " is not a HOG file or a PIG patch file");
+        });
+    }
+}
+
+// Opened as File > Open opens it; one that is not valid is told as a recent file's is.
+void TMainForm::openNamedDocument(const QString& path) {
+    if (qstr(yax::fileType(str(path))) == "HOG") {
+        if (yax::IsHogFile(str(path)))
+            openHogDocument(path);
+        else
+            dialogs().error(path + " is not a HOG file");
+        return;
+    }
+    if (!yax::IsPigFile(str(path)))
+        dialogs().error(path + " is not a PIG patch file");
+    else if (!focusDocument(path, yaxui::Document::Kind::Pig))
+        showDocumentWindow(TPigForm::openDocument(*workspace_, path));
 }
 
 void TMainForm::readSettings(const ScreenMetrics& screen) {
@@ -327,8 +424,11 @@ void TMainForm::readSettings(const ScreenMetrics& screen) {
     runUserOperation([&] { ini = yax::IniFile::load(str(iniPath_)); });
     ProgramSettings& settings = programSettings();
     settings.read(ini, screen);
-    move(settings.bounds.left, settings.bounds.top);
-    resize(settings.bounds.width, settings.bounds.height);
+    // The stored bounds are the outer frame; the window must fit the usable area of its screen.
+    const QPoint origin(settings.bounds.left, settings.bounds.top);
+    usableArea_ = options_.screen ? screen.usableArea() : usableAreaAt(origin);
+    pendingFrame_ = fitFrame(settings.bounds, usableArea_);
+    applyFrame(*pendingFrame_);
     if (settings.bounds.maximized) setWindowState(windowState() | Qt::WindowMaximized);
     mainPigSetting_ = settings.MainPigPath;
     mainHogSetting_ = settings.MainHogPath;
@@ -345,6 +445,8 @@ struct MainFileKind {
     yaxui::Document* (*current)(const yaxui::Workspace&);
     const char* saveQuestion;
     void (TMainForm::*saveAs)();
+    const char* gameName;  // the file the game ships, as its users know it
+    const char* notValid;
 };
 
 const MainFileKind& TMainForm::mainHogKind() {
@@ -352,7 +454,7 @@ const MainFileKind& TMainForm::mainHogKind() {
                                    "Main HOG file not loaded!",
                                    [](const yaxui::Workspace& ws) -> yaxui::Document* { return ws.mainHog(); },
                                    "HOG resources have changed.\rSave main HOG file?",
-                                   &TMainForm::saveMainHogFileAs2Click};
+                                   &TMainForm::saveMainHogFileAs2Click, "DESCENT.HOG", " is not a HOG file"};
     return kind;
 }
 
@@ -361,7 +463,7 @@ const MainFileKind& TMainForm::mainPigKind() {
                                    "Main PIG file not loaded!",
                                    [](const yaxui::Workspace& ws) -> yaxui::Document* { return ws.mainPig(); },
                                    "PIG resources have changed.\rSave main PIG file?",
-                                   &TMainForm::SaveMainPigFileAs2Click};
+                                   &TMainForm::SaveMainPigFileAs2Click, "DESCENT.PIG", " is not a PIG file"};
     return kind;
 }
 
@@ -376,10 +478,21 @@ void TMainForm::locateMainFile(QString& path, const QString& otherPath, const Ma
             (this->*kind.load)(path);
             return;
         }
-        const QString chosen = dialogs().openFile(kind.openDialog());
-        if (!chosen.isEmpty() && kind.isValid(str(chosen))) {
-            (this->*kind.load)(chosen);
-            return;
+        // The dialog says what it asks for, and starts where the file was expected.
+        showForStartDialog();
+        FileDialogSpec request = kind.openDialog();
+        request.title = QString("Locate the game's ") + kind.gameName;
+        const QString folder = qstr(yax::directoryPart(str(path)));
+        request.directory = !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+        for (;;) {
+            const QString chosen = dialogs().openFile(request);
+            if (chosen.isEmpty()) break;
+            if (kind.isValid(str(chosen))) {
+                (this->*kind.load)(chosen);
+                return;
+            }
+            dialogs().information(chosen + kind.notValid);
+            request.directory = qstr(yax::directoryPart(str(chosen)));
         }
         SetMainFileStatus(kind.status, false);
         dialogs().information(kind.notLoaded);
@@ -396,8 +509,41 @@ void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shown_) {
         shown_ = true;
+        // The window manager tells the frame's size only once the window is up, and not at once:
+        // the frame is placed again when it is known, or at the latest after a moment.
+        QTimer::singleShot(0, this, [this] { fitFrameToScreen(); });
+        QTimer::singleShot(500, this, [this] {
+            fitFrameToScreen();
+            pendingFrame_.reset();
+        });
         FormShow();
     }
+}
+
+void TMainForm::setVisible(bool visible) {
+    // The frame asked for before the window first goes up (moved or resized since start-up or not).
+    if (visible && !shown_ && !isMaximized()) pendingFrame_ = frameGeometry();
+    QMainWindow::setVisible(visible);
+}
+
+void TMainForm::applyFrame(const QRect& frame) {
+    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    move(frame.topLeft());
+    resize(frame.size().shrunkBy(margins));
+}
+
+void TMainForm::fitFrameToScreen() {
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+    // Until the frame is known the stored frame is the aim; after that, the frame as it is.
+    if (pendingFrame_ && windowHandle() && !windowHandle()->frameMargins().isNull()) {
+        const QRect target = *pendingFrame_;
+        pendingFrame_.reset();
+        if (frameGeometry() != target) applyFrame(target);
+        return;
+    }
+    const QRect frame = pendingFrame_ ? *pendingFrame_ : frameGeometry();
+    const QRect fitted = fitFrame({frame.x(), frame.y(), frame.width(), frame.height(), false}, usableArea_);
+    if (fitted != frame) applyFrame(fitted);
 }
 
 void TMainForm::FormShow() {
@@ -440,16 +586,20 @@ QString TMainForm::pigStatusText() const {
 }
 
 void TMainForm::SetMainFileStatus(char kind, bool loaded) {
+    // The managers show descriptions from yax.dat: without it they stay off.
+    const bool managers = loaded && workspace_->tables();
     if (kind == 'H') {
-        for (QAction* action : {Other2, Music2, saveMainHogFileAs2}) action->setEnabled(loaded);
-        speedOther2->setEnabled(loaded);
-        speedMusic2->setEnabled(loaded);
-        hogStatusBar->setText(hogStatusText());
+        for (QAction* action : {Other2, Music2}) action->setEnabled(managers);
+        saveMainHogFileAs2->setEnabled(loaded);
+        speedOther2->setEnabled(managers);
+        speedMusic2->setEnabled(managers);
+        setStatusLine(hogStatusBar, hogStatusText(), workspace_->mainHog());
     } else {
-        for (QAction* action : {Images2, Sounds2, saveMainPigFileAs2}) action->setEnabled(loaded);
-        speedImages2->setEnabled(loaded);
-        speedSounds2->setEnabled(loaded);
-        pigStatusBar->setText(pigStatusText());
+        for (QAction* action : {Images2, Sounds2}) action->setEnabled(managers);
+        saveMainPigFileAs2->setEnabled(loaded);
+        speedImages2->setEnabled(managers);
+        speedSounds2->setEnabled(managers);
+        setStatusLine(pigStatusBar, pigStatusText(), workspace_->mainPig());
     }
 }
 
@@ -490,6 +640,10 @@ void TMainForm::saveMainHogFileAs2Click() {
     request.fileName = qstr(yax::fileNamePart(str(hog->fileName()))).left(kMaxRecentName);
     const QString target = dialogs().saveFile(request);
     if (target.isEmpty()) return;
+    if (const QString refusal = workspace_->refusalToWrite(*hog, target); !refusal.isEmpty()) {
+        dialogs().information(refusal);
+        return;
+    }
     runUserOperation([&] {
         HourGlass hourGlass;
         ProgressGuard progress(*gauge_);
@@ -506,6 +660,10 @@ void TMainForm::SaveMainPigFileAs2Click() {
     request.fileName = qstr(yax::fileNamePart(str(pig->fileName()))).left(kMaxRecentName);
     const QString target = dialogs().saveFile(request);
     if (target.isEmpty()) return;
+    if (const QString refusal = workspace_->refusalToWrite(*pig, target); !refusal.isEmpty()) {
+        dialogs().information(refusal);
+        return;
+    }
     runUserOperation([&] {
         HourGlass hourGlass;
         ProgressGuard progress(*gauge_);
@@ -522,6 +680,8 @@ void TMainForm::EndProgress() { gauge_->EndProgress(); }
 // ---- hints ----
 
 bool TMainForm::event(QEvent* event) {
+    if (pendingFrame_ && shown_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        QTimer::singleShot(0, this, [this] { fitFrameToScreen(); });
     if (event->type() == QEvent::StatusTip) {
         mainStatusBar->setText(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
@@ -830,12 +990,17 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    // Each document window asks about its own file.
-    ClientArea->closeAllSubWindows();
-    if (!ClientArea->subWindowList().isEmpty()) {
-        event->ignore();
-        return;
-    }
+    // Each document window asks about its own file; a Cancel in any calls the exit off with
+    // every window still open.
+    QList<TDocumentWindow*> windows;
+    for (QMdiSubWindow* sub : ClientArea->subWindowList())
+        if (auto* window = qobject_cast<TDocumentWindow*>(sub->widget())) windows << window;
+    for (TDocumentWindow* window : windows)
+        if (!window->queryClose()) {
+            event->ignore();
+            return;
+        }
+    for (TDocumentWindow* window : windows) window->closeAsked();
     yaxui::quitHelp();
     event->accept();
 }
@@ -854,10 +1019,12 @@ void TMainForm::FormDestroy() {
 
     ProgramSettings& settings = programSettings();
     settings.bounds.maximized = isMaximized();
-    settings.bounds.left = x();
-    settings.bounds.top = y();
-    settings.bounds.width = width();
-    settings.bounds.height = height();
+    // The outer frame, as the next start restores it (the aim, while the window is not yet placed).
+    const QRect frame = pendingFrame_ && shown_ && !isMaximized() ? *pendingFrame_ : frameGeometry();
+    settings.bounds.left = frame.x();
+    settings.bounds.top = frame.y();
+    settings.bounds.width = frame.width();
+    settings.bounds.height = frame.height();
     settings.MainPigPath = pigPath;
     settings.MainHogPath = hogPath;
     // Lines and keys of other programs in the file stay as they are.

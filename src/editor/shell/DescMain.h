@@ -31,6 +31,8 @@ struct StartOptions {
     QString iniPath;                      // "" = the user's yax/yax.ini
     QString datPath;                      // "" = yax.dat beside the program or in share/yax
     std::optional<ScreenMetrics> screen;  // unset = the primary screen
+    // Files named on the command line: HOG and patch documents to open, a main PIG to load.
+    QStringList files;
 };
 
 class TMainForm : public QMainWindow {
@@ -38,6 +40,7 @@ class TMainForm : public QMainWindow {
 public:
     explicit TMainForm(const StartOptions& options = {}, QWidget* parent = nullptr);
     ~TMainForm() override;
+    void setVisible(bool visible) override;
 
     // Menus and their items.
     QMenu* File1;
@@ -89,6 +92,8 @@ public:
     TSaveGauge& gauge() const { return *gauge_; }
     TRecentFileMenu& recentMenu() const { return *recent_; }
     QString iniPath() const { return iniPath_; }
+    // True until the window has been placed with its frame after it was first shown.
+    bool placingFrame() const { return pendingFrame_.has_value(); }
     // The main file paths as they stand (the setting's value while none is loaded).
     QString MainHogPath() const;
     QString MainPigPath() const;
@@ -177,4 +182,18 @@ private:
     bool destroyed_ = false;
     // Opens a HOG file as a document window, or focuses the one already open.
     void openHogDocument(const QString& path);
+
+    // Window placement: the usable area of the screen the window opened on.
+    void applyFrame(const QRect& frame);
+    void fitFrameToScreen();
+    QRect usableArea_;
+    std::optional<QRect> pendingFrame_;  // the stored frame, until the platform's frame is known
+
+    // Start-up: boxes and dialogs come over the main window, not over the splash alone.
+    void showForStartDialog();
+    void reportUnwritableSettings();
+    void takeNamedMainFiles();
+    void openNamedDocuments();
+    void openNamedDocument(const QString& path);
+    TSplashForm* splash_ = nullptr;
 };

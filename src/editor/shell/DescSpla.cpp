@@ -22,7 +22,7 @@ TSplashForm::TSplashForm(QWidget* parent)
 
     Image1 = new QLabel(Panel1);
     Image1->setObjectName("Image1");
-    Image1->setPixmap(QPixmap(":/yax/banner.png"));
+    Image1->setPixmap(yaxui::bannerPixmap(this));
     Image1->setGeometry(16, 14, 269, 98);
 
     Label2 = new QLabel("Loading...", Panel1);

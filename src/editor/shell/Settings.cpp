@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "IniFile.h"
@@ -38,6 +39,8 @@ void ProgramSettings::read(const yax::IniFile& ini, const ScreenMetrics& screen)
     Animate = ini.readBool(kMisc, "Animate", true);
     SaveDir = qstr(ini.readString(kMisc, "SaveDir", ""));
     SoundFont = qstr(ini.readString(kMisc, "SoundFont", ""));
+    Dither = ini.readBool(kMisc, "Dither", false);
+    ImageEditor = qstr(ini.readString(kMisc, "ImageEditor", ""));
     NumRecentFiles = ini.readInteger(kRecent, "NumRecentFiles", kMaxRecentFiles);
     if (NumRecentFiles > kMaxRecentFiles) NumRecentFiles = kMaxRecentFiles;
     for (auto& place : RecentFiles) place.clear();
@@ -60,6 +63,16 @@ void ProgramSettings::write(yax::IniFile& ini) const {
         ini.writeString(kMisc, "SoundFont", str(SoundFont));
     else
         ini.deleteKey(kMisc, "SoundFont");
+    // Both only once chosen, like the soundfont: the file of a user who never chose them keeps
+    // its old keys alone.
+    if (Dither)
+        ini.writeBool(kMisc, "Dither", true);
+    else
+        ini.deleteKey(kMisc, "Dither");
+    if (!ImageEditor.isEmpty())
+        ini.writeString(kMisc, "ImageEditor", str(ImageEditor));
+    else
+        ini.deleteKey(kMisc, "ImageEditor");
     ini.writeInteger(kRecent, "NumRecentFiles", NumRecentFiles);
     for (int i = 1; i <= kMaxRecentFiles; ++i) {
         const std::string key = str(recentFileKey(i));
@@ -70,6 +83,15 @@ void ProgramSettings::write(yax::IniFile& ini) const {
     }
     ini.writeString(kDescent, "MainPIG", str(MainPigPath));
     ini.writeString(kDescent, "MainHOG", str(MainHogPath));
+}
+
+QRect fitFrame(const WindowBounds& bounds, const QRect& usable) {
+    if (usable.isEmpty()) return {bounds.left, bounds.top, bounds.width, bounds.height};
+    const int width = std::clamp(bounds.width, 1, usable.width());
+    const int height = std::clamp(bounds.height, 1, usable.height());
+    const int left = std::clamp(bounds.left, usable.left(), usable.left() + usable.width() - width);
+    const int top = std::clamp(bounds.top, usable.top(), usable.top() + usable.height() - height);
+    return {left, top, width, height};
 }
 
 void ProgramSettings::AddRecentFile(const QString& path) {

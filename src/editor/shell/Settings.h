@@ -1,9 +1,10 @@
 // The program-wide settings of yax.ini (window bounds, Animate, SaveDir, the recent-file
-// list, the main file paths): read once at start-up with the corrections below, held in
+// list, the main file paths, the import and image-editor choices): read once at start-up with the corrections below, held in
 // memory while the program runs, and written back at shutdown. Only the main window reads
 // and writes the file; every other window uses the values here.
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <array>
 
@@ -15,6 +16,11 @@ struct ScreenMetrics {
     int width = 0;
     int height = 0;
     int depth = 0;  // bits per pixel
+    // The usable area of the screen the window opens on (panels and docks left out); an
+    // empty one means the whole screen from (0, 0).
+    QRect available;
+
+    QRect usableArea() const { return available.isEmpty() ? QRect(0, 0, width, height) : available; }
 };
 
 struct WindowBounds {
@@ -33,6 +39,8 @@ struct ProgramSettings {
     bool Animate = true;
     QString SaveDir;
     QString SoundFont;  // the General MIDI soundfont for songs; "" for the system's default
+    bool Dither = false;  // true-colour pictures are dithered when imported
+    QString ImageEditor;  // the program images are edited in; "" for the desktop's default
     int NumRecentFiles = kMaxRecentFiles;
     // Places 1 to 10 (index 0 unused); "" is an empty place.
     std::array<QString, kMaxRecentFiles + 1> RecentFiles;
@@ -50,12 +58,19 @@ struct ProgramSettings {
     void RemoveRecentFile(const QString& path);
 };
 
+// The window's outer frame as stored, fitted into a screen's usable area: no larger than the
+// area, and moved inside it so that the whole frame, title bar included, can be seen.
+QRect fitFrame(const WindowBounds& bounds, const QRect& usable);
+
 // The settings of the running program.
 ProgramSettings& programSettings();
 inline const QString& SaveDir() { return programSettings().SaveDir; }
 inline void setSaveDir(const QString& dir) { programSettings().SaveDir = dir; }
 inline bool Animate() { return programSettings().Animate; }
 inline void setAnimate(bool animate) { programSettings().Animate = animate; }
+inline bool Dither() { return programSettings().Dither; }
+inline void setDither(bool dither) { programSettings().Dither = dither; }
+inline const QString& ImageEditor() { return programSettings().ImageEditor; }
 
 // The key of recent-file place i: "1" to "9", and "0" for place 10.
 QString recentFileKey(int place);

@@ -1,0 +1,134 @@
+// The main window on screens of several sizes and scales: the stored bounds are the outer
+// frame, fitted into the usable area of the screen, and what is written back comes back the
+// same at the next start. CTest runs this program on more screens (see CMakeLists.txt):
+// 1024x768, 1280x1024 and 1920x1080 at 2x.
+#include <QApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+#include "About.h"
+#include "DescSpla.h"
+#include "EditorTestSupport.h"
+#include "IniFile.h"
+#include "Settings.h"
+
+using namespace edtest;
+using yaxui::ScriptedDialogs;
+
+namespace {
+QRect storedFrame(const Workspace& ws) {
+    const auto ini = yax::IniFile::load(ws.dir.file("yax.ini"));
+    return {ini.readInteger("Position", "Left", -1), ini.readInteger("Position", "Top", -1),
+            ini.readInteger("Position", "Width", -1), ini.readInteger("Position", "Height", -1)};
+}
+
+QRect globalRect(const QWidget* widget) { return {widget->mapToGlobal(QPoint(0, 0)), widget->size()}; }
+}  // namespace
+
+class ScreenFitTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setApplicationDisplayName("YAX"); }
+
+    // Screens given to the window: a panel at the bottom, none, one at the top, and 1920x1080
+    // at 2x (960x540 in the window's pixels) with a panel at the top.
+    void storedBoundsAreFittedIntoTheUsableArea_data() {
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QRect>("usable");
+        QTest::addColumn<QRect>("frame");
+        const QRect bottomPanel(0, 0, 1024, 740), wholeScreen(0, 0, 1280, 1024), topPanel(0, 32, 1920, 1048),
+            scaled(0, 14, 960, 526);
+        QTest::newRow("1024x768 first start") << "" << QSize(1024, 768) << bottomPanel << bottomPanel;
+        QTest::newRow("1024x768 too tall") << "Left=100\nTop=100\nWidth=800\nHeight=700\n" << QSize(1024, 768)
+                                           << bottomPanel << QRect(100, 72, 800, 668);
+        QTest::newRow("1280x1024 first start") << "" << QSize(1280, 1024) << wholeScreen << wholeScreen;
+        QTest::newRow("1280x1024 kept") << "Left=30\nTop=40\nWidth=500\nHeight=300\n" << QSize(1280, 1024)
+                                        << wholeScreen << QRect(30, 40, 500, 300);
+        QTest::newRow("1920x1080 under the panel") << "Left=0\nTop=0\nWidth=800\nHeight=600\n"
+                                                   << QSize(1920, 1080) << topPanel << QRect(0, 32, 800, 600);
+        QTest::newRow("1920x1080 first start") << "" << QSize(1920, 1080) << topPanel << topPanel;
+        QTest::newRow("2x from 800x600") << "Left=0\nTop=0\nWidth=800\nHeight=600\n" << QSize(960, 540)
+                                         << scaled << QRect(0, 14, 800, 526);
+        QTest::newRow("2x stored at 1600x1080") << "Left=0\nTop=0\nWidth=1600\nHeight=1080\n" << QSize(960, 540)
+                                                << scaled << scaled;
+    }
+    void storedBoundsAreFittedIntoTheUsableArea() {
+        QFETCH(QString, position);
+        QFETCH(QSize, screen);
+        QFETCH(QRect, usable);
+        QFETCH(QRect, frame);
+        Workspace ws;
+        ws.writeIni("[Position]\n" + s(position));
+        StartOptions options = ws.options();
+        options.screen = ScreenMetrics{screen.width(), screen.height(), 32, usable};
+        ScriptedDialogs dlg;
+        dlg.cancelNextDialog();
+        dlg.cancelNextDialog();
+        auto form = startMainForm(options);
+        QVERIFY(form->isVisible());  // shown for the dialogs that look for the main files
+        QTRY_VERIFY(!form->placingFrame());
+        QCOMPARE(form->frameGeometry(), frame);
+        form.reset();
+        QCOMPARE(storedFrame(ws), frame);
+    }
+
+    // On the screen itself, with the frame the platform puts round the window.
+    void theShownWindowAndItsStatusBarFitTheScreen_data() {
+        QTest::addColumn<QString>("position");
+        QTest::newRow("first start") << "";
+        QTest::newRow("800x600") << "Left=0\nTop=0\nWidth=800\nHeight=600\n";
+        QTest::newRow("maximized before") << "Left=-4\nTop=-4\nWidth=4000\nHeight=3000\n";
+    }
+    void theShownWindowAndItsStatusBarFitTheScreen() {
+        QFETCH(QString, position);
+        Workspace ws;
+        ws.writeIni("[Position]\n" + s(position));
+        StartOptions options = ws.options();
+        options.screen.reset();
+        const QRect usable = QApplication::primaryScreen()->availableGeometry();
+        QRect firstFrame;
+        for (int start = 0; start < 2; ++start) {
+            ScriptedDialogs dlg;
+            dlg.cancelNextDialog();
+            dlg.cancelNextDialog();
+            auto form = startMainForm(options);
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+            QTRY_VERIFY(!form->placingFrame());
+            QVERIFY2(usable.contains(form->frameGeometry()),
+                         qPrintable(QString("frame %1,%2 %3x%4")
+                                        .arg(form->frameGeometry().x())
+                                        .arg(form->frameGeometry().y())
+                                        .arg(form->frameGeometry().width())
+                                        .arg(form->frameGeometry().height())));
+            QVERIFY(usable.contains(globalRect(form->mainStatusBar)));
+            QVERIFY(usable.contains(globalRect(form->mainMeterBar->parentWidget())));
+            const QRect frame = form->frameGeometry();
+            form.reset();
+            // What is written is the frame, and it comes back the same: it does not grow.
+            QCOMPARE(storedFrame(ws), frame);
+            if (start == 0) firstFrame = frame;
+            else QCOMPARE(frame, firstFrame);
+        }
+    }
+
+    // The banner and the icon in as many pixels as the screen has for them.
+    void theArtworkIsSharpAtTheScreensScale() {
+        TAboutBox box;
+        const qreal scale = box.devicePixelRatioF();
+        const QPixmap banner = box.findChild<QLabel*>("Image1")->pixmap();
+        QCOMPARE(banner.devicePixelRatio(), scale >= 2 ? 2.0 : 1.0);
+        QCOMPARE(banner.deviceIndependentSize().toSize(), QSize(269, 98));
+        const QPixmap icon = box.findChild<QLabel*>("icon")->pixmap();
+        QCOMPARE(icon.size(), QSize(32, 32) * scale);
+        QVERIFY(!box.windowIcon().pixmap(QSize(64, 64), scale).isNull());
+        QVERIFY(box.windowIcon().availableSizes().contains(QSize(128, 128)));
+    }
+};
+
+QTEST_MAIN(ScreenFitTest)
+#include "ScreenFitTest.moc"

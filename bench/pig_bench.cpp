@@ -1,23 +1,28 @@
-// Times yaxpatch and SaveMainPigAs on a main PIG against `cp` of the same file, side by side in
-// the same run, and reports each one's peak memory (maximum resident set size).
+// Times the PIG writers on a main PIG against a durable copy of it (cp, then an fsync of the
+// copy), side by side in the same run, and reports each one's peak memory (maximum resident set
+// size):
+//   yaxpatch                 the patch applied to a fresh copy of the main file
+//   SaveMainPigAs            the unchanged main file saved under another name (in a child process)
+//   pig replace-image -o     its first image replaced by its second one's picture, so that every
+//                            block after it moves by other than whole pages
+//   pig volume -o            its first sound made softer (the blocks keep their places)
 //
 //   pig_bench MAIN.pig PATCH.yax WORKDIR [rounds]
 //
-// Every round runs, in turn: cp; cp followed by an fsync of the copy (our writers flush
-// their file to disk before the rename, cp does not); yaxpatch on a fresh copy of the main
-// file; and SaveMainPigAs in a child process. From the second round on each of them replaces
-// a file of the same size left by the round before (yaxpatch: its old backup). Medians over
-// the rounds are printed.
+// To keep the comparison fair, every timed run starts from the same state: the files it reads
+// are read through once (so they are in the page cache), then everything is flushed to disk
+// (so no earlier write is still going out), and each run replaces a file of about the same size
+// left by the round before (freeing it costs too). The order of the runs changes from round to
+// round. Printed: the median time with the quartiles, and the median over the rounds of each
+// run's time divided by that of the round's cp + fsync (which drifts less than the times).
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <string>
@@ -37,6 +42,15 @@ using bench::waitFor;
 void fsyncFile(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0 || ::fsync(fd) != 0) std::exit(1);
+    ::close(fd);
+}
+
+void readThrough(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) std::exit(1);
+    std::vector<char> buffer(1 << 20);
+    while (::read(fd, buffer.data(), buffer.size()) > 0) {
+    }
     ::close(fd);
 }
 
@@ -64,12 +78,17 @@ std::string programDir() {
     return path.substr(0, path.find_last_of('/'));
 }
 
-Sample median(std::vector<Sample> samples) {
-    std::sort(samples.begin(), samples.end(),
-              [](const Sample& a, const Sample& b) { return a.seconds < b.seconds; });
-    Sample m = samples[samples.size() / 2];
-    for (const Sample& s : samples) m.maxRssKb = std::max(m.maxRssKb, s.maxRssKb);
-    return m;
+struct Case {
+    std::string name;
+    std::vector<std::string> reads;  // brought into the page cache before the run
+    std::function<void()> prepare;   // untimed
+    std::function<Sample()> timed;
+    std::string output;
+};
+
+double quantile(std::vector<double> v, double q) {
+    std::sort(v.begin(), v.end());
+    return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
 }
 
 }  // namespace
@@ -80,37 +99,94 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string main = argv[1], patch = argv[2], work = std::string(argv[3]) + "/";
-    const int rounds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
-    const std::string yaxpatch = programDir() + "/yaxpatch";
+    const int rounds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 15;
+    const std::string dir = programDir();
+    const std::string yaxpatch = dir + "/yaxpatch", yaxtool = dir + "/yaxtool";
+    const std::string picture = work + "picture.bmp";
+    run({yaxtool, "pig", "export-image", main, "1", picture});
+
+    std::vector<Case> cases = {
+        {"cp",
+         {main},
+         {},
+         [&] {
+             return run({"cp", main, work + "plain.pig"});
+         },
+         work + "plain.pig"},
+        {"cp + fsync",
+         {main},
+         {},
+         [&] {
+             Sample s = run({"cp", main, work + "cp.pig"});
+             const double syncStart = now();
+             fsyncFile(work + "cp.pig");
+             s.seconds += now() - syncStart;
+             return s;
+         },
+         work + "cp.pig"},
+        {"yaxpatch",
+         {work + "descent.pig", patch},
+         [&] {
+             run({"cp", main, work + "descent.pig"});
+         },
+         [&] {
+             return run({yaxpatch, work + "descent.pig", patch});
+         },
+         work + "descent.pig"},
+        {"SaveMainPigAs",
+         {main},
+         {},
+         [&] { return saveMainPigAs(main, work + "saved.pig"); },
+         work + "saved.pig"},
+        {"replace-image",
+         {main, picture},
+         {},
+         [&] {
+             return run({yaxtool, "pig", "replace-image", main, "0", picture, "-o", work + "replaced.pig"});
+         },
+         work + "replaced.pig"},
+        {"volume",
+         {main},
+         {},
+         [&] {
+             return run({yaxtool, "pig", "volume", main, "0", "50", "-o", work + "volume.pig"});
+         },
+         work + "volume.pig"},
+    };
 
     std::map<std::string, std::vector<Sample>> samples;
     for (int round = 0; round < rounds; ++round) {
-        // Like the others, cp replaces the file left by the round before (freeing it costs too).
-        samples["cp"].push_back(run({"cp", main, work + "cp.pig"}));
-
-        Sample synced = run({"cp", main, work + "cp.pig"});
-        const double syncStart = now();
-        fsyncFile(work + "cp.pig");
-        synced.seconds += now() - syncStart;
-        samples["cp + fsync"].push_back(synced);
-
-        run({"cp", main, work + "descent.pig"});
-        fsyncFile(work + "descent.pig");
-        samples["yaxpatch"].push_back(run({yaxpatch, work + "descent.pig", patch}));
-
-        samples["SaveMainPigAs"].push_back(saveMainPigAs(main, work + "saved.pig"));
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            const Case& c = cases[(k + static_cast<std::size_t>(round)) % cases.size()];
+            if (c.prepare) c.prepare();
+            for (const std::string& path : c.reads) readThrough(path);
+            ::sync();
+            samples[c.name].push_back(c.timed());
+        }
     }
-    for (const char* name : {"cp.pig", "descent.pig", "descent.PI~", "saved.pig"})
-        std::remove((work + name).c_str());
 
-    const double cp = median(samples["cp"]).seconds;
-    const double cpSync = median(samples["cp + fsync"]).seconds;
-    std::printf("%d rounds, medians; peak memory is the largest maximum resident set size\n", rounds);
-    std::printf("%-14s %9s %9s %12s %14s\n", "", "seconds", "x cp", "x cp+fsync", "peak memory");
-    for (const char* name : {"cp", "cp + fsync", "yaxpatch", "SaveMainPigAs"}) {
-        const Sample m = median(samples[name]);
-        std::printf("%-14s %9.3f %9.2f %12.2f %11ld KB\n", name, m.seconds, m.seconds / cp,
-                    m.seconds / cpSync, m.maxRssKb);
+    const std::vector<Sample>& base = samples["cp + fsync"];
+    std::printf("%d rounds; medians, the middle half of the rounds between the quartiles;\n", rounds);
+    std::printf(
+        "x cp+fsync: the median of the rounds' ratios; peak memory: the largest maximum resident set size\n");
+    std::printf("%-14s %9s %17s %11s %17s %12s %12s\n", "", "seconds", "quartiles", "x cp+fsync", "quartiles",
+                "peak memory", "output");
+    for (const Case& c : cases) {
+        std::vector<double> seconds, ratios;
+        long peak = 0;
+        for (std::size_t r = 0; r < samples[c.name].size(); ++r) {
+            const Sample& s = samples[c.name][r];
+            seconds.push_back(s.seconds);
+            ratios.push_back(s.seconds / base[r].seconds);
+            peak = std::max(peak, s.maxRssKb);
+        }
+        std::printf("%-14s %9.3f %8.3f–%-8.3f %11.3f %8.3f–%-8.3f %9ld KB %9ld KB\n", c.name.c_str(),
+                    quantile(seconds, 0.5), quantile(seconds, 0.25), quantile(seconds, 0.75),
+                    quantile(ratios, 0.5), quantile(ratios, 0.25), quantile(ratios, 0.75), peak,
+                    static_cast<long>(std::filesystem::file_size(c.output) / 1024));
     }
+    for (const Case& c : cases) std::remove(c.output.c_str());
+    std::remove((work + "descent.PI~").c_str());
+    std::remove(picture.c_str());
     return 0;
 }

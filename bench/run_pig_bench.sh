@@ -1,10 +1,11 @@
 #!/bin/sh
 # Generates the benchmark PIG (4000 images, 400 sounds, about 150 MB) and its patch file with
-# yaxtool demo, then times yaxpatch and SaveMainPigAs against cp of the same file.
+# yaxtool demo, then times the PIG writers (yaxpatch, SaveMainPigAs, pig replace-image, pig
+# volume) against cp + fsync of the same file.
 #   bench/run_pig_bench.sh [BUILD_DIR] [ROUNDS]
 set -eu
 build=${1:-build}
-rounds=${2:-5}
+rounds=${2:-15}
 work=$(mktemp -d "${TMPDIR:-/tmp}/yaxbench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$build/bin/yaxtool" demo "$work/demo" --scale 400

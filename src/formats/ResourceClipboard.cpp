@@ -19,10 +19,8 @@ void TResourceClipboard::copyImages(const PigFileLocation& pig, const TextureLis
                                     const std::vector<const TTexture*>& chosen) {
     ClearResourceClipboard();
     if (chosen.empty()) return;
-    const std::vector<TTexture*> index = NameIndex(all);
-    for (const TTexture* image : chosen)
-        for (const TTexture* frame : animationFrames(index, image))
-            images.push_back(std::make_unique<TTexture>(pig, *frame));
+    for (const TTexture* image : imagesWithFrames(all, chosen))
+        images.push_back(std::make_unique<TTexture>(pig, *image));
     ClipboardKind = 'I';
 }
 
@@ -99,6 +97,21 @@ bool pasteIntoPatch(const TResourceClipboard& clipboard, PigContents& patch) {
         return true;
     }
     return false;
+}
+
+PigContents copyIntoNewPatch(const PigContents& source, const std::vector<const TTexture*>& images,
+                             const std::vector<const TSound*>& sounds) {
+    PigContents patch;
+    patch.dataStart = source.dataStart;
+    patch.stamp = source.stamp;
+    {
+        auto batch = batchReplace(patch.images, [](const TTexture& t) { return t.key(); });
+        for (const TTexture* image : imagesWithFrames(source.images, images))
+            batch.replaceOrAppend(std::make_unique<TTexture>(*image));
+    }
+    auto batch = batchReplace(patch.sounds, [](const TSound& s) { return s.Name; });
+    for (const TSound* sound : sounds) batch.replaceOrAppend(std::make_unique<TSound>(*sound));
+    return patch;
 }
 
 bool pasteIntoImageManager(const TResourceClipboard& clipboard, PigContents& pig) {

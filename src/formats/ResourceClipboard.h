@@ -34,6 +34,12 @@ public:
 // Paste into a PIG patch document: for each clipboard image (sound), in order, a copy replaces
 // the first record of the same key and is appended. Returns whether anything was pasted.
 bool pasteIntoPatch(const TResourceClipboard& clipboard, PigContents& patch);
+// Copy in a PIG's managers and Paste into a new patch document in one step: the records are
+// those the paste would give, but they point into the source's file (the patch's data start and
+// stamp are the source's) instead of holding their data, so that saving the patch with that
+// file as its source copies the data straight across without holding it all in memory.
+PigContents copyIntoNewPatch(const PigContents& source, const std::vector<const TTexture*>& images,
+                             const std::vector<const TSound*>& sounds);
 // Paste in the Image Manager: first every clipboard image removes the first image of its key,
 // then copies of all of them are appended (so repeated keys on the clipboard all arrive).
 bool pasteIntoImageManager(const TResourceClipboard& clipboard, PigContents& pig);

@@ -1,6 +1,7 @@
 #include "ResourceNames.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "TextUtil.h"
 
@@ -40,17 +41,44 @@ std::vector<TTexture*> NameIndex(const TextureList& images) {
     return index;
 }
 
+namespace {
+
+// The frames of the animation whose first frame stands at `at` in the index (just that image
+// when it is not a first frame).
+template <class Out>
+void appendFrames(const std::vector<TTexture*>& nameIndex, std::size_t at, Out& frames) {
+    const TTexture* first = nameIndex[at];
+    frames.push_back(nameIndex[at]);
+    if (first->FrameFlags != kFirstFrame) return;
+    for (std::size_t count = 1; ++at < nameIndex.size(); ++count) {
+        const TTexture* next = nameIndex[at];
+        if (next->Name != first->Name || next->FrameFlags != kFirstFrame + count) break;
+        frames.push_back(nameIndex[at]);
+    }
+}
+
+}  // namespace
+
 std::vector<TTexture*> animationFrames(const std::vector<TTexture*>& nameIndex, const TTexture* first) {
     std::vector<TTexture*> frames;
     auto it = std::find(nameIndex.begin(), nameIndex.end(), first);
-    if (it == nameIndex.end()) return frames;
-    frames.push_back(*it);
-    if (first->FrameFlags != kFirstFrame) return frames;
-    for (++it; it != nameIndex.end(); ++it) {
-        if ((*it)->Name != first->Name || (*it)->FrameFlags != kFirstFrame + frames.size()) break;
-        frames.push_back(*it);
-    }
+    if (it != nameIndex.end())
+        appendFrames(nameIndex, static_cast<std::size_t>(it - nameIndex.begin()), frames);
     return frames;
+}
+
+std::vector<const TTexture*> imagesWithFrames(const TextureList& all,
+                                              const std::vector<const TTexture*>& chosen) {
+    const std::vector<TTexture*> index = NameIndex(all);
+    std::unordered_map<const TTexture*, std::size_t> positions;
+    positions.reserve(index.size());
+    for (std::size_t i = 0; i < index.size(); ++i) positions.emplace(index[i], i);
+    std::vector<const TTexture*> images;
+    for (const TTexture* image : chosen) {
+        const auto at = positions.find(image);
+        if (at != positions.end()) appendFrames(index, at->second, images);
+    }
+    return images;
 }
 
 }  // namespace yax

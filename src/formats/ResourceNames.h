@@ -30,5 +30,9 @@ std::vector<TTexture*> NameIndex(const TextureList& images);
 // An animation's frames: from its first frame on, the following images of the index with the
 // same name whose frame bytes continue 0x40, 0x41, ... without a gap.
 std::vector<TTexture*> animationFrames(const std::vector<TTexture*>& nameIndex, const TTexture* first);
+// What a Copy of the chosen images of `all` takes, in order: each chosen image, an animation's
+// first frame followed by its frames. Images not in `all` are skipped.
+std::vector<const TTexture*> imagesWithFrames(const TextureList& all,
+                                              const std::vector<const TTexture*>& chosen);
 
 }  // namespace yax

@@ -183,14 +183,10 @@ int patchCreate(const Args& args) {
         sounds.push_back(
             source.contents.sounds[resourceIndex(text, source.contents.sounds.size(), "sound")].get());
 
-    // Copy in the source's managers, Paste in a new (untitled) patch document, Save As OUT.
-    yax::PigContents patch;
-    yax::TResourceClipboard clipboard;
-    clipboard.copyImages(location(source), source.contents.images, images);
-    yax::pasteIntoPatch(clipboard, patch);
-    clipboard.copySounds(location(source), sounds);
-    yax::pasteIntoPatch(clipboard, patch);
-    yax::WritePatchFile("", out, patch);
+    // Copy in the source's managers, Paste in a new (untitled) patch document, Save As OUT; the
+    // data goes from the source straight into OUT rather than through the clipboard.
+    yax::PigContents patch = yax::copyIntoNewPatch(source.contents, images, sounds);
+    yax::WritePatchFile(location(source).path, out, patch);
     return 0;
 }
 

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
 #include <functional>
 
 #include "BinaryFile.h"
 #include "DescTables.h"
 #include "FileError.h"
 #include "HogDocument.h"
+#include "PigBuilder.h"
+#include "PigDocument.h"
 #include "ResourceClipboard.h"
 #include "ResourceEdit.h"
 #include "ResourceNames.h"
@@ -203,6 +204,71 @@ TEST(ResourceClipboard, APasteOfRepeatedKeysRemovesTheFirstMatchForEachRecordInT
     }
     EXPECT_EQ(names, (std::vector<std::string>{"c", "a", "a", "d", "b"}));
     EXPECT_EQ(from, (std::vector<std::string>{"old", "copy", "copy", "copy", "copy"}));
+}
+
+TEST(ResourceClipboard, CopyIntoNewPatchWritesWhatCopyPasteAndSaveWrite) {
+    TempDir dir;
+    yaxtest::TestPig source;
+    source.headerOffset = 10000;
+    source.images = {
+        yaxtest::plainImage("wall01", 4, 2, 10),       yaxtest::plainImage("door01", 2, 2, 20, 0x40),
+        yaxtest::plainImage("door01", 2, 2, 30, 0x41), yaxtest::plainImage("door01", 2, 2, 31, 0x42),
+        yaxtest::rleImage("gun01", 8, 8, 40, 50),      yaxtest::plainImage("title", 64, 1, 60, 0x80)};
+    source.sounds = {yaxtest::testSound("laser", 100, 1), yaxtest::testSound("door1", 7, 2),
+                     yaxtest::testSound("laser", 3, 3)};
+    source.sounds[1].dataLength = 5;
+    source.reverseData = true;
+    yaxtest::writeFile(dir.file("main.pig"), yaxtest::buildPig(source));
+    const PigDocument doc = openPigDocument(dir.file("main.pig"), false);
+    auto imagesAt = [&](std::vector<int> at) {
+        std::vector<const TTexture*> chosen;
+        for (int i : at) chosen.push_back(doc.contents.images[static_cast<std::size_t>(i)].get());
+        return chosen;
+    };
+    auto soundsAt = [&](std::vector<int> at) {
+        std::vector<const TSound*> chosen;
+        for (int i : at) chosen.push_back(doc.contents.sounds[static_cast<std::size_t>(i)].get());
+        return chosen;
+    };
+    const struct {
+        std::vector<int> images, sounds;
+    } cases[] = {
+        {{1, 4}, {1}},                 // an animation brings its frames
+        {{2, 1, 0, 2}, {0, 2, 1, 0}},  // repeated keys: later copies replace earlier ones
+        {{5, 3}, {}},
+        {{}, {2}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        PigContents pasted;
+        TResourceClipboard clipboard;
+        clipboard.copyImages(location(doc), doc.contents.images, imagesAt(c.images));
+        pasteIntoPatch(clipboard, pasted);
+        clipboard.copySounds(location(doc), soundsAt(c.sounds));
+        pasteIntoPatch(clipboard, pasted);
+        WritePatchFile("", dir.file("pasted.yax"), pasted);
+
+        PigContents direct = copyIntoNewPatch(doc.contents, imagesAt(c.images), soundsAt(c.sounds));
+        for (const auto& image : direct.images) EXPECT_FALSE(image->DataHandle);
+        WritePatchFile(dir.file("main.pig"), dir.file("direct.yax"), direct);
+        EXPECT_EQ(yaxtest::readFile(dir.file("direct.yax")), yaxtest::readFile(dir.file("pasted.yax")))
+            << c.images.size() << " images, " << c.sounds.size() << " sounds";
+    }
+
+    // The data are read at the save: a source that changed since, or lost its data, is refused
+    // with the source named, and no patch appears.
+    PigContents stale = copyIntoNewPatch(doc.contents, imagesAt({0}), {});
+    std::filesystem::resize_file(dir.file("main.pig"), 10100);
+    for (const char* name : {"stale.yax", "cut.yax"}) {
+        if (std::string(name) == "cut.yax") stale.stamp = {};
+        try {
+            WritePatchFile(dir.file("main.pig"), dir.file(name), stale);
+            ADD_FAILURE() << name << " was written";
+        } catch (const FileError& e) {
+            EXPECT_NE(std::string(e.what()).find(dir.file("main.pig")), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.file(name)));
+    }
 }
 
 // The Image Manager removes for every clipboard image first and appends afterwards: two images

@@ -3,6 +3,7 @@
 // answered by the scripted fake.
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -49,7 +50,7 @@ public:
     StartOptions options() const {
         StartOptions o;
         o.iniPath = ini();
-        o.screen = ScreenMetrics{800, 600, 32};
+        o.screen = ScreenMetrics{800, 600, 32, QRect()};
         return o;
     }
 };

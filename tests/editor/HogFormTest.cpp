@@ -263,7 +263,7 @@ private slots:
         f.form->newHogFile2->trigger();
         THogForm* w = f.active();
         QVERIFY(w != open);
-        for (const std::string& name : {"doc.hog", "./doc.hog", "descent.hog", "descent.pig"}) {
+        for (const char* name : {"doc.hog", "./doc.hog", "descent.hog", "descent.pig"}) {
             f.dlg.choose(f.ws.path(name));
             f.form->saveHogFileAs2->trigger();
             QVERIFY2(f.dlg.log().last().endsWith("; not saved"), qPrintable(f.dlg.log().last()));
@@ -446,7 +446,7 @@ private slots:
         ScriptedDialogs dlg;
         StartOptions options;
         options.iniPath = q(demo.file("yax.ini"));
-        options.screen = ScreenMetrics{800, 600, 32};
+        options.screen = ScreenMetrics{800, 600, 32, QRect()};
         auto form = startMainForm(options);
         form->resize(640, 360);
         form->show();

@@ -2,24 +2,52 @@
 //   editor_sound_bench YAX.DAT [rounds]
 // Filling the list with 400 sounds of one category (grpShowClick: rows, sorting, selection and
 // the enabled states), beside building the same 400 line texts into a plain vector and sorting
-// it. Medians of the rounds are printed in milliseconds.
+// it. Then Play of a sound of 64000 samples until its first sample reaches the audio device
+// (SDL's disk driver), beside the device's own wait for its next buffer. Medians of the rounds
+// are printed in milliseconds.
 #include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "AudioOutput.h"
 #include "BenchTiming.h"
 #include "DescSoun.h"
 #include "DescTables.h"
 #include "ListBoxT.h"
 #include "ListLines.h"
+#include "PigDoc.h"
+#include "SdlSoundPlayer.h"
 #include "Workspace.h"
 
 namespace {
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// Registered after the player, so it sees what the player mixed into each buffer.
+struct Probe : yaxui::AudioSource {
+    std::atomic<double> calledAt{0};
+    std::atomic<double> heardAt{0};
+    void mixInto(std::int16_t* out, int frames) override {
+        const double t = bench::now();
+        if (calledAt == 0) calledAt = t;
+        if (heardAt != 0) return;
+        for (int i = 0; i < frames * yaxui::AudioOutput::kChannels; ++i)
+            if (out[i] != 0) {
+                heardAt = t;
+                return;
+            }
+    }
+};
+
+void waitUntil(const std::atomic<double>& value) {
+    while (value == 0) QApplication::processEvents(QEventLoop::AllEvents, 1);
 }
 }  // namespace
 
@@ -60,5 +88,55 @@ int main(int argc, char** argv) {
     }
     std::printf("sound list of 400\t%.3f ms\tbaseline (texts only)\t%.3f ms\trows\t%d\n", median(list),
                 median(baseline), form.soundList->count());
+
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", "/dev/null");
+    QString whyNot;
+    auto output = yaxui::AudioOutput::shared(&whyNot);
+    if (!output) {
+        std::fprintf(stderr, "no disk audio: %s\n", qPrintable(whyNot));
+        return 1;
+    }
+    yaxui::SdlSoundPlayer player(output);
+    yaxui::setSoundPlayer(&player);
+    Probe probe;
+    output->add(&probe);
+    auto loud = std::make_unique<yax::TSound>();
+    loud->Name = "zzplay";
+    loud->Length = loud->DataLength = 64000;
+    loud->DataHandle = std::vector<std::uint8_t>(64000);
+    for (std::size_t i = 0; i < loud->DataHandle->size(); ++i) (*loud->DataHandle)[i] = i % 2 ? 40 : 220;
+    const yax::TSound* played = loud.get();
+    doc->sounds().push_back(std::move(loud));
+    doc->markChanged();
+    form.setShowItem(5);
+    const int row = form.soundList->lines()->rowOf(played);
+    form.soundList->setCurrentRow(row);
+    form.soundList->clearSelection();
+    form.soundList->selectRow(row);
+    // Once the first sample is at the device the rest is not waited for.
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (probe.heardAt != 0 && player.isPlaying()) player.stop();
+    });
+    stopper.start(1);
+
+    std::vector<double> play, device;
+    for (int r = 0; r < rounds; ++r) {
+        probe.calledAt = 0;
+        double t = bench::now();
+        waitUntil(probe.calledAt);
+        device.push_back((probe.calledAt - t) * 1000);
+
+        probe.heardAt = 0;
+        t = bench::now();
+        form.BtnPlay->click();
+        waitUntil(probe.heardAt);
+        play.push_back((probe.heardAt - t) * 1000);
+    }
+    output->remove(&probe);
+    yaxui::setSoundPlayer(nullptr);
+    std::printf("play to first sample\t%.3f ms\tbaseline (next device buffer)\t%.3f ms\n", median(play),
+                median(device));
     return 0;
 }

@@ -27,6 +27,7 @@
 #include "SdlSoundPlayer.h"
 #include "SelChg.h"
 #include "Settings.h"
+#include "SoundWave.h"
 #include "Wav.h"
 #include "Workspace.h"
 
@@ -295,6 +296,43 @@ private slots:
         QVERIFY(!f.main->isModified());
     }
 
+    void hostileWavFilesChangeNothing() {
+        Fixture f;
+        TSoundForm form(nullptr, *f.main, f.ws);
+        const Bytes good = wavFile(11025, Bytes(500, 60));
+        auto patched = [&](std::size_t at, std::initializer_list<std::uint8_t> bytes) {
+            Bytes b = good;
+            std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
+            return b;
+        };
+        const struct {
+            const char* name;
+            Bytes bytes;
+            bool told;
+        } cases[] = {
+            {"rate0.wav", patched(24, {0, 0, 0, 0}), true},
+            {"align0.wav", patched(32, {0, 0}), true},
+            {"channels0.wav", patched(22, {0, 0}), true},
+            {"pastend.wav", patched(40, {0xff, 0xff, 0xff, 0x7f}), true},
+            {"hugefmt.wav", patched(16, {0xf0, 0xff, 0xff, 0xff}), true},
+            {"adpcm.wav", patched(20, {2, 0}), true},
+            {"cut.wav", Bytes(good.begin(), good.begin() + 43), false},  // refused without a word
+        };
+        const yax::TSound before = f.sound("laser");
+        for (const auto& c : cases) {
+            const std::string path = f.dir.file(c.name);
+            yaxtest::writeFile(path, c.bytes);
+            f.dlg.shown.clear();
+            f.dlg.choose(q(path));
+            form.BtnReplace->click();
+            const yax::TSound& laser = f.sound("laser");
+            QVERIFY2(laser.Length == before.Length && !laser.DataHandle, c.name);
+            QVERIFY2(!f.main->isModified(), c.name);
+            QCOMPARE(f.dlg.shown.size() > 1, c.told);  // the open dialog, then what was wrong
+            if (c.told) QVERIFY2(f.dlg.shown[1].text.contains(q(path)), qPrintable(f.dlg.shown[1].text));
+        }
+    }
+
     void adjustVolumeOpensAt200AndCancelKeepsTheSound() {
         Fixture f;
         TSoundForm form(nullptr, *f.main, f.ws);
@@ -326,6 +364,7 @@ private slots:
         QCOMPARE(alarm.Length, 65500);
         QCOMPARE(alarm.DataLength, 65500);
         QCOMPARE(*alarm.DataHandle, scaled);
+        QCOMPARE(form.soundWave->samples(), scaled);  // the wave shows the new volume
         QCOMPARE(lines(form)[0], QString("Reactor alarm\t  5.94\talarm\tR"));
         QVERIFY(f.main->isModified());
     }
@@ -435,6 +474,77 @@ private slots:
             yaxui::setSoundPlayer(before);
         }
         qputenv("SDL_AUDIODRIVER", "dummy");
+    }
+
+    void theWaveformFollowsTheSelection() {
+        Fixture f;
+        // laser: half a second of silence, then full-scale samples that clip.
+        Bytes samples(11025, 128);
+        for (std::size_t i = 5512; i < samples.size(); ++i) samples[i] = i % 2 ? 0 : 255;
+        f.sound("laser").DataHandle = samples;
+        TSoundForm form(nullptr, *f.main, f.ws);
+        yaxui::SoundWave& wave = *form.soundWave;
+        QCOMPARE(wave.samples(), samples);
+        const auto halves = wave.envelope(2);
+        QCOMPARE(halves.size(), std::size_t{2});
+        QCOMPARE((QList<int>{halves[0].low, halves[0].high, halves[0].clipped}), (QList<int>{128, 128, 0}));
+        QCOMPARE((QList<int>{halves[1].low, halves[1].high, halves[1].clipped}), (QList<int>{0, 255, 1}));
+        QCOMPARE(wave.clippedCount(), 5513);
+        QCOMPARE(wave.peakPercent(), 100);
+        QVERIFY(wave.accessibleDescription().startsWith("laser: peak 100%"));
+        // More columns than samples: each column still shows a sample.
+        form.setShowItem(kOther);
+        selectRows(form, {1});  // zzz, 10 samples from the PIG file
+        QCOMPARE(wave.samples(), yaxtest::pattern(10, 6));
+        QCOMPARE(wave.envelope(40).size(), std::size_t{40});
+        QCOMPARE(wave.envelope(40)[39].high, yaxtest::pattern(10, 6)[9]);
+
+        selectRows(form, {0, 1});
+        QVERIFY(wave.samples().empty());
+        QCOMPARE(wave.note(), QString("2 sounds selected"));
+        form.setShowItem(kEffects);
+        QVERIFY(wave.samples().empty());
+
+        // A PIG file cut short: selecting shows no wave and no error box; Play reports the file.
+        yaxtest::writeFile(f.pigPath, Bytes(16, 0));
+        form.setShowItem(kOther);
+        QVERIFY(wave.samples().empty());
+        QVERIFY(wave.note().contains("alarm"));
+        QVERIFY(f.dlg.shown.isEmpty());
+        form.BtnPlay->click();
+        QCOMPARE(f.dlg.shown.size(), 1);
+        QCOMPARE(f.dlg.shown[0].kind, yaxui::BoxKind::Error);
+        QVERIFY(f.dlg.shown[0].text.contains(q(f.pigPath)));
+    }
+
+    void withoutADeviceTheBoxSayingWhyTakesInput() {
+        Fixture f;
+        TSoundForm form(nullptr, *f.main, f.ws);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // The box is answered by the user: nothing may hold back their keys or show the sound cursor.
+        struct Answering : yaxui::ScriptedDialogs {
+            QLineEdit* probe = nullptr;
+            bool cursorShown = false;
+            QString typed;
+            void information(const QString& text, int helpContext) override {
+                ScriptedDialogs::information(text, helpContext);
+                cursorShown = QApplication::overrideCursor() != nullptr;
+                QTest::keyClick(probe, Qt::Key_Q);
+                typed = probe->text();
+            }
+        } answering;
+        answering.probe = form.edtFilter;
+        yaxui::SilentSoundPlayer silent("no device here");
+        yaxui::SoundPlayer* before = yaxui::setSoundPlayer(&silent);
+        form.BtnPlay->click();
+        form.edtFilter->clear();
+        form.BtnPlay->click();  // told once
+        yaxui::setSoundPlayer(before);
+        QCOMPARE(answering.log(), (QStringList{"information: no device here"}));
+        QVERIFY(!answering.cursorShown);
+        QCOMPARE(answering.typed, QString("q"));
+        QVERIFY(f.dlg.shown.isEmpty());
     }
 
     void openedFromTheMainWindow() {

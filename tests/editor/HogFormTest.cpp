@@ -221,6 +221,65 @@ private slots:
 #endif
     }
 
+    void aDamagedHogIsReportedByNameAndOpensNoWindow() {
+        Fixture f;
+        const QStringList recentBefore = recentItemTexts(*f.form);
+        // A directory cut inside an entry's header, and a HOG that is only its signature's start.
+        yaxtest::writeText(f.ws.dir.file("cut.hog"), std::string("DHFlevel01.rdl\0\0", 17));
+        yaxtest::writeText(f.ws.dir.file("sig.hog"), "DH");
+        f.open("cut.hog");
+        QVERIFY(f.dlg.log().last().startsWith("error: "));
+        QVERIFY2(f.dlg.log().last().contains(f.ws.path("cut.hog")), qPrintable(f.dlg.log().last()));
+        const int boxes = f.dlg.shown.size();
+        f.open("sig.hog");  // no HOG at all: ignored, as any other file
+        QCOMPARE(f.dlg.shown.size(), boxes + 1);
+        QVERIFY(f.windows().isEmpty());
+        QCOMPARE(recentItemTexts(*f.form), recentBefore);
+
+        // An entry that claims more than the file holds: opened, and its save names the file.
+        std::string hog = "DHF";
+        hog += std::string("big.txt").append(13 - 7, '\0');
+        hog += std::string("\xff\xff\x00\x10", 4);
+        hog += "only this";
+        yaxtest::writeText(f.ws.dir.file("long.hog"), hog);
+        THogForm* w = f.open("long.hog");
+        QVERIFY(w);
+        QCOMPARE(w->numHogRes->text(), QString("1"));
+        f.dlg.choose(f.ws.path("copy.hog"));
+        f.form->saveHogFileAs2->trigger();
+        QVERIFY(f.dlg.log().last().startsWith("error: "));
+        QVERIFY2(f.dlg.log().last().contains(f.ws.path("long.hog")), qPrintable(f.dlg.log().last()));
+        QVERIFY(!yax::fileExists(f.ws.dir.file("copy.hog")));
+        QCOMPARE(w->windowTitle(), f.ws.path("long.hog"));
+        QCOMPARE(yaxtest::readText(f.ws.dir.file("long.hog")), hog);
+        f.dlg.answer(Answer::No);
+        QVERIFY(closeWindow(w));
+    }
+
+    void saveAsRefusesTheFilesOfOtherWindowsAndTheMainFiles() {
+        Fixture f;
+        THogForm* open = f.open("doc.hog");
+        const std::string before = yaxtest::readText(f.ws.dir.file("doc.hog"));
+        f.form->newHogFile2->trigger();
+        THogForm* w = f.active();
+        QVERIFY(w != open);
+        for (const std::string& name : {"doc.hog", "./doc.hog", "descent.hog", "descent.pig"}) {
+            f.dlg.choose(f.ws.path(name));
+            f.form->saveHogFileAs2->trigger();
+            QVERIFY2(f.dlg.log().last().endsWith("; not saved"), qPrintable(f.dlg.log().last()));
+            QVERIFY(w->document().untitled());
+        }
+        QCOMPARE(yaxtest::readText(f.ws.dir.file("doc.hog")), before);
+        QCOMPARE(f.windows().size(), 2);
+        // Its own file is no other window's: Save in place goes on.
+        open->hogDoc().markChanged();
+        f.form->focusDocument(open->document().fileName(), yaxui::Document::Kind::Hog);
+        f.form->saveHogFile2->trigger();
+        QVERIFY(!open->document().isModified());
+        f.dlg.answer(Answer::No);
+        QVERIFY(closeWindow(w));
+    }
+
     void aFailedSaveKeepsTheWindowItsFlagsAndItsFile() {
         Fixture f;
         THogForm* w = f.open("doc.hog");
@@ -257,7 +316,12 @@ private slots:
         f.dlg.answer(Answer::Cancel);
         QVERIFY(!closeWindow(w));
         w->hogDoc().mission().MsnModified = true;  // as Mission Details leaves it
-        const int boxes = f.dlg.shown.size();
+        // Cancel again: an untitled document has no mission file to ask about.
+        int boxes = f.dlg.shown.size();
+        f.dlg.answer(Answer::Cancel);
+        QVERIFY(!closeWindow(w));
+        QCOMPARE(f.dlg.shown.size(), boxes + 1);
+        boxes = f.dlg.shown.size();
         f.dlg.answer(Answer::No);
         QVERIFY(closeWindow(w));
         QCOMPARE(f.dlg.shown.size(), boxes + 1);

@@ -64,6 +64,12 @@ QStringList lines(const TListBoxTabs& list) {
     return texts;
 }
 
+// The row alone selected, and current, as a plain click leaves it.
+void selectOnly(TListBoxTabs& list, int row) {
+    list.setCurrentRow(row);
+    list.selectionModel()->select(list.lines()->index(row), QItemSelectionModel::ClearAndSelect);
+}
+
 void selectAll(TListBoxTabs& list) {
     for (int i = 0; i < list.count(); ++i) list.selectRow(i);
 }
@@ -94,6 +100,13 @@ private slots:
         QCOMPARE(form.Delete1->text(), QString("&Delete"));
         QCOMPARE(form.Delete1->shortcut(), QKeySequence(QKeySequence::Delete));
         QVERIFY(form.BtnOk->isDefault());
+        const TMsnForm mission(nullptr, *f.doc);
+        for (const QWidget* dialog : {static_cast<const QWidget*>(&form), static_cast<const QWidget*>(&mission)}) {
+            // A fixed dialog: the window manager offers no minimize or maximize.
+            const Qt::WindowFlags flags = dialog->windowFlags();
+            QVERIFY(flags & Qt::CustomizeWindowHint);
+            QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        }
         QCOMPARE(form.hogResList->currentRow(), 0);
         QCOMPARE(form.hogResList->selectedRows(), QList<int>{0});
         QCOMPARE(form.focusWidget(), form.hogResList);
@@ -184,6 +197,17 @@ private slots:
         QCOMPARE(f.doc->count(), before);
         QVERIFY(!f.doc->isModified());
 
+        // A damaged song is refused with its file's name; nothing changes.
+        for (const std::string& damaged : {std::string("HMIMIDIP"), std::string(900, 'x')}) {
+            const std::string bad = f.file("bad.hmp", damaged);
+            f.dlg.choose(q(bad));
+            form.BtnAddClick();
+            QVERIFY(f.dlg.log().last().startsWith("error: "));
+            QVERIFY2(f.dlg.log().last().contains(q(bad)), qPrintable(f.dlg.log().last()));
+            QCOMPARE(f.doc->count(), before);
+            QVERIFY(!f.doc->isModified());
+        }
+
         // Cancelled: nothing.
         f.dlg.cancelNextDialog();
         form.BtnAddClick();
@@ -199,13 +223,17 @@ private slots:
         THogResForm form(nullptr, *f.doc, f.ws);
         form.show();
         QCOMPARE(f.doc->mission().Levels, std::vector<std::string>{"level01.rdl"});
-        // No selection: nothing.
-        form.hogResList->clearSelection();
-        form.Delete1Click();
-        QCOMPARE(f.doc->count(), std::size_t(3));
+        // Taking the last line out of the selection (Ctrl+click) selects the current line again.
+        selectOnly(*form.hogResList, 2);
+        QTest::mouseClick(form.hogResList->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          form.hogResList->visualRect(form.hogResList->lines()->index(2)).center());
+        QCOMPARE(form.hogResList->selectedRows(), QList<int>{2});
+        QCOMPARE(form.selectedCount(), 1);
+        QVERIFY(form.Delete1->isEnabled());
 
-        form.hogResList->selectRow(form.hogResList->lines()->rowOf(f.doc->entries()[0].get()));
+        selectOnly(*form.hogResList, form.hogResList->lines()->rowOf(f.doc->entries()[0].get()));
         form.hogResList->selectRow(form.hogResList->lines()->rowOf(f.doc->entries()[1].get()));
+        QCOMPARE(form.selectedCount(), 2);
         form.Delete1Click();
         QCOMPARE(f.doc->count(), std::size_t(1));
         QVERIFY(f.doc->songs().empty());
@@ -232,8 +260,7 @@ private slots:
 
         // One line: the save dialog, preset with the entry's name.
         const QString target = f.files.path("one.out");
-        form.hogResList->clearSelection();
-        form.hogResList->selectRow(rowOf(0));
+        selectOnly(*form.hogResList, rowOf(0));
         f.dlg.choose(target);
         form.BtnSaveClick();
         QCOMPARE(f.dlg.shown.last().file.objectName, QString("SaveResDlg"));
@@ -243,8 +270,7 @@ private slots:
         QCOMPARE(yaxtest::readText(s(target)), std::string("alpha"));
 
         // One hostile line: refused with its name, no dialog.
-        form.hogResList->clearSelection();
-        form.hogResList->selectRow(rowOf(1));
+        selectOnly(*form.hogResList, rowOf(1));
         const int boxes = f.dlg.shown.size();
         form.BtnSaveClick();
         QCOMPARE(f.dlg.shown.size(), boxes + 1);
@@ -293,8 +319,7 @@ private slots:
 
         THogResForm form(nullptr, *f.doc, f.ws);
         form.show();
-        form.hogResList->clearSelection();
-        form.hogResList->selectRow(form.hogResList->lines()->rowOf(f.doc->entries().back().get()));
+        selectOnly(*form.hogResList, form.hogResList->lines()->rowOf(f.doc->entries().back().get()));
         f.dlg.choose(f.files.path("exported.hmp"));
         form.BtnSaveClick();
         f.doc->save(f.files.path("saved.hog"));
@@ -318,11 +343,23 @@ private slots:
         QTest::keyClicks(form.hogResFilter, "EL17");
         QCOMPARE(lines(*form.hogResList), QStringList{"rdl\tlevel17.rdl\t\t\t\t\t\t1\t"});
         QCOMPARE(form.hogResList->selectedRows(), QList<int>{0});
+        // Del in the filter line edits the filter; in the list it deletes the selected entry.
+        QTest::keyClick(form.hogResFilter, Qt::Key_Home);
+        QTest::keyClick(form.hogResFilter, Qt::Key_Delete);
+        QCOMPARE(form.hogResFilter->text(), QString("L17"));
+        QCOMPARE(f.doc->count(), std::size_t(31));
+        QTest::keyClick(form.hogResList, Qt::Key_Delete);
+        QCOMPARE(f.doc->count(), std::size_t(30));
+        QCOMPARE(form.hogResList->count(), 0);
+        QVERIFY(!form.Delete1->isEnabled());
+        form.hogResFilter->setText("EL1");
+        QCOMPARE(form.hogResList->selectedRows(), QList<int>{0});
+        QVERIFY(form.Delete1->isEnabled());
         form.hogResFilter->setText("nothing like it");
         QCOMPARE(form.hogResList->count(), 0);
         QVERIFY(!form.BtnSave->isEnabled());
         form.hogResFilter->clear();
-        QCOMPARE(form.hogResList->count(), 31);
+        QCOMPARE(form.hogResList->count(), 30);
 
         const std::string dropped = f.file("NEWLEVEL.RDL", "new");
         QMimeData data;
@@ -333,7 +370,7 @@ private slots:
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &drop);
-        QCOMPARE(f.doc->count(), std::size_t(32));
+        QCOMPARE(f.doc->count(), std::size_t(31));
         QCOMPARE(f.doc->entries().back()->Name, std::string("newlevel.rdl"));
         QCOMPARE(f.doc->mission().Levels.back(), std::string("newlevel.rdl"));
         QVERIFY(f.doc->isModified());
@@ -412,6 +449,23 @@ private slots:
             QCOMPARE(m.MissionName, std::string("Moon Base"));
             QCOMPARE(m.MissionType, std::string("anarchy"));
             QCOMPARE(m.Comments, (std::vector<std::string>{"one", "", "two"}));
+        }
+        {
+            // A longer name from the file survives a change elsewhere; the edit does not select
+            // its text when Tab brings the focus to it.
+            m.MissionName = "The Thirty Character Long Name";
+            TMsnForm form(nullptr, *f.doc);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            form.BtnOk->setFocus();
+            QTest::keyClick(&form, Qt::Key_Backtab);
+            QTest::keyClick(&form, Qt::Key_Backtab);
+            QCOMPARE(QApplication::focusWidget(), form.msnName);
+            QVERIFY(!form.msnName->hasSelectedText());
+            form.msnOrderList->setCurrentRow(1);
+            form.msnOrderUp->click();
+            form.BtnOk->click();
+            QCOMPARE(m.MissionName, std::string("The Thirty Character Long Name"));
         }
         // A single level: both arrows off.
         Fixture one(std::vector<Blob>{{"level01.rdl", "1"}});

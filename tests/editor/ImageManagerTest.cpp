@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,8 +13,11 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QToolButton>
 #include <functional>
 #include <set>
@@ -108,6 +112,13 @@ void write24BitBmp(const std::string& path, int w, int h, const std::function<QR
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) picture.setPixel(x, y, colorAt(x, y));
     QVERIFY(picture.save(q(path), "BMP"));
+}
+
+void wheelUp(QWidget* widget, int delta = 120) {
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
 }
 
 std::set<int> distinctIndices(const yax::Dib& dib) {
@@ -479,7 +490,7 @@ private slots:
     }
 
     void zoomAndThePixelUnderTheMouse() {
-        Fixture f({image("door1", 0, 4, 4, 9)}, false);
+        Fixture f({image("door1", 0, 4, 4, 9), image("door2", 0, 64, 64, 3)}, false);
         TTextureForm form(nullptr, *f.doc, f.ws);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -500,8 +511,35 @@ private slots:
                                               .arg(f.ws.gameColors()[index].red)
                                               .arg(f.ws.gameColors()[index].green)
                                               .arg(f.ws.gameColors()[index].blue));
+        // Another picture under the resting mouse: the line tells its pixel, not the old one's.
+        clickRow(form, 1);
+        const QPoint under = view.pixelAt(view.mapFromGlobal(QCursor::pos()));
+        QVERIFY(under.x() >= 0);
+        QVERIFY2(form.statusLine->text().contains(QString("Pixel (%1, %2): index %3,")
+                                                      .arg(under.x())
+                                                      .arg(under.y())
+                                                      .arg(view.picture().pixelIndex(under))),
+                 qPrintable(form.statusLine->text()));
+        clickRow(form, 0);
         form.ZoomOut1->trigger();
         QCOMPARE(view.zoom(), 2);
+        wheelUp(&view);
+        QCOMPARE(view.zoom(), 4);
+        // Parts of a notch (a touch pad) add up to one step.
+        for (int i = 0; i < 7; ++i) wheelUp(&view, 15);
+        QCOMPARE(view.zoom(), 4);
+        wheelUp(&view, 15);
+        QCOMPARE(view.zoom(), 8);
+        wheelUp(&view, -120);
+        QCOMPARE(view.zoom(), 4);
+        // A picture larger than the box at this zoom is shown from its middle.
+        clickRow(form, 1);
+        QScrollBar* bar = form.Panel2->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum() / 2);
+        view.setZoom(8);
+        QCOMPARE(form.Panel2->horizontalScrollBar()->value(), form.Panel2->horizontalScrollBar()->maximum() / 2);
+        clickRow(form, 0);
 
         // On a large screen the box is drawn at twice the size, each pixel 2 x 2.
         view.setZoom(1);
@@ -564,6 +602,9 @@ private slots:
         // Squeezed into a 64 x 64 frame centred at (128, 68).
         QCOMPARE(dialog.TargetRect(), QRect(128, 68, 64, 64));
         QCOMPARE(dialog.importBmp->pictureRect(), QRect(128, 68, 64, 64));
+        // The dialog's preview has no scroll area: the wheel leaves it at 320 x 200.
+        wheelUp(dialog.importBmp);
+        QCOMPARE(dialog.importBmp->zoom(), 1);
 
         struct Typed {
             TSpinEdit* spin;
@@ -763,6 +804,53 @@ private slots:
         form.BtnReplace->click();
         QCOMPARE(f.dlg.shown.last().text, f.files.path("not.bmp") + " is not a BMP bitmap file");
         QVERIFY(!f.doc->isModified());
+    }
+
+    // Truncated and hostile pictures picked for Replace: a message naming the file (or the
+    // reader's own "Problem"), the image untouched, and the dialog never left open.
+    void badPicturesForReplaceChangeNothing() {
+        Fixture f({image("door1", 0, 8, 8, 1)}, false);
+        const std::string good = f.files.dir.file("good.bmp");
+        write24BitBmp(good, 8, 8, [](int, int) { return qRgb(0, 0, 255); });
+        std::vector<std::uint8_t> bmp = yaxtest::readFile(good);
+        const std::string png = f.files.dir.file("good.png");
+        QVERIFY(QImage(8, 8, QImage::Format_RGB32).save(q(png), "PNG"));
+        const std::vector<std::uint8_t> pngBytes = yaxtest::readFile(png);
+        auto put32 = [](std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+            for (int i = 0; i < 4; ++i) b[at + i] = std::uint8_t(v >> (8 * i));
+        };
+        struct Case {
+            const char* name;
+            std::vector<std::uint8_t> bytes;
+        };
+        std::vector<std::uint8_t> truncated(bmp.begin(), bmp.begin() + 80);
+        put32(truncated, 2, 0);  // a size field of 0 passes the check; the rows are missing
+        std::vector<std::uint8_t> huge = truncated;
+        put32(huge, 18, 30000);
+        put32(huge, 22, 30000);
+        std::vector<std::uint8_t> negativeWidth = truncated;
+        put32(negativeWidth, 18, 0xFFFFFFF0u);
+        std::vector<std::uint8_t> shortPng(pngBytes.begin(), pngBytes.begin() + pngBytes.size() / 2);
+        std::vector<std::uint8_t> badCrc = pngBytes;
+        badCrc[40] ^= 0x55;
+        for (const Case& c : {Case{"truncated.bmp", truncated}, Case{"huge.bmp", huge},
+                              Case{"negative.bmp", negativeWidth}, Case{"short.png", shortPng},
+                              Case{"crc.png", badCrc}}) {
+            const std::string path = f.files.dir.file(c.name);
+            yaxtest::writeFile(path, c.bytes);
+            TTextureForm form(nullptr, *f.doc, f.ws);
+            form.setCategory(4);
+            f.dlg.shown.clear();
+            f.dlg.choose(q(path));
+            whenModal([](QDialog* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
+            form.BtnReplace->click();
+            QCoreApplication::processEvents();  // no stale hook for the next case
+            QVERIFY2(f.dlg.shown.size() >= 2, c.name);
+            const yaxui::ShownDialog& told = f.dlg.shown.last();
+            QVERIFY2(told.text.contains(c.name) || told.caption == "Problem", qPrintable(told.text));
+            QVERIFY2(!f.doc->isModified() && !f.find("door1000")->DataHandle, c.name);
+            QCOMPARE(form.TextureListT->lineText(0), QString("Door\t8 x 8\tdoor1\t\t\t\t"));
+        }
     }
 
     void theMainWindowOpensTheManagerOnTheMainPig() {

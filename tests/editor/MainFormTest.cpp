@@ -19,7 +19,9 @@
 #include "DocumentWindow.h"
 #include "ElidedLabel.h"
 #include "Help.h"
+#include "BinaryFile.h"
 #include "IniFile.h"
+#include "Records.h"
 #include "Settings.h"
 
 using namespace edtest;
@@ -467,6 +469,7 @@ private slots:
         QVERIFY(barShown);
         QVERIFY(!form->mainMeterBar->isVisible());
         QCOMPARE(form->mainStatusBar->text(), QString("Saving main HOG file"));
+        QCOMPARE(form->mainMeter->accessibleName(), QString("Saving main HOG file"));
         QCOMPARE(form->MainHogPath(), ws.path("new.hog"));
         QVERIFY(!form->workspace().mainHog()->isModified());
         QCOMPARE(statusOf(*form, "hogStatusBar"), "Main HOG file: " + ws.path("new.hog") + " (version 1.0)");
@@ -504,6 +507,50 @@ private slots:
         QVERIFY(!form->workspace().mainPig()->isModified());
         QCOMPARE(form->workspace().defaultDir(), ws.path(""));
         QCOMPARE(yaxtest::readFile(ws.dir.file("new.pig")), yaxtest::readFile(ws.dir.file("descent.pig")));
+    }
+
+    void savingTheMainFilesUnderTheirOwnNamesReadsTheOldFileWhileWritingTheNew() {
+        Workspace ws;
+        ws.writeMainFiles();
+        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        const yaxtest::Bytes oldHog = yaxtest::readFile(ws.dir.file("descent.hog"));
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        form->show();
+        yaxui::HogDoc& hog = *form->workspace().mainHog();
+        yaxui::PigDoc& pig = *form->workspace().mainPig();
+        // One entry replaced from a file, one sound replaced in memory.
+        const yaxtest::Bytes replacement = yaxtest::bytesOf("a longer replacement text");
+        yaxtest::writeFile(ws.dir.file("replacement.txt"), replacement);
+        yax::THogDirEntry& entry = *hog.entries()[1];
+        entry.SourcePath = ws.dir.file("replacement.txt");
+        entry.Size = static_cast<std::int32_t>(replacement.size());
+        hog.markChanged();
+        yax::TSound& sound = *pig.sounds()[2];
+        sound.DataHandle = yaxtest::Bytes(static_cast<std::size_t>(sound.Length), 200);
+        pig.markChanged();
+
+        dlg.choose(ws.path("descent.hog"));
+        form->saveMainHogFileAs2->trigger();
+        dlg.choose(ws.path("descent.pig"));
+        form->saveMainPigFileAs2->trigger();
+        QCOMPARE(dlg.log(), QStringList({"save: Save main HOG file", "save: Save main PIG file"}));
+        QVERIFY(!hog.isModified() && !pig.isModified());
+        QVERIFY(!QFileInfo::exists(ws.path("$$$.$$$")));
+
+        // The records now point into the new files, and no resource holds new data any more.
+        for (const auto& e : hog.entries()) QVERIFY(!e->isReplaced());
+        for (const auto& s : pig.sounds()) QVERIFY(!s->isReplaced());
+        yax::BinaryFile hogFile = yax::BinaryFile::openRead(ws.dir.file("descent.hog"));
+        yaxtest::Bytes stored(replacement.size());
+        hogFile.seek(entry.DataPos);
+        hogFile.read(stored.data(), stored.size());
+        QCOMPARE(stored, replacement);
+        yax::BinaryFile pigFile = yax::BinaryFile::openRead(ws.dir.file("descent.pig"));
+        QCOMPARE(sound.readData(pigFile, pig.dataStart()), yaxtest::Bytes(static_cast<std::size_t>(sound.Length), 200));
+        // The other entries kept their bytes: the file grew by what the replacement added.
+        QCOMPARE(yaxtest::readFile(ws.dir.file("descent.hog")).size(),
+                 oldHog.size() + replacement.size() - 21);  // level1.rdl held 21 bytes
     }
 
     void aFailedSaveKeepsTheMainFilesAndTheirChanges() {
@@ -655,6 +702,48 @@ private slots:
         QCOMPARE(dlg.log(), expected);
         QCOMPARE(form->isVisible(), !closes);
         QCOMPARE(dlg.unanswered, 0);
+    }
+
+    void closingAsksEveryChangedDocumentAndOneCancelKeepsThemAll_data() {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("cancel on the first") << QList<int>{int(Answer::Cancel)} << false;
+        QTest::newRow("no, then cancel") << QList<int>{int(Answer::No), int(Answer::Cancel)} << false;
+        QTest::newRow("no, then no") << QList<int>{int(Answer::No), int(Answer::No)} << true;
+    }
+    void closingAsksEveryChangedDocumentAndOneCancelKeepsThemAll() {
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, closes);
+        Workspace ws;
+        ws.writeMainFiles();
+        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        form->show();
+        form->newPigFile2->trigger();
+        form->newPigFile2->trigger();
+        yaxui::Workspace& space = form->workspace();
+        QCOMPARE(space.documents().size(), 2);
+        for (yaxui::Document* doc : space.documents()) doc->markChanged();
+        form->workspace().mainHog()->markChanged();
+        dlg.answer(Answer::No);  // the main HOG is asked about first
+        for (int answer : answers) dlg.answer(Answer(answer));
+        QCOMPARE(form->close(), closes);
+        QCOMPARE(dlg.unanswered, 0);
+        const QString question = "confirm: untitled\r\rPIG resources have changed.\rSave PIG patch file before closing?";
+        QCOMPARE(dlg.log().size(), 1 + answers.size());
+        for (const QString& line : dlg.log().mid(1)) QCOMPARE(line, question);
+        if (closes) {
+            QTRY_VERIFY(space.documents().isEmpty());
+            return;
+        }
+        // The exit is called off as a whole: no window closed, no change given up.
+        QCoreApplication::processEvents();
+        QCOMPARE(form->ClientArea->subWindowList().size(), 2);
+        QCOMPARE(space.documents().size(), 2);
+        for (const yaxui::Document* doc : space.documents()) QVERIFY(doc->isModified());
+        QVERIFY(form->workspace().mainHog()->isModified());
+        QVERIFY(form->isVisible());
     }
 
     void aSettingsFileThatCannotBeWrittenIsReported() {

@@ -216,6 +216,22 @@ private slots:
         QTest::keyClick(form.musicList, Qt::Key_Down);
         QCOMPARE(form.selCount(), 1);
         QVERIFY(form.BtnReplace->isEnabled());
+
+        // Back to one line by Ctrl+clicking the other off: the line left is put in the player
+        // and all its commands are offered again.
+        showCategory(form, 2);
+        clickRow(form, 0);
+        clickRow(form, 2, Qt::ControlModifier);
+        QCOMPARE(form.selCount(), 2);
+        clickRow(form, 2, Qt::ControlModifier);
+        QCOMPARE(form.musicList->selectedRows(), QList<int>({0}));
+        QCOMPARE(form.selCount(), 1);
+        QVERIFY(form.mediaPlay->isEnabled() && form.BtnReplace->isEnabled() &&
+                form.BtnAdjustVolume->isEnabled());
+        std::unique_ptr<yax::THMPFile> holder;
+        const yax::TMusic& first = *form.musicList->recordAt<yax::TMusic>(0);
+        QVERIFY(player.loaded.back() == yax::MIDIBytes(yax::songOf(first, fx.hogPath, holder), "YAX 1.0"));
+        QCOMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);
     }
 
     void playerButtonsPositionAndTheEndOfTheSong() {
@@ -246,7 +262,11 @@ private slots:
         QCOMPARE(player.state(), MusicState::Playing);
         QCOMPARE(form.mediaPlay->enabledButtons(), kPlaying);
 
+        // Stop ends playing there and then: the song is not first started over.
+        player.calls.clear();
         form.mediaPlay->button(TMediaPlayer::btStop)->click();
+        QVERIFY2(!player.calls.contains("rewind") && !player.calls.contains("play"),
+                 qPrintable(player.calls.join(' ')));
         QCOMPARE(player.state(), MusicState::Stopped);
         QCOMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);
         QCOMPARE(form.mediaPlayPos->text(), QString("0:00"));
@@ -254,7 +274,9 @@ private slots:
         play->click();
         player.position = 600000;
         QTRY_COMPARE_WITH_TIMEOUT(form.mediaPlayPos->text(), QString("10:00"), 1000);
+        player.calls.clear();
         form.mediaPlay->button(TMediaPlayer::btPrev)->click();
+        QVERIFY(!player.calls.contains("rewind") && !player.calls.contains("play"));
         QCOMPARE(player.state(), MusicState::Stopped);
         QCOMPARE(form.mediaPlayPos->text(), QString("0:00"));
         QCOMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);
@@ -270,6 +292,14 @@ private slots:
         player.position = 2000;
         QTRY_COMPARE_WITH_TIMEOUT(form.mediaPlayPos->text(), QString("0:02"), 1000);
         player.endSong();
+        QCOMPARE(form.mediaPlayPos->text(), QString("0:00"));
+        QCOMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);
+
+        // Another line while one plays: the time shown is the new song's start.
+        play->click();
+        player.position = 2000;
+        QTRY_COMPARE_WITH_TIMEOUT(form.mediaPlayPos->text(), QString("0:02"), 1000);
+        clickRow(form, 1);
         QCOMPARE(form.mediaPlayPos->text(), QString("0:00"));
         QCOMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);
         QVERIFY(dlg.shown.isEmpty());
@@ -340,6 +370,9 @@ private slots:
     void savesOneSongUnderItsProposedNameAndSeveralIntoTheChosenFolder() {
         CleanCurrentDir cwd;
         Fixture fx(true);
+        writePig(fx.files.dir.file("descent.pig"), 1, 1, false);
+        QVERIFY(fx.ws.loadMainPig(q(fx.files.dir.file("descent.pig"))));
+        QVERIFY(!fx.ws.defaultDir().isEmpty());
         ScriptedDialogs dlg;
         ScriptedMusicPlayer player;
         TMusicForm form(nullptr, *fx.doc, fx.ws);
@@ -364,7 +397,16 @@ private slots:
             QCOMPARE(shown.file.title, QString("Save music"));
             QCOMPARE(shown.file.fileName, QString(c.proposed));
             QCOMPARE(shown.file.filter, QString(c.filter));
+            QCOMPARE(shown.file.directory, fx.ws.defaultDir());
         }
+        // Both underlined letters of Save HMP take the user to its dialog.
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const int shownBefore = dlg.shown.size();
+        dlg.cancelNextDialog();
+        QTest::keyClick(&form, Qt::Key_H, Qt::AltModifier);
+        QTRY_COMPARE(dlg.shown.size(), shownBefore + 1);
+        QCOMPARE(dlg.shown.last().file.objectName, QString("SaveHMPDlg"));
         QVERIFY(yax::IsHMPFile(fx.files.dir.file("out-song05.hmp"), false));
         QVERIFY(yax::IsMIDIFile(fx.files.dir.file("out-song05.mid"), false));
         // A cancelled dialog writes nothing.
@@ -437,6 +479,7 @@ private slots:
         form.BtnReplace->click();
         QCOMPARE(dlg.shown[0].file.objectName, QString("OpenMusicDlg"));
         QCOMPARE(dlg.shown[0].file.title, QString("Replace music with:"));
+        QCOMPARE(dlg.shown[0].file.directory, fx.ws.defaultDir());
         QCOMPARE(
             dlg.shown[0].file.filter,
             QString("Music (*.mid, *.hm?)|*.mid;*.hm?|MIDI Music (*.mid)|*.mid|HMP Music (*.hm?)|*.hm?"));
@@ -607,10 +650,12 @@ private slots:
         QCOMPARE(names, QStringList({"game02.hmp", "readme.txt", "game01.hmp", "song05.hmq"}));
         QVERIFY(fx.doc->isModified());
         QCOMPARE(form.selCount(), 1);
-        // The last one: an empty list offers nothing.
+        // The last one: an empty list offers nothing, not even Copy or Delete.
         form.Delete1->trigger();
         QCOMPARE(form.musicList->count(), 0);
         QVERIFY(noCommandEnabled(form));
+        QVERIFY(!form.Copy1->isEnabled() && !form.Delete1->isEnabled());
+        QCOMPARE(form.selCount(), 0);
     }
 
     void theMainWindowOpensItOnTheMainHog() {

@@ -196,6 +196,39 @@ private slots:
         QVERIFY2(heardSamples > 3000, qPrintable(QString::number(heardSamples)));
     }
 
+    // FluidSynth's own player tells its end seconds after the last note; the position must not
+    // run on past the song, and the last note fades rather than being cut off.
+    void aSongEndsAtItsLastTickAndItsLastNoteRingsOut() {
+        if (!QFileInfo::exists(kSmallSoundFont)) QSKIP("the timgm6mb-soundfont package is not installed");
+        CapturedAudio capture;
+        {
+            QString whyNot;
+            auto player = FluidSynthMusicPlayer::create(openOutput(), kSmallSoundFont, &whyNot);
+            QVERIFY2(player, qPrintable(whyNot));
+            QSignalSpy finished(player.get(), &MusicPlayer::finished);
+            std::int64_t furthest = 0;
+            player->load(shortSong());
+            player->play();
+            while (finished.count() == 0) {
+                furthest = std::max(furthest, player->positionMs());
+                if (!finished.wait(5)) QVERIFY(player->positionMs() < 8000);
+            }
+            QCOMPARE(player->state(), MusicState::Stopped);
+            QVERIFY2(furthest <= 300 + 2 * 1000 * AudioOutput::kBufferFrames / AudioOutput::kRate,
+                     qPrintable(QString::number(furthest)));
+            // Already at the start: neither cuts the tail.
+            player->stop();
+            player->rewind();
+            QTest::qWait(600);  // the tail
+        }
+        // The note is 0.3 s long; its release goes on being heard after it.
+        const std::vector<std::int16_t> heard = capture.samples();
+        const std::size_t start = firstSound(heard);
+        std::size_t last = heard.size();
+        while (last > start && std::abs(int{heard[last - 1]}) < 50) --last;
+        QVERIFY2(last - start > 2 * AudioOutput::kRate * 4 / 10, qPrintable(QString::number(last - start)));
+    }
+
     void stopAndRewindReturnToTheStart() {
         if (!QFileInfo::exists(kSmallSoundFont)) QSKIP("the timgm6mb-soundfont package is not installed");
         qputenv("SDL_AUDIODRIVER", "dummy");

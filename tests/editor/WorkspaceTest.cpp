@@ -262,6 +262,40 @@ private slots:
         QTRY_VERIFY(!form->isVisible());
     }
 
+    void aMainFileIsNotSavedOverAFileTheEditorStillReads() {
+        Workspace ws;
+        ws.writeMainFiles();
+        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        writePig(ws.dir.file("fix.yax"), 1, 1, false);
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        yaxui::Workspace& space = form->workspace();
+        space.openPatchDocument(ws.path("fix.yax"));
+        const auto patchBytes = yaxtest::readFile(ws.dir.file("fix.yax"));
+        const auto pigBytes = yaxtest::readFile(ws.dir.file("descent.pig"));
+        space.mainHog()->markChanged();
+        space.mainPig()->markChanged();
+
+        // The main HOG over the main PIG, the main PIG over an open patch document: both refused.
+        dlg.choose(ws.path("descent.pig"));
+        form->saveMainHogFileAs2->trigger();
+        dlg.choose(ws.path("./fix.yax"));
+        form->saveMainPigFileAs2->trigger();
+        QCOMPARE(dlg.log().mid(dlg.log().size() - 3),
+                 QStringList({"information: " + ws.path("descent.pig") + " is a main file of the editor; not saved",
+                              "save: Save main PIG file",
+                              "information: " + ws.path("./fix.yax") + " is open in another window; not saved"}));
+        QVERIFY(space.mainHog()->isModified());
+        QVERIFY(space.mainPig()->isModified());
+        QCOMPARE(yaxtest::readFile(ws.dir.file("fix.yax")), patchBytes);
+        QCOMPARE(yaxtest::readFile(ws.dir.file("descent.pig")), pigBytes);
+
+        // Its own name is its own file.
+        dlg.choose(ws.path("descent.pig"));
+        form->saveMainPigFileAs2->trigger();
+        QVERIFY(!space.mainPig()->isModified());
+    }
+
     void anyFailureOfAnOperationEndsItInOneErrorBox() {
         ScriptedDialogs dlg;
         QVERIFY(!yaxui::runUserOperation([] { throw std::bad_alloc(); }));

@@ -5,6 +5,8 @@
 #include "FileError.h"
 #include "Hog.h"
 #include "PaletteFile.h"
+#include <filesystem>
+
 #include "Paths.h"
 #include "TextUtil.h"
 
@@ -114,6 +116,29 @@ const yax::GameColorTable& Workspace::gameColors() const {
 QString Workspace::paletteSource() const {
     if (hogColors_) return "palette.256 of " + mainHog_->fileName();
     return "yax.dat";
+}
+
+}  // namespace yaxui
+
+namespace yaxui {
+
+namespace {
+// True when both names lead to one file (the same text, or two names of an existing file).
+bool sameFile(const QString& a, const QString& b) {
+    if (a == b) return true;
+    std::error_code error;
+    return std::filesystem::equivalent(a.toStdString(), b.toStdString(), error);
+}
+}  // namespace
+
+QString Workspace::refusalToWrite(const Document& doc, const QString& target) const {
+    for (const Document* main : {static_cast<const Document*>(mainHog_.get()), static_cast<const Document*>(mainPig_.get())})
+        if (main && main != &doc && sameFile(main->fileName(), target))
+            return target + " is a main file of the editor; not saved";
+    for (const Document* other : documents_)
+        if (other != &doc && !other->untitled() && sameFile(other->fileName(), target))
+            return target + " is open in another window; not saved";
+    return QString();
 }
 
 }  // namespace yaxui

@@ -52,6 +52,9 @@ public:
     void closeDocument(Document* doc);
     // The main file or document that `doc` is (false for one that was closed).
     bool holds(const Document* doc) const;
+    // Why `doc` may not be written to `target`: it is the file of a main file or another open
+    // document, whose records the editor still reads from it. "" when it may.
+    QString refusalToWrite(const Document& doc, const QString& target) const;
 
     // ---- the resource clipboard (copies of records that hold their own data)
     yax::TResourceClipboard& clipboard() { return clipboard_; }

@@ -2,6 +2,7 @@
 #include "DescMsn.h"
 
 #include <QButtonGroup>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
@@ -23,6 +25,19 @@ std::vector<std::string> memoLines(const QString& text) {
     for (const QString& piece : pieces) lines.push_back(piece.toStdString());
     return lines;
 }
+
+// The name edit keeps the cursor where it is when it gets the focus instead of selecting
+// its whole text.
+class NameEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QLineEdit::focusInEvent(event);
+        if (hasSelectedText()) deselect();
+    }
+};
 
 QToolButton* arrowButton(QWidget* parent, const char* name, Qt::ArrowType arrow, const char* tip,
                          QRect place) {
@@ -40,7 +55,8 @@ TMsnForm::TMsnForm(QWidget* owner, yaxui::HogDoc& doc) : QDialog(owner), doc_(do
     setObjectName("MsnForm");
     setWindowTitle("Mission Details");
     setProperty("helpContext", 205);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(433, 271);
     QFont bold = font();
     bold.setBold(true);
@@ -49,7 +65,7 @@ TMsnForm::TMsnForm(QWidget* owner, yaxui::HogDoc& doc) : QDialog(owner), doc_(do
     msnNameGrp = new QGroupBox("Mission Name", this);
     msnNameGrp->setObjectName("msnNameGrp");
     msnNameGrp->setGeometry(8, 8, 233, 44);
-    msnName = new QLineEdit(msnNameGrp);
+    msnName = new NameEdit(msnNameGrp);
     msnName->setObjectName("msnName");
     msnName->setGeometry(8, 16, 217, 20);
     msnName->setMaxLength(21);
@@ -101,6 +117,9 @@ TMsnForm::TMsnForm(QWidget* owner, yaxui::HogDoc& doc) : QDialog(owner), doc_(do
 
     // The fields as the document holds them; filling the controls is not a change.
     const yax::MissionFields& mission = doc_.mission();
+    // A longer name read from the file is shown whole: only what the user types is limited,
+    // so a change elsewhere in the dialog does not cut the name.
+    msnName->setMaxLength(std::max(21, static_cast<int>(qstr(mission.MissionName).size())));
     msnName->setText(qstr(mission.MissionName));
     (mission.MissionType == "anarchy" ? msnTypeAnarchy : msnTypeNormal)->setChecked(true);
     for (const std::string& level : mission.Levels) msnOrderList->addItem(qstr(level));

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -183,6 +184,11 @@ void TMusicForm::buildControls() {
     BtnAdjustVolume = makeButton(this, "BtnAdjustVolume", "&Adjust volume...", at(8, 240, 113, 25));
     BtnOk = makeButton(this, "BtnOk", "&Done", at(8, 280, 113, 25));
     BtnOk->setDefault(true);
+    // Both letters of "&Save &HMP..." are underlined; the button takes Alt+S, so Alt+H too.
+    auto* saveHmpKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_H), this);
+    connect(saveHmpKey, &QShortcut::activated, BtnSaveHMP, [this] {
+        if (BtnSaveHMP->isEnabled()) BtnSaveHMP->animateClick();
+    });
     connect(BtnSaveHMP, &QPushButton::clicked, this, [this] { run([this] { BtnSaveHMPClick(); }); });
     connect(BtnSaveMID, &QPushButton::clicked, this, [this] { run([this] { BtnSaveMIDClick(); }); });
     connect(BtnReplace, &QPushButton::clicked, this, [this] { run([this] { BtnReplaceClick(); }); });
@@ -334,8 +340,14 @@ void TMusicForm::grpShowClick() {
         musicListClick();
         return;
     }
+    // Nothing to copy or delete: a stray Ctrl+C must not empty the clipboard, nor Del mark the
+    // file changed.
+    SelCount = 0;
+    Copy1->setEnabled(false);
+    Delete1->setEnabled(false);
     mediaPlay->close();
     mediaPlay->setEnabledButtons({});
+    showPosition();
     for (QWidget* w : {static_cast<QWidget*>(mediaPlay), static_cast<QWidget*>(BtnSaveHMP),
                        static_cast<QWidget*>(BtnReplace), static_cast<QWidget*>(BtnSaveMID),
                        static_cast<QWidget*>(BtnAdjustVolume)})
@@ -352,24 +364,27 @@ void TMusicForm::musicListClick() {
     }
     Copy1->setEnabled(SelCount > 0);
     Delete1->setEnabled(SelCount > 0 && Editable);
-    if (musicList->currentRow() == LastIndex) return;
-
-    HourGlass hourGlass;
-    mediaPlay->close();
-    yax::TMusic* song = currentSong();
-    if (!song) return;
-    // The song is played from memory as the MIDI file an export would write.
-    std::unique_ptr<yax::THMPFile> holder;
-    const yax::THMPFile& hmp = yax::songOf(*song, hogPath_, holder);
-    mediaPlay->open(yax::MIDIBytes(hmp, kSongText, song->Name), qstr(song->Name));
-    mediaPlay->setEnabledButtons(TMediaPlayer::btPlay);
-
+    // The line in the player is the one the commands take; clicked again it is not made again,
+    // but what is enabled follows the selection all the same.
+    const int line = currentLine();
+    if (line != LastIndex) {
+        HourGlass hourGlass;
+        mediaPlay->close();
+        yax::TMusic* song = currentSong();
+        if (!song) return;
+        // The song is played from memory as the MIDI file an export would write.
+        std::unique_ptr<yax::THMPFile> holder;
+        const yax::THMPFile& hmp = yax::songOf(*song, hogPath_, holder);
+        mediaPlay->open(yax::MIDIBytes(hmp, kSongText, song->Name), qstr(song->Name));
+        mediaPlay->setEnabledButtons(TMediaPlayer::btPlay);
+        showPosition();  // the new song stands at its start, whatever the last one had reached
+        LastIndex = line;
+    }
     mediaPlay->setEnabled(SelCount == 1);
     BtnSaveHMP->setEnabled(SelCount > 0);
     BtnSaveMID->setEnabled(SelCount > 0);
     BtnReplace->setEnabled(SelCount == 1);
     BtnAdjustVolume->setEnabled(SelCount == 1);
-    LastIndex = SelCount == 1 ? currentLine() : musicList->currentRow();
 }
 
 void TMusicForm::musicListDblClick() {
@@ -425,6 +440,7 @@ void TMusicForm::saveSongs(bool midi) {
     if (SelCount == 1) {
         yax::TMusic* song = currentSong();
         FileDialogSpec spec = midi ? SaveMIDDlg() : SaveHMPDlg();
+        spec.directory = workspace_.defaultDir();  // where the other managers' dialogs start
         spec.fileName = qstr(yax::proposedSongFileName(*song, midi ? ".mid" : ".hmp"));
         const QString path = dialogs().saveFile(spec);
         if (!path.isEmpty()) {
@@ -451,7 +467,9 @@ void TMusicForm::saveSongs(bool midi) {
 void TMusicForm::BtnReplaceClick() {
     if (musicList->count() == 0) return;
     yax::TMusic* song = currentSong();
-    const QString path = dialogs().openFile(OpenMusicDlg());
+    FileDialogSpec spec = OpenMusicDlg();
+    spec.directory = workspace_.defaultDir();
+    const QString path = dialogs().openFile(spec);
     if (path.isEmpty()) {
         musicList->setFocus();
         return;

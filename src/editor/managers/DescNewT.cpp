@@ -114,6 +114,7 @@ TNewTForm::TNewTForm(QWidget* owner, const yax::TTexture& replaceTarget, const Q
     importBmp->setBaseScale(scale);
     importBmp->setBackground(Qt::white);
     importBmp->setFramed(true);
+    importBmp->setZoomable(false);  // the dialog would grow past the screen
     auto* inner = new QVBoxLayout(Panel2);
     inner->setContentsMargins(1, 1, 1, 1);
     inner->addWidget(importBmp, 0, Qt::AlignCenter);

@@ -79,6 +79,9 @@ static constexpr int kFilterHeight = 24;
 THogResForm::THogResForm(QWidget* owner, yaxui::HogDoc& doc, yaxui::Workspace& workspace)
     : QDialog(owner), doc_(doc), workspace_(workspace), Editable(!doc.isMain()) {
     setObjectName("HogResForm");
+    // A fixed dialog: a close button, no minimize or maximize.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     setWindowTitle("HOG Manager - " + doc.fileName());
     setProperty("helpContext", 204);
     setFixedSize(401, 249 + kFilterHeight);
@@ -137,14 +140,10 @@ void THogResForm::buildControls() {
     hogResList->lines()->follow(&doc_);
     connect(hogResFilter, &QLineEdit::textChanged, this, [this] {
         hogResList->lines()->rebuild();
-        if (hogResList->count() > 0) {
-            hogResList->setCurrentRow(0);
-            hogResList->selectRow(0);
-        }
-        updateCommands();
+        selectFirstLine(false);
     });
     connect(hogResList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { selCount_ = static_cast<int>(hogResList->selectedRows().size()); });
+            [this] { hogResListClick(); });
 
     BtnMission = button(this, "BtnMission", "&Mission details...", {8, y + 16, 113, 25});
     BtnSave = button(this, "BtnSave", "&Save...", {8, y + 56, 113, 25});
@@ -195,7 +194,23 @@ void THogResForm::countLevels() {
 void THogResForm::updateCommands() {
     BtnMission->setEnabled(levelCount_ > 0 && Editable);
     BtnSave->setEnabled(hogResList->count() > 0);
-    Delete1->setEnabled(!doc_.entries().empty() && Editable);
+    Delete1->setEnabled(selCount_ > 0 && Editable);
+}
+
+// A line stays selected while there are lines: taking the last one out of the selection
+// selects the current line again, so Save and Delete always have something to act on.
+void THogResForm::hogResListClick() {
+    if (settingSelection_) return;
+    selCount_ = 0;
+    if (hogResList->count() > 0) {
+        if (hogResList->selectedRows().isEmpty() && hogResList->currentRow() >= 0) {
+            // Selecting it comes back here with the line selected.
+            hogResList->selectRow(hogResList->currentRow());
+            return;
+        }
+        selCount_ = static_cast<int>(hogResList->selectedRows().size());
+    }
+    updateCommands();
 }
 
 void THogResForm::showEvent(QShowEvent* event) {
@@ -209,27 +224,22 @@ void THogResForm::showEvent(QShowEvent* event) {
 void THogResForm::FormShow() {
     setUpdatesEnabled(false);
     hogResList->lines()->rebuild();
-    countLevels();
-    BtnMission->setEnabled(levelCount_ > 0 && Editable);
-    if (hogResList->count() == 0) {
-        BtnSave->setEnabled(false);
-    } else {
-        hogResList->setCurrentRow(0);
-        hogResList->selectRow(0);
-        hogResList->setFocus();
-    }
+    selectFirstLine(hogResList->count() > 0);
     setUpdatesEnabled(true);
 }
 
-void THogResForm::selectFirstLine() {
+void THogResForm::selectFirstLine(bool focusList) {
+    settingSelection_ = true;
     hogResList->clearSelection();
     if (hogResList->count() > 0) {
         hogResList->setCurrentRow(0);
         hogResList->selectRow(0);
     }
+    settingSelection_ = false;
+    selCount_ = static_cast<int>(hogResList->selectedRows().size());
     countLevels();
     updateCommands();
-    hogResList->setFocus();
+    if (focusList) hogResList->setFocus();
 }
 
 // ---- Save to disk ----

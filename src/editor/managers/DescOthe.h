@@ -69,7 +69,8 @@ private:
     void buildControls();
     void countLevels();
     // After Add and Delete: line 0 current and selected, the buttons as the list now stands.
-    void selectFirstLine();
+    void selectFirstLine(bool focusList = true);
+    void hogResListClick();
     void updateCommands();
     std::string hogPath() const;
 
@@ -79,4 +80,5 @@ private:
     int selCount_ = 0;
     int levelCount_ = 0;
     bool shown_ = false;
+    bool settingSelection_ = false;
 };

@@ -145,6 +145,10 @@ FileDialogSpec TPigForm::savePigDlg() const {
 }
 
 void TPigForm::Save(const QString& path) {
+    if (const QString refusal = workspace().refusalToWrite(document(), path); !refusal.isEmpty()) {
+        dialogs().information(refusal);
+        return;
+    }
     HourGlass hourGlass;
     pigDoc().save(path);
     workspace().noteRecentFile(path);

@@ -18,6 +18,7 @@
 
 #include "DescSave.h"
 #include "Dialogs.h"
+#include "FileError.h"
 #include "GameSound.h"
 #include "HourGlass.h"
 #include "ListBoxT.h"
@@ -30,6 +31,7 @@
 #include "ResourceNames.h"
 #include "SelChg.h"
 #include "Settings.h"
+#include "SoundWave.h"
 #include "UserOperation.h"
 #include "Wav.h"
 #include "Workspace.h"
@@ -125,6 +127,7 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
     soundList->setSorted(true);
     SetTabStops(soundList, QList<int>(yax::kSoundListTabStops.begin(), yax::kSoundListTabStops.end()));
     soundList->setContextMenuPolicy(Qt::CustomContextMenu);
+    soundWave = new yaxui::SoundWave(this);
 
     auto button = [this](const char* name, const char* text) {
         auto* b = new QPushButton(text, this);
@@ -162,6 +165,8 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
     middle->setSpacing(2);
     middle->addWidget(headings);
     middle->addWidget(soundList, 1);
+    middle->addSpacing(4);
+    middle->addWidget(soundWave);
     auto* right = new QVBoxLayout;
     for (QPushButton* b : {BtnPlay, BtnSave, BtnReplace, BtnAdjustVolume}) right->addWidget(b);
     right->addStretch(1);
@@ -174,7 +179,7 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
     // Room for every column up to the last tab stop, in whatever font the system gives.
     soundList->setMinimumWidth(soundList->tabStopPixels().last() + 2 * soundList->frameWidth() +
                                style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
-    resize(std::max(537, sizeHint().width()), 313 + 40);
+    resize(std::max(537, sizeHint().width()), 313 + 40 + soundWave->sizeHint().height());
 
     setTabOrder(grpShowItems->button(5), edtFilter);
     setTabOrder(edtFilter, soundList);
@@ -249,6 +254,7 @@ void TSoundForm::grpShowClick() {
         setButtonsEnabled(false);
         Copy1->setEnabled(false);
         Delete1->setEnabled(false);
+        soundWave->clear("No sound shown");
         soundList->setUpdatesEnabled(true);
         return;
     }
@@ -276,6 +282,20 @@ void TSoundForm::soundListClick() {
     Delete1->setEnabled(selCount_ > 0 && editable_);
     BtnSave->setEnabled(selCount_ > 0);
     for (QPushButton* b : {BtnPlay, BtnReplace, BtnAdjustVolume}) b->setEnabled(selCount_ == 1);
+    showWave();
+}
+
+void TSoundForm::showWave() {
+    yax::TSound* sound = selCount_ == 1 ? currentSound() : nullptr;
+    if (!sound) return soundWave->clear(QString("%1 sounds selected").arg(selCount_));
+    try {
+        const std::vector<std::uint8_t> image = yax::BuildWavImage(pig(), nullptr, *sound);
+        const auto first = image.begin() + static_cast<std::ptrdiff_t>(yax::kWavHeaderSize);
+        soundWave->setSamples({first, first + sound->Length}, qstr(sound->Name));
+    } catch (const yax::FileError&) {
+        // Selecting must not bring up error boxes: Play and Save say what is wrong.
+        soundWave->clear("The samples of " + qstr(sound->Name) + " cannot be read");
+    }
 }
 
 void TSoundForm::soundListDblClick() {

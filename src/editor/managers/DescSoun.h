@@ -21,6 +21,7 @@ class TListBoxTabs;
 
 namespace yaxui {
 class PigDoc;
+class SoundWave;
 class Workspace;
 }  // namespace yaxui
 
@@ -51,6 +52,7 @@ public:
     QAction* Copy1;
     QAction* Paste1;
     QAction* Delete1;
+    yaxui::SoundWave* soundWave;  // the selected sound's samples
 
     // The category item shown (0 to 5) and its letter.
     int showItem() const;
@@ -77,6 +79,7 @@ private:
     std::vector<yax::TSound*> selectedSounds() const;
     void setButtonsEnabled(bool enabled);
     void showChanged(yax::TSound* sound);
+    void showWave();
     void placeHeadings();
     bool eventFilter(QObject* watched, QEvent* event) override;
 

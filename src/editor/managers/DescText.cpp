@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -275,7 +276,10 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     });
     connect(ZoomIn1, &QAction::triggered, paintBox1, &yaxui::ImageView::zoomIn);
     connect(ZoomOut1, &QAction::triggered, paintBox1, &yaxui::ImageView::zoomOut);
-    connect(paintBox1, &yaxui::ImageView::zoomChanged, this, [this] { updateStatus(); });
+    connect(paintBox1, &yaxui::ImageView::zoomChanged, this, [this] {
+        centrePreview();
+        updateStatus();
+    });
     connect(paintBox1, &yaxui::ImageView::pixelHovered, this, [this](QPoint pixel, int index, QRgb color) {
         hovered_ = QString("Pixel (%1, %2): index %3, RGB %4, %5, %6")
                        .arg(pixel.x())
@@ -514,6 +518,7 @@ void TTextureForm::TextureListTClick() {
             w->setEnabled(false);
     }
     showFrame(0);
+    centrePreview();
     lastShown_ = selCount_ != 1 ? caret : index;
     FrameTimer->start();
 }
@@ -521,6 +526,12 @@ void TTextureForm::TextureListTClick() {
 void TTextureForm::showFrame(int frame) {
     currentFrame_ = frame;
     paintBox1->setPicture(frame < frames_.size() ? frames_[frame] : QImage());
+}
+
+// A zoomed picture larger than the box is shown from its middle.
+void TTextureForm::centrePreview() {
+    for (QScrollBar* bar : {Panel2->horizontalScrollBar(), Panel2->verticalScrollBar()})
+        bar->setValue((bar->minimum() + bar->maximum()) / 2);
 }
 
 void TTextureForm::clearPreview() {

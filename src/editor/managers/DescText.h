@@ -144,6 +144,7 @@ private:
     void toggleExpansion();
     void showFrame(int frame);
     void clearPreview();
+    void centrePreview();
     std::vector<yax::TTexture*> framesOf(const yax::TTexture* first) const;
     // The file a line is saved to: frame lines and an animation's main line as the frame files
     // ("abcdh_03.bmp"), other lines by name; lineFileName is the one proposed in the dialog.

@@ -1,6 +1,7 @@
 // ImageView: the preview box of the image windows and the Indexed8 picture of a decoded image.
 #include "ImageView.h"
 
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -43,8 +44,13 @@ void ImageView::setBaseScale(int scale) {
     updateSize();
 }
 
+void ImageView::setZoomable(bool zoomable) {
+    zoomable_ = zoomable;
+    if (!zoomable_) setZoom(1);
+}
+
 void ImageView::setZoom(int zoom) {
-    zoom = std::clamp(zoom, 1, kMaxZoom);
+    zoom = std::clamp(zoom, 1, zoomable_ ? kMaxZoom : 1);
     if (zoom == zoom_) return;
     zoom_ = zoom;
     updateSize();
@@ -55,6 +61,8 @@ void ImageView::setPicture(const QImage& picture) {
     picture_ = picture;
     updateSize();
     update();
+    // What the mouse rests on has changed with the picture (another image, the next frame).
+    if (underMouse()) reportPixelAt(mapFromGlobal(QCursor::pos()));
 }
 
 void ImageView::setBackground(const QColor& color) {
@@ -138,8 +146,8 @@ QPoint ImageView::pixelAt(const QPoint& widgetPos) const {
     return pixel;
 }
 
-void ImageView::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint pixel = pixelAt(event->position().toPoint());
+void ImageView::reportPixelAt(const QPoint& widgetPos) {
+    const QPoint pixel = pixelAt(widgetPos);
     if (pixel.x() < 0) {
         emit hoverLeft();
         return;
@@ -148,12 +156,23 @@ void ImageView::mouseMoveEvent(QMouseEvent* event) {
     emit pixelHovered(pixel, index, picture_.color(index));
 }
 
+void ImageView::mouseMoveEvent(QMouseEvent* event) { reportPixelAt(event->position().toPoint()); }
+
+// Scrolled under a resting mouse.
+void ImageView::moveEvent(QMoveEvent*) {
+    if (underMouse()) reportPixelAt(mapFromGlobal(QCursor::pos()));
+}
+
 void ImageView::leaveEvent(QEvent*) { emit hoverLeft(); }
 
 void ImageView::wheelEvent(QWheelEvent* event) {
-    const int steps = event->angleDelta().y();
-    if (steps == 0) return event->ignore();
-    steps > 0 ? zoomIn() : zoomOut();
+    const int delta = event->angleDelta().y();
+    if (delta == 0 || !zoomable_) return event->ignore();
+    // A notch is 120; touch pads and fine wheels send parts of one, which add up to a step.
+    if ((delta > 0) != (wheelRest_ > 0)) wheelRest_ = 0;
+    wheelRest_ += delta;
+    for (; wheelRest_ >= 120; wheelRest_ -= 120) zoomIn();
+    for (; wheelRest_ <= -120; wheelRest_ += 120) zoomOut();
     event->accept();
 }
 

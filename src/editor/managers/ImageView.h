@@ -40,6 +40,8 @@ public:
     void setZoom(int zoom);
     int zoom() const { return zoom_; }
     void zoomIn() { setZoom(zoom_ * 2); }
+    // A box without a scroll area around it stays at zoom 1 (the wheel does nothing there).
+    void setZoomable(bool zoomable);
     void zoomOut() { setZoom(zoom_ / 2); }
 
     // The picture drawn centred in the box (a null image shows the background alone).
@@ -64,6 +66,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
@@ -74,12 +77,15 @@ private:
     };
     Placement placement() const;
     void updateSize();
+    void reportPixelAt(const QPoint& widgetPos);
 
     QImage picture_;
     QColor background_{128, 128, 128};
     int baseScale_ = 1;
     int zoom_ = 1;
     bool framed_ = false;
+    bool zoomable_ = true;
+    int wheelRest_ = 0;  // wheel movement short of a whole notch
 };
 
 }  // namespace yaxui

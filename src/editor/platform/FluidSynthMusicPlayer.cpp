@@ -11,8 +11,8 @@
 namespace yaxui {
 
 namespace {
-// How long notes released by pause() may ring on.
-constexpr int kTailFrames = AudioOutput::kRate / 2;
+// How long notes released by a pause or the song's end may ring on at most.
+constexpr int kTailFrames = AudioOutput::kRate * 3;
 
 bool isFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 }  // namespace
@@ -73,20 +73,32 @@ FluidSynthMusicPlayer::~FluidSynthMusicPlayer() {
     if (settings_) delete_fluid_settings(settings_);
 }
 
-void FluidSynthMusicPlayer::startOver() {
+void FluidSynthMusicPlayer::startOver(bool letRingOut) {
     if (player_) {
         fluid_player_stop(player_);
         delete_fluid_player(player_);
         player_ = nullptr;
     }
-    // Programs, controllers and sounding voices of the last song must not carry over.
-    fluid_synth_system_reset(synth_);
+    if (letRingOut) {
+        // The last notes fade as they would; the reset waits for the next start.
+        fluid_synth_all_notes_off(synth_, -1);
+        tailFrames_ = kTailFrames;
+        resetPending_ = true;
+    } else {
+        resetSynth();
+    }
     frames_ = 0;
     ending_ = false;
-    tailFrames_ = 0;
     if (song_.empty()) return;
     player_ = new_fluid_player(synth_);
     if (player_) fluid_player_add_mem(player_, song_.data(), song_.size());
+}
+
+void FluidSynthMusicPlayer::resetSynth() {
+    // Programs, controllers and sounding voices of the last song must not carry over.
+    fluid_synth_system_reset(synth_);
+    tailFrames_ = 0;
+    resetPending_ = false;
 }
 
 void FluidSynthMusicPlayer::load(const std::vector<std::uint8_t>& midi, const QString& name) {
@@ -110,6 +122,7 @@ void FluidSynthMusicPlayer::close() {
 void FluidSynthMusicPlayer::play() {
     AudioOutput::Lock lock(*output_);
     if (!player_ || state_ == MusicState::Playing) return;
+    if (resetPending_) resetSynth();
     if (fluid_player_play(player_) == FLUID_OK) state_ = MusicState::Playing;
 }
 
@@ -124,14 +137,15 @@ void FluidSynthMusicPlayer::pause() {
 
 void FluidSynthMusicPlayer::stop() {
     AudioOutput::Lock lock(*output_);
-    if (state_ == MusicState::Empty) return;
+    // At the start already: the last song's end may still be ringing out.
+    if (state_ == MusicState::Empty || atStart()) return;
     startOver();
     state_ = MusicState::Stopped;
 }
 
 void FluidSynthMusicPlayer::rewind() {
     AudioOutput::Lock lock(*output_);
-    if (state_ == MusicState::Empty) return;
+    if (state_ == MusicState::Empty || atStart()) return;
     const bool playing = state_ == MusicState::Playing;
     startOver();
     state_ = MusicState::Stopped;
@@ -162,7 +176,7 @@ void FluidSynthMusicPlayer::songEnded() {
     {
         AudioOutput::Lock lock(*output_);
         if (!ending_) return;  // stopped, rewound or reloaded in the meantime
-        startOver();
+        startOver(true);
         state_ = MusicState::Stopped;
     }
     emit finished();
@@ -170,7 +184,7 @@ void FluidSynthMusicPlayer::songEnded() {
 
 void FluidSynthMusicPlayer::mixInto(std::int16_t* out, int frames) {
     const bool playing = state_ == MusicState::Playing && !ending_;
-    if (!playing && tailFrames_ <= 0) return;
+    if (!playing && (tailFrames_ <= 0 || fluid_synth_get_active_voice_count(synth_) == 0)) return;
     for (int done = 0; done < frames;) {
         const int count = std::min(frames - done, static_cast<int>(scratch_.size() / 2));
         fluid_synth_write_s16(synth_, count, scratch_.data(), 0, 2, scratch_.data(), 1, 2);
@@ -182,8 +196,13 @@ void FluidSynthMusicPlayer::mixInto(std::int16_t* out, int frames) {
         return;
     }
     frames_ += frames;
-    if (fluid_player_get_status(player_) == FLUID_PLAYER_DONE) {
+    // FluidSynth's player reports its end some seconds after the last event; the song is over
+    // at its last tick, and what still sounds then rings out as the tail.
+    const int total = fluid_player_get_total_ticks(player_);
+    if (fluid_player_get_status(player_) == FLUID_PLAYER_DONE ||
+        (total > 0 && fluid_player_get_current_tick(player_) >= total)) {
         ending_ = true;
+        tailFrames_ = kTailFrames;
         QMetaObject::invokeMethod(this, &FluidSynthMusicPlayer::songEnded, Qt::QueuedConnection);
     }
 }

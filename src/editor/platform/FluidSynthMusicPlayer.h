@@ -38,7 +38,11 @@ public:
 private:
     FluidSynthMusicPlayer(std::shared_ptr<AudioOutput> output, QString soundFont);
     void mixInto(std::int16_t* out, int frames) override;
-    void startOver();  // a fresh FluidSynth player at the song's start; the output is locked
+    // A fresh FluidSynth player at the song's start, the synthesiser reset or (at the song's end)
+    // its notes left to ring out; the output is locked.
+    void startOver(bool letRingOut = false);
+    void resetSynth();
+    bool atStart() const { return state_ == MusicState::Stopped && frames_ == 0; }
     void songEnded();
 
     std::shared_ptr<AudioOutput> output_;
@@ -52,7 +56,8 @@ private:
     MusicState state_ = MusicState::Empty;
     bool ending_ = false;      // the end was seen on the audio thread, not yet on the main one
     std::int64_t frames_ = 0;  // rendered while playing, since the song's start
-    int tailFrames_ = 0;       // released notes still sounding after a pause
+    int tailFrames_ = 0;       // released notes still sounding after a pause or the end
+    bool resetPending_ = false;  // the end's notes rang out: reset before the next start
     std::vector<std::int16_t> scratch_;
 };
 

@@ -99,9 +99,12 @@ const QCursor& audioOnCursor() {
 }
 
 void playWavImage(const std::vector<std::uint8_t>& wavImage, const QString& name) {
+    SoundPlayer& player = soundPlayer();
+    // Without a device the player only explains why, in a box that must take the user's input.
+    if (!player.isAvailable()) return player.play(wavImage, name);
     CursorShown cursor(audioOnCursor());
     HoldInput hold;
-    soundPlayer().play(wavImage, name);
+    player.play(wavImage, name);
 }
 
 void PlayGameSound(const yax::PigFileLocation& pig, const yax::TSound& sound) {

@@ -104,7 +104,8 @@ void TMediaPlayer::stop() {
 void TMediaPlayer::previous() { stop(); }
 
 void TMediaPlayer::rewind() {
-    if (auto* p = player()) p->rewind();
+    // As the sequencer's seek: a song that plays does not go on from its start.
+    if (auto* p = player()) p->stop();
 }
 
 MusicState TMediaPlayer::mode() const {

@@ -34,7 +34,7 @@ public:
     void stop();
     // Back to the start: playing ends there, as the sequencer's seek did.
     void previous();
-    // Moves the position to 0.
+    // Moves the position to 0; playing ends there.
     void rewind();
 
     // Empty while nothing is open.

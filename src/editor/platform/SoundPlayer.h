@@ -23,6 +23,8 @@ public:
     // Ends the sound that is playing now; nothing when none is.
     virtual void stop() = 0;
     virtual bool isPlaying() const = 0;
+    // False when play() would only tell the user why nothing can be heard.
+    virtual bool isAvailable() const { return true; }
 };
 
 // Used when no audio device could be opened: plays nothing, and the first play() tells the
@@ -34,6 +36,7 @@ public:
               const QString& name = QStringLiteral("sound")) override;
     void stop() override {}
     bool isPlaying() const override { return false; }
+    bool isAvailable() const override { return false; }
     const QString& reason() const { return reason_; }
 
 private:

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QToolButton>
 #include <algorithm>
+#include <filesystem>
 
 #include "DescMusi.h"
 #include "DescOthe.h"
@@ -135,6 +136,10 @@ void THogForm::FormShow() {
 // ---- saving ----
 
 void THogForm::save(const QString& target) {
+    if (const QString refusal = workspace().refusalToWrite(document(), target); !refusal.isEmpty()) {
+        dialogs().information(refusal);
+        return;
+    }
     HourGlass hourGlass;
     hogDoc().save(target, workspace().progress());
     workspace().noteRecentFile(target);
@@ -192,10 +197,11 @@ bool THogForm::FormCloseQuery() {
                 canClose = false;
         }
     }
-    if (mission.MsnModified) {
-        // A HOG opened without a mission file gets the one its next save would write.
-        if (mission.MsnFileName.empty() && !doc.untitled())
-            mission.MsnFileName = yax::MissionFileNameFor(doc.fileName().toStdString());
+    // A HOG opened without a mission file gets the one its next save would write; an untitled
+    // document has no mission file to write (and stays open here, as its HOG question kept it).
+    if (mission.MsnModified && mission.MsnFileName.empty() && !doc.untitled())
+        mission.MsnFileName = yax::MissionFileNameFor(doc.fileName().toStdString());
+    if (mission.MsnModified && !mission.MsnFileName.empty()) {
         switch (dialogs().confirm(qstr(mission.MsnFileName) +
                                   "\r\rMission info has changed.\rSave MSN file before closing?")) {
             case Answer::Yes:

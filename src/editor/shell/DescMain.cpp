@@ -640,6 +640,10 @@ void TMainForm::saveMainHogFileAs2Click() {
     request.fileName = qstr(yax::fileNamePart(str(hog->fileName()))).left(kMaxRecentName);
     const QString target = dialogs().saveFile(request);
     if (target.isEmpty()) return;
+    if (const QString refusal = workspace_->refusalToWrite(*hog, target); !refusal.isEmpty()) {
+        dialogs().information(refusal);
+        return;
+    }
     runUserOperation([&] {
         HourGlass hourGlass;
         ProgressGuard progress(*gauge_);
@@ -656,6 +660,10 @@ void TMainForm::SaveMainPigFileAs2Click() {
     request.fileName = qstr(yax::fileNamePart(str(pig->fileName()))).left(kMaxRecentName);
     const QString target = dialogs().saveFile(request);
     if (target.isEmpty()) return;
+    if (const QString refusal = workspace_->refusalToWrite(*pig, target); !refusal.isEmpty()) {
+        dialogs().information(refusal);
+        return;
+    }
     runUserOperation([&] {
         HourGlass hourGlass;
         ProgressGuard progress(*gauge_);
@@ -982,12 +990,17 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    // Each document window asks about its own file.
-    ClientArea->closeAllSubWindows();
-    if (!ClientArea->subWindowList().isEmpty()) {
-        event->ignore();
-        return;
-    }
+    // Each document window asks about its own file; a Cancel in any calls the exit off with
+    // every window still open.
+    QList<TDocumentWindow*> windows;
+    for (QMdiSubWindow* sub : ClientArea->subWindowList())
+        if (auto* window = qobject_cast<TDocumentWindow*>(sub->widget())) windows << window;
+    for (TDocumentWindow* window : windows)
+        if (!window->queryClose()) {
+            event->ignore();
+            return;
+        }
+    for (TDocumentWindow* window : windows) window->closeAsked();
     yaxui::quitHelp();
     event->accept();
 }

@@ -1,6 +1,7 @@
 #include "DocumentWindow.h"
 
 #include <QCloseEvent>
+#include <QMdiSubWindow>
 
 TDocumentWindow::TDocumentWindow(yaxui::Workspace& workspace, yaxui::Document& document, QWidget* parent)
     : QWidget(parent), workspace_(&workspace), document_(&document) {
@@ -13,9 +14,17 @@ TDocumentWindow::~TDocumentWindow() {
 }
 
 void TDocumentWindow::closeEvent(QCloseEvent* event) {
-    if (!FormCloseQuery()) {
+    if (!asked_ && !FormCloseQuery()) {
         event->ignore();
         return;
     }
     event->accept();
+}
+
+void TDocumentWindow::closeAsked() {
+    asked_ = true;
+    // The MDI frame closes with its child; a window without one closes alone.
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    (frame ? frame : this)->close();
+    asked_ = false;
 }

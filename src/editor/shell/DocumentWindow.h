@@ -23,6 +23,11 @@ public:
     virtual void saveDocument() = 0;
     virtual void saveDocumentAs() = 0;
 
+    // Closing with others (the main window's exit): each is asked first, and only when none
+    // refuses are they closed, without being asked again.
+    bool queryClose() { return FormCloseQuery(); }
+    void closeAsked();
+
 protected:
     // Asked before the window closes; false keeps it open.
     virtual bool FormCloseQuery() { return true; }
@@ -32,4 +37,5 @@ private:
     // Guarded: at shutdown the workspace may go before its last windows.
     QPointer<yaxui::Workspace> workspace_;
     QPointer<yaxui::Document> document_;
+    bool asked_ = false;
 };

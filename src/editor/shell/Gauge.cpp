@@ -25,6 +25,8 @@ void TSaveGauge::StartProgress(const QString& caption, int maximum) {
     busy_ = true;
     meter_->setMaximum(maximum > 0 ? maximum : 1);
     meter_->setValue(0);
+    // A screen reader names the gauge by what it measures.
+    meter_->setAccessibleName(caption);
     statusBar_->setText(caption);
     statusBar_->repaint();
     const int x = border_ + 8 + statusBar_->fontMetrics().horizontalAdvance(caption);

@@ -3,24 +3,36 @@
 // A FileError is the expected answer to bad input; anything else is a finding.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 
+#include "AtomicFile.h"
 #include "BinaryFile.h"
 #include "Bitmap.h"
 #include "Bmp.h"
+#include "ByteIO.h"
 #include "DescTables.h"
 #include "FileError.h"
 #include "FuzzSupport.h"
 #include "Hmp.h"
 #include "Hog.h"
+#include "ListLines.h"
 #include "Midi.h"
 #include "Mission.h"
 #include "MusicVolume.h"
+#include "Paths.h"
 #include "Picture.h"
 #include "Pig.h"
 #include "Png.h"
+#include "ResourceExport.h"
+#include "ResourceNames.h"
+#include "SongEdit.h"
+#include "TextUtil.h"
 #include "Wav.h"
 
 namespace yaxfuzz {
@@ -222,13 +234,168 @@ inline void readMission(Input in) {
     });
 }
 
+// Description tables for the list lines: the nine fixed image records, a few named ones.
+inline const yax::DescTables& fuzzTables() {
+    static const yax::DescTables tables = [] {
+        std::vector<yax::DescRecord> images;
+        for (const char* prefix : {"", "door", "wall", "rock", "ship", "pow", "exit", "mine", "eclip"})
+            images.push_back({prefix, "W", std::string("images ") + prefix});
+        images.push_back({"door01", "I", "a door"});
+        std::vector<yax::DescRecord> sounds{{"", "?", ""}, {"laser", "W", "a laser"}};
+        std::vector<yax::DescRecord> music{{"", "?", ""}, {"game01.hmp", "L", "level song"}};
+        return yax::DescTables::fromParts(images, sounds, music, yax::RawPalette{});
+    }();
+    return tables;
+}
+
+// A song file the Music Manager reads (the first byte chooses MIDI or HMP): taken into a song
+// record, shown as a list line, written into a HOG and read back, which must give the same song.
+inline void readSongFile(Input in) {
+    if (in.empty()) return;
+    const bool midi = in[0] & 1;
+    const std::string path = inputFile(in.data() + 1, in.size() - 1, midi ? ".mid" : ".hmp");
+    expectingFileErrors([&] {
+        if (midi ? !yax::IsMIDIFile(path, true) : !yax::IsHMPFile(path, true)) return;
+        yax::MusicList songs;
+        songs.push_back(std::make_unique<yax::TMusic>());
+        yax::TMusic& music = *songs.back();
+        music.Name = music.DiskName = "game01.hmp";
+        yax::HogEntryList entries;
+        entries.push_back(std::make_unique<yax::THogDirEntry>("game01.hmp", 0, 0));
+        yax::replaceSong(music, entries, yax::readSongFile(path, midi), true);
+        (void)yax::songListLine(fuzzTables(), music);
+        (void)yax::hogEntryListLine(*entries[0]);
+        (void)yax::proposedSongFileName(music, ".mid");
+        const std::vector<std::uint8_t> song = music.Song->toBytes();
+        const std::string hog = inputFile(nullptr, 0, ".out.hog");
+        yax::WriteHogFile(hog, entries, songs, "");
+        const yax::HogDirectory back = yax::ReadHogDirectory(hog);
+        if (back.songs.size() != 1) std::abort();
+        if (yax::THMPFile::CreateFromFile(hog, back.songs[0]->DataPos)->toBytes() != song) std::abort();
+    });
+}
+
+// A picture the import takes by its content, whatever its name: PNG or BMP.
+inline void readPicture(Input in) {
+    const std::string path = inputFile(in.data(), in.size(), ".bin");
+    expectingFileErrors([&] {
+        (void)yax::isTrueColorPicture(path);
+        const auto dib = yax::readPictureFile(path, fuzzColors(), in.size() & 1);
+        if (dib) (void)yax::stretchDib(*dib, {0, 0, dib->width(), dib->height()}, 32, 32);
+    });
+}
+
+// The managers' list lines over records made from the input: each record is a kind byte, then
+// the bytes of an image header, a sound header, a HOG directory entry or a song's name, size
+// and seconds.
+inline void listLines(Input in) {
+    yax::TextureList images;
+    yax::SoundList sounds;
+    yax::MusicList songs;
+    yax::HogEntryList entries;
+    std::size_t at = 0;
+    auto take = [&](std::size_t count) -> std::optional<Input> {
+        if (in.size() - at < count) return std::nullopt;
+        const Input part = in.subspan(at, count);
+        at += count;
+        return part;
+    };
+    while (at < in.size()) {
+        const std::uint8_t kind = in[at++] % 4;
+        if (kind == 0) {
+            const auto header = take(yax::TTexture::kHeaderSize);
+            if (!header) break;
+            images.push_back(std::make_unique<yax::TTexture>(*header));
+        } else if (kind == 1) {
+            const auto header = take(yax::TSound::kHeaderSize);
+            if (!header) break;
+            sounds.push_back(std::make_unique<yax::TSound>(*header));
+        } else {
+            const auto record = take(yax::kHogNameSize + 8);
+            if (!record) break;
+            yax::HogNameField name{};
+            std::copy_n(record->begin(), name.size(), name.begin());
+            const std::int32_t size = yax::getInt32(record->data() + name.size());
+            const std::int32_t seconds = yax::getInt32(record->data() + name.size() + 4);
+            entries.push_back(std::make_unique<yax::THogDirEntry>(name, size, 0));
+            if (kind == 3) {
+                songs.push_back(std::make_unique<yax::TMusic>());
+                songs.back()->Name = songs.back()->DiskName = entries.back()->Name;
+                songs.back()->Size = size;
+                songs.back()->Seconds = seconds;
+            }
+        }
+    }
+    const yax::DescTables& tables = fuzzTables();
+    std::vector<std::string> lines;
+    for (const auto& image : images) {
+        lines.push_back(yax::imageListLine(tables, *image));
+        lines.push_back(yax::imageListLine(tables, *image, true));
+        (void)yax::imageFileName(*image);
+    }
+    for (const auto& sound : sounds)
+        lines.push_back(yax::soundListLine(tables, *sound)), (void)yax::soundFileName(*sound);
+    for (const auto& song : songs) {
+        lines.push_back(yax::songListLine(tables, *song));
+        if (!yax::isSafeFileName(yax::proposedSongFileName(*song, ".hmp"))) std::abort();
+    }
+    for (const auto& entry : entries) lines.push_back(yax::hogEntryListLine(*entry));
+    for (std::string& line : lines) line = yax::escapeControlCharacters(line);
+    std::sort(lines.begin(), lines.end(), yax::listLineLess);
+    const std::vector<yax::TTexture*> index = yax::NameIndex(images);
+    for (const auto& entry : yax::imageDisplayEntries(tables, images))
+        (void)yax::animationFrames(index, entry.image);
+    for (const char category : std::string("IWCFTRE?"))
+        (void)yax::imageDisplayIndex(tables, images, category);
+}
+
+// Multiple Save with names from the input (each a length byte, then the name) into a fresh
+// folder: nothing may appear outside it, nor anything but the plain names of items written.
+inline void exportNames(Input in) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(inputFile(nullptr, 0, ".export")).parent_path() / "export";
+    const fs::path folder = root / "out";
+    fs::remove_all(root);
+    fs::create_directories(folder);
+    std::vector<yax::ExportItem> items;
+    for (std::size_t at = 0; at < in.size();) {
+        const std::size_t claimed = in[at++];
+        const std::size_t length = std::min(claimed, in.size() - at);
+        const std::string name(reinterpret_cast<const char*>(in.data() + at), length);
+        at += length;
+        items.push_back({name,
+                         [name](const std::string& path) {
+                             if (name.size() % 5 == 4)
+                                 throw yax::FileError(path, "write", "a failing resource");
+                             yax::writeFileAtomically(path, name.data(), name.size());
+                         },
+                         items.size() % 2 ? "entry" : ""});
+    }
+    const yax::ExportCounts counts = yax::saveResourcesToFolder(folder.string(), items);
+    if (counts.written + counts.refused + counts.failed != static_cast<int>(items.size())) std::abort();
+    std::set<std::string> names;
+    for (const auto& item : items) names.insert(item.fileName);
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(root))
+        if (e.path() != folder) std::abort();
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (!e.is_regular_file() || !yax::isSafeFileName(name) || !names.count(name)) std::abort();
+        ++files;
+    }
+    if (files != counts.written) std::abort();
+    fs::remove_all(root);
+}
+
 // Target name (as in fuzz/fuzz_NAME.cpp and the corpus folders) to its reader.
 inline const std::map<std::string, void (*)(Input)>& readers() {
     static const std::map<std::string, void (*)(Input)> table = {
-        {"fuzz_hog", readHog},        {"fuzz_hmp", readHmp},        {"fuzz_yaxdat", readYaxDat},
-        {"fuzz_pig", readPig},        {"fuzz_midi", readMidi},      {"fuzz_hmp2midi", convertHmpToMidi},
-        {"fuzz_rle", decodeRle},      {"fuzz_bmp", importBmp},      {"fuzz_wav", importWav},
-        {"fuzz_volume", scaleVolume}, {"fuzz_mission", readMission}, {"fuzz_png", importPng}};
+        {"fuzz_hog", readHog},           {"fuzz_hmp", readHmp},         {"fuzz_yaxdat", readYaxDat},
+        {"fuzz_pig", readPig},           {"fuzz_midi", readMidi},       {"fuzz_hmp2midi", convertHmpToMidi},
+        {"fuzz_rle", decodeRle},         {"fuzz_bmp", importBmp},       {"fuzz_wav", importWav},
+        {"fuzz_volume", scaleVolume},    {"fuzz_mission", readMission}, {"fuzz_png", importPng},
+        {"fuzz_songfile", readSongFile}, {"fuzz_picture", readPicture}, {"fuzz_listlines", listLines},
+        {"fuzz_export", exportNames}};
     return table;
 }
 

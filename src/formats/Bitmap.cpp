@@ -144,13 +144,6 @@ bool decodeRle(std::span<const std::uint8_t> data, Dib& dib) {
     return true;
 }
 
-// The most a sensible RLE block of this size can need: every pixel a two-byte run, one end
-// code per row. Only zero-length runs could make a block longer.
-std::size_t rleReadLimit(const TTexture& texture) {
-    const std::size_t bound = 4 + std::size_t{texture.Height} * (2 * std::size_t{texture.Width} + 2);
-    return std::max<std::size_t>(bound, 65536);
-}
-
 std::vector<std::uint8_t> readStoredData(BinaryFile& pig, std::int64_t dataStart, const TTexture& texture) {
     const std::int64_t at = dataStart + texture.DataOffset;
     if (at < 0) throw FileError(pig.path(), "read image " + texture.Name + " from", "bad data offset");
@@ -162,8 +155,8 @@ std::vector<std::uint8_t> readStoredData(BinaryFile& pig, std::int64_t dataStart
     if (got < 4) return std::vector<std::uint8_t>(prefix, prefix + got);
     const std::int64_t claimed = getInt32(prefix);
     const std::int64_t available = 4 + std::max<std::int64_t>(pig.remaining(), 0);
-    const auto size = static_cast<std::size_t>(
-        std::clamp<std::int64_t>(claimed, 4, std::min<std::int64_t>(available, rleReadLimit(texture))));
+    const auto size = static_cast<std::size_t>(std::clamp<std::int64_t>(
+        claimed, 4, std::min<std::int64_t>(available, texture.compressedSizeLimit())));
     std::vector<std::uint8_t> data(size);
     std::memcpy(data.data(), prefix, 4);
     data.resize(4 + pig.readSome(data.data() + 4, size - 4));

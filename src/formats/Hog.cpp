@@ -37,7 +37,7 @@ HogDirectory ReadHogDirectory(const std::string& path, std::size_t capacityHint)
         std::memcpy(name.data(), head, kHogNameSize);
         const std::int32_t length = getInt32(head + kHogNameSize);
         const std::int64_t dataPos = file.position();
-        auto entry = std::make_unique<THogDirEntry>(name, length, static_cast<std::int32_t>(dataPos));
+        auto entry = std::make_unique<THogDirEntry>(name, length, dataPos);
         if (length < 0)
             throw FileError(path, "read the directory of",
                             "entry \"" + entry->Name + "\" has a negative length");
@@ -54,7 +54,7 @@ HogDirectory ReadHogDirectory(const std::string& path, std::size_t capacityHint)
 namespace {
 
 struct WrittenEntry {
-    std::int32_t dataPos = 0;
+    std::int64_t dataPos = 0;
     std::int32_t size = 0;
     bool songWritten = false;
 };
@@ -122,7 +122,7 @@ void WriteHogFile(const std::string& target, HogEntryList& entries, MusicList& s
                 std::uint8_t lengthBytes[4];
                 putInt32(lengthBytes, length);
                 out.write(lengthBytes, 4);
-                w.dataPos = static_cast<std::int32_t>(out.position());
+                w.dataPos = out.position();
                 song->Song->writeTo(out);
                 w.size = length;
                 w.songWritten = true;
@@ -130,7 +130,7 @@ void WriteHogFile(const std::string& target, HogEntryList& entries, MusicList& s
                 std::uint8_t lengthBytes[4];
                 putInt32(lengthBytes, entry.Size);
                 out.write(lengthBytes, 4);
-                w.dataPos = static_cast<std::int32_t>(out.position());
+                w.dataPos = out.position();
                 w.size = entry.Size;
                 if (!entry.SourcePath.empty() && entry.SourcePath != THogDirEntry::kSongInMemory) {
                     BinaryFile replacement = BinaryFile::openRead(entry.SourcePath);

@@ -80,7 +80,9 @@ std::unique_ptr<TMIDFile> TMIDFile::CreateFromFile(const std::string& path) {
         if (std::memcmp(chunk, "MTrk", 4) != 0)
             showPlain("Error in chunk signature!, i = " + std::to_string(i));
         const std::uint32_t length = getBE32(chunk + 4);
-        if (length > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
+        // Checked before the track is allocated: a song track holds at most 64 KiB, so a track
+        // beyond the longest song is damaged, however much the file holds.
+        if (length > static_cast<std::uint32_t>(kHmpMaxSongLength))
             throw FileError(path, "read", "track " + std::to_string(i) + " claims an impossible length");
         MidiTrack track;
         track.Index = i;

@@ -6,6 +6,7 @@
 #include <array>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "AtomicFile.h"
@@ -27,7 +28,8 @@ constexpr std::uint8_t kSeeThroughIndex = 254;
 // the message is kept for the FileError thrown once the stage has returned.
 struct PngContext {
     char message[160] = "";
-    const std::uint8_t* data = nullptr;  // reading: the file's bytes
+    const std::uint8_t* data = nullptr;  // reading: the file's bytes in memory, or
+    BinaryFile* file = nullptr;          // the file, read as libpng asks
     std::size_t size = 0;
     std::size_t position = 0;
     std::vector<std::uint8_t>* out = nullptr;  // writing
@@ -44,7 +46,18 @@ void onWarning(png_structp, png_const_charp) {}
 void readBytes(png_structp png, png_bytep to, png_size_t count) {
     auto* context = static_cast<PngContext*>(png_get_io_ptr(png));
     if (count > context->size - context->position) png_error(png, "the file ends early");
-    std::memcpy(to, context->data + context->position, count);
+    if (context->file) {
+        // No exception may cross libpng: the failure is turned into its error.
+        char reason[120] = "";
+        try {
+            context->file->read(to, count);
+        } catch (const FileError& e) {
+            std::snprintf(reason, sizeof reason, "%s", e.reason().c_str());
+        }
+        if (reason[0]) png_error(png, reason);
+    } else {
+        std::memcpy(to, context->data + context->position, count);
+    }
     context->position += count;
 }
 
@@ -64,6 +77,16 @@ constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 26;
 // Deflate cannot expand data more than 1032 times, so a picture whose rows need more than this
 // many times the file's bytes cannot be complete; refusing it early avoids its allocation.
 constexpr std::uint64_t kMaxInflation = 1040;
+// libpng allocates an ancillary chunk (text, colour profile) at its declared length before it
+// reads it, so a damaged length could cost gigabytes. Its own buffers for a picture we take
+// (rows of at most 32767 pixels of 8 bytes) stay far below this bound.
+constexpr png_alloc_size_t kMaxLibpngAllocation = 8 * 1024 * 1024;
+constexpr png_uint_32 kMaxChunks = 1000;
+
+png_voidp boundedMalloc(png_structp, png_alloc_size_t size) {
+    return size > kMaxLibpngAllocation ? nullptr : std::malloc(size);
+}
+void freeMemory(png_structp, png_voidp p) { std::free(p); }
 
 struct PngReader {
     png_structp png = nullptr;
@@ -75,6 +98,8 @@ struct PngReader {
 bool readInfoStage(PngReader& r) {
     if (setjmp(png_jmpbuf(r.png))) return false;
     png_set_user_limits(r.png, kMaxSide, kMaxSide);
+    png_set_chunk_malloc_max(r.png, kMaxLibpngAllocation);
+    png_set_chunk_cache_max(r.png, kMaxChunks);
     png_set_read_fn(r.png, &r.context, readBytes);
     png_read_info(r.png, r.info);
     return true;
@@ -169,13 +194,14 @@ bool isPngFile(const std::string& fileName) {
     return isPngSignature(std::span<const std::uint8_t>(head, got));
 }
 
-Dib readPngBytes(std::span<const std::uint8_t> bytes, const std::string& source, const GameColorTable& colors,
-                 bool dither) {
-    if (!isPngSignature(bytes)) throw FileError(source, "read PNG picture", "no PNG signature");
+namespace {
+
+// Reads the picture whose bytes `context` delivers (its size is the file's).
+Dib readPng(const PngContext& input, const std::string& source, const GameColorTable& colors, bool dither) {
     PngReader r;
-    r.context.data = bytes.data();
-    r.context.size = bytes.size();
-    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r.context, onError, onWarning);
+    r.context = input;
+    r.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &r.context, onError, onWarning, nullptr,
+                                     boundedMalloc, freeMemory);
     if (r.png) r.info = png_create_info_struct(r.png);
     if (!r.png || !r.info) throw FileError(source, "read PNG picture", "out of memory");
     if (!readInfoStage(r)) fail(source, r, "unreadable header");
@@ -184,7 +210,7 @@ Dib readPngBytes(std::span<const std::uint8_t> bytes, const std::string& source,
     const png_uint_32 height = png_get_image_height(r.png, r.info);
     if (std::uint64_t{width} * height > kMaxPixels)
         throw FileError(source, "read PNG picture", "the picture has too many pixels to import");
-    if (storedRowBytes(r, width, height) > kMaxInflation * bytes.size())
+    if (storedRowBytes(r, width, height) > kMaxInflation * r.context.size)
         throw FileError(source, "read PNG picture", "the declared size is larger than the file can hold");
 
     const png_byte type = png_get_color_type(r.png, r.info);
@@ -219,8 +245,28 @@ Dib readPngBytes(std::span<const std::uint8_t> bytes, const std::string& source,
     return dib;
 }
 
+}  // namespace
+
+Dib readPngBytes(std::span<const std::uint8_t> bytes, const std::string& source, const GameColorTable& colors,
+                 bool dither) {
+    if (!isPngSignature(bytes)) throw FileError(source, "read PNG picture", "no PNG signature");
+    PngContext context;
+    context.data = bytes.data();
+    context.size = bytes.size();
+    return readPng(context, source, colors, dither);
+}
+
 Dib readPngFile(const std::string& fileName, const GameColorTable& colors, bool dither) {
-    return readPngBytes(readWholeFile(fileName), fileName, colors, dither);
+    // Read as libpng asks rather than whole: a huge file costs no more memory than its picture.
+    BinaryFile file = BinaryFile::openRead(fileName);
+    PngContext context;
+    context.file = &file;
+    context.size = static_cast<std::size_t>(file.size());
+    std::uint8_t head[kSignature.size()] = {};
+    if (file.readSome(head, sizeof head) != sizeof head || !isPngSignature(head))
+        throw FileError(fileName, "read PNG picture", "no PNG signature");
+    file.seek(0);
+    return readPng(context, fileName, colors, dither);
 }
 
 // ---- Writing

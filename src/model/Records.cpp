@@ -1,5 +1,6 @@
 #include "Records.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "BinaryFile.h"
@@ -76,6 +77,11 @@ TTexture::TTexture(const PigFileLocation& pig, const TTexture& source)
     DataHandle = source.readData(file, pig.dataStart);
 }
 
+std::size_t TTexture::compressedSizeLimit() const {
+    const std::size_t bound = 4 + std::size_t{Height} * (2 * std::size_t{Width} + 2);
+    return std::max<std::size_t>(bound, 65536);
+}
+
 std::vector<std::uint8_t> TTexture::readData(BinaryFile& pig, std::int64_t dataStart) const {
     if (DataHandle) return *DataHandle;
     const std::int64_t at = dataStart + DataOffset;
@@ -85,7 +91,9 @@ std::vector<std::uint8_t> TTexture::readData(BinaryFile& pig, std::int64_t dataS
         pig.seek(at);
         pig.read(prefix, 4);
         const std::int32_t stored = getInt32(prefix);
-        if (stored < 4) throw FileError(pig.path(), "read image " + Name + " from", "bad compressed size");
+        // A damaged size must not make us allocate what no image of this size can need.
+        if (stored < 4 || static_cast<std::size_t>(stored) > compressedSizeLimit())
+            throw FileError(pig.path(), "read image " + Name + " from", "bad compressed size");
         size = static_cast<std::size_t>(stored);
     }
     pig.seek(at);
@@ -145,10 +153,7 @@ std::vector<std::uint8_t> TSound::readData(BinaryFile& pig, std::int64_t dataSta
 // ---- TMusic
 
 TMusic::TMusic(BinaryFile& hog, const HogNameField& name, std::int32_t size)
-    : DiskName(nameFromField(name.data(), 12)),
-      Size(size),
-      DataPos(static_cast<std::int32_t>(hog.position())),
-      Name(DiskName) {
+    : DiskName(nameFromField(name.data(), 12)), Size(size), DataPos(hog.position()), Name(DiskName) {
     std::uint8_t header[kHmpHeaderSize];
     hog.read(header, sizeof header);
     Seconds = getInt32(header + hmp::kSecondsOffset);
@@ -183,7 +188,7 @@ TMusic& TMusic::operator=(const TMusic& other) {
 
 // ---- THogDirEntry
 
-THogDirEntry::THogDirEntry(const HogNameField& name, std::int32_t size, std::int32_t dataPos)
+THogDirEntry::THogDirEntry(const HogNameField& name, std::int32_t size, std::int64_t dataPos)
     : Size(size), DataPos(dataPos) {
     // The field up to and including its terminating zero; whatever follows becomes zero.
     std::size_t length = 0;
@@ -192,7 +197,7 @@ THogDirEntry::THogDirEntry(const HogNameField& name, std::int32_t size, std::int
     Name = nameFromField(name.data(), std::min<std::size_t>(length, 12));
 }
 
-THogDirEntry::THogDirEntry(const std::string& name, std::int32_t size, std::int32_t dataPos)
+THogDirEntry::THogDirEntry(const std::string& name, std::int32_t size, std::int64_t dataPos)
     : THogDirEntry(makeHogNameField(name), size, dataPos) {}
 
 std::string THogDirEntry::type() const { return fileType(Name); }

@@ -80,6 +80,9 @@ public:
     // Name, Width and Height from the header bytes.
     void deriveFields();
     bool isCompressed() const { return (Flags & texture_flags::kCompressed) != 0; }
+    // The most a sensible compressed block of this image's size can hold: every pixel a two-byte
+    // run and one end code per row (rows of at most 255 bytes keep any real one below 64 KiB).
+    std::size_t compressedSizeLimit() const;
     bool isReplaced() const { return DataHandle.has_value(); }
     // Name followed by the frame byte as three decimal digits.
     std::string key() const;
@@ -124,7 +127,7 @@ public:
     std::string DiskName;
     std::int32_t Size = 0;
     std::int32_t Seconds = 0;
-    std::int32_t DataPos = 0;
+    std::int64_t DataPos = 0;  // where the data begin in the HOG file (which may pass 2 GB)
     std::string Name;
     std::unique_ptr<THMPFile> Song;
 
@@ -145,16 +148,16 @@ class THogDirEntry {
 public:
     HogNameField DiskName{};
     std::int32_t Size = 0;
-    std::int32_t DataPos = 0;
+    std::int64_t DataPos = 0;  // where the data begin in the HOG file (which may pass 2 GB)
     std::string Name;
     std::string SourcePath;  // "", a replacement file, or kSongInMemory
 
     static constexpr const char* kSongInMemory = "dummy";
 
     THogDirEntry() = default;
-    THogDirEntry(const HogNameField& name, std::int32_t size, std::int32_t dataPos);
+    THogDirEntry(const HogNameField& name, std::int32_t size, std::int64_t dataPos);
     // An entry named `name` (at most 12 characters).
-    THogDirEntry(const std::string& name, std::int32_t size, std::int32_t dataPos);
+    THogDirEntry(const std::string& name, std::int32_t size, std::int64_t dataPos);
     virtual ~THogDirEntry() = default;
 
     bool isReplaced() const { return !SourcePath.empty(); }

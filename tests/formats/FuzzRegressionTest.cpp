@@ -10,11 +10,15 @@
 #include <string>
 
 #include "../../fuzz/FuzzReaders.h"
+#include "Paths.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;
 
 TEST(FuzzRegression, SeedsAndFoundInputsAreReadSafely) {
+    // The process's private folder (song conversion) is made once: make it before TMPDIR points
+    // into scratch, which is removed at the end of this test.
+    (void)yax::privateTempDir();
     yaxtest::TempDir scratch;
     // Where the readers' input files go; put back afterwards, since scratch is removed and the
     // tests after this one in the same process make their own temporary folders.

@@ -2,6 +2,7 @@
 // ImageMagick read what we write.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <chrono>
@@ -347,6 +348,19 @@ TEST(PngImport, DamagedFilesGiveAnErrorNamingTheFile) {
         }
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
     }
+}
+
+TEST(PngImport, AHugeFileIsReadAsTheReaderAsksNotWhole) {
+    // A small picture, then 2 GB of nothing after its end chunk (a sparse file): the picture is
+    // read without the rest of the file being read or held.
+    TempDir dir;
+    const Bytes png = buildPng(pngSpec(PNG_COLOR_TYPE_GRAY, 8, 6, 5, randomSamples(30, 255, 21)));
+    yaxtest::writeFile(dir.file("small.png"), png);
+    yaxtest::writeFile(dir.file("padded.png"), png);
+    if (::truncate(dir.file("padded.png").c_str(), std::int64_t{2} << 30) != 0)
+        GTEST_SKIP() << "no sparse files here";
+    EXPECT_EQ(imageRows(readPngFile(dir.file("padded.png"), gameColors())),
+              imageRows(readPngFile(dir.file("small.png"), gameColors())));
 }
 
 TEST(Dithering, AGradientUsesMoreIndicesThanMatchingAndNever254Or255) {

@@ -12,6 +12,13 @@
 
 namespace yaxui {
 
+bool sameFile(const QString& a, const QString& b) {
+    if (a == b) return true;
+    if (a.isEmpty() || b.isEmpty()) return false;
+    std::error_code error;
+    return std::filesystem::equivalent(a.toStdString(), b.toStdString(), error);
+}
+
 Workspace::Workspace(QObject* parent) : QObject(parent) { clipboard_.ClearResourceClipboard(); }
 
 Workspace::~Workspace() {
@@ -72,7 +79,7 @@ PigDoc* Workspace::openPatchDocument(const QString& path) {
 
 Document* Workspace::findDocument(const QString& fileName, Document::Kind kind) const {
     for (Document* doc : documents_)
-        if (doc->kind() == kind && doc->fileName() == fileName) return doc;
+        if (doc->kind() == kind && !doc->untitled() && sameFile(doc->fileName(), fileName)) return doc;
     return nullptr;
 }
 
@@ -121,15 +128,6 @@ QString Workspace::paletteSource() const {
 }  // namespace yaxui
 
 namespace yaxui {
-
-namespace {
-// True when both names lead to one file (the same text, or two names of an existing file).
-bool sameFile(const QString& a, const QString& b) {
-    if (a == b) return true;
-    std::error_code error;
-    return std::filesystem::equivalent(a.toStdString(), b.toStdString(), error);
-}
-}  // namespace
 
 QString Workspace::refusalToWrite(const Document& doc, const QString& target) const {
     for (const Document* main : {static_cast<const Document*>(mainHog_.get()), static_cast<const Document*>(mainPig_.get())})

@@ -20,6 +20,10 @@
 
 namespace yaxui {
 
+// True when both names lead to one file: the same text, or two names (a link, "..") of an
+// existing file.
+bool sameFile(const QString& a, const QString& b);
+
 class Workspace : public QObject {
     Q_OBJECT
 public:

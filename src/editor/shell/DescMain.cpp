@@ -791,7 +791,7 @@ void TMainForm::openHogFile2Click() {
 }
 
 void TMainForm::openHogDocument(const QString& path) {
-    if (path == MainHogPath()) {
+    if (yaxui::sameFile(path, MainHogPath())) {
         dialogs().information("Opening the current main HOG file is not allowed");
         return;
     }

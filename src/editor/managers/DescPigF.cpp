@@ -183,33 +183,6 @@ bool TPigForm::FormCloseQuery() {
 
 // ---- showing ----
 
-bool TPigForm::event(QEvent* event) {
-    if (event->type() == QEvent::ParentChange) {
-        // A fixed-size child with only the system menu and close button.
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    }
-    return TDocumentWindow::event(event);
-}
-
-void TPigForm::showEvent(QShowEvent* event) {
-    TDocumentWindow::showEvent(event);
-    if (!stacked_) {
-        stacked_ = true;
-        FormShow();
-    }
-}
-
-// Each new window goes below the ones already open, at the left edge.
-void TPigForm::FormShow() {
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!sub || !sub->mdiArea()) return;
-    sub->adjustSize();
-    const int children = static_cast<int>(sub->mdiArea()->subWindowList().size());
-    sub->move(0, (children - 1) * sub->height());
-}
-
 // ---- the managers ----
 
 void TPigForm::speedImagesClick() {

@@ -104,35 +104,6 @@ void THogForm::updateCount() { numHogRes->setText(QString::number(hogDoc().count
 
 void THogForm::updateCaption() { setWindowTitle(document().fileName()); }
 
-bool THogForm::event(QEvent* event) {
-    if (event->type() == QEvent::ParentChange) {
-        // A fixed bar with the system menu only: no minimize or maximize buttons.
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                Qt::WindowCloseButtonHint);
-            sub->setWindowIcon(QIcon(":/yax/icon.png"));
-        }
-    }
-    return TDocumentWindow::event(event);
-}
-
-void THogForm::showEvent(QShowEvent* event) {
-    TDocumentWindow::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
-        FormShow();
-    }
-}
-
-// Successive document bars stack under each other.
-void THogForm::FormShow() {
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!sub || !sub->mdiArea()) return;
-    sub->adjustSize();
-    const auto count = sub->mdiArea()->subWindowList().size();
-    sub->move(0, static_cast<int>(count - 1) * sub->height());
-}
-
 // ---- saving ----
 
 void THogForm::save(const QString& target) {

@@ -1,6 +1,9 @@
 #include "DocumentWindow.h"
 
 #include <QCloseEvent>
+#include <QIcon>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMdiSubWindow>
 
 TDocumentWindow::TDocumentWindow(yaxui::Workspace& workspace, yaxui::Document& document, QWidget* parent)
@@ -27,4 +30,31 @@ void TDocumentWindow::closeAsked() {
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
     (frame ? frame : this)->close();
     asked_ = false;
+}
+
+bool TDocumentWindow::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+            sub->setWindowIcon(QIcon(":/yax/icon.png"));
+        }
+    }
+    return QWidget::event(event);
+}
+
+void TDocumentWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TDocumentWindow::FormShow() {
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || !sub->mdiArea()) return;
+    sub->adjustSize();
+    const auto count = sub->mdiArea()->subWindowList().size();
+    sub->move(0, static_cast<int>(count - 1) * sub->height());
 }

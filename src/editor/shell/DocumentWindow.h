@@ -29,6 +29,12 @@ public:
     void closeAsked();
 
 protected:
+    // The window's frame: a fixed bar with the system menu and the close button only.
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // Shown for the first time: each new window goes below the ones already open, at the left edge.
+    virtual void FormShow();
+
     // Asked before the window closes; false keeps it open.
     virtual bool FormCloseQuery() { return true; }
     void closeEvent(QCloseEvent* event) override;
@@ -37,5 +43,6 @@ private:
     // Guarded: at shutdown the workspace may go before its last windows.
     QPointer<yaxui::Workspace> workspace_;
     QPointer<yaxui::Document> document_;
+    bool shown_ = false;
     bool asked_ = false;
 };

@@ -41,19 +41,6 @@ void runManager(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& workspace)
     form->exec();
 }
 
-QToolButton* speedButton(QWidget* parent, const char* name, const QString& hint, SpeedGlyph glyph, int x) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(speedGlyph(glyph));
-    button->setIconSize(QSize(18, 18));
-    button->setGeometry(x, -1, 24, 22);
-    button->setAutoRaise(false);
-    const auto bar = hint.indexOf('|');
-    button->setToolTip(hint.left(bar));
-    button->setStatusTip(hint.mid(bar + 1));
-    button->setAccessibleName(button->toolTip());
-    return button;
-}
 }  // namespace
 
 TPigForm::TPigForm(yaxui::Workspace& workspace, yaxui::PigDoc& document, QWidget* parent)
@@ -65,8 +52,8 @@ TPigForm::TPigForm(yaxui::Workspace& workspace, yaxui::PigDoc& document, QWidget
     bold.setBold(true);
     setFont(bold);
 
-    speedImages = speedButton(this, "speedImages", "Image Manager|Manage images", SpeedGlyph::Images, -1);
-    speedSounds = speedButton(this, "speedSounds", "Sound Manager|Manage sounds", SpeedGlyph::Sounds, 22);
+    speedImages = speedButton("speedImages", "Image Manager|Manage images", SpeedGlyph::Images, -1);
+    speedSounds = speedButton("speedSounds", "Sound Manager|Manage sounds", SpeedGlyph::Sounds, 22);
     connect(speedImages, &QToolButton::clicked, this,
             [this] { yaxui::runUserOperation([&] { speedImagesClick(); }); });
     connect(speedSounds, &QToolButton::clicked, this,

@@ -32,18 +32,6 @@ using yaxui::runUserOperation;
 namespace {
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
-QToolButton* speedButton(QWidget* parent, const char* name, const QString& hint, SpeedGlyph glyph, int x) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setIcon(speedGlyph(glyph));
-    b->setIconSize(QSize(18, 18));
-    b->setGeometry(x, -1, 24, 22);
-    const auto bar = hint.indexOf('|');
-    b->setToolTip(hint.left(bar));
-    b->setStatusTip(hint.mid(bar + 1));
-    b->setAccessibleName(b->toolTip());
-    return b;
-}
 }  // namespace
 
 THogForm::THogForm(yaxui::Workspace& workspace, yaxui::HogDoc& doc, QWidget* parent)
@@ -58,8 +46,8 @@ THogForm::THogForm(yaxui::Workspace& workspace, yaxui::HogDoc& doc, QWidget* par
     setFocusPolicy(Qt::StrongFocus);
 
     speedOther =
-        speedButton(this, "speedOther", "HOG Manager|Manage HOG Resources", SpeedGlyph::HogManager, -1);
-    speedMusic = speedButton(this, "speedMusic", "Music Manager|Manage Music", SpeedGlyph::Music, 22);
+        speedButton("speedOther", "HOG Manager|Manage HOG Resources", SpeedGlyph::HogManager, -1);
+    speedMusic = speedButton("speedMusic", "Music Manager|Manage Music", SpeedGlyph::Music, 22);
     connect(speedOther, &QToolButton::clicked, this,
             [this] { runUserOperation([&] { speedOtherClick(); }); });
     connect(speedMusic, &QToolButton::clicked, this,

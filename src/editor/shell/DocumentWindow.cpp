@@ -4,7 +4,9 @@
 #include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QToolButton>
 #include <QMdiSubWindow>
+#include <QToolButton>
 
 TDocumentWindow::TDocumentWindow(yaxui::Workspace& workspace, yaxui::Document& document, QWidget* parent)
     : QWidget(parent), workspace_(&workspace), document_(&document) {
@@ -57,4 +59,18 @@ void TDocumentWindow::FormShow() {
     sub->adjustSize();
     const auto count = sub->mdiArea()->subWindowList().size();
     sub->move(0, static_cast<int>(count - 1) * sub->height());
+}
+
+QToolButton* TDocumentWindow::speedButton(const char* name, const QString& hint, SpeedGlyph glyph, int x) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setIcon(speedGlyph(glyph));
+    button->setIconSize(QSize(18, 18));
+    button->setGeometry(x, -1, 24, 22);
+    button->setAutoRaise(false);
+    const auto bar = hint.indexOf('|');
+    button->setToolTip(hint.left(bar));
+    button->setStatusTip(hint.mid(bar + 1));
+    button->setAccessibleName(button->toolTip());
+    return button;
 }

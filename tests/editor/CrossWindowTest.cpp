@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "DescHogF.h"
+#include "HogDoc.h"
 #include "DescPigF.h"
 #include "DocumentWindow.h"
 #include "EditorTestSupport.h"
@@ -84,6 +85,27 @@ private slots:
             QCOMPARE(f.dlg.log().last(), QString("information: Opening the current main HOG file is not allowed"));
             QCOMPARE(f.windows(), 0);
         }
+    }
+
+    void anExitCalledOffByALaterWindowKeepsTheMissionChangeOfAnEarlierOne() {
+        Fixture f;
+        f.dlg.choose(f.ws.path("doc.hog"));
+        f.form->openHogFile2->trigger();
+        auto* hog = qobject_cast<THogForm*>(f.form->activeDocumentWindow());
+        QVERIFY(hog);
+        hog->hogDoc().markChanged();
+        hog->hogDoc().mission().MsnModified = true;
+        f.form->newPigFile2->trigger();
+        f.form->activeDocumentWindow()->document().markChanged();
+
+        // No to the HOG question (so no mission question), Cancel in the patch window.
+        f.dlg.answer(yaxui::Answer::No);
+        f.dlg.answer(yaxui::Answer::Cancel);
+        f.form->close();
+        QVERIFY(f.form->isVisible());
+        QCOMPARE(f.windows(), 2);
+        QVERIFY(hog->hogDoc().mission().MsnModified);
+        QVERIFY(!f.dlg.log().join('\n').contains("Mission info has changed"));
     }
 };
 

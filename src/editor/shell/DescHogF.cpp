@@ -136,6 +136,9 @@ bool THogForm::FormCloseQuery() {
     yaxui::HogDoc& doc = hogDoc();
     yax::MissionFields& mission = doc.mission();
     bool canClose = true;
+    // No to the HOG question drops the mission question too; the flag itself stays, for when a
+    // later window calls the closing off and this one stays open.
+    bool askMission = mission.MsnModified;
     if (doc.isModified()) {
         switch (dialogs().confirm(doc.fileName() +
                                   "\r\rHOG resources have changed.\rSave HOG file before closing?")) {
@@ -150,7 +153,7 @@ bool THogForm::FormCloseQuery() {
                 canClose = !doc.isModified();
                 break;
             case Answer::No:
-                mission.MsnModified = false;
+                askMission = false;
                 break;
             default:
                 canClose = false;
@@ -158,9 +161,10 @@ bool THogForm::FormCloseQuery() {
     }
     // A HOG opened without a mission file gets the one its next save would write; an untitled
     // document has no mission file to write (and stays open here, as its HOG question kept it).
-    if (mission.MsnModified && mission.MsnFileName.empty() && !doc.untitled())
+    askMission = askMission && mission.MsnModified;
+    if (askMission && mission.MsnFileName.empty() && !doc.untitled())
         mission.MsnFileName = yax::MissionFileNameFor(doc.fileName().toStdString());
-    if (mission.MsnModified && !mission.MsnFileName.empty()) {
+    if (askMission && !mission.MsnFileName.empty()) {
         switch (dialogs().confirm(qstr(mission.MsnFileName) +
                                   "\r\rMission info has changed.\rSave MSN file before closing?")) {
             case Answer::Yes:

@@ -47,6 +47,11 @@ public:
     // descent.hog (1.0: it has reactor.pof) and descent.pig (layout 1.4) in the folder.
     void writeMainFiles(const std::string& hogName = "descent.hog",
                         const std::string& pigName = "descent.pig", int images = 25, int sounds = 7) const;
+    // The main files and a settings file that names the main PIG (the main HOG is found beside it).
+    void writeMainFilesAndSettings() const {
+        writeMainFiles();
+        writeIni("[Descent Files]\nMainPIG=" + dir.file("descent.pig") + "\n");
+    }
     StartOptions options() const {
         StartOptions o;
         o.iniPath = ini();

@@ -177,8 +177,7 @@ private slots:
     void aMissingOrShortYaxDatIsAFileErrorAndTheWindowStillOpens() {
         QFETCH(bool, present);
         Workspace ws;
-        ws.writeMainFiles();
-        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ws.writeMainFilesAndSettings();
         if (present) yaxtest::writeText(ws.dir.file("yax.dat"), std::string("\x05\x00\x00", 3));  // cut in its first count
         StartOptions options = ws.options();
         options.datPath = present ? ws.path("yax.dat") : ws.path("nowhere/yax.dat");
@@ -448,8 +447,7 @@ private slots:
 
     void saveMainHogFileAsMovesTheGaugeAndTakesTheNewName() {
         Workspace ws;
-        ws.writeMainFiles();
-        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ws.writeMainFilesAndSettings();
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         form->show();
@@ -513,8 +511,7 @@ private slots:
 
     void savingTheMainFilesUnderTheirOwnNamesReadsTheOldFileWhileWritingTheNew() {
         Workspace ws;
-        ws.writeMainFiles();
-        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ws.writeMainFilesAndSettings();
         const yaxtest::Bytes oldHog = yaxtest::readFile(ws.dir.file("descent.hog"));
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
@@ -557,8 +554,7 @@ private slots:
 
     void aFailedSaveKeepsTheMainFilesAndTheirChanges() {
         Workspace ws;
-        ws.writeMainFiles();
-        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ws.writeMainFilesAndSettings();
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         form->show();
@@ -581,8 +577,7 @@ private slots:
 
     void aBrokenMainFileEndsTheOperationInOneErrorBox() {
         Workspace ws;
-        ws.writeMainFiles();
-        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ws.writeMainFilesAndSettings();
         // A HOG whose only entry claims a negative length.
         yaxtest::Bytes broken = yaxtest::bytesOf("DHF");
         broken.resize(3 + 13, 0);
@@ -681,8 +676,7 @@ private slots:
         QFETCH(int, pigAnswer);
         QFETCH(bool, closes);
         Workspace ws;
-        ws.writeMainFiles();
-        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ws.writeMainFilesAndSettings();
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         form->show();
@@ -717,8 +711,7 @@ private slots:
         QFETCH(QList<int>, answers);
         QFETCH(bool, closes);
         Workspace ws;
-        ws.writeMainFiles();
-        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ws.writeMainFilesAndSettings();
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         form->show();

@@ -766,8 +766,7 @@ private slots:
 
     void theMainWindowOpensItOnTheMainHog() {
         Workspace ws;
-        ws.writeMainFiles();
-        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ws.writeMainFilesAndSettings();
         ScriptedDialogs dlg;
         ScriptedMusicPlayer player;
         auto form = startMainForm(ws.options());

@@ -166,8 +166,7 @@ private slots:
 
     void theMainWindowsStatusLinesAndCommandsFollowItsWorkspace() {
         Workspace ws;
-        ws.writeMainFiles();
-        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ws.writeMainFilesAndSettings();
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         auto* hogLine = form->findChild<QLabel*>("hogStatusBar");
@@ -194,8 +193,7 @@ private slots:
 
     void documentWindowsTakeTheSaveCommandsOfTheirKindAndCloseTheirDocument() {
         Workspace ws;
-        ws.writeMainFiles();
-        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ws.writeMainFilesAndSettings();
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         form->show();
@@ -232,8 +230,7 @@ private slots:
 
     void aSaveRefusesASourceThatChangedOnDiskAndTheWindowClosesOnlyAfterASave() {
         Workspace ws;
-        ws.writeMainFiles();
-        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ws.writeMainFilesAndSettings();
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         form->show();
@@ -264,8 +261,7 @@ private slots:
 
     void aMainFileIsNotSavedOverAFileTheEditorStillReads() {
         Workspace ws;
-        ws.writeMainFiles();
-        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+        ws.writeMainFilesAndSettings();
         writePig(ws.dir.file("fix.yax"), 1, 1, false);
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());

@@ -41,19 +41,6 @@ void runManager(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& workspace)
     form->exec();
 }
 
-QToolButton* speedButton(QWidget* parent, const char* name, const QString& hint, SpeedGlyph glyph, int x) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(speedGlyph(glyph));
-    button->setIconSize(QSize(18, 18));
-    button->setGeometry(x, -1, 24, 22);
-    button->setAutoRaise(false);
-    const auto bar = hint.indexOf('|');
-    button->setToolTip(hint.left(bar));
-    button->setStatusTip(hint.mid(bar + 1));
-    button->setAccessibleName(button->toolTip());
-    return button;
-}
 }  // namespace
 
 TPigForm::TPigForm(yaxui::Workspace& workspace, yaxui::PigDoc& document, QWidget* parent)
@@ -65,8 +52,8 @@ TPigForm::TPigForm(yaxui::Workspace& workspace, yaxui::PigDoc& document, QWidget
     bold.setBold(true);
     setFont(bold);
 
-    speedImages = speedButton(this, "speedImages", "Image Manager|Manage images", SpeedGlyph::Images, -1);
-    speedSounds = speedButton(this, "speedSounds", "Sound Manager|Manage sounds", SpeedGlyph::Sounds, 22);
+    speedImages = speedButton("speedImages", "Image Manager|Manage images", SpeedGlyph::Images, -1);
+    speedSounds = speedButton("speedSounds", "Sound Manager|Manage sounds", SpeedGlyph::Sounds, 22);
     connect(speedImages, &QToolButton::clicked, this,
             [this] { yaxui::runUserOperation([&] { speedImagesClick(); }); });
     connect(speedSounds, &QToolButton::clicked, this,
@@ -182,33 +169,6 @@ bool TPigForm::FormCloseQuery() {
 }
 
 // ---- showing ----
-
-bool TPigForm::event(QEvent* event) {
-    if (event->type() == QEvent::ParentChange) {
-        // A fixed-size child with only the system menu and close button.
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    }
-    return TDocumentWindow::event(event);
-}
-
-void TPigForm::showEvent(QShowEvent* event) {
-    TDocumentWindow::showEvent(event);
-    if (!stacked_) {
-        stacked_ = true;
-        FormShow();
-    }
-}
-
-// Each new window goes below the ones already open, at the left edge.
-void TPigForm::FormShow() {
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!sub || !sub->mdiArea()) return;
-    sub->adjustSize();
-    const int children = static_cast<int>(sub->mdiArea()->subWindowList().size());
-    sub->move(0, (children - 1) * sub->height());
-}
 
 // ---- the managers ----
 

@@ -51,13 +51,9 @@ public:
 
 protected:
     bool FormCloseQuery() override;
-    void FormShow();
-    void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     void updateCount();
     bool canPaste() const;
-    bool stacked_ = false;
 };

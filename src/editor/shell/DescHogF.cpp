@@ -32,18 +32,6 @@ using yaxui::runUserOperation;
 namespace {
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
-QToolButton* speedButton(QWidget* parent, const char* name, const QString& hint, SpeedGlyph glyph, int x) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setIcon(speedGlyph(glyph));
-    b->setIconSize(QSize(18, 18));
-    b->setGeometry(x, -1, 24, 22);
-    const auto bar = hint.indexOf('|');
-    b->setToolTip(hint.left(bar));
-    b->setStatusTip(hint.mid(bar + 1));
-    b->setAccessibleName(b->toolTip());
-    return b;
-}
 }  // namespace
 
 THogForm::THogForm(yaxui::Workspace& workspace, yaxui::HogDoc& doc, QWidget* parent)
@@ -58,8 +46,8 @@ THogForm::THogForm(yaxui::Workspace& workspace, yaxui::HogDoc& doc, QWidget* par
     setFocusPolicy(Qt::StrongFocus);
 
     speedOther =
-        speedButton(this, "speedOther", "HOG Manager|Manage HOG Resources", SpeedGlyph::HogManager, -1);
-    speedMusic = speedButton(this, "speedMusic", "Music Manager|Manage Music", SpeedGlyph::Music, 22);
+        speedButton("speedOther", "HOG Manager|Manage HOG Resources", SpeedGlyph::HogManager, -1);
+    speedMusic = speedButton("speedMusic", "Music Manager|Manage Music", SpeedGlyph::Music, 22);
     connect(speedOther, &QToolButton::clicked, this,
             [this] { runUserOperation([&] { speedOtherClick(); }); });
     connect(speedMusic, &QToolButton::clicked, this,
@@ -103,35 +91,6 @@ THogForm::THogForm(yaxui::Workspace& workspace, yaxui::HogDoc& doc, QWidget* par
 void THogForm::updateCount() { numHogRes->setText(QString::number(hogDoc().count())); }
 
 void THogForm::updateCaption() { setWindowTitle(document().fileName()); }
-
-bool THogForm::event(QEvent* event) {
-    if (event->type() == QEvent::ParentChange) {
-        // A fixed bar with the system menu only: no minimize or maximize buttons.
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                Qt::WindowCloseButtonHint);
-            sub->setWindowIcon(QIcon(":/yax/icon.png"));
-        }
-    }
-    return TDocumentWindow::event(event);
-}
-
-void THogForm::showEvent(QShowEvent* event) {
-    TDocumentWindow::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
-        FormShow();
-    }
-}
-
-// Successive document bars stack under each other.
-void THogForm::FormShow() {
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!sub || !sub->mdiArea()) return;
-    sub->adjustSize();
-    const auto count = sub->mdiArea()->subWindowList().size();
-    sub->move(0, static_cast<int>(count - 1) * sub->height());
-}
 
 // ---- saving ----
 

@@ -48,16 +48,12 @@ public:
 
 protected:
     bool FormCloseQuery() override;
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void FormShow();
     void showManager(const std::function<std::unique_ptr<QDialog>()>& make);
     void updateCount();
     void updateCaption();
-    bool shown_ = false;
 };

@@ -1,7 +1,12 @@
 #include "DocumentWindow.h"
 
 #include <QCloseEvent>
+#include <QIcon>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QToolButton>
+#include <QMdiSubWindow>
+#include <QToolButton>
 
 TDocumentWindow::TDocumentWindow(yaxui::Workspace& workspace, yaxui::Document& document, QWidget* parent)
     : QWidget(parent), workspace_(&workspace), document_(&document) {
@@ -27,4 +32,45 @@ void TDocumentWindow::closeAsked() {
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
     (frame ? frame : this)->close();
     asked_ = false;
+}
+
+bool TDocumentWindow::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+            sub->setWindowIcon(QIcon(":/yax/icon.png"));
+        }
+    }
+    return QWidget::event(event);
+}
+
+void TDocumentWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TDocumentWindow::FormShow() {
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || !sub->mdiArea()) return;
+    sub->adjustSize();
+    const auto count = sub->mdiArea()->subWindowList().size();
+    sub->move(0, static_cast<int>(count - 1) * sub->height());
+}
+
+QToolButton* TDocumentWindow::speedButton(const char* name, const QString& hint, SpeedGlyph glyph, int x) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setIcon(speedGlyph(glyph));
+    button->setIconSize(QSize(18, 18));
+    button->setGeometry(x, -1, 24, 22);
+    button->setAutoRaise(false);
+    const auto bar = hint.indexOf('|');
+    button->setToolTip(hint.left(bar));
+    button->setStatusTip(hint.mid(bar + 1));
+    button->setAccessibleName(button->toolTip());
+    return button;
 }

@@ -8,7 +8,10 @@
 #include <QWidget>
 
 #include "Document.h"
+#include "SpeedGlyphs.h"
 #include "Workspace.h"
+
+class QToolButton;
 
 class TDocumentWindow : public QWidget {
     Q_OBJECT
@@ -29,6 +32,15 @@ public:
     void closeAsked();
 
 protected:
+    // The window's frame: a fixed bar with the system menu and the close button only.
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // Shown for the first time: each new window goes below the ones already open, at the left edge.
+    virtual void FormShow();
+    // A speed button of the bar at x: its glyph, its hint ("tool tip|status text"), its tool tip
+    // as accessible name.
+    QToolButton* speedButton(const char* name, const QString& hint, SpeedGlyph glyph, int x);
+
     // Asked before the window closes; false keeps it open.
     virtual bool FormCloseQuery() { return true; }
     void closeEvent(QCloseEvent* event) override;
@@ -37,5 +49,6 @@ private:
     // Guarded: at shutdown the workspace may go before its last windows.
     QPointer<yaxui::Workspace> workspace_;
     QPointer<yaxui::Document> document_;
+    bool shown_ = false;
     bool asked_ = false;
 };

@@ -42,6 +42,11 @@ HogDirectory ReadHogDirectory(const std::string& path, std::size_t capacityHint)
             throw FileError(path, "read the directory of",
                             "entry \"" + entry->Name + "\" has a negative length");
         if (entry->isSong()) {
+            // Its Seconds come from the song header, so a file that ends before the header is whole
+            // cannot be read; said with the entry's name rather than as a bare end of file.
+            if (size - dataPos < static_cast<std::int64_t>(kHmpHeaderSize))
+                throw FileError(path, "read the directory of",
+                                "the file ends inside the header of song entry \"" + entry->Name + "\"");
             dir.songs.push_back(std::make_unique<TMusic>(file, name, length));
         }
         dir.entries.push_back(std::move(entry));

@@ -280,7 +280,7 @@ std::unique_ptr<THMPFile> ReadMIDIFileAsSong(const std::string& path) {
 
 const THMPFile& songOf(const TMusic& music, const std::string& hogPath, std::unique_ptr<THMPFile>& holder) {
     if (music.Song) return *music.Song;
-    holder = THMPFile::CreateFromFile(hogPath, music.DataPos);
+    holder = music.readStoredSong(hogPath);
     return *holder;
 }
 

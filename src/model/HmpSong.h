@@ -61,6 +61,10 @@ public:
     // Reads a song from a stand-alone file (offset 0) or from an archive at an entry's position.
     static std::unique_ptr<THMPFile> CreateFromFile(const std::string& path, std::int64_t offset = 0);
     static std::unique_ptr<THMPFile> CreateFromFile(BinaryFile& file, std::int64_t offset);
+    // Reads the song held in an archive entry of `size` bytes at `offset`, never past the entry's
+    // end: a song that claims more than its entry holds is damaged, and the error names the entry.
+    static std::unique_ptr<THMPFile> CreateFromEntry(const std::string& archivePath, std::int64_t offset,
+                                                     std::int64_t size, const std::string& entryName);
 
     std::array<std::uint8_t, kHmpHeaderSize> Header{};
     std::vector<HmpTrack> Tracks;  // the first min(track count, 64) chunks

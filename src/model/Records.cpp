@@ -161,8 +161,11 @@ TMusic::TMusic(BinaryFile& hog, const HogNameField& name, std::int32_t size)
 
 TMusic::TMusic(const std::string& hogPath, const TMusic& source)
     : DiskName(source.DiskName), Size(source.Size), Seconds(source.Seconds), DataPos(0), Name(source.Name) {
-    Song = source.Song ? std::make_unique<THMPFile>(*source.Song)
-                       : THMPFile::CreateFromFile(hogPath, source.DataPos);
+    Song = source.Song ? std::make_unique<THMPFile>(*source.Song) : source.readStoredSong(hogPath);
+}
+
+std::unique_ptr<THMPFile> TMusic::readStoredSong(const std::string& hogPath) const {
+    return THMPFile::CreateFromEntry(hogPath, DataPos, Size, Name);
 }
 
 TMusic::TMusic(const TMusic& other)

@@ -142,6 +142,8 @@ public:
     virtual ~TMusic() = default;
 
     bool isReplaced() const { return Song != nullptr; }
+    // The song as stored in the HOG file at `hogPath`: read at DataPos, never past its Size bytes.
+    std::unique_ptr<THMPFile> readStoredSong(const std::string& hogPath) const;
 };
 
 class THogDirEntry {

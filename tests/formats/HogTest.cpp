@@ -5,11 +5,15 @@
 #include <physfs.h>
 #endif
 
+#include <functional>
 #include <map>
 
 #include "FileError.h"
 #include "BinaryFile.h"
 #include "Hog.h"
+#include "HogDocument.h"
+#include "Midi.h"
+#include "MusicVolume.h"
 #include "TestSupport.h"
 
 using namespace yax;
@@ -128,6 +132,85 @@ TEST(ReadHogDirectory, DamagedArchives) {
     for (int i = 0; i < 4; ++i) negative[3 + 13 + i] = 0xFF;  // length -1 would walk backwards forever
     yaxtest::writeFile(dir.file("neg.hog"), negative);
     EXPECT_THROW(ReadHogDirectory(dir.file("neg.hog")), FileError);
+}
+
+// Songs whose headers claim more than their entries hold, each followed by bytes that a reader
+// running on would take for the rest of the song.
+TEST(TMusic, ASongIsReadOnlyWithinItsEntry) {
+    TempDir dir;
+    Bytes moreTracks = songBytes(33);
+    moreTracks[48] = 2;  // the next entry's name field reads as a 16-byte chunk
+    Bytes longChunk = songBytes(33);
+    longChunk[776 + 4] = 16 + 17;  // its data would run on over the next entry's head
+    Bytes overEnd = songBytes(33);
+    overEnd[48] = 2;
+    struct Case {
+        const char* what;
+        Bytes hog;
+    } cases[] = {
+        {"more tracks than the entry holds",
+         hogBytes({{"bad.hmp", moreTracks}, {std::string("abcd\x10", 5), Bytes(8, 0x80)}})},
+        {"a chunk longer than the entry", hogBytes({{"bad.hmp", longChunk}, {"next.hmp", songBytes(7)}})},
+        {"an entry shorter than the song header", hogBytes({{"bad.hmp", Bytes(100, 1)}, {"next.hmp", songBytes(7)}})},
+        {"an entry cut short by the end of the file",
+         [&] {
+             Bytes b = hogBytes({{"bad.hmp", overEnd}});
+             b[3 + 13] = 200;  // claims more than the file holds, as does its second track
+             b[3 + 14] = 4;
+             return b;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string hog = dir.file("a.hog");
+        yaxtest::writeFile(hog, c.hog);
+        HogDirectory d = ReadHogDirectory(hog);
+        ASSERT_FALSE(d.songs.empty());
+        const TMusic& bad = *d.songs[0];
+        // Every way a stored song is read: Music Manager copy and play, export, volume.
+        const std::vector<std::pair<const char*, std::function<void()>>> reads = {
+            {"copy", [&] { TMusic copy(hog, bad); }},
+            {"play", [&] { std::unique_ptr<THMPFile> holder; songOf(bad, hog, holder); }},
+            {"export", [&] { SaveAsMIDI(bad, dir.file("out.mid"), hog); }},
+            {"volume", [&] { ScaledSong(bad, 150, hog); }},
+        };
+        for (const auto& [name, read] : reads) {
+            try {
+                read();
+                ADD_FAILURE() << name << " read a song past its entry";
+            } catch (const FileError& e) {
+                EXPECT_EQ(e.file(), hog) << name;
+                EXPECT_EQ(e.operation(), "read the song \"bad.hmp\" in") << name;
+            }
+        }
+        if (d.songs.size() > 1) {
+            EXPECT_NO_THROW(TMusic(hog, *d.songs[1])) << "the next song is whole";
+        }
+
+        // The damaged entry is still stored and extracted byte for byte.
+        const Bytes entryBytes(c.hog.begin() + 3 + 17,
+                               c.hog.begin() + std::min<std::ptrdiff_t>(3 + 17 + d.entries[0]->Size,
+                                                                         static_cast<std::ptrdiff_t>(c.hog.size())));
+        if (d.entries[0]->DataPos + d.entries[0]->Size <= static_cast<std::int64_t>(c.hog.size())) {
+            saveHogEntryToFile(*d.entries[0], d.songs, hog, dir.file("bad.hmp"));
+            EXPECT_EQ(yaxtest::readFile(dir.file("bad.hmp")), entryBytes);
+            WriteHogFile(dir.file("b.hog"), d.entries, d.songs, hog);
+            EXPECT_EQ(yaxtest::readFile(dir.file("b.hog")), c.hog);
+        }
+    }
+}
+
+TEST(ReadHogDirectory, ASongEntryCutInsideItsHeaderByTheEndOfTheFile) {
+    TempDir dir;
+    const std::string hog = dir.file("cut.hog");
+    yaxtest::writeFile(hog, hogBytes({{"a.txt", Bytes(4, 1)}, {"end.hmq", Bytes(100, 1)}}));
+    try {
+        ReadHogDirectory(hog);
+        FAIL();
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.file(), hog);
+        EXPECT_NE(std::string(e.what()).find("song entry \"end.hmq\""), std::string::npos) << e.what();
+    }
 }
 
 TEST(WriteHogFile, WritesEntriesFromSourceReplacementFilesAndSongsInMemory) {

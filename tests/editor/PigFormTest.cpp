@@ -662,6 +662,8 @@ private slots:
         f.dlg.answer(Answer::Cancel);
         f.form->applyPigFile2->trigger();
         QCOMPARE(f.dlg.pending(), 0);
+        // No to saving an untitled patch tells why nothing happens; a cancelled dialog or Cancel do not.
+        QCOMPARE(f.dlg.log().filter("save it first").size(), 1);
         QCOMPARE(yaxtest::readFile(f.files.dir.file("descent.pig")), oldMain);
         QVERIFY(!std::filesystem::exists(f.files.dir.file("descent.PI~")));
         f.active()->document().setModified(false);

@@ -853,7 +853,11 @@ void TMainForm::applyPigFile2Click() {
             default:
                 return;
         }
-        if (patch.untitled()) return;
+        if (patch.untitled()) {
+            // No file yet, so nothing the game could take.
+            dialogs().information("The patch is applied from its file: save it first.");
+            return;
+        }
     }
     // The main PIG is read again afterwards: its own changes are saved or given up first.
     if (pig->isModified()) {

@@ -107,6 +107,68 @@ private slots:
         QVERIFY(hog->hogDoc().mission().MsnModified);
         QVERIFY(!f.dlg.log().join('\n').contains("Mission info has changed"));
     }
+
+    // All four kinds of unsaved work at once, the questions answered in different orders: each
+    // question comes once (saving the HOG document writes its mission too, so no mission question
+    // follows a Yes), a Yes saves, a Cancel keeps every window, and nothing answered No before a
+    // Cancel is dropped.
+    void closingWithEveryKindOfUnsavedWork_data() {
+        QTest::addColumn<QStringList>("answers");  // y/n/c, or a file name for a save dialog
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<bool>("missionSaved");
+        QTest::newRow("main HOG cancelled") << QStringList{"c", "n"} << false << 2 << false;
+        QTest::newRow("all saved") << QStringList{"y", "new.hog", "y", "new.pig", "y", "y", "patch.yax"}
+                                   << true << 4 << true;
+        QTest::newRow("patch cancelled") << QStringList{"n", "n", "y", "c"} << false << 4 << true;
+        QTest::newRow("HOG saved, patch cancelled") << QStringList{"y", "new.hog", "n", "n", "c"} << false << 4 << false;
+        QTest::newRow("all dropped") << QStringList{"n", "n", "n", "n"} << true << 4 << false;
+    }
+    void closingWithEveryKindOfUnsavedWork() {
+        QFETCH(QStringList, answers);
+        QFETCH(bool, closes);
+        QFETCH(int, questions);
+        QFETCH(bool, missionSaved);
+        Fixture f;
+        f.form->workspace().mainHog()->markChanged();
+        f.form->workspace().mainPig()->markChanged();
+        f.dlg.choose(f.ws.path("doc.hog"));
+        f.form->openHogFile2->trigger();
+        auto* hog = qobject_cast<THogForm*>(f.form->activeDocumentWindow());
+        QVERIFY(hog);
+        hog->hogDoc().markChanged();
+        hog->hogDoc().mission().MsnModified = true;
+        hog->hogDoc().mission().MissionName = "Changed";
+        f.form->newPigFile2->trigger();
+        yaxui::Document& patch = f.form->activeDocumentWindow()->document();
+        patch.markChanged();
+
+        for (const QString& a : answers) {
+            if (a == "y") f.dlg.answer(yaxui::Answer::Yes);
+            else if (a == "n") f.dlg.answer(yaxui::Answer::No);
+            else if (a == "c") f.dlg.answer(yaxui::Answer::Cancel);
+            else f.dlg.choose(f.ws.path(s(a)));
+        }
+        f.form->close();
+        QCOMPARE(f.dlg.pending(), 0);
+        QCOMPARE(f.dlg.unanswered, 0);
+        QStringList asked;
+        for (const yaxui::ShownDialog& d : f.dlg.shown)
+            if (d.kind == yaxui::BoxKind::Confirmation) asked << d.text;
+        QCOMPARE(asked.size(), questions);
+        QCOMPARE(QSet<QString>(asked.begin(), asked.end()).size(), asked.size());
+        QCOMPARE(!f.form->isVisible(), closes);
+        if (!closes) {
+            QCOMPARE(f.windows(), 2);
+            // What was answered No stays changed, ready for the next exit.
+            QVERIFY(f.form->workspace().mainPig()->isModified());
+            QVERIFY(patch.isModified());
+            QCOMPARE(hog->hogDoc().mission().MsnModified, !missionSaved);
+        }
+        QCOMPARE(std::filesystem::exists(f.ws.dir.file("doc.MSN")), missionSaved);
+        for (const char* saved : {"new.hog", "new.pig", "patch.yax"})
+            QCOMPARE(std::filesystem::exists(f.ws.dir.file(saved)), answers.contains(saved));
+    }
 };
 
 QTEST_MAIN(CrossWindowTest)

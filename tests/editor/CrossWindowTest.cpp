@@ -4,9 +4,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QToolButton>
 #include <filesystem>
 
+#include "../formats/SongFixtures.h"
 #include "DescHogF.h"
+#include "DescMusi.h"
+#include "ListBoxT.h"
+#include "ScriptedMusicPlayer.h"
 #include "HogDoc.h"
 #include "DescPigF.h"
 #include "DocumentWindow.h"
@@ -38,6 +43,20 @@ struct Fixture {
         return {q(link), q(ws.dir.file("sub/../" + name))};
     }
 };
+// A song of one note lasting `seconds`.
+std::string noteSong(std::uint8_t note, int seconds) {
+    using namespace songtest;
+    const Bytes track = cat({hmpDelta(0), {0x90, note, 0x50}, hmpDelta(120 * seconds), {0x80, note, 0x40},
+                             hmpDelta(0), endOfTrack()});
+    const Bytes bytes = makeSong({track}, seconds).toBytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+QStringList lines(const TListBoxTabs& list) {
+    QStringList texts;
+    for (int i = 0; i < list.count(); ++i) texts << list.lineText(i);
+    return texts;
+}
 }  // namespace
 
 class CrossWindowTest : public QObject {
@@ -168,6 +187,50 @@ private slots:
         QCOMPARE(std::filesystem::exists(f.ws.dir.file("doc.MSN")), missionSaved);
         for (const char* saved : {"new.hog", "new.pig", "patch.yax"})
             QCOMPARE(std::filesystem::exists(f.ws.dir.file(saved)), answers.contains(saved));
+    }
+
+    // Songs copied from the main HOG into a new HOG document survive its save and a reopening:
+    // the lines show their lengths and the player gets them.
+    void songsCopiedIntoANewHogDocumentAreThereWhenItIsReopened() {
+        Fixture f;
+        writeHog(f.ws.dir.file("descent.hog"), {{"reactor.pof", "model"},
+                                                {"game01.hmp", noteSong(60, 3)},
+                                                {"game02.hmp", noteSong(62, 65)}});
+        f.form.reset();
+        f.form = startMainForm(f.ws.options());
+        yaxui::ScriptedMusicPlayer player;
+        {
+            TMusicForm main(nullptr, *f.form->workspace().mainHog(), f.form->workspace());
+            main.musicList->selectAll();
+            main.Copy1->trigger();
+        }
+        f.form->newHogFile2->trigger();
+        auto* hog = qobject_cast<THogForm*>(f.form->activeDocumentWindow());
+        QVERIFY(hog);
+        hog->Paste1->trigger();
+        f.dlg.choose(f.ws.path("two.hog"));
+        f.form->saveHogFile2->trigger();
+        QVERIFY(!hog->document().isModified());
+        hog->closeAsked();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(f.windows(), 0);
+
+        f.dlg.choose(f.ws.path("two.hog"));
+        f.form->openHogFile2->trigger();
+        hog = qobject_cast<THogForm*>(f.form->activeDocumentWindow());
+        QVERIFY(hog);
+        QCOMPARE(hog->hogDoc().songs().size(), std::size_t(2));
+        TMusicForm form(nullptr, hog->hogDoc(), f.form->workspace());
+        QCOMPARE(lines(*form.musicList), QStringList({"Level theme 1\t0:03\tgame01.hmp\t",
+                                                      "Level theme 2\t1:05\tgame02.hmp\t"}));
+        for (int row : {0, 1}) {
+            form.musicList->setCurrentRow(row);
+            form.musicList->selectRow(row);
+            form.mediaPlay->button(TMediaPlayer::btPlay)->click();
+            QCOMPARE(player.state(), yaxui::MusicState::Playing);
+        }
+        QCOMPARE(player.loaded.size(), std::size_t(2));
+        QCOMPARE(f.dlg.log(), QStringList({"save: Save HOG file", "open: Open HOG file"}));
     }
 };
 

@@ -16,13 +16,6 @@ namespace {
 constexpr std::uint16_t kPcmFormat = 1;
 constexpr std::size_t kWindowBytes = 64000;
 
-std::int64_t checkedLength(const TSound& sound, const std::string& pigPath) {
-    if (sound.Length < 0) throw FileError(pigPath, "read sound " + sound.Name + " from", "negative length");
-    if (sound.Length > kMaxSoundLength)
-        throw FileError(pigPath, "read sound " + sound.Name + " from", "its length is more than a PIG file holds");
-    return sound.Length;
-}
-
 // ---- Reading WAV files
 
 enum class WavStatus { Ok, TooShort, NotWav, NotPcm };
@@ -190,7 +183,7 @@ std::vector<std::uint8_t> ReadWavAsGameSound(const std::string& fileName) {
 std::vector<std::uint8_t> BuildWavImage(const PigFileLocation& location,
                                         const std::vector<std::uint8_t>* dataBlock, const TSound& sound) {
     const std::string& pigPath = location.path;
-    const std::int64_t length = checkedLength(sound, pigPath);
+    const std::int64_t length = sound.checkedLength(pigPath);
     const std::vector<std::uint8_t>* block = dataBlock          ? dataBlock
                                              : sound.DataHandle ? &*sound.DataHandle
                                                                 : nullptr;
@@ -236,7 +229,7 @@ void SaveSoundWAV(const PigFileLocation& pig, const TSound& sound, const std::st
 
 std::vector<std::uint8_t> ScaleSoundVolume(const PigFileLocation& location, int percent, const TSound& sound) {
     const auto count =
-        static_cast<std::size_t>(std::min<std::int64_t>(checkedLength(sound, location.path), kMaxScaledSamples));
+        static_cast<std::size_t>(std::min<std::int64_t>(sound.checkedLength(location.path), kMaxScaledSamples));
     std::vector<std::uint8_t> samples;
     if (sound.DataHandle) {
         samples.assign(sound.DataHandle->begin(),

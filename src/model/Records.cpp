@@ -141,13 +141,18 @@ TSound::TSound(const PigFileLocation& pig, const TSound& source)
     DataHandle = source.readData(file, pig.dataStart);
 }
 
+std::int64_t TSound::checkedLength(const std::string& pigPath) const {
+    if (Length < 0) throw FileError(pigPath, "read sound " + Name + " from", "negative length");
+    if (Length > kMaxSoundLength)
+        throw FileError(pigPath, "read sound " + Name + " from", "its length is more than a PIG file holds");
+    return Length;
+}
+
 std::vector<std::uint8_t> TSound::readData(BinaryFile& pig, std::int64_t dataStart) const {
     if (DataHandle) return *DataHandle;
-    if (Length < 0) throw FileError(pig.path(), "read sound " + Name + " from", "negative length");
-    if (Length > kMaxSoundLength)
-        throw FileError(pig.path(), "read sound " + Name + " from", "its length is more than a PIG file holds");
+    const std::int64_t length = checkedLength(pig.path());
     pig.seek(dataStart + DataOffset);
-    return pig.read(static_cast<std::size_t>(Length));
+    return pig.read(static_cast<std::size_t>(length));
 }
 
 // ---- TMusic

@@ -115,6 +115,8 @@ public:
     std::array<std::uint8_t, kHeaderSize> header() const;
     // The sound's Length samples: its own block, or read at dataStart + DataOffset.
     std::vector<std::uint8_t> readData(BinaryFile& pig, std::int64_t dataStart) const;
+    // Length, refused (FileError on `pigPath`) when negative or above kMaxSoundLength.
+    std::int64_t checkedLength(const std::string& pigPath) const;
     bool isReplaced() const { return DataHandle.has_value(); }
     const std::string& key() const { return Name; }
 };

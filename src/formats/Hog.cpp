@@ -1,6 +1,5 @@
 #include "Hog.h"
 
-#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>

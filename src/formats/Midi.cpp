@@ -40,7 +40,6 @@ std::string trackLabel(std::size_t index, const std::string& source) {
     return "track " + std::to_string(index) + " of " + source;
 }
 
-
 }  // namespace
 
 bool IsMIDIFile(const std::string& path, bool showMessage) {

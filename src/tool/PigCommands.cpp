@@ -3,17 +3,14 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "BinaryFile.h"
 #include "Bitmap.h"
 #include "FileError.h"
-#include "Paths.h"
 #include "Pig.h"
 #include "PigDocument.h"
 #include "Picture.h"
 #include "ResourceClipboard.h"
 #include "ResourceEdit.h"
 #include "ResourceExport.h"
-#include "ResourceNames.h"
 #include "TextUtil.h"
 #include "Tool.h"
 #include "Wav.h"

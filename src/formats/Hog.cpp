@@ -66,9 +66,7 @@ struct WrittenEntry {
 // The first song record of each name, as FindSong finds it, without a scan per entry.
 class SongIndex {
 public:
-    explicit SongIndex(const MusicList& songs) {
-        for (const auto& song : songs) first_.emplace(song->Name, song.get());
-    }
+    explicit SongIndex(const MusicList& songs) : first_(songsByName(songs)) {}
     TMusic* find(const THogDirEntry& entry) const {
         if (!entry.isSong()) return nullptr;
         auto found = first_.find(entry.Name);

@@ -61,9 +61,8 @@ struct HogNameIndex {
     std::unordered_map<std::string, THogDirEntry*> entries;
     std::unordered_map<std::string, TMusic*> songs;
 
-    HogNameIndex(const HogEntryList& entryList, const MusicList& songList) {
+    HogNameIndex(const HogEntryList& entryList, const MusicList& songList) : songs(songsByName(songList)) {
         for (const auto& e : entryList) entries.emplace(e->Name, e.get());
-        for (const auto& m : songList) songs.emplace(m->Name, m.get());
     }
 };
 
@@ -119,10 +118,7 @@ HogAddResult addOrReplace(HogEntryList& entries, MusicList& songs, const std::st
             record->Name = name;
             if (index) index->songs.emplace(name, record);
         }
-        record->Size = song->TotalLength;
-        record->Seconds = song->seconds();
-        record->DataPos = 0;
-        record->Song = std::move(song);
+        record->holdSong(std::move(song));
     }
     return result;
 }

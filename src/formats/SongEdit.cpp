@@ -22,10 +22,7 @@ std::unique_ptr<THMPFile> readSongFile(const std::string& path, bool midi) {
 }
 
 void replaceSong(TMusic& music, HogEntryList& entries, std::unique_ptr<THMPFile> song, bool entryTakesSize) {
-    music.Size = song->TotalLength;
-    music.Seconds = song->seconds();
-    music.DataPos = 0;
-    music.Song = std::move(song);
+    music.holdSong(std::move(song));
     auto entry = lastEntryNamed(entries, music.Name);
     if (entry == entries.end()) return;
     if (entryTakesSize) (*entry)->Size = music.Size;

@@ -173,6 +173,13 @@ std::unique_ptr<THMPFile> TMusic::readStoredSong(const std::string& hogPath) con
     return THMPFile::CreateFromEntry(hogPath, DataPos, Size, Name);
 }
 
+void TMusic::holdSong(std::unique_ptr<THMPFile> song) {
+    Size = song->TotalLength;
+    Seconds = song->seconds();
+    DataPos = 0;
+    Song = std::move(song);
+}
+
 TMusic::TMusic(const TMusic& other)
     : DiskName(other.DiskName),
       Size(other.Size),
@@ -232,6 +239,12 @@ TMusic* FindSong(const MusicList& songs, const std::string& name) {
     for (const auto& song : songs)
         if (song->Name == name) return song.get();
     return nullptr;
+}
+
+std::unordered_map<std::string, TMusic*> songsByName(const MusicList& songs) {
+    std::unordered_map<std::string, TMusic*> first;
+    for (const auto& song : songs) first.emplace(song->Name, song.get());
+    return first;
 }
 
 }  // namespace yax

@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "HmpSong.h"
@@ -146,6 +147,8 @@ public:
     bool isReplaced() const { return Song != nullptr; }
     // The song as stored in the HOG file at `hogPath`: read at DataPos, never past its Size bytes.
     std::unique_ptr<THMPFile> readStoredSong(const std::string& hogPath) const;
+    // Takes `song` as its song in memory: Size and Seconds from it, no position in a HOG file.
+    void holdSong(std::unique_ptr<THMPFile> song);
 };
 
 class THogDirEntry {
@@ -182,6 +185,8 @@ using HogEntryList = RecordList<THogDirEntry>;
 
 bool ContainsEntryName(const HogEntryList& entries, const std::string& name);
 TMusic* FindSong(const MusicList& songs, const std::string& name);
+// FindSong for every name at once: the first song record of each name.
+std::unordered_map<std::string, TMusic*> songsByName(const MusicList& songs);
 
 // Deep copies of whole lists.
 template <class T>

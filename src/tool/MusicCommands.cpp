@@ -27,10 +27,8 @@ int musicInfo(const Args& args) {
 // A stand-alone song file as the record the Music Manager exports.
 yax::TMusic songRecord(const std::string& path) {
     yax::TMusic music;
-    music.Song = readSong(path);
+    music.holdSong(readSong(path));
     music.Name = music.DiskName = path;
-    music.Seconds = music.Song->seconds();
-    music.Size = music.Song->TotalLength;
     return music;
 }
 

@@ -66,7 +66,6 @@ std::vector<std::string> readLines(const std::string& path) {
     return lines;
 }
 
-
 }  // namespace
 
 std::string MissionFileNameFor(const std::string& hogPath) {

@@ -78,8 +78,7 @@ void installTempFileCleanup() {
         struct sigaction action {};
         action.sa_handler = onCleanupSignal;
         action.sa_flags = SA_RESETHAND;
-        sigemptyset(&action.sa_mask);
-        for (int other : kCleanupSignals) sigaddset(&action.sa_mask, other);
+        cleanupSignalSet(action.sa_mask);
         ::sigaction(s, &action, nullptr);
     }
 }

@@ -1,11 +1,9 @@
 #include "Hmp.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "BinaryFile.h"
 #include "ByteIO.h"
-#include "FileError.h"
 #include "Reporter.h"
 
 namespace yax {

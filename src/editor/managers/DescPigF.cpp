@@ -28,8 +28,6 @@ constexpr int kClientHeight = 20;
 constexpr int kHelpContext = 103;
 const char* const kPatchFilter = "PIG patch files (*.yax)|*.yax";
 
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
-
 // A manager on the document, shown modally and gone when it closes.
 template <class Manager>
 void runManager(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& workspace) {
@@ -107,27 +105,12 @@ void TPigForm::updateCount() { numPigRes->setText(QString::number(pigDoc().count
 // ---- saving ----
 
 FileDialogSpec TPigForm::openPigDlg() {
-    FileDialogSpec request;
-    request.objectName = "openPigDlg";
-    request.title = "Open PIG patch file";
-    request.filter = kPatchFilter;
-    return request;
+    return yaxui::fileDialog("openPigDlg", "Open PIG patch file", kPatchFilter);
 }
 
 FileDialogSpec TPigForm::savePigDlg() const {
-    FileDialogSpec request;
-    request.objectName = "savePigDlg";
-    request.title = "Save PIG patch file";
-    request.filter = kPatchFilter;
-    request.defaultSuffix = "YAX";
-    if (document().untitled()) {
-        request.fileName = "*.yax";
-        request.directory = workspace().defaultDir();
-    } else {
-        const std::string path = document().fileName().toStdString();
-        request.fileName = qstr(yax::fileNamePart(path));
-        request.directory = qstr(yax::directoryPart(path));
-    }
+    FileDialogSpec request = yaxui::fileDialog("savePigDlg", "Save PIG patch file", kPatchFilter, 0, "YAX");
+    presetSaveAs(request, "*.yax");
     return request;
 }
 

@@ -45,8 +45,7 @@ THogForm::THogForm(yaxui::Workspace& workspace, yaxui::HogDoc& doc, QWidget* par
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
 
-    speedOther =
-        speedButton("speedOther", "HOG Manager|Manage HOG Resources", SpeedGlyph::HogManager, -1);
+    speedOther = speedButton("speedOther", "HOG Manager|Manage HOG Resources", SpeedGlyph::HogManager, -1);
     speedMusic = speedButton("speedMusic", "Music Manager|Manage Music", SpeedGlyph::Music, 22);
     connect(speedOther, &QToolButton::clicked, this,
             [this] { runUserOperation([&] { speedOtherClick(); }); });
@@ -112,20 +111,10 @@ void THogForm::saveDocument() {
 }
 
 void THogForm::saveDocumentAs() {
-    yaxui::FileDialogSpec request;
-    request.objectName = "saveHogDlg";
-    request.title = "Save HOG file";
-    request.filter = "HOG files (*.hog)|*.hog";
-    // The mission file's name is the HOG name with its last four characters replaced.
-    request.defaultSuffix = "hog";
-    if (document().untitled()) {
-        request.fileName = "*.hog";
-        request.directory = workspace().defaultDir();
-    } else {
-        const std::string name = document().fileName().toStdString();
-        request.fileName = qstr(yax::fileNamePart(name));
-        request.directory = qstr(yax::directoryPart(name));
-    }
+    // The mission file's name follows the HOG name's ending, so the ending is always there.
+    yaxui::FileDialogSpec request =
+        yaxui::fileDialog("saveHogDlg", "Save HOG file", "HOG files (*.hog)|*.hog", 0, "hog");
+    presetSaveAs(request, "*.hog");
     const QString target = dialogs().saveFile(request);
     if (!target.isEmpty()) save(target);
 }

@@ -5,8 +5,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolButton>
-#include <QMdiSubWindow>
-#include <QToolButton>
+
+#include "Paths.h"
 
 TDocumentWindow::TDocumentWindow(yaxui::Workspace& workspace, yaxui::Document& document, QWidget* parent)
     : QWidget(parent), workspace_(&workspace), document_(&document) {
@@ -73,4 +73,15 @@ QToolButton* TDocumentWindow::speedButton(const char* name, const QString& hint,
     button->setStatusTip(hint.mid(bar + 1));
     button->setAccessibleName(button->toolTip());
     return button;
+}
+
+void TDocumentWindow::presetSaveAs(yaxui::FileDialogSpec& request, const QString& pattern) const {
+    if (document().untitled()) {
+        request.fileName = pattern;
+        request.directory = workspace().defaultDir();
+        return;
+    }
+    const std::string path = document().fileName().toStdString();
+    request.fileName = QString::fromStdString(yax::fileNamePart(path));
+    request.directory = QString::fromStdString(yax::directoryPart(path));
 }

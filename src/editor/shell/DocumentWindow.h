@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "Dialogs.h"
 #include "Document.h"
 #include "SpeedGlyphs.h"
 #include "Workspace.h"
@@ -40,6 +41,9 @@ protected:
     // A speed button of the bar at x: its glyph, its hint ("tool tip|status text"), its tool tip
     // as accessible name.
     QToolButton* speedButton(const char* name, const QString& hint, SpeedGlyph glyph, int x);
+    // Save As starts at the document's own name and folder; an untitled one at `pattern`
+    // ("*.hog") in the main PIG's folder.
+    void presetSaveAs(yaxui::FileDialogSpec& request, const QString& pattern) const;
 
     // Asked before the window closes; false keeps it open.
     virtual bool FormCloseQuery() { return true; }

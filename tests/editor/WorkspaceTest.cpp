@@ -33,9 +33,11 @@ public:
     bool mayClose = true;
     void saveDocument() override { ++saves; }
     void saveDocumentAs() override { ++saveAses; }
+    void Paste1Click() override {}
 
 protected:
     bool FormCloseQuery() override { return mayClose; }
+    bool canPaste() const override { return false; }
 };
 
 // Rows of every image of a document, in list order.

@@ -2,7 +2,6 @@
 #include "DescPigF.h"
 
 #include <QAction>
-#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -67,19 +66,7 @@ TPigForm::TPigForm(yaxui::Workspace& workspace, yaxui::PigDoc& document, QWidget
     Label1->adjustSize();
     Label1->setBuddy(numPigRes);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName("PopupMenu1");
-    Paste1 = PopupMenu1->addAction("&Paste");
-    Paste1->setObjectName("Paste1");
-    Paste1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-    Paste1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    // Ctrl+V works in the window without opening the pop-up.
-    addAction(Paste1);
-    connect(Paste1, &QAction::triggered, this, [this] { yaxui::runUserOperation([&] { Paste1Click(); }); });
-    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
-    connect(&workspace, &yaxui::Workspace::clipboardChanged, this,
-            [this] { Paste1->setEnabled(canPaste()); });
-    Paste1->setEnabled(canPaste());
+    updatePaste();
     setFocusPolicy(Qt::StrongFocus);
 
     setWindowTitle(document.fileName());
@@ -170,16 +157,6 @@ void TPigForm::speedSoundsClick() {
 bool TPigForm::canPaste() const {
     const yax::TResourceClipboard& clipboard = workspace().clipboard();
     return clipboard.size() > 0 && (clipboard.ClipboardKind == 'I' || clipboard.ClipboardKind == 'S');
-}
-
-void TPigForm::contextMenuEvent(QContextMenuEvent* event) {
-    PopupMenu1->exec(event->globalPos());
-    event->accept();
-}
-
-void TPigForm::PopupMenu1Popup() {
-    setFocus();
-    Paste1->setEnabled(canPaste());
 }
 
 void TPigForm::Paste1Click() {

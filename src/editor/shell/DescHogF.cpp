@@ -2,7 +2,6 @@
 #include "DescHogF.h"
 
 #include <QAction>
-#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -64,22 +63,7 @@ THogForm::THogForm(yaxui::Workspace& workspace, yaxui::HogDoc& doc, QWidget* par
     numHogRes->adjustSize();
     Label1->setBuddy(numHogRes);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName("PopupMenu1");
-    Paste1 = PopupMenu1->addAction("&Paste");
-    Paste1->setObjectName("Paste1");
-    Paste1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-    Paste1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(Paste1);
-    connect(Paste1, &QAction::triggered, this, [this] { runUserOperation([&] { Paste1Click(); }); });
-    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
-    // The shortcut works without the menu: it follows the clipboard as the pop-up would.
-    auto pasteState = [this] {
-        const yax::TResourceClipboard& clip = this->workspace().clipboard();
-        Paste1->setEnabled(clip.size() > 0 && clip.ClipboardKind == 'M');
-    };
-    connect(&workspace, &yaxui::Workspace::clipboardChanged, this, pasteState);
-    pasteState();
+    updatePaste();
 
     connect(&doc, &yaxui::Document::contentsChanged, this, [this] { updateCount(); });
     connect(&doc, &yaxui::Document::fileNameChanged, this, [this] { updateCaption(); });
@@ -197,12 +181,9 @@ void THogForm::showManager(const std::function<std::unique_ptr<QDialog>()>& make
 
 // ---- paste and drop ----
 
-void THogForm::contextMenuEvent(QContextMenuEvent* event) { PopupMenu1->popup(event->globalPos()); }
-
-void THogForm::PopupMenu1Popup() {
-    setFocus();
+bool THogForm::canPaste() const {
     const yax::TResourceClipboard& clip = workspace().clipboard();
-    Paste1->setEnabled(clip.size() > 0 && clip.ClipboardKind == 'M');
+    return clip.size() > 0 && clip.ClipboardKind == 'M';
 }
 
 void THogForm::Paste1Click() {

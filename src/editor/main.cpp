@@ -51,7 +51,8 @@ int main(int argc, char* argv[]) {
     yaxui::DialogReporter reporter;
     StartOptions options;
     options.iniPath = parser.value(iniOption);
-    for (const QString& file : parser.positionalArguments()) options.files << QFileInfo(file).absoluteFilePath();
+    for (const QString& file : parser.positionalArguments())
+        options.files << QFileInfo(file).absoluteFilePath();
     TMainForm form(options);
     form.show();
     return app.exec();

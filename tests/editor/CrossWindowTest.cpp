@@ -10,12 +10,12 @@
 #include "../formats/SongFixtures.h"
 #include "DescHogF.h"
 #include "DescMusi.h"
-#include "ListBoxT.h"
-#include "ScriptedMusicPlayer.h"
-#include "HogDoc.h"
 #include "DescPigF.h"
 #include "DocumentWindow.h"
 #include "EditorTestSupport.h"
+#include "HogDoc.h"
+#include "ListBoxT.h"
+#include "ScriptedMusicPlayer.h"
 
 using namespace edtest;
 using yaxui::ScriptedDialogs;
@@ -46,8 +46,12 @@ struct Fixture {
 // A song of one note lasting `seconds`.
 std::string noteSong(std::uint8_t note, int seconds) {
     using namespace songtest;
-    const Bytes track = cat({hmpDelta(0), {0x90, note, 0x50}, hmpDelta(120 * seconds), {0x80, note, 0x40},
-                             hmpDelta(0), endOfTrack()});
+    const Bytes track = cat({hmpDelta(0),
+                             {0x90, note, 0x50},
+                             hmpDelta(120 * seconds),
+                             {0x80, note, 0x40},
+                             hmpDelta(0),
+                             endOfTrack()});
     const Bytes bytes = makeSong({track}, seconds).toBytes();
     return std::string(bytes.begin(), bytes.end());
 }
@@ -101,7 +105,8 @@ private slots:
         for (const QString& other : f.spellings("descent.hog")) {
             f.dlg.choose(other);
             f.form->openHogFile2->trigger();
-            QCOMPARE(f.dlg.log().last(), QString("information: Opening the current main HOG file is not allowed"));
+            QCOMPARE(f.dlg.log().last(),
+                     QString("information: Opening the current main HOG file is not allowed"));
             QCOMPARE(f.windows(), 0);
         }
     }
@@ -140,7 +145,8 @@ private slots:
         QTest::newRow("all saved") << QStringList{"y", "new.hog", "y", "new.pig", "y", "y", "patch.yax"}
                                    << true << 4 << true;
         QTest::newRow("patch cancelled") << QStringList{"n", "n", "y", "c"} << false << 4 << true;
-        QTest::newRow("HOG saved, patch cancelled") << QStringList{"y", "new.hog", "n", "n", "c"} << false << 4 << false;
+        QTest::newRow("HOG saved, patch cancelled")
+            << QStringList{"y", "new.hog", "n", "n", "c"} << false << 4 << false;
         QTest::newRow("all dropped") << QStringList{"n", "n", "n", "n"} << true << 4 << false;
     }
     void closingWithEveryKindOfUnsavedWork() {
@@ -163,10 +169,14 @@ private slots:
         patch.markChanged();
 
         for (const QString& a : answers) {
-            if (a == "y") f.dlg.answer(yaxui::Answer::Yes);
-            else if (a == "n") f.dlg.answer(yaxui::Answer::No);
-            else if (a == "c") f.dlg.answer(yaxui::Answer::Cancel);
-            else f.dlg.choose(f.ws.path(s(a)));
+            if (a == "y")
+                f.dlg.answer(yaxui::Answer::Yes);
+            else if (a == "n")
+                f.dlg.answer(yaxui::Answer::No);
+            else if (a == "c")
+                f.dlg.answer(yaxui::Answer::Cancel);
+            else
+                f.dlg.choose(f.ws.path(s(a)));
         }
         f.form->close();
         QCOMPARE(f.dlg.pending(), 0);
@@ -193,9 +203,9 @@ private slots:
     // the lines show their lengths and the player gets them.
     void songsCopiedIntoANewHogDocumentAreThereWhenItIsReopened() {
         Fixture f;
-        writeHog(f.ws.dir.file("descent.hog"), {{"reactor.pof", "model"},
-                                                {"game01.hmp", noteSong(60, 3)},
-                                                {"game02.hmp", noteSong(62, 65)}});
+        writeHog(
+            f.ws.dir.file("descent.hog"),
+            {{"reactor.pof", "model"}, {"game01.hmp", noteSong(60, 3)}, {"game02.hmp", noteSong(62, 65)}});
         f.form.reset();
         f.form = startMainForm(f.ws.options());
         yaxui::ScriptedMusicPlayer player;
@@ -221,8 +231,8 @@ private slots:
         QVERIFY(hog);
         QCOMPARE(hog->hogDoc().songs().size(), std::size_t(2));
         TMusicForm form(nullptr, hog->hogDoc(), f.form->workspace());
-        QCOMPARE(lines(*form.musicList), QStringList({"Level theme 1\t0:03\tgame01.hmp\t",
-                                                      "Level theme 2\t1:05\tgame02.hmp\t"}));
+        QCOMPARE(lines(*form.musicList),
+                 QStringList({"Level theme 1\t0:03\tgame01.hmp\t", "Level theme 2\t1:05\tgame02.hmp\t"}));
         for (int row : {0, 1}) {
             form.musicList->setCurrentRow(row);
             form.musicList->selectRow(row);

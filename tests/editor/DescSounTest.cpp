@@ -3,8 +3,8 @@
 // filter line, and opening it from the main window.
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QButtonGroup>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,9 +50,9 @@ struct Fixture {
 
     Fixture() {
         yaxtest::TestPig pig;
-        pig.sounds = {yaxtest::testSound("laser", 11025, 1),   yaxtest::testSound("missile", 6284, 2),
-                      yaxtest::testSound("robot1", 300, 3),    yaxtest::testSound("robot2", 200, 4),
-                      yaxtest::testSound("alarm", 110250, 5),  yaxtest::testSound("zzz", 10, 6)};
+        pig.sounds = {yaxtest::testSound("laser", 11025, 1),  yaxtest::testSound("missile", 6284, 2),
+                      yaxtest::testSound("robot1", 300, 3),   yaxtest::testSound("robot2", 200, 4),
+                      yaxtest::testSound("alarm", 110250, 5), yaxtest::testSound("zzz", 10, 6)};
         yaxtest::writeFile(pigPath, yaxtest::buildPig(pig));
         ws.setTables(yax::DescTables::load(yaxtest::binDir() + "/yax.dat"));
         main = ws.loadMainPig(q(pigPath));
@@ -71,8 +71,8 @@ QStringList lines(const TSoundForm& form) {
 }
 
 QList<bool> states(const TSoundForm& form) {
-    return {form.BtnPlay->isEnabled(),    form.BtnSave->isEnabled(), form.BtnReplace->isEnabled(),
-            form.BtnAdjustVolume->isEnabled(), form.Copy1->isEnabled(), form.Delete1->isEnabled()};
+    return {form.BtnPlay->isEnabled(),         form.BtnSave->isEnabled(), form.BtnReplace->isEnabled(),
+            form.BtnAdjustVolume->isEnabled(), form.Copy1->isEnabled(),   form.Delete1->isEnabled()};
 }
 
 // As a click on the first row and Ctrl+clicks on the others.
@@ -122,8 +122,9 @@ private slots:
         QStringList captions;
         for (int i = 0; i < 6; ++i) captions << form.grpShowItems->button(i)->text();
         QCOMPARE(captions, (QStringList{"&Weapons", "&Enemies", "&Voices", "E&ffects", "D&oors", "O&ther"}));
-        QCOMPARE((QStringList{form.Label1->text(), form.Label2->text(), form.Label3->text(), form.Label4->text()}),
-                 (QStringList{"Description", "Length", "Name", "Rep"}));
+        QCOMPARE(
+            (QStringList{form.Label1->text(), form.Label2->text(), form.Label3->text(), form.Label4->text()}),
+            (QStringList{"Description", "Length", "Name", "Rep"}));
         QCOMPARE((QStringList{form.BtnPlay->text(), form.BtnSave->text(), form.BtnReplace->text(),
                               form.BtnAdjustVolume->text(), form.BtnOk->text()}),
                  (QStringList{"&Play", "&Save...", "&Replace...", "&Adjust volume...", "&Done"}));
@@ -144,12 +145,14 @@ private slots:
     void linesPerCategoryWithTheLengthColumn() {
         Fixture f;
         TSoundForm form(nullptr, *f.main, f.ws);
-        QCOMPARE(lines(form), (QStringList{"Laser shot\t  1.00\tlaser\t", "Missile launch\t  0.57\tmissile\t"}));
+        QCOMPARE(lines(form),
+                 (QStringList{"Laser shot\t  1.00\tlaser\t", "Missile launch\t  0.57\tmissile\t"}));
         QCOMPARE(form.soundList->selectedRows(), (QList<int>{0}));
         QCOMPARE(form.SelCount(), 1);
         form.setShowItem(kOther);
         // Sorted by the whole line without regard to case.
-        QCOMPARE(lines(form), (QStringList{"Reactor alarm\t10.00\talarm\t", "Unidentified sound\t  0.00\tzzz\t"}));
+        QCOMPARE(lines(form),
+                 (QStringList{"Reactor alarm\t10.00\talarm\t", "Unidentified sound\t  0.00\tzzz\t"}));
         form.setShowItem(kEffects);
         QCOMPARE(form.soundList->count(), 0);
         QCOMPARE(states(form), (QList<bool>{false, false, false, false, false, false}));
@@ -188,13 +191,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         bool audioCursor = false;
         f.player.whilePlaying = [&] {
-            audioCursor = QApplication::overrideCursor() &&
-                          QApplication::overrideCursor()->pixmap().toImage() ==
-                              yaxui::audioOnCursor().pixmap().toImage();
+            audioCursor =
+                QApplication::overrideCursor() && QApplication::overrideCursor()->pixmap().toImage() ==
+                                                      yaxui::audioOnCursor().pixmap().toImage();
         };
         form.BtnPlay->click();
         QCOMPARE(f.player.played.size(), std::size_t{1});
-        QCOMPARE(f.player.played[0], yax::BuildWavImage(yax::location(f.main->core()), nullptr, f.sound("laser")));
+        QCOMPARE(f.player.played[0],
+                 yax::BuildWavImage(yax::location(f.main->core()), nullptr, f.sound("laser")));
         QVERIFY(audioCursor);
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(form.soundList->hasFocus());
@@ -268,7 +272,8 @@ private slots:
         Fixture f;
         TSoundForm form(nullptr, *f.main, f.ws);
         Bytes frames(22050);
-        for (std::size_t i = 0; i < frames.size(); ++i) frames[i] = static_cast<std::uint8_t>(i % 2 ? 7 : 200);
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            frames[i] = static_cast<std::uint8_t>(i % 2 ? 7 : 200);
         const std::string wav = f.dir.file("fast.wav");
         yaxtest::writeFile(wav, wavFile(22050, frames));
         f.dlg.choose(q(wav));
@@ -389,8 +394,8 @@ private slots:
         QCOMPARE(*f.sound("robot1", patch).DataHandle, yaxtest::pattern(300, 3));
         QVERIFY(patch->isModified());
         patchForm.setShowItem(kEnemies);
-        QCOMPARE(lines(patchForm), (QStringList{"Robot alert chirp\t  0.02\trobot2\tR",
-                                                "Robot growl\t  0.03\trobot1\tR"}));
+        QCOMPARE(lines(patchForm),
+                 (QStringList{"Robot alert chirp\t  0.02\trobot2\tR", "Robot growl\t  0.03\trobot1\tR"}));
         selectRows(patchForm, {1});
         patchForm.Delete1->trigger();
         QCOMPARE(patch->sounds().size(), std::size_t{1});
@@ -550,8 +555,8 @@ private slots:
     void openedFromTheMainWindow() {
         Workspace ws;
         ws.writeMainFiles();
-        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\nMainHOG=" +
-                    ws.dir.file("descent.hog") + "\n");
+        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") +
+                    "\nMainHOG=" + ws.dir.file("descent.hog") + "\n");
         yaxui::ScriptedDialogs dlg;
         auto main = startMainForm(ws.options());
         QString title;

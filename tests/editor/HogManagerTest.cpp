@@ -101,7 +101,8 @@ private slots:
         QCOMPARE(form.Delete1->shortcut(), QKeySequence(QKeySequence::Delete));
         QVERIFY(form.BtnOk->isDefault());
         const TMsnForm mission(nullptr, *f.doc);
-        for (const QWidget* dialog : {static_cast<const QWidget*>(&form), static_cast<const QWidget*>(&mission)}) {
+        for (const QWidget* dialog :
+             {static_cast<const QWidget*>(&form), static_cast<const QWidget*>(&mission)}) {
             // A fixed dialog: the window manager offers no minimize or maximize.
             const Qt::WindowFlags flags = dialog->windowFlags();
             QVERIFY(flags & Qt::CustomizeWindowHint);

@@ -17,8 +17,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
-#include <QWheelEvent>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <functional>
 #include <set>
 
@@ -27,8 +27,8 @@
 #include "DescNewT.h"
 #include "DescSave.h"
 #include "DescText.h"
-#include "ExtEdit.h"
 #include "EditorTestSupport.h"
+#include "ExtEdit.h"
 #include "ImageView.h"
 #include "ListBoxT.h"
 #include "PigBuilder.h"
@@ -142,9 +142,9 @@ void writeFlatPng(const std::string& path, int w, int h, QRgb color) {
 }
 
 int confirmations(const ScriptedDialogs& dlg) {
-    return static_cast<int>(std::count_if(dlg.shown.begin(), dlg.shown.end(), [](const yaxui::ShownDialog& d) {
-        return d.kind == yaxui::BoxKind::Confirmation;
-    }));
+    return static_cast<int>(
+        std::count_if(dlg.shown.begin(), dlg.shown.end(),
+                      [](const yaxui::ShownDialog& d) { return d.kind == yaxui::BoxKind::Confirmation; }));
 }
 
 QRgb gameColor(const yax::GameColorTable& colors, int index) {
@@ -538,7 +538,8 @@ private slots:
         QVERIFY(bar->maximum() > 0);
         QCOMPARE(bar->value(), bar->maximum() / 2);
         view.setZoom(8);
-        QCOMPARE(form.Panel2->horizontalScrollBar()->value(), form.Panel2->horizontalScrollBar()->maximum() / 2);
+        QCOMPARE(form.Panel2->horizontalScrollBar()->value(),
+                 form.Panel2->horizontalScrollBar()->maximum() / 2);
         clickRow(form, 0);
 
         // On a large screen the box is drawn at twice the size, each pixel 2 x 2.
@@ -668,7 +669,8 @@ private slots:
         QVERIFY(!offAtFirst);
         const auto [on, dithered] = importOnce(png, true);
         QVERIFY(on && Dither());  // remembered
-        QVERIFY2(dithered.size() > plain.size(), qPrintable(QString("%1 vs %2").arg(dithered.size()).arg(plain.size())));
+        QVERIFY2(dithered.size() > plain.size(),
+                 qPrintable(QString("%1 vs %2").arg(dithered.size()).arg(plain.size())));
         QVERIFY(!dithered.count(254) && !dithered.count(255));
         {  // the next import starts with the box on; clicking it off gives plain matching again
             TNewTForm dialog(nullptr, target, q(png), f.ws.gameColors());
@@ -752,9 +754,11 @@ private slots:
             }
             QVERIFY(f.doc->isModified());
             QVERIFY(form.TextureListT->lineText(still).endsWith("R"));
-            const int expected = matcher.nearest(qRed(save.color), qGreen(save.color), qBlue(save.color), 255);
+            const int expected =
+                matcher.nearest(qRed(save.color), qGreen(save.color), qBlue(save.color), 255);
             QCOMPARE(form.paintBox1->picture().pixelIndex(3, 3), expected);
-            QCOMPARE(int(yax::BuildTextureDIB(yax::location(f.doc->core()), *door1, f.ws.gameColors()).pixel(3, 3)),
+            QCOMPARE(int(yax::BuildTextureDIB(yax::location(f.doc->core()), *door1, f.ws.gameColors())
+                             .pixel(3, 3)),
                      expected);
         }
         // One question per save, and the manager is still usable during the watch.
@@ -833,9 +837,9 @@ private slots:
         std::vector<std::uint8_t> shortPng(pngBytes.begin(), pngBytes.begin() + pngBytes.size() / 2);
         std::vector<std::uint8_t> badCrc = pngBytes;
         badCrc[40] ^= 0x55;
-        for (const Case& c : {Case{"truncated.bmp", truncated}, Case{"huge.bmp", huge},
-                              Case{"negative.bmp", negativeWidth}, Case{"short.png", shortPng},
-                              Case{"crc.png", badCrc}}) {
+        for (const Case& c :
+             {Case{"truncated.bmp", truncated}, Case{"huge.bmp", huge}, Case{"negative.bmp", negativeWidth},
+              Case{"short.png", shortPng}, Case{"crc.png", badCrc}}) {
             const std::string path = f.files.dir.file(c.name);
             yaxtest::writeFile(path, c.bytes);
             TTextureForm form(nullptr, *f.doc, f.ws);

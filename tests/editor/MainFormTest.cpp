@@ -16,11 +16,11 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "EditorTestSupport.h"
+#include "BinaryFile.h"
 #include "DocumentWindow.h"
+#include "EditorTestSupport.h"
 #include "ElidedLabel.h"
 #include "Help.h"
-#include "BinaryFile.h"
 #include "IniFile.h"
 #include "MusicPlayer.h"
 #include "Records.h"
@@ -56,10 +56,10 @@ private slots:
         dlg.cancelNextDialog();
         dlg.cancelNextDialog();
         auto form = startMainForm(ws.options());
-        QCOMPARE(dlg.log(), QStringList({"open: Locate the game's DESCENT.HOG",
-                                         "information: Main HOG file not loaded!",
-                                         "open: Locate the game's DESCENT.PIG",
-                                         "information: Main PIG file not loaded!"}));
+        QCOMPARE(
+            dlg.log(),
+            QStringList({"open: Locate the game's DESCENT.HOG", "information: Main HOG file not loaded!",
+                         "open: Locate the game's DESCENT.PIG", "information: Main PIG file not loaded!"}));
         // Shown over the main window, starting in the user's home when no folder is known.
         QVERIFY(form->isVisible());
         QCOMPARE(dlg.shown[0].file.directory, QDir::homePath());
@@ -153,10 +153,11 @@ private slots:
         dlg.cancelNextDialog();
         auto form = startMainForm(ws.options());
         // "descent.pig" alone names no folder to look in, and is not found as it stands.
-        QCOMPARE(dlg.log(), QStringList({"open: Locate the game's DESCENT.HOG", "open: Locate the game's DESCENT.PIG",
-                                         "information: " + ws.path("descent.hog") + " is not a PIG file",
-                                         "open: Locate the game's DESCENT.PIG",
-                                         "information: Main PIG file not loaded!"}));
+        QCOMPARE(
+            dlg.log(),
+            QStringList({"open: Locate the game's DESCENT.HOG", "open: Locate the game's DESCENT.PIG",
+                         "information: " + ws.path("descent.hog") + " is not a PIG file",
+                         "open: Locate the game's DESCENT.PIG", "information: Main PIG file not loaded!"}));
         // Asked again in the folder of the file chosen.
         QCOMPARE(dlg.shown[3].file.directory, ws.path(""));
         QCOMPARE(dlg.unanswered, 0);
@@ -178,7 +179,9 @@ private slots:
         QFETCH(bool, present);
         Workspace ws;
         ws.writeMainFilesAndSettings();
-        if (present) yaxtest::writeText(ws.dir.file("yax.dat"), std::string("\x05\x00\x00", 3));  // cut in its first count
+        if (present)
+            yaxtest::writeText(ws.dir.file("yax.dat"),
+                               std::string("\x05\x00\x00", 3));  // cut in its first count
         StartOptions options = ws.options();
         options.datPath = present ? ws.path("yax.dat") : ws.path("nowhere/yax.dat");
         ScriptedDialogs dlg;
@@ -325,11 +328,11 @@ private slots:
         Workspace ws;
         ws.writeMainFiles();
         const std::string longName = "/" + std::string(100, 'n') + ".hog";
-        ws.writeIni(
-            "[Recent Files List]\nNumRecentFiles=25\n1=" + longName +
-            "\n0=/ten.yax\n5=/five&six.hog\n[Misc]\nAnimate=0\nSaveDir=/tmp\nDither=1\nImageEditor=/usr/bin/my "
-            "painter\n[Descent Files]\nMainPIG=" +
-            ws.dir.file("descent.pig") + "\n");
+        ws.writeIni("[Recent Files List]\nNumRecentFiles=25\n1=" + longName +
+                    "\n0=/ten.yax\n5=/five&six.hog\n[Misc]\nAnimate=0\nSaveDir=/tmp\nDither=1\nImageEditor=/"
+                    "usr/bin/my "
+                    "painter\n[Descent Files]\nMainPIG=" +
+                    ws.dir.file("descent.pig") + "\n");
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         ProgramSettings& settings = programSettings();
@@ -546,7 +549,8 @@ private slots:
         hogFile.read(stored.data(), stored.size());
         QCOMPARE(stored, replacement);
         yax::BinaryFile pigFile = yax::BinaryFile::openRead(ws.dir.file("descent.pig"));
-        QCOMPARE(sound.readData(pigFile, pig.dataStart()), yaxtest::Bytes(static_cast<std::size_t>(sound.Length), 200));
+        QCOMPARE(sound.readData(pigFile, pig.dataStart()),
+                 yaxtest::Bytes(static_cast<std::size_t>(sound.Length), 200));
         // The other entries kept their bytes: the file grew by what the replacement added.
         QCOMPARE(yaxtest::readFile(ws.dir.file("descent.hog")).size(),
                  oldHog.size() + replacement.size() - 21);  // level1.rdl held 21 bytes
@@ -725,7 +729,8 @@ private slots:
         for (int answer : answers) dlg.answer(Answer(answer));
         QCOMPARE(form->close(), closes);
         QCOMPARE(dlg.unanswered, 0);
-        const QString question = "confirm: untitled\r\rPIG resources have changed.\rSave PIG patch file before closing?";
+        const QString question =
+            "confirm: untitled\r\rPIG resources have changed.\rSave PIG patch file before closing?";
         QCOMPARE(dlg.log().size(), 1 + answers.size());
         for (const QString& line : dlg.log().mid(1)) QCOMPARE(line, question);
         if (closes) {
@@ -802,10 +807,14 @@ private slots:
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("item");
         QTest::addColumn<int>("context");
-        QTest::newRow("item's own") << "Resources1" << "openMainPigFile2" << 102;
-        QTest::newRow("item's own in File") << "File1" << "Exit1" << 100;
-        QTest::newRow("the menu's") << "File1" << "newHogFile2" << 102;
-        QTest::newRow("options") << "Options1" << "SoundFont2" << 100;
+        QTest::newRow("item's own") << "Resources1"
+                                    << "openMainPigFile2" << 102;
+        QTest::newRow("item's own in File") << "File1"
+                                            << "Exit1" << 100;
+        QTest::newRow("the menu's") << "File1"
+                                    << "newHogFile2" << 102;
+        QTest::newRow("options") << "Options1"
+                                 << "SoundFont2" << 100;
     }
     void f1OnAHighlightedMenuItemShowsItsHelp() {
         QFETCH(QString, menu);

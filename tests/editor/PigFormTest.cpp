@@ -242,8 +242,10 @@ private slots:
     // window, no document, and the documents already open keep what they hold.
     void aPatchFileThatCannotBeReadIsReportedAndOpensNothing_data() {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("ends inside its headers")
-            << QByteArray("\x03\x00\x00\x00\x00\x00\x00\x00" "0123456789abcdefg", 25);
+        QTest::newRow("ends inside its headers") << QByteArray(
+            "\x03\x00\x00\x00\x00\x00\x00\x00"
+            "0123456789abcdefg",
+            25);
         QTest::newRow("negative sound count") << QByteArray("\x00\x00\x00\x00\xff\xff\xff\xff", 8);
     }
     void aPatchFileThatCannotBeReadIsReportedAndOpensNothing() {

@@ -43,18 +43,18 @@ private slots:
         const QRect bottomPanel(0, 0, 1024, 740), wholeScreen(0, 0, 1280, 1024), topPanel(0, 32, 1920, 1048),
             scaled(0, 14, 960, 526);
         QTest::newRow("1024x768 first start") << "" << QSize(1024, 768) << bottomPanel << bottomPanel;
-        QTest::newRow("1024x768 too tall") << "Left=100\nTop=100\nWidth=800\nHeight=700\n" << QSize(1024, 768)
-                                           << bottomPanel << QRect(100, 72, 800, 668);
+        QTest::newRow("1024x768 too tall") << "Left=100\nTop=100\nWidth=800\nHeight=700\n"
+                                           << QSize(1024, 768) << bottomPanel << QRect(100, 72, 800, 668);
         QTest::newRow("1280x1024 first start") << "" << QSize(1280, 1024) << wholeScreen << wholeScreen;
-        QTest::newRow("1280x1024 kept") << "Left=30\nTop=40\nWidth=500\nHeight=300\n" << QSize(1280, 1024)
-                                        << wholeScreen << QRect(30, 40, 500, 300);
+        QTest::newRow("1280x1024 kept") << "Left=30\nTop=40\nWidth=500\nHeight=300\n"
+                                        << QSize(1280, 1024) << wholeScreen << QRect(30, 40, 500, 300);
         QTest::newRow("1920x1080 under the panel") << "Left=0\nTop=0\nWidth=800\nHeight=600\n"
                                                    << QSize(1920, 1080) << topPanel << QRect(0, 32, 800, 600);
         QTest::newRow("1920x1080 first start") << "" << QSize(1920, 1080) << topPanel << topPanel;
-        QTest::newRow("2x from 800x600") << "Left=0\nTop=0\nWidth=800\nHeight=600\n" << QSize(960, 540)
-                                         << scaled << QRect(0, 14, 800, 526);
-        QTest::newRow("2x stored at 1600x1080") << "Left=0\nTop=0\nWidth=1600\nHeight=1080\n" << QSize(960, 540)
-                                                << scaled << scaled;
+        QTest::newRow("2x from 800x600") << "Left=0\nTop=0\nWidth=800\nHeight=600\n"
+                                         << QSize(960, 540) << scaled << QRect(0, 14, 800, 526);
+        QTest::newRow("2x stored at 1600x1080") << "Left=0\nTop=0\nWidth=1600\nHeight=1080\n"
+                                                << QSize(960, 540) << scaled << scaled;
     }
     void storedBoundsAreFittedIntoTheUsableArea() {
         QFETCH(QString, position);
@@ -100,19 +100,21 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(form.get()));
             QTRY_VERIFY(!form->placingFrame());
             QVERIFY2(usable.contains(form->frameGeometry()),
-                         qPrintable(QString("frame %1,%2 %3x%4")
-                                        .arg(form->frameGeometry().x())
-                                        .arg(form->frameGeometry().y())
-                                        .arg(form->frameGeometry().width())
-                                        .arg(form->frameGeometry().height())));
+                     qPrintable(QString("frame %1,%2 %3x%4")
+                                    .arg(form->frameGeometry().x())
+                                    .arg(form->frameGeometry().y())
+                                    .arg(form->frameGeometry().width())
+                                    .arg(form->frameGeometry().height())));
             QVERIFY(usable.contains(globalRect(form->mainStatusBar)));
             QVERIFY(usable.contains(globalRect(form->mainMeterBar->parentWidget())));
             const QRect frame = form->frameGeometry();
             form.reset();
             // What is written is the frame, and it comes back the same: it does not grow.
             QCOMPARE(storedFrame(ws), frame);
-            if (start == 0) firstFrame = frame;
-            else QCOMPARE(frame, firstFrame);
+            if (start == 0)
+                firstFrame = frame;
+            else
+                QCOMPARE(frame, firstFrame);
         }
     }
 

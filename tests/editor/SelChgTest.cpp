@@ -31,14 +31,21 @@ yax::TSound memorySound(const Bytes& samples) {
     return sound;
 }
 
-Bytes dataOf(const std::vector<std::uint8_t>& wav) { return Bytes(wav.begin() + yax::kWavHeaderSize, wav.end()); }
+Bytes dataOf(const std::vector<std::uint8_t>& wav) {
+    return Bytes(wav.begin() + yax::kWavHeaderSize, wav.end());
+}
 
 yax::TMusic memorySong() {
     yax::TMusic music;
     music.Name = music.DiskName = "game01.hmp";
-    const Bytes notes = songtest::cat({songtest::hmpDelta(0), {0x90, 0x3C, 0x50}, songtest::hmpDelta(60),
-                                       {0x80, 0x3C, 0x40}, songtest::hmpDelta(0), songtest::endOfTrack()});
-    music.Song = std::make_unique<yax::THMPFile>(songtest::makeSong({songtest::cat({songtest::hmpDelta(0), songtest::endOfTrack()}), notes}));
+    const Bytes notes = songtest::cat({songtest::hmpDelta(0),
+                                       {0x90, 0x3C, 0x50},
+                                       songtest::hmpDelta(60),
+                                       {0x80, 0x3C, 0x40},
+                                       songtest::hmpDelta(0),
+                                       songtest::endOfTrack()});
+    music.Song = std::make_unique<yax::THMPFile>(
+        songtest::makeSong({songtest::cat({songtest::hmpDelta(0), songtest::endOfTrack()}), notes}));
     return music;
 }
 
@@ -195,7 +202,10 @@ private slots:
     void aDialogWithoutATestLeavesThePlayerAlone() {
         yaxui::ScriptedMusicPlayer player;
         const yax::TMusic music = memorySong();
-        { TSelChangeForm form(nullptr); form.Music = &music; }
+        {
+            TSelChangeForm form(nullptr);
+            form.Music = &music;
+        }
         QVERIFY(player.calls.isEmpty());
     }
 

@@ -33,9 +33,11 @@ public:
     bool mayClose = true;
     void saveDocument() override { ++saves; }
     void saveDocumentAs() override { ++saveAses; }
+    void Paste1Click() override {}
 
 protected:
     bool FormCloseQuery() override { return mayClose; }
+    bool canPaste() const override { return false; }
 };
 
 // Rows of every image of a document, in list order.
@@ -58,8 +60,10 @@ private slots:
         writePig(files.dir.file("a.yax"), 3, 2, false);
         yaxui::Workspace ws;
         QStringList events;
-        connect(&ws, &yaxui::Workspace::documentOpened, [&](Document* d) { events << "opened " + d->fileName(); });
-        connect(&ws, &yaxui::Workspace::documentClosed, [&](Document* d) { events << "closed " + d->fileName(); });
+        connect(&ws, &yaxui::Workspace::documentOpened,
+                [&](Document* d) { events << "opened " + d->fileName(); });
+        connect(&ws, &yaxui::Workspace::documentClosed,
+                [&](Document* d) { events << "closed " + d->fileName(); });
 
         yaxui::HogDoc* hog = ws.newHogDocument();
         QVERIFY(hog->untitled());
@@ -188,7 +192,8 @@ private slots:
 
         // Icon-only buttons are announced by their tooltip.
         for (QToolButton* button : form->findChildren<QToolButton*>())
-            if (button->objectName().startsWith("speed")) QCOMPARE(button->accessibleName(), button->toolTip());
+            if (button->objectName().startsWith("speed"))
+                QCOMPARE(button->accessibleName(), button->toolTip());
     }
 
     void documentWindowsTakeTheSaveCommandsOfTheirKindAndCloseTheirDocument() {
@@ -278,9 +283,10 @@ private slots:
         dlg.choose(ws.path("./fix.yax"));
         form->saveMainPigFileAs2->trigger();
         QCOMPARE(dlg.log().mid(dlg.log().size() - 3),
-                 QStringList({"information: " + ws.path("descent.pig") + " is a main file of the editor; not saved",
-                              "save: Save main PIG file",
-                              "information: " + ws.path("./fix.yax") + " is open in another window; not saved"}));
+                 QStringList(
+                     {"information: " + ws.path("descent.pig") + " is a main file of the editor; not saved",
+                      "save: Save main PIG file",
+                      "information: " + ws.path("./fix.yax") + " is open in another window; not saved"}));
         QVERIFY(space.mainHog()->isModified());
         QVERIFY(space.mainPig()->isModified());
         QCOMPARE(yaxtest::readFile(ws.dir.file("fix.yax")), patchBytes);

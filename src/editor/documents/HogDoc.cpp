@@ -1,8 +1,8 @@
 #include "HogDoc.h"
 
 #include "BinaryFile.h"
-#include "SaveLocks.h"
 #include "Hog.h"
+#include "SaveLocks.h"
 
 namespace yaxui {
 

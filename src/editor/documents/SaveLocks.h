@@ -13,7 +13,8 @@ class SaveLocks {
 public:
     SaveLocks(const std::string& source, const std::string& target) : source_(source) {
         std::error_code error;
-        if (source.empty() || !std::filesystem::equivalent(source, target, error)) target_ = yax::FileLock(target);
+        if (source.empty() || !std::filesystem::equivalent(source, target, error))
+            target_ = yax::FileLock(target);
     }
 
 private:

@@ -1,12 +1,11 @@
 #include "Workspace.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "FileError.h"
 #include "Hog.h"
 #include "PaletteFile.h"
-#include <filesystem>
-
 #include "Paths.h"
 #include "TextUtil.h"
 
@@ -130,7 +129,8 @@ QString Workspace::paletteSource() const {
 namespace yaxui {
 
 QString Workspace::refusalToWrite(const Document& doc, const QString& target) const {
-    for (const Document* main : {static_cast<const Document*>(mainHog_.get()), static_cast<const Document*>(mainPig_.get())})
+    for (const Document* main :
+         {static_cast<const Document*>(mainHog_.get()), static_cast<const Document*>(mainPig_.get())})
         if (main && main != &doc && sameFile(main->fileName(), target))
             return target + " is a main file of the editor; not saved";
     for (const Document* other : documents_)

@@ -55,9 +55,9 @@ void ResourceListModel::setLines(const QStringList& lines) {
 void ResourceListModel::appendLine(const QString& text, void* record) {
     int at = static_cast<int>(rows_.size());
     if (sorted_) {
-        const auto place = std::upper_bound(rows_.begin(), rows_.end(), text, [](const QString& t, const Row& r) {
-            return t.compare(r.text, Qt::CaseInsensitive) < 0;
-        });
+        const auto place = std::upper_bound(
+            rows_.begin(), rows_.end(), text,
+            [](const QString& t, const Row& r) { return t.compare(r.text, Qt::CaseInsensitive) < 0; });
         at = static_cast<int>(place - rows_.begin());
     }
     beginInsertRows(QModelIndex(), at, at);

@@ -51,16 +51,6 @@ QString positionText(std::int64_t ms) {
 }
 std::string str(const QString& text) { return text.toStdString(); }
 
-FileDialogSpec fileDialog(const char* name, const char* title, const char* filter, const char* suffix) {
-    FileDialogSpec spec;
-    spec.objectName = name;
-    spec.title = title;
-    spec.filter = filter;
-    spec.defaultSuffix = suffix;
-    spec.helpContext = kHelpContext;
-    return spec;
-}
-
 // The form is laid out for a font whose dialog base units are 7 x 13 pixels; other fonts
 // stretch it so that every text keeps its room.
 struct Scale {
@@ -96,15 +86,16 @@ QLabel* makeLabel(QWidget* parent, const char* name, const char* text, QPoint pl
 }  // namespace
 
 FileDialogSpec TMusicForm::OpenMusicDlg() {
-    return fileDialog("OpenMusicDlg", "Replace music with:",
-                      "Music (*.mid, *.hm?)|*.mid;*.hm?|MIDI Music (*.mid)|*.mid|HMP Music (*.hm?)|*.hm?",
-                      "MID");
+    return yaxui::fileDialog(
+        "OpenMusicDlg", "Replace music with:",
+        "Music (*.mid, *.hm?)|*.mid;*.hm?|MIDI Music (*.mid)|*.mid|HMP Music (*.hm?)|*.hm?", kHelpContext,
+        "MID");
 }
 FileDialogSpec TMusicForm::SaveHMPDlg() {
-    return fileDialog("SaveHMPDlg", "Save music", "HMP files (*.hmp)|*.hmp", "HMP");
+    return yaxui::fileDialog("SaveHMPDlg", "Save music", "HMP files (*.hmp)|*.hmp", kHelpContext, "HMP");
 }
 FileDialogSpec TMusicForm::SaveMIDDlg() {
-    return fileDialog("SaveMIDDlg", "Save music", "MIDI files (*.mid)|*.mid", "MID");
+    return yaxui::fileDialog("SaveMIDDlg", "Save music", "MIDI files (*.mid)|*.mid", kHelpContext, "MID");
 }
 
 TMusicForm::TMusicForm(QWidget* owner, yaxui::HogDoc& doc, yaxui::Workspace& workspace)
@@ -489,10 +480,10 @@ void TMusicForm::saveSongs(bool midi) {
     if (musicList->count() == 0) return;
     if (SelCount == 1) {
         yax::TMusic* song = currentSong();
-        FileDialogSpec spec = midi ? SaveMIDDlg() : SaveHMPDlg();
-        spec.directory = workspace_.defaultDir();  // where the other managers' dialogs start
-        spec.fileName = qstr(yax::proposedSongFileName(*song, midi ? ".mid" : ".hmp"));
-        const QString path = dialogs().saveFile(spec);
+        FileDialogSpec request = midi ? SaveMIDDlg() : SaveHMPDlg();
+        request.directory = workspace_.defaultDir();  // where the other managers' dialogs start
+        request.fileName = qstr(yax::proposedSongFileName(*song, midi ? ".mid" : ".hmp"));
+        const QString path = dialogs().saveFile(request);
         if (!path.isEmpty()) {
             HourGlass hourGlass;
             if (midi)
@@ -517,9 +508,9 @@ void TMusicForm::saveSongs(bool midi) {
 void TMusicForm::BtnReplaceClick() {
     if (musicList->count() == 0) return;
     yax::TMusic* song = currentSong();
-    FileDialogSpec spec = OpenMusicDlg();
-    spec.directory = workspace_.defaultDir();
-    const QString path = dialogs().openFile(spec);
+    FileDialogSpec request = OpenMusicDlg();
+    request.directory = workspace_.defaultDir();
+    const QString path = dialogs().openFile(request);
     if (path.isEmpty()) {
         musicList->setFocus();
         return;

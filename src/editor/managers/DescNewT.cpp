@@ -277,7 +277,8 @@ void TNewTForm::FormCreate() {
     const bool trueColor = yax::isTrueColorPicture(ImportFileName.toStdString());
     chkDither->setEnabled(trueColor);
     chkDither->setChecked(trueColor && Dither());
-    if (!trueColor) chkDither->setToolTip("Pictures with a color table are matched color by color, never dithered");
+    if (!trueColor)
+        chkDither->setToolTip("Pictures with a color table are matched color by color, never dithered");
     src_ = yax::readPictureFile(ImportFileName.toStdString(), colors_, chkDither->isChecked());
     offScreenSize->setText(src_ ? sizeText(src_->width(), src_->height()) : "");
     oldBitmapSize->setText(sizeText(ReplaceTarget.Width, ReplaceTarget.Height));

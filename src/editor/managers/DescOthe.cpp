@@ -266,10 +266,7 @@ void THogResForm::BtnSaveClick() {
         if (!yax::isSafeFileName(entry.Name)) {
             dialogs().information("entry \"" + qstr(entry.Name) + "\" is not a plain file name; not saved");
         } else {
-            FileDialogSpec request;
-            request.objectName = "SaveResDlg";
-            request.title = "Save resource";
-            request.filter = "All files (*.*)|*.*";
+            FileDialogSpec request = yaxui::fileDialog("SaveResDlg", "Save resource", "All files (*.*)|*.*");
             request.fileName = qstr(entry.Name);
             const QString target = dialogs().saveFile(request);
             if (!target.isEmpty()) {
@@ -284,10 +281,8 @@ void THogResForm::BtnSaveClick() {
 // ---- Add/Replace ----
 
 void THogResForm::BtnAddClick() {
-    FileDialogSpec request;
-    request.objectName = "AddResDlg";
-    request.title = "Add/replace resource";
-    request.filter = "All files (*.*)|*.*|Descent levels (*.rdl)|*.rdl";
+    const FileDialogSpec request = yaxui::fileDialog("AddResDlg", "Add/replace resource",
+                                                     "All files (*.*)|*.*|Descent levels (*.rdl)|*.rdl");
     const QString chosen = dialogs().openFile(request);
     if (chosen.isEmpty()) {
         hogResList->setFocus();

@@ -2,7 +2,6 @@
 #include "DescPigF.h"
 
 #include <QAction>
-#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -27,8 +26,6 @@ constexpr int kClientWidth = 417;
 constexpr int kClientHeight = 20;
 constexpr int kHelpContext = 103;
 const char* const kPatchFilter = "PIG patch files (*.yax)|*.yax";
-
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
 // A manager on the document, shown modally and gone when it closes.
 template <class Manager>
@@ -69,19 +66,7 @@ TPigForm::TPigForm(yaxui::Workspace& workspace, yaxui::PigDoc& document, QWidget
     Label1->adjustSize();
     Label1->setBuddy(numPigRes);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName("PopupMenu1");
-    Paste1 = PopupMenu1->addAction("&Paste");
-    Paste1->setObjectName("Paste1");
-    Paste1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-    Paste1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    // Ctrl+V works in the window without opening the pop-up.
-    addAction(Paste1);
-    connect(Paste1, &QAction::triggered, this, [this] { yaxui::runUserOperation([&] { Paste1Click(); }); });
-    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
-    connect(&workspace, &yaxui::Workspace::clipboardChanged, this,
-            [this] { Paste1->setEnabled(canPaste()); });
-    Paste1->setEnabled(canPaste());
+    updatePaste();
     setFocusPolicy(Qt::StrongFocus);
 
     setWindowTitle(document.fileName());
@@ -107,27 +92,12 @@ void TPigForm::updateCount() { numPigRes->setText(QString::number(pigDoc().count
 // ---- saving ----
 
 FileDialogSpec TPigForm::openPigDlg() {
-    FileDialogSpec request;
-    request.objectName = "openPigDlg";
-    request.title = "Open PIG patch file";
-    request.filter = kPatchFilter;
-    return request;
+    return yaxui::fileDialog("openPigDlg", "Open PIG patch file", kPatchFilter);
 }
 
 FileDialogSpec TPigForm::savePigDlg() const {
-    FileDialogSpec request;
-    request.objectName = "savePigDlg";
-    request.title = "Save PIG patch file";
-    request.filter = kPatchFilter;
-    request.defaultSuffix = "YAX";
-    if (document().untitled()) {
-        request.fileName = "*.yax";
-        request.directory = workspace().defaultDir();
-    } else {
-        const std::string path = document().fileName().toStdString();
-        request.fileName = qstr(yax::fileNamePart(path));
-        request.directory = qstr(yax::directoryPart(path));
-    }
+    FileDialogSpec request = yaxui::fileDialog("savePigDlg", "Save PIG patch file", kPatchFilter, 0, "YAX");
+    presetSaveAs(request, "*.yax");
     return request;
 }
 
@@ -187,16 +157,6 @@ void TPigForm::speedSoundsClick() {
 bool TPigForm::canPaste() const {
     const yax::TResourceClipboard& clipboard = workspace().clipboard();
     return clipboard.size() > 0 && (clipboard.ClipboardKind == 'I' || clipboard.ClipboardKind == 'S');
-}
-
-void TPigForm::contextMenuEvent(QContextMenuEvent* event) {
-    PopupMenu1->exec(event->globalPos());
-    event->accept();
-}
-
-void TPigForm::PopupMenu1Popup() {
-    setFocus();
-    Paste1->setEnabled(canPaste());
 }
 
 void TPigForm::Paste1Click() {

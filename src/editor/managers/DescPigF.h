@@ -40,20 +40,16 @@ public:
     QToolButton* speedSounds;
     QLabel* Label1;
     QLabel* numPigRes;
-    QMenu* PopupMenu1;
-    QAction* Paste1;
 
     void speedImagesClick();
     void speedSoundsClick();
-    // The pop-up opens: Paste is offered only for images or sounds on the clipboard.
-    void PopupMenu1Popup();
-    void Paste1Click();
+    // Paste is offered only for images or sounds on the clipboard.
+    void Paste1Click() override;
 
 protected:
     bool FormCloseQuery() override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool canPaste() const override;
 
 private:
     void updateCount();
-    bool canPaste() const;
 };

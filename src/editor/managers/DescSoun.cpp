@@ -60,11 +60,7 @@ QString proposedFileName(const yax::TSound& sound) {
 }
 
 yaxui::FileDialogSpec wavDialog(const char* name, const char* title, const QString& directory) {
-    yaxui::FileDialogSpec request;
-    request.objectName = name;
-    request.title = title;
-    request.filter = "Sounds (*.wav)|*.wav";
-    request.defaultSuffix = "WAV";
+    yaxui::FileDialogSpec request = yaxui::fileDialog(name, title, "Sounds (*.wav)|*.wav", 0, "WAV");
     request.directory = directory;
     return request;
 }

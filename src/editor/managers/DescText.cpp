@@ -202,7 +202,8 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     PopupMenu1->addAction(Copy1);
     PopupMenu1->addAction(Paste1);
     PopupMenu1->addAction(Delete1);
-    command(EditExternal1, "EditExternal1", "Edit in e&xternal program", {QKeySequence(Qt::CTRL | Qt::Key_E)});
+    command(EditExternal1, "EditExternal1", "Edit in e&xternal program",
+            {QKeySequence(Qt::CTRL | Qt::Key_E)});
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(EditExternal1);
     command(Find1, "Find1", "&Find", {QKeySequence(Qt::CTRL | Qt::Key_F)});
@@ -585,14 +586,9 @@ void TTextureForm::FrameTimerTimer() {
 // ---- saving
 
 yaxui::FileDialogSpec TTextureForm::bitmapDialog(const char* name, const char* title) const {
-    yaxui::FileDialogSpec spec;
-    spec.objectName = name;
-    spec.title = title;
-    spec.filter = kBitmapFilter;
-    spec.defaultSuffix = "BMP";
-    spec.directory = workspace_.defaultDir();
-    spec.helpContext = kHelpContext;
-    return spec;
+    yaxui::FileDialogSpec request = yaxui::fileDialog(name, title, kBitmapFilter, kHelpContext, "BMP");
+    request.directory = workspace_.defaultDir();
+    return request;
 }
 
 std::string TTextureForm::resourceFileName(int row) const {
@@ -668,9 +664,9 @@ void TTextureForm::BtnSaveClick() {
         return TextureListT->setFocus();
     }
     const int row = CurrentIndex();
-    yaxui::FileDialogSpec spec = bitmapDialog("SaveBMPDlg", "Save image");
-    spec.fileName = lineFileName(row);
-    const QString chosen = dialogs().saveFile(spec);
+    yaxui::FileDialogSpec request = bitmapDialog("SaveBMPDlg", "Save image");
+    request.fileName = lineFileName(row);
+    const QString chosen = dialogs().saveFile(request);
     if (!chosen.isEmpty()) {
         if (!isAnimationMain(row) ||
             dialogs().confirmYesCancel("Do you want to save all animation frames\rof this image?") ==
@@ -725,10 +721,12 @@ void TTextureForm::EditExternal1Click() {
     if (rows.size() != 1) return;
     yax::TTexture* texture = textureAt(rows[0]);
     // An image already out for editing opens its file again.
-    auto edit = std::find_if(edits_.begin(), edits_.end(), [&](const auto& e) { return e->image() == texture; });
+    auto edit =
+        std::find_if(edits_.begin(), edits_.end(), [&](const auto& e) { return e->image() == texture; });
     const bool fresh = edit == edits_.end();
     if (fresh) {
-        const QString fileName = qstr(yax::withPictureExtension(str(lineFileName(rows[0])), yax::PictureFormat::Png));
+        const QString fileName =
+            qstr(yax::withPictureExtension(str(lineFileName(rows[0])), yax::PictureFormat::Png));
         edits_.push_back(std::make_unique<yaxui::ExternalImageEdit>(doc_, workspace_, *texture, fileName));
         edit = edits_.end() - 1;
         // The lines follow the document already; the preview shows the new picture.

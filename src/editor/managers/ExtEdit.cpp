@@ -38,7 +38,8 @@ QString newEditFolder() {
         const QString name = QString("edit-%1").arg(++next);
         if (temp.mkdir(name)) return temp.filePath(name);
         if (!temp.exists(name))
-            throw yax::FileError(temp.filePath(name).toStdString(), "create the folder", "it could not be made");
+            throw yax::FileError(temp.filePath(name).toStdString(), "create the folder",
+                                 "it could not be made");
     }
 }
 
@@ -86,8 +87,9 @@ bool ExternalImageEdit::open() {
         return false;
     }
     if (QDesktopServices::openUrl(QUrl::fromLocalFile(file_))) return true;
-    dialogs().information("No program for PNG images could be started.\rName one as ImageEditor in the "
-                          "Misc section of yax.ini.");
+    dialogs().information(
+        "No program for PNG images could be started.\rName one as ImageEditor in the "
+        "Misc section of yax.ini.");
     return false;
 }
 
@@ -117,9 +119,8 @@ void ExternalImageEdit::check() {
     if (stamp.isEmpty() || stamp == seen_) return;
     seen_ = stamp;
     asking_ = true;
-    const Answer answer =
-        dialogs().confirmYesNo("The picture " + file_ + " was saved.\rReplace the image " +
-                               QString::fromStdString(image_->Name) + " with it?");
+    const Answer answer = dialogs().confirmYesNo("The picture " + file_ + " was saved.\rReplace the image " +
+                                                 QString::fromStdString(image_->Name) + " with it?");
     asking_ = false;
     if (pending_) {
         pending_ = false;

@@ -3,10 +3,10 @@
 
 #include <QFont>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QVBoxLayout>
 
 #include "GameSound.h"
 #include "HourGlass.h"

@@ -1,7 +1,7 @@
 #include "SoundWave.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <algorithm>
 #include <cstdlib>
 
@@ -68,7 +68,9 @@ void SoundWave::paintEvent(QPaintEvent*) {
     p.setPen(palette().mid().color());
     p.drawRect(box);
     const QRect inside = box.adjusted(2, 2, -1, -1);
-    const auto yOf = [&](int sample) { return inside.bottom() - (sample * (inside.height() - 1) + 127) / 255; };
+    const auto yOf = [&](int sample) {
+        return inside.bottom() - (sample * (inside.height() - 1) + 127) / 255;
+    };
     p.drawLine(inside.left(), yOf(kSilence), inside.right(), yOf(kSilence));
     if (samples_.empty()) {
         p.setPen(palette().placeholderText().color());

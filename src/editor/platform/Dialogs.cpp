@@ -19,6 +19,17 @@ Dialogs* setDialogs(Dialogs* implementation) {
     return previous;
 }
 
+FileDialogSpec fileDialog(const QString& objectName, const QString& title, const QString& filter,
+                          int helpContext, const QString& defaultSuffix) {
+    FileDialogSpec request;
+    request.objectName = objectName;
+    request.title = title;
+    request.filter = filter;
+    request.helpContext = helpContext;
+    request.defaultSuffix = defaultSuffix;
+    return request;
+}
+
 QStringList nameFilters(const QString& oldFilter) {
     const QStringList parts = oldFilter.split('|');
     QStringList filters;

@@ -46,8 +46,14 @@ public:
     // A question that is not about unsaved changes: a confirmation box with Yes and No.
     // Recorded and answered like confirm() (Cancel counting as No) unless an implementation
     // shows it its own way.
-    virtual Answer confirmYesNo(const QString& text, int helpContext = 0) { return confirm(text, helpContext); }
+    virtual Answer confirmYesNo(const QString& text, int helpContext = 0) {
+        return confirm(text, helpContext);
+    }
 };
+
+// A window's file dialog by its name, title and filter (and help context and default suffix).
+FileDialogSpec fileDialog(const QString& objectName, const QString& title, const QString& filter,
+                          int helpContext = 0, const QString& defaultSuffix = QString());
 
 // The implementation in force (a QtDialogs until one is installed).
 Dialogs& dialogs();

@@ -1,13 +1,13 @@
 #include "DirectoryList.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QStorageInfo>
 #include <QScrollBar>
+#include <QStorageInfo>
 #include <QStyle>
+#include <algorithm>
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListWidget(parent) {
     connect(this, &QListWidget::itemActivated, this, &TDirectoryListBox::openItem);

@@ -59,9 +59,9 @@ private:
     // the song read); -1 for none. Guarded by the output's lock.
     std::int64_t seekTicks_ = -1;
     MusicState state_ = MusicState::Empty;
-    bool ending_ = false;      // the end was seen on the audio thread, not yet on the main one
-    std::int64_t frames_ = 0;  // rendered while playing, since the song's start
-    int tailFrames_ = 0;       // released notes still sounding after a pause or the end
+    bool ending_ = false;        // the end was seen on the audio thread, not yet on the main one
+    std::int64_t frames_ = 0;    // rendered while playing, since the song's start
+    int tailFrames_ = 0;         // released notes still sounding after a pause or the end
     bool resetPending_ = false;  // the end's notes rang out: reset before the next start
     std::vector<std::int16_t> scratch_;
 };

@@ -1,11 +1,9 @@
 #include "Help.h"
 
-#include <algorithm>
-
 #include <QAction>
-#include <QHBoxLayout>
 #include <QApplication>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
@@ -13,9 +11,10 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTextBrowser>
-#include <QWindow>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
 
 #include "DataFiles.h"
 
@@ -118,7 +117,8 @@ public:
     // A window not on screen yet goes beside the window it helps with.
     void placeBy(const QWidget* owner) {
         if (isVisible()) return;
-        const QMargins frame = owner && owner->windowHandle() ? owner->windowHandle()->frameMargins() : QMargins();
+        const QMargins frame =
+            owner && owner->windowHandle() ? owner->windowHandle()->frameMargins() : QMargins();
         const QRect place = placeBeside(owner, size().grownBy(frame));
         move(place.topLeft());
         resize(place.size().shrunkBy(frame));

@@ -84,8 +84,8 @@ void QtDialogs::error(const QString& text) {
 }
 
 void QtDialogs::plain(const QString& text, const QString& caption) {
-    runBox(QMessageBox::NoIcon, caption.isEmpty() ? QString(kProgramTitle) : caption, text,
-           QMessageBox::Ok, 0);
+    runBox(QMessageBox::NoIcon, caption.isEmpty() ? QString(kProgramTitle) : caption, text, QMessageBox::Ok,
+           0);
 }
 
 QString QtDialogs::openFile(const FileDialogSpec& request) { return runFileDialog(request, false); }

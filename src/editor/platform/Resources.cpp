@@ -26,5 +26,7 @@ QPixmap bannerPixmap(const QWidget* widget) {
     return banner.pixmap(QSize(269, 98), widget->devicePixelRatioF());
 }
 
-QPixmap iconPixmap(const QWidget* widget) { return programIcon().pixmap(QSize(32, 32), widget->devicePixelRatioF()); }
+QPixmap iconPixmap(const QWidget* widget) {
+    return programIcon().pixmap(QSize(32, 32), widget->devicePixelRatioF());
+}
 }  // namespace yaxui

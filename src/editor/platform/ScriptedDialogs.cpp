@@ -62,8 +62,7 @@ Answer ScriptedDialogs::confirm(const QString& text, int helpContext) {
 void ScriptedDialogs::error(const QString& text) { shown.append({BoxKind::Error, "Error", text, 0, {}}); }
 
 void ScriptedDialogs::plain(const QString& text, const QString& caption) {
-    shown.append(
-        {BoxKind::Plain, caption.isEmpty() ? QString(kProgramTitle) : caption, text, 0, {}});
+    shown.append({BoxKind::Plain, caption.isEmpty() ? QString(kProgramTitle) : caption, text, 0, {}});
 }
 
 QString ScriptedDialogs::nextPath(BoxKind kind, const FileDialogSpec& request) {
@@ -71,8 +70,12 @@ QString ScriptedDialogs::nextPath(BoxKind kind, const FileDialogSpec& request) {
     return next().path;
 }
 
-QString ScriptedDialogs::openFile(const FileDialogSpec& request) { return nextPath(BoxKind::OpenFile, request); }
-QString ScriptedDialogs::saveFile(const FileDialogSpec& request) { return nextPath(BoxKind::SaveFile, request); }
+QString ScriptedDialogs::openFile(const FileDialogSpec& request) {
+    return nextPath(BoxKind::OpenFile, request);
+}
+QString ScriptedDialogs::saveFile(const FileDialogSpec& request) {
+    return nextPath(BoxKind::SaveFile, request);
+}
 
 QString ScriptedDialogs::chooseDirectory(const QString& title, const QString& start) {
     FileDialogSpec request;

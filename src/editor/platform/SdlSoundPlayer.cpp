@@ -26,17 +26,17 @@ struct WavBuffer {
 
 // Formats other than 8-bit and 16-bit PCM (24-bit, float, ADPCM as SDL decodes them) go
 // through SDL's converter to 16-bit stereo at their own rate first.
-void convertToS16Stereo(SDL_AudioSpec& spec, std::vector<Uint8>& bytes, const QString& name) {
+void convertToS16Stereo(SDL_AudioSpec& audio, std::vector<Uint8>& bytes, const QString& name) {
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, spec.freq) < 0)
+    if (SDL_BuildAudioCVT(&cvt, audio.format, audio.channels, audio.freq, AUDIO_S16SYS, 2, audio.freq) < 0)
         refuse(name, SDL_GetError());
     cvt.len = static_cast<int>(bytes.size());
     bytes.resize(bytes.size() * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
     cvt.buf = bytes.data();
     if (SDL_ConvertAudio(&cvt) < 0) refuse(name, SDL_GetError());
     bytes.resize(static_cast<std::size_t>(cvt.len_cvt));
-    spec.format = AUDIO_S16SYS;
-    spec.channels = 2;
+    audio.format = AUDIO_S16SYS;
+    audio.channels = 2;
 }
 
 }  // namespace
@@ -49,32 +49,32 @@ SdlSoundPlayer::~SdlSoundPlayer() { output_->remove(this); }
 
 std::vector<std::int16_t> SdlSoundPlayer::outputFrames(const std::vector<std::uint8_t>& wavImage,
                                                        const QString& name) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec audio{};
     WavBuffer wav;
     SDL_RWops* source = SDL_RWFromConstMem(wavImage.data(), static_cast<int>(wavImage.size()));
-    if (!source || !SDL_LoadWAV_RW(source, 1, &spec, &wav.data, &wav.length)) refuse(name, SDL_GetError());
+    if (!source || !SDL_LoadWAV_RW(source, 1, &audio, &wav.data, &wav.length)) refuse(name, SDL_GetError());
     std::vector<Uint8> bytes(wav.data, wav.data + wav.length);
-    const bool plain = (spec.format == AUDIO_U8 || spec.format == AUDIO_S16LSB) && spec.channels <= 2;
-    if (!plain) convertToS16Stereo(spec, bytes, name);
+    const bool plain = (audio.format == AUDIO_U8 || audio.format == AUDIO_S16LSB) && audio.channels <= 2;
+    if (!plain) convertToS16Stereo(audio, bytes, name);
 
-    if (spec.freq <= 0) refuse(name, "no sample rate");
-    const int sampleBytes = spec.format == AUDIO_U8 ? 1 : 2;
-    const std::size_t inFrames = bytes.size() / static_cast<std::size_t>(sampleBytes * spec.channels);
+    if (audio.freq <= 0) refuse(name, "no sample rate");
+    const int sampleBytes = audio.format == AUDIO_U8 ? 1 : 2;
+    const std::size_t inFrames = bytes.size() / static_cast<std::size_t>(sampleBytes * audio.channels);
     const auto sampleAt = [&](std::size_t frame, int channel) -> std::int16_t {
-        const std::size_t at = (frame * spec.channels + static_cast<std::size_t>(channel)) * sampleBytes;
+        const std::size_t at = (frame * audio.channels + static_cast<std::size_t>(channel)) * sampleBytes;
         if (sampleBytes == 1) return static_cast<std::int16_t>((bytes[at] - 128) * 256);
         return static_cast<std::int16_t>(bytes[at] | (bytes[at + 1] << 8));
     };
     const std::uint64_t outFrames =
-        std::uint64_t{inFrames} * AudioOutput::kRate / static_cast<Uint32>(spec.freq);
+        std::uint64_t{inFrames} * AudioOutput::kRate / static_cast<Uint32>(audio.freq);
     // A tiny rate in the header would otherwise stretch a few bytes into gigabytes.
     if (outFrames > std::uint64_t{kMaxSeconds} * AudioOutput::kRate) refuse(name, "longer than ten minutes");
     std::vector<std::int16_t> frames(outFrames * AudioOutput::kChannels);
     for (std::uint64_t t = 0; t < outFrames; ++t) {
         const std::size_t frame =
-            static_cast<std::size_t>(t * static_cast<Uint32>(spec.freq) / AudioOutput::kRate);
+            static_cast<std::size_t>(t * static_cast<Uint32>(audio.freq) / AudioOutput::kRate);
         frames[t * 2] = sampleAt(frame, 0);
-        frames[t * 2 + 1] = sampleAt(frame, spec.channels == 2 ? 1 : 0);
+        frames[t * 2 + 1] = sampleAt(frame, audio.channels == 2 ? 1 : 0);
     }
     return frames;
 }

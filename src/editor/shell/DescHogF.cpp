@@ -2,7 +2,6 @@
 #include "DescHogF.h"
 
 #include <QAction>
-#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -45,8 +44,7 @@ THogForm::THogForm(yaxui::Workspace& workspace, yaxui::HogDoc& doc, QWidget* par
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
 
-    speedOther =
-        speedButton("speedOther", "HOG Manager|Manage HOG Resources", SpeedGlyph::HogManager, -1);
+    speedOther = speedButton("speedOther", "HOG Manager|Manage HOG Resources", SpeedGlyph::HogManager, -1);
     speedMusic = speedButton("speedMusic", "Music Manager|Manage Music", SpeedGlyph::Music, 22);
     connect(speedOther, &QToolButton::clicked, this,
             [this] { runUserOperation([&] { speedOtherClick(); }); });
@@ -65,22 +63,7 @@ THogForm::THogForm(yaxui::Workspace& workspace, yaxui::HogDoc& doc, QWidget* par
     numHogRes->adjustSize();
     Label1->setBuddy(numHogRes);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName("PopupMenu1");
-    Paste1 = PopupMenu1->addAction("&Paste");
-    Paste1->setObjectName("Paste1");
-    Paste1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-    Paste1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(Paste1);
-    connect(Paste1, &QAction::triggered, this, [this] { runUserOperation([&] { Paste1Click(); }); });
-    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
-    // The shortcut works without the menu: it follows the clipboard as the pop-up would.
-    auto pasteState = [this] {
-        const yax::TResourceClipboard& clip = this->workspace().clipboard();
-        Paste1->setEnabled(clip.size() > 0 && clip.ClipboardKind == 'M');
-    };
-    connect(&workspace, &yaxui::Workspace::clipboardChanged, this, pasteState);
-    pasteState();
+    updatePaste();
 
     connect(&doc, &yaxui::Document::contentsChanged, this, [this] { updateCount(); });
     connect(&doc, &yaxui::Document::fileNameChanged, this, [this] { updateCaption(); });
@@ -112,20 +95,10 @@ void THogForm::saveDocument() {
 }
 
 void THogForm::saveDocumentAs() {
-    yaxui::FileDialogSpec request;
-    request.objectName = "saveHogDlg";
-    request.title = "Save HOG file";
-    request.filter = "HOG files (*.hog)|*.hog";
-    // The mission file's name is the HOG name with its last four characters replaced.
-    request.defaultSuffix = "hog";
-    if (document().untitled()) {
-        request.fileName = "*.hog";
-        request.directory = workspace().defaultDir();
-    } else {
-        const std::string name = document().fileName().toStdString();
-        request.fileName = qstr(yax::fileNamePart(name));
-        request.directory = qstr(yax::directoryPart(name));
-    }
+    // The mission file's name follows the HOG name's ending, so the ending is always there.
+    yaxui::FileDialogSpec request =
+        yaxui::fileDialog("saveHogDlg", "Save HOG file", "HOG files (*.hog)|*.hog", 0, "hog");
+    presetSaveAs(request, "*.hog");
     const QString target = dialogs().saveFile(request);
     if (!target.isEmpty()) save(target);
 }
@@ -208,12 +181,9 @@ void THogForm::showManager(const std::function<std::unique_ptr<QDialog>()>& make
 
 // ---- paste and drop ----
 
-void THogForm::contextMenuEvent(QContextMenuEvent* event) { PopupMenu1->popup(event->globalPos()); }
-
-void THogForm::PopupMenu1Popup() {
-    setFocus();
+bool THogForm::canPaste() const {
     const yax::TResourceClipboard& clip = workspace().clipboard();
-    Paste1->setEnabled(clip.size() > 0 && clip.ClipboardKind == 'M');
+    return clip.size() > 0 && clip.ClipboardKind == 'M';
 }
 
 void THogForm::Paste1Click() {

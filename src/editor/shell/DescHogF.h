@@ -27,9 +27,6 @@ public:
     QToolButton* speedMusic;
     QLabel* Label1;
     QLabel* numHogRes;
-    QMenu* PopupMenu1;
-    QAction* Paste1;
-
     yaxui::HogDoc& hogDoc() const { return static_cast<yaxui::HogDoc&>(document()); }
 
     // Save under FileName (an untitled document goes through Save As); Save As asks for a name.
@@ -41,14 +38,13 @@ public:
     void speedOtherClick();
     void speedMusicClick();
     // Paste is offered while the clipboard holds songs.
-    void PopupMenu1Popup();
-    void Paste1Click();
+    void Paste1Click() override;
     // Files dropped on the bar, added as the HOG Manager's Add/Replace adds them.
     void addFiles(const QStringList& paths);
 
 protected:
     bool FormCloseQuery() override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool canPaste() const override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 

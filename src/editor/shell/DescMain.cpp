@@ -18,21 +18,21 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QWindow>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "About.h"
-#include "DescHogF.h"
-#include "DescOthe.h"
 #include "DataFiles.h"
+#include "DescHogF.h"
 #include "DescMusi.h"
+#include "DescOthe.h"
 #include "DescPigF.h"
 #include "DescSoun.h"
 #include "DescSpla.h"
 #include "DescText.h"
+#include "Dialogs.h"
 #include "DocumentWindow.h"
 #include "ElidedLabel.h"
-#include "Dialogs.h"
 #include "FileError.h"
 #include "Help.h"
 #include "HourGlass.h"
@@ -47,6 +47,7 @@
 
 using yaxui::Answer;
 using yaxui::dialogs;
+using yaxui::fileDialog;
 using yaxui::FileDialogSpec;
 using yaxui::HourGlass;
 using yaxui::runUserOperation;
@@ -57,17 +58,6 @@ const char* const kNotAvailable = "Not available yet.";
 
 std::string str(const QString& text) { return text.toStdString(); }
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
-
-FileDialogSpec fileDialog(const char* name, const char* title, const char* filter, int helpContext = 0,
-                          const char* defaultSuffix = "") {
-    FileDialogSpec request;
-    request.objectName = name;
-    request.title = title;
-    request.filter = filter;
-    request.helpContext = helpContext;
-    request.defaultSuffix = defaultSuffix;
-    return request;
-}
 
 // The main window's file dialogs.
 FileDialogSpec openMainHogDlg() {
@@ -129,9 +119,8 @@ TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
     buildToolBar();
     buildPanels();
     recent_ = new TRecentFileMenu(File1);
-    connect(recent_, &TRecentFileMenu::chosen, this, [this](int place) {
-        runUserOperation([&] { recentFileClick(place); });
-    });
+    connect(recent_, &TRecentFileMenu::chosen, this,
+            [this](int place) { runUserOperation([&] { recentFileClick(place); }); });
     workspace_->setProgress(gauge_);
     connect(workspace_, &yaxui::Workspace::mainHogReplaced, this, [this] { SetMainFileStatus('H', true); });
     connect(workspace_, &yaxui::Workspace::mainPigReplaced, this, [this] {
@@ -253,7 +242,8 @@ void TMainForm::buildToolBar() {
         b->setAutoRaise(false);
         setHint(b, hint);
         b->setAccessibleName(b->toolTip());
-        connect(b, &QToolButton::clicked, this, [this, handler] { runUserOperation([&] { (this->*handler)(); }); });
+        connect(b, &QToolButton::clicked, this,
+                [this, handler] { runUserOperation([&] { (this->*handler)(); }); });
         SpeedBar->addWidget(b);
     };
     button(speedNewHog2, "speedNewHog2", "New HOG file|Create a new HOG file", SpeedGlyph::NewHog,
@@ -353,7 +343,8 @@ void TMainForm::FormCreate() {
     SetMainFileStatus('P', false);
 
     const QString datPath = options_.datPath.isEmpty() ? yaxui::findDataFile("yax.dat") : options_.datPath;
-    const bool tablesRead = runUserOperation([&] { workspace_->setTables(yax::DescTables::load(str(datPath))); });
+    const bool tablesRead =
+        runUserOperation([&] { workspace_->setTables(yax::DescTables::load(str(datPath))); });
     // Without the tables nothing else can be shown: the window opens with nothing loaded.
     if (tablesRead) {
         takeNamedMainFiles();
@@ -377,7 +368,8 @@ void TMainForm::reportUnwritableSettings() {
     if (!place.exists()) {
         // The folders still missing are made at shutdown; the nearest existing one must allow it.
         QString dir = place.absolutePath();
-        while (!QFileInfo::exists(dir) && QFileInfo(dir).absolutePath() != dir) dir = QFileInfo(dir).absolutePath();
+        while (!QFileInfo::exists(dir) && QFileInfo(dir).absolutePath() != dir)
+            dir = QFileInfo(dir).absolutePath();
         writable = QFileInfo(dir).isDir() && QFileInfo(dir).isWritable();
     }
     if (writable) return;
@@ -460,20 +452,34 @@ struct MainFileKind {
 };
 
 const MainFileKind& TMainForm::mainHogKind() {
-    static const MainFileKind kind{'H', "descent.hog", yax::IsHogFile, openMainHogDlg, &TMainForm::LoadMainHog,
-                                   "Main HOG file not loaded!",
-                                   [](const yaxui::Workspace& ws) -> yaxui::Document* { return ws.mainHog(); },
-                                   "HOG resources have changed.\rSave main HOG file?",
-                                   &TMainForm::saveMainHogFileAs2Click, "DESCENT.HOG", " is not a HOG file"};
+    static const MainFileKind kind{
+        'H',
+        "descent.hog",
+        yax::IsHogFile,
+        openMainHogDlg,
+        &TMainForm::LoadMainHog,
+        "Main HOG file not loaded!",
+        [](const yaxui::Workspace& ws) -> yaxui::Document* { return ws.mainHog(); },
+        "HOG resources have changed.\rSave main HOG file?",
+        &TMainForm::saveMainHogFileAs2Click,
+        "DESCENT.HOG",
+        " is not a HOG file"};
     return kind;
 }
 
 const MainFileKind& TMainForm::mainPigKind() {
-    static const MainFileKind kind{'P', "descent.pig", yax::IsPigFile, openMainPigDlg, &TMainForm::LoadMainPig,
-                                   "Main PIG file not loaded!",
-                                   [](const yaxui::Workspace& ws) -> yaxui::Document* { return ws.mainPig(); },
-                                   "PIG resources have changed.\rSave main PIG file?",
-                                   &TMainForm::SaveMainPigFileAs2Click, "DESCENT.PIG", " is not a PIG file"};
+    static const MainFileKind kind{
+        'P',
+        "descent.pig",
+        yax::IsPigFile,
+        openMainPigDlg,
+        &TMainForm::LoadMainPig,
+        "Main PIG file not loaded!",
+        [](const yaxui::Workspace& ws) -> yaxui::Document* { return ws.mainPig(); },
+        "PIG resources have changed.\rSave main PIG file?",
+        &TMainForm::SaveMainPigFileAs2Click,
+        "DESCENT.PIG",
+        " is not a PIG file"};
     return kind;
 }
 
@@ -683,7 +689,9 @@ void TMainForm::SaveMainPigFileAs2Click() {
 
 // ---- the gauge ----
 
-void TMainForm::StartProgress(const QString& caption, int maximum) { gauge_->StartProgress(caption, maximum); }
+void TMainForm::StartProgress(const QString& caption, int maximum) {
+    gauge_->StartProgress(caption, maximum);
+}
 void TMainForm::StepProgress(int position) { gauge_->StepProgress(position); }
 void TMainForm::EndProgress() { gauge_->EndProgress(); }
 
@@ -750,7 +758,8 @@ TDocumentWindow* TMainForm::activeDocumentWindow() const {
 
 TDocumentWindow* TMainForm::documentWindowOf(const yaxui::Document* doc) const {
     for (QMdiSubWindow* sub : ClientArea->subWindowList())
-        if (auto* window = qobject_cast<TDocumentWindow*>(sub->widget()); window && &window->document() == doc)
+        if (auto* window = qobject_cast<TDocumentWindow*>(sub->widget());
+            window && &window->document() == doc)
             return window;
     return nullptr;
 }
@@ -785,7 +794,8 @@ void TMainForm::newHogFile2Click() {
 }
 
 void TMainForm::openHogFile2Click() {
-    const QString chosen = dialogs().openFile(fileDialog("openHogDlg", "Open HOG file", "HOG files (*.hog)|*.hog"));
+    const QString chosen =
+        dialogs().openFile(fileDialog("openHogDlg", "Open HOG file", "HOG files (*.hog)|*.hog"));
     if (chosen.isEmpty() || !yax::IsHogFile(str(chosen))) return;
     openHogDocument(chosen);
 }
@@ -842,8 +852,8 @@ void TMainForm::applyPigFile2Click() {
     const yaxui::Document& patch = window->document();
     // The file is what is applied: changes go into it first.
     if (patch.isModified() || patch.untitled()) {
-        switch (dialogs().confirm(patch.fileName() +
-                                  "\r\rPIG resources have changed.\rSave PIG patch file before applying it?")) {
+        switch (dialogs().confirm(
+            patch.fileName() + "\r\rPIG resources have changed.\rSave PIG patch file before applying it?")) {
             case Answer::Yes:
                 window->saveDocument();
                 if (patch.isModified()) return;
@@ -891,8 +901,8 @@ void TMainForm::applyPigFile2Click() {
         patcher.writeNewMain(backupPath, workspace_->progress());
     }
     LoadMainPig(qstr(mainPath));
-    dialogs().information("Old main PIG file saved as " + qstr(backupPath) + "\r\rImage patches added: " +
-                          QString::number(patcher.imagePatches()) +
+    dialogs().information("Old main PIG file saved as " + qstr(backupPath) +
+                          "\r\rImage patches added: " + QString::number(patcher.imagePatches()) +
                           "\rSound patches added: " + QString::number(patcher.soundPatches()));
 }
 
@@ -1011,8 +1021,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         if (!closeAfterSave_) {
             closeAfterSave_ = true;
             mainStatusBar->setText("YAX closes when the save has finished.");
-            connect(gauge_, &TSaveGauge::finished, this, [this] { QTimer::singleShot(0, this, &QWidget::close); },
-                    Qt::SingleShotConnection);
+            connect(
+                gauge_, &TSaveGauge::finished, this, [this] { QTimer::singleShot(0, this, &QWidget::close); },
+                Qt::SingleShotConnection);
         }
         return;
     }
@@ -1045,7 +1056,8 @@ void TMainForm::FormDestroy() {
     // before yax.ini is written.
     // Windows closed but not yet deleted go later, with the window's widgets: they must no longer
     // reach this window, which is no TMainForm by then.
-    for (QMdiSubWindow* sub : ClientArea->findChildren<QMdiSubWindow*>()) disconnect(sub, nullptr, this, nullptr);
+    for (QMdiSubWindow* sub : ClientArea->findChildren<QMdiSubWindow*>())
+        disconnect(sub, nullptr, this, nullptr);
     for (QMdiSubWindow* sub : ClientArea->subWindowList()) delete sub;
     workspace_->setProgress(nullptr);
     delete workspace_;

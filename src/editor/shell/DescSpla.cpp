@@ -8,8 +8,7 @@
 
 #include "Resources.h"
 
-TSplashForm::TSplashForm(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+TSplashForm::TSplashForm(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
     yaxui::initResources();
     setObjectName("SplashForm");
     setFixedSize(302, 128);

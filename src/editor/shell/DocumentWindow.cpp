@@ -1,16 +1,44 @@
 #include "DocumentWindow.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QToolButton>
-#include <QMdiSubWindow>
-#include <QToolButton>
+
+#include "Paths.h"
+#include "UserOperation.h"
 
 TDocumentWindow::TDocumentWindow(yaxui::Workspace& workspace, yaxui::Document& document, QWidget* parent)
     : QWidget(parent), workspace_(&workspace), document_(&document) {
     setAttribute(Qt::WA_DeleteOnClose);
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    Paste1 = PopupMenu1->addAction("&Paste");
+    Paste1->setObjectName("Paste1");
+    Paste1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    Paste1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // Ctrl+V works in the window without opening the pop-up.
+    addAction(Paste1);
+    connect(Paste1, &QAction::triggered, this, [this] { yaxui::runUserOperation([&] { Paste1Click(); }); });
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
+    // The shortcut follows the clipboard as the pop-up would.
+    connect(&workspace, &yaxui::Workspace::clipboardChanged, this, [this] { updatePaste(); });
+}
+
+void TDocumentWindow::updatePaste() { Paste1->setEnabled(canPaste()); }
+
+void TDocumentWindow::PopupMenu1Popup() {
+    setFocus();
+    updatePaste();
+}
+
+void TDocumentWindow::contextMenuEvent(QContextMenuEvent* event) {
+    PopupMenu1->popup(event->globalPos());
+    event->accept();
 }
 
 TDocumentWindow::~TDocumentWindow() {
@@ -73,4 +101,15 @@ QToolButton* TDocumentWindow::speedButton(const char* name, const QString& hint,
     button->setStatusTip(hint.mid(bar + 1));
     button->setAccessibleName(button->toolTip());
     return button;
+}
+
+void TDocumentWindow::presetSaveAs(yaxui::FileDialogSpec& request, const QString& pattern) const {
+    if (document().untitled()) {
+        request.fileName = pattern;
+        request.directory = workspace().defaultDir();
+        return;
+    }
+    const std::string path = document().fileName().toStdString();
+    request.fileName = QString::fromStdString(yax::fileNamePart(path));
+    request.directory = QString::fromStdString(yax::directoryPart(path));
 }

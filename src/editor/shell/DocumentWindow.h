@@ -7,10 +7,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "Dialogs.h"
 #include "Document.h"
 #include "SpeedGlyphs.h"
 #include "Workspace.h"
 
+class QAction;
+class QMenu;
 class QToolButton;
 
 class TDocumentWindow : public QWidget {
@@ -26,6 +29,13 @@ public:
     virtual void saveDocument() = 0;
     virtual void saveDocumentAs() = 0;
 
+    // The pop-up menu with its one item, Paste (also Ctrl+V in the window), offered while the
+    // clipboard holds what the window takes.
+    QMenu* PopupMenu1;
+    QAction* Paste1;
+    void PopupMenu1Popup();
+    virtual void Paste1Click() = 0;
+
     // Closing with others (the main window's exit): each is asked first, and only when none
     // refuses are they closed, without being asked again.
     bool queryClose() { return FormCloseQuery(); }
@@ -35,11 +45,18 @@ protected:
     // The window's frame: a fixed bar with the system menu and the close button only.
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // What the clipboard must hold for Paste; subclasses call updatePaste() once they are built.
+    virtual bool canPaste() const = 0;
+    void updatePaste();
     // Shown for the first time: each new window goes below the ones already open, at the left edge.
     virtual void FormShow();
     // A speed button of the bar at x: its glyph, its hint ("tool tip|status text"), its tool tip
     // as accessible name.
     QToolButton* speedButton(const char* name, const QString& hint, SpeedGlyph glyph, int x);
+    // Save As starts at the document's own name and folder; an untitled one at `pattern`
+    // ("*.hog") in the main PIG's folder.
+    void presetSaveAs(yaxui::FileDialogSpec& request, const QString& pattern) const;
 
     // Asked before the window closes; false keeps it open.
     virtual bool FormCloseQuery() { return true; }

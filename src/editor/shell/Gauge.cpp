@@ -5,7 +5,8 @@
 #include <QLabel>
 #include <QProgressBar>
 
-TSaveGauge::TSaveGauge(QLabel* statusBar, int border) : QObject(statusBar), statusBar_(statusBar), border_(border) {
+TSaveGauge::TSaveGauge(QLabel* statusBar, int border)
+    : QObject(statusBar), statusBar_(statusBar), border_(border) {
     meterBar_ = new QFrame(statusBar);
     meterBar_->setObjectName("mainMeterBar");
     meterBar_->setFrameStyle(QFrame::Panel | QFrame::Sunken);

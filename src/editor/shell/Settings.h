@@ -1,7 +1,7 @@
 // The program-wide settings of yax.ini (window bounds, Animate, SaveDir, the recent-file
-// list, the main file paths, the import and image-editor choices): read once at start-up with the corrections below, held in
-// memory while the program runs, and written back at shutdown. Only the main window reads
-// and writes the file; every other window uses the values here.
+// list, the main file paths, the import and image-editor choices): read once at start-up with the corrections
+// below, held in memory while the program runs, and written back at shutdown. Only the main window reads and
+// writes the file; every other window uses the values here.
 #pragma once
 
 #include <QRect>
@@ -38,7 +38,7 @@ struct ProgramSettings {
     WindowBounds bounds;
     bool Animate = true;
     QString SaveDir;
-    QString SoundFont;  // the General MIDI soundfont for songs; "" for the system's default
+    QString SoundFont;    // the General MIDI soundfont for songs; "" for the system's default
     bool Dither = false;  // true-colour pictures are dithered when imported
     QString ImageEditor;  // the program images are edited in; "" for the desktop's default
     int NumRecentFiles = kMaxRecentFiles;

@@ -331,12 +331,14 @@ void writePngFile(const std::string& fileName, const Dib& dib, bool seeThrough) 
 
 void SaveTexturePNG(BinaryFile& pig, std::int64_t dataStart, const std::string& fileName,
                     const TTexture& texture, const GameColorTable& colors) {
+    refuseToReplaceSource(fileName, pig.path());
     writePngFile(fileName, BuildTextureDIB(pig, dataStart, texture, colors),
                  (texture.Flags & texture_flags::kSeeThrough) != 0);
 }
 
 void SaveTexturePNG(const PigFileLocation& pig, const std::string& fileName, const TTexture& texture,
                     const GameColorTable& colors) {
+    refuseToReplaceSource(fileName, pig.path);
     writePngFile(fileName, BuildTextureDIB(pig, texture, colors),
                  (texture.Flags & texture_flags::kSeeThrough) != 0);
 }

@@ -31,6 +31,7 @@
 #include "TestSupport.h"
 #include "Wav.h"
 #include "Bitmap.h"
+#include "Picture.h"
 
 using namespace yax;
 using yaxtest::Bytes;
@@ -437,6 +438,23 @@ TEST(SafeWrites, AHogEntryIsNeverSavedOverTheHogItComesFrom) {
         }
     }
     EXPECT_EQ(yaxtest::readFile(s.folder + "game.hog"), before);
+}
+
+TEST(SafeWrites, AnImageIsNeverExportedOverThePigItComesFrom) {
+    TempDir dir;
+    Sources s(dir);
+    const Bytes before = yaxtest::readFile(s.folder + "main.pig");
+    PigContents pig = ReadMainPig(s.folder + "main.pig");
+    const PigFileLocation from{s.folder + "main.pig", pig.dataStart};
+    for (const PictureFormat format : {PictureFormat::Bmp, PictureFormat::Png}) {
+        try {
+            SaveTexturePicture(from, s.folder + "main.pig", *pig.images[0], gameColors(), format);
+            ADD_FAILURE() << "written over its source";
+        } catch (const FileError& e) {
+            EXPECT_NE(std::string(e.what()).find("it is the file being read"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(yaxtest::readFile(s.folder + "main.pig"), before);
 }
 
 TEST(SafeWrites, WithoutHardLinksThePatcherBacksUpByCopyAndTheMainNameStaysWhole) {

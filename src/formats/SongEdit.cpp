@@ -31,10 +31,7 @@ void replaceSong(TMusic& music, HogEntryList& entries, std::unique_ptr<THMPFile>
 }
 
 std::string proposedSongFileName(const TMusic& music, const std::string& extension) {
-    std::string name = songFileName(music, extension);
-    if (isSafeFileName(name)) return name;
-    for (char& c : name)
-        if (c == '/' || c == '\\' || c == ':' || c == '\0') c = '_';
+    const std::string name = plainFileName(songFileName(music, extension));
     return isSafeFileName(name) ? name : "song" + extension;
 }
 

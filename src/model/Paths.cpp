@@ -69,6 +69,13 @@ std::string findFileIgnoringCase(const std::string& dir, const std::string& name
     return dir.empty() ? found : folder + found;
 }
 
+std::string plainFileName(std::string name) {
+    for (char& c : name)
+        if (c == '/' || c == '\\' || c == ':' || c == '\0') c = '_';
+    if (name.empty() || name == "." || name == "..") name = "_" + name;
+    return name;
+}
+
 std::int64_t freeDiskSpace(const std::string& path) {
     struct statvfs fs {};
     if (::statvfs(path.c_str(), &fs) != 0) throwSystemError(path, "read the free space of the disk of");

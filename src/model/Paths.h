@@ -17,6 +17,9 @@ std::string absolutePath(const std::string& path);
 // A name taken from a file is only ever used as one plain file name inside a chosen folder:
 // no separator, not "." or "..", no drive form, no control character.
 bool isSafeFileName(const std::string& name);
+// A proposed file name made of a resource name: anything that would lead out of the folder the
+// user picks becomes "_" (a name that is empty, "." or ".." gets a "_" in front).
+std::string plainFileName(std::string name);
 // In directory `dir`, a file whose name equals `name` without regard to case; the exact name
 // is preferred. Returns the full path, or "" when there is none.
 std::string findFileIgnoringCase(const std::string& dir, const std::string& name);

@@ -84,6 +84,12 @@ TEST(Paths, UnsafeNamesAreRefused) {
     for (const char* good : {"level1.rdl", "..hidden", "a.b.c"}) EXPECT_TRUE(isSafeFileName(good)) << good;
 }
 
+TEST(Paths, AProposedNameStaysInsideTheChosenFolder) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"door.bmp", "door.bmp"}, {"../up.hmp", ".._up.hmp"}, {"a\\b:c", "a_b_c"}, {"..", "_.."}, {"", "_"}};
+    for (const auto& [name, proposed] : cases) EXPECT_EQ(plainFileName(name), proposed) << name;
+}
+
 TEST(Paths, FindsAFileWhoseNameDiffersOnlyInCase) {
     yaxtest::TempDir dir;
     yaxtest::writeText(dir.file("Descent.Hog"), "DHF");

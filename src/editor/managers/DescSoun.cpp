@@ -49,14 +49,7 @@ QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
 // The file name Save proposes: the sound's name, kept to one plain name in the chosen folder.
 QString proposedFileName(const yax::TSound& sound) {
-    std::string name = yax::soundFileName(sound);
-    if (!yax::isSafeFileName(name)) {
-        std::replace(name.begin(), name.end(), '/', '_');
-        std::replace(name.begin(), name.end(), '\\', '_');
-        std::replace(name.begin(), name.end(), ':', '_');
-        std::replace(name.begin(), name.end(), '\0', '_');
-    }
-    return qstr(name);
+    return qstr(yax::plainFileName(yax::soundFileName(sound)));
 }
 
 yaxui::FileDialogSpec wavDialog(const char* name, const char* title, const QString& directory) {

@@ -58,15 +58,6 @@ const char* const kBitmapFilter = "Bitmaps (*.bmp)|*.bmp|PNG images (*.png)|*.pn
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
 std::string str(const QString& text) { return text.toStdString(); }
 
-// A proposed file name made of a resource name: anything that would lead out of the folder the
-// user picks becomes "_".
-std::string plainFileName(std::string name) {
-    for (char& c : name)
-        if (c == '/' || c == '\\' || c == ':' || c == '\0') c = '_';
-    if (name.empty() || name == "." || name == "..") name = "_" + name;
-    return name;
-}
-
 // The base of an animation's frame files, taken from the name the user chose (without its
 // extension): the proposed form "abcdh_03" gives "abcdh"; the form proposed for names of fewer
 // than five characters, "abc_03", gives "abc"; any other name is shortened as resource names are.
@@ -598,7 +589,7 @@ std::string TTextureForm::resourceFileName(int row) const {
     return texture.Name + ".bmp";
 }
 
-QString TTextureForm::lineFileName(int row) const { return qstr(plainFileName(resourceFileName(row))); }
+QString TTextureForm::lineFileName(int row) const { return qstr(yax::plainFileName(resourceFileName(row))); }
 
 void TTextureForm::SaveImageOrFrames(int row, const QString& fileName, bool message) {
     const yax::TTexture* texture = textureAt(row);

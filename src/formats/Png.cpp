@@ -183,7 +183,8 @@ std::uint64_t storedRowBytes(PngReader& r, png_uint_32 width, png_uint_32 height
 }  // namespace
 
 bool isPngSignature(std::span<const std::uint8_t> bytes) {
-    return bytes.size() >= kSignature.size() && std::equal(kSignature.begin(), kSignature.end(), bytes.begin());
+    return bytes.size() >= kSignature.size() &&
+           std::equal(kSignature.begin(), kSignature.end(), bytes.begin());
 }
 
 bool isPngFile(const std::string& fileName) {
@@ -283,8 +284,8 @@ struct PngWriter {
 bool writeStage(PngWriter& w, const Dib& dib, png_colorp palette, png_bytep alpha, png_bytepp rows) {
     if (setjmp(png_jmpbuf(w.png))) return false;
     png_set_write_fn(w.png, &w.context, writeBytes, flushNothing);
-    png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(dib.width()), static_cast<png_uint_32>(dib.height()), 8,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(dib.width()), static_cast<png_uint_32>(dib.height()),
+                 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(w.png, w.info, palette, 256);
     png_set_tRNS(w.png, w.info, alpha, 256, nullptr);

@@ -63,7 +63,8 @@ std::vector<ExportItem> imageExportItems(const PigFileLocation& pig,
     for (const TTexture* image : images)
         items.push_back({withPictureExtension(imageFileName(*image), format),
                          [pig, file, image, &colors, format](const std::string& path) {
-                             if (image->DataHandle) return SaveTexturePicture(pig, path, *image, colors, format);
+                             if (image->DataHandle)
+                                 return SaveTexturePicture(pig, path, *image, colors, format);
                              if (!*file) *file = BinaryFile::openRead(pig.path);
                              SaveTexturePicture(**file, pig.dataStart, path, *image, colors, format);
                          },
@@ -84,12 +85,16 @@ ExportItem songExportItem(const std::string& hogPath, const TMusic& song, bool m
             ""};
 }
 
-ExportItem hogEntryExportItem(const std::string& hogPath, const THogDirEntry& entry, const MusicList& songs) {
-    return {entry.Name,
-            [hogPath, &entry, &songs](const std::string& path) {
-                saveHogEntryToFile(entry, songs, hogPath, path);
-            },
-            "entry"};
+std::vector<ExportItem> hogEntryExportItems(const std::string& hogPath,
+                                            const std::vector<const THogDirEntry*>& entries,
+                                            const MusicList& songs) {
+    auto saver = std::make_shared<HogEntrySaver>(hogPath, songs);
+    std::vector<ExportItem> items;
+    items.reserve(entries.size());
+    for (const THogDirEntry* entry : entries)
+        items.push_back(
+            {entry->Name, [saver, entry](const std::string& path) { saver->save(*entry, path); }, "entry"});
+    return items;
 }
 
 }  // namespace yax

@@ -41,10 +41,14 @@ ExportCounts saveResourcesToFolder(const std::string& folder, const std::vector<
 // under names ending in ".png" instead, as PNG.
 std::vector<ExportItem> imageExportItems(const PigFileLocation& pig,
                                          const std::vector<const TTexture*>& images,
-                                         const GameColorTable& colors, PictureFormat format = PictureFormat::Bmp);
+                                         const GameColorTable& colors,
+                                         PictureFormat format = PictureFormat::Bmp);
 ExportItem soundExportItem(const PigFileLocation& pig, const TSound& sound);
 // As HMP (".hmp") or MIDI (".mid").
 ExportItem songExportItem(const std::string& hogPath, const TMusic& song, bool midi);
-ExportItem hogEntryExportItem(const std::string& hogPath, const THogDirEntry& entry, const MusicList& songs);
+// HOG entries saved as they are: all of them share the HOG file, opened once when first needed.
+std::vector<ExportItem> hogEntryExportItems(const std::string& hogPath,
+                                            const std::vector<const THogDirEntry*>& entries,
+                                            const MusicList& songs);
 
 }  // namespace yax

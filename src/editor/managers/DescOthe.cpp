@@ -254,9 +254,8 @@ void THogResForm::BtnSaveClick() {
         TSaveForm folder(this);
         if (folder.exec() == QDialog::Accepted) {
             HourGlass hourGlass;
-            std::vector<yax::ExportItem> items;
-            for (const yax::THogDirEntry* entry : chosen)
-                items.push_back(yax::hogEntryExportItem(hogPath(), *entry, doc_.songs()));
+            const std::vector<yax::ExportItem> items =
+                yax::hogEntryExportItems(hogPath(), chosen, doc_.songs());
             // Joined to the folder: the current directory stays where it is.
             const yax::ExportCounts counts = yax::saveResourcesToFolder(SaveDir().toStdString(), items);
             dialogs().information(QString::number(counts.written) + " resources saved to disk.");

@@ -66,6 +66,7 @@ std::vector<Command> pigCommands();
 std::vector<Command> patchCommands();
 std::vector<Command> missionCommands();
 std::vector<Command> demoCommands();
+std::vector<Command> portCommands();
 
 // The folder of the running program (ending in '/'), and the yax.dat read from it, as the
 // editor reads it at start-up.

@@ -18,7 +18,8 @@ std::vector<Command> allCommands() {
     std::vector<Command> all;
     for (auto list :
          {yaxtool::hogCommands(), yaxtool::pigCommands(), yaxtool::patchCommands(), yaxtool::musicCommands(),
-          yaxtool::missionCommands(), yaxtool::datCommands(), yaxtool::demoCommands()})
+          yaxtool::missionCommands(), yaxtool::portCommands(), yaxtool::datCommands(),
+          yaxtool::demoCommands()})
         all.insert(all.end(), list.begin(), list.end());
     return all;
 }
@@ -47,6 +48,8 @@ void printHelp(const std::vector<Command>& all) {
         "is refused. A file being rewritten is locked: a second run waits a moment, then says it is in use.\n"
         "PIG is a main PIG file (saved as Save Main PIG File As saves it) or a patch file named *.yax\n"
         "(saved as a patch document). INDEX counts images or sounds from 0 in file order.\n"
+        "For DXX-Rebirth, export a patch with 'port patch' instead of applying it to DESCENT.PIG: the port\n"
+        "tells DESCENT.PIG by its exact size and reads a patched one as a Macintosh PIG, without sounds.\n"
         "Commands:\n");
     std::vector<const Command*> list;
     for (const auto& c : all) list.push_back(&c);

@@ -186,3 +186,38 @@ TEST(ToolSafety, AStopSignalDuringAPatchLeavesOldOrNewAndNoTemporaryFile) {
         EXPECT_FALSE(hasTemporaryFile(dir.path())) << "trial " << trial;
     }
 }
+
+TEST(ToolSafety, AStopOrAKillDuringAPortExportLeavesTheOldOrTheNewArchive) {
+    TempDir dir;
+    yaxtest::TestPig patch;
+    for (int i = 0; i < 60; ++i)
+        patch.sounds.push_back(yaxtest::testSound("s" + std::to_string(i), 30000, static_cast<std::uint8_t>(i)));
+    yaxtest::writeFile(dir.file("fix.yax"), yaxtest::buildPig(patch));
+    std::vector<std::pair<std::string, Bytes>> levels;
+    for (int i = 1; i <= 12; ++i) levels.push_back({"level" + std::to_string(10 + i) + ".rdl", Bytes(10, 1)});
+    yaxtest::writeFile(dir.file("descent.hog"), hogBytes(levels));
+    const std::string tool = yaxtest::binDir() + "/yaxtool";
+    const std::vector<std::string> args{"port", "patch", dir.file("fix.yax"), dir.file("descent.hog"), dir.file("fix.dxa")};
+    ASSERT_EQ(waitFor(spawn(tool, args)), 0);
+    const Bytes exported = yaxtest::readFile(dir.file("fix.dxa"));
+    const Bytes old = yaxtest::bytesOf("old archive");
+
+    std::mt19937 random(2323);
+    for (int trial = 0; trial < 8; ++trial) {
+        const int signal = trial % 2 ? SIGKILL : SIGTERM;
+        yaxtest::writeFile(dir.file("fix.dxa"), old);
+        const pid_t pid = spawn(tool, args);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 60000));
+        ::kill(pid, signal);
+        waitFor(pid);
+        const Bytes now = yaxtest::readFile(dir.file("fix.dxa"));
+        EXPECT_TRUE(now == old || now == exported) << "trial " << trial;
+        // A stop signal removes the temporary file; a kill can leave only our own beside the target.
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+            const std::string name = e.path().filename().string();
+            if (name == "fix.yax" || name == "descent.hog" || name == "fix.dxa") continue;
+            EXPECT_TRUE(signal == SIGKILL && name.rfind("$$$", 0) == 0) << name << " trial " << trial;
+            std::filesystem::remove(e.path());
+        }
+    }
+}

@@ -1,0 +1,142 @@
+#include "Dxa.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "AtomicFile.h"
+#include "FileError.h"
+#include "FileLock.h"
+#include "Paths.h"
+
+namespace yax {
+
+namespace {
+
+struct SourceFree {
+    void operator()(zip_source_t* source) const { zip_source_free(source); }
+};
+using SourceHandle = std::unique_ptr<zip_source_t, SourceFree>;
+
+// The archive is built in memory, so that libzip never writes a file of its own; the bytes then
+// go to disk through our own crash-safe write.
+class ZipArchive {
+public:
+    // A new, empty archive over a memory buffer.
+    explicit ZipArchive(const std::string& target) : target_(target) {
+        zip_error_t error;
+        zip_error_init(&error);
+        buffer_ = zip_source_buffer_create(nullptr, 0, 0, &error);
+        if (buffer_) {
+            zip_source_keep(buffer_);
+            zip_ = zip_open_from_source(buffer_, ZIP_TRUNCATE, &error);
+        }
+        if (!zip_) fail(zip_error_strerror(&error), &error);
+        zip_error_fini(&error);
+    }
+    // An archive read back from the buffer of a closed one.
+    ZipArchive(const std::string& target, SourceHandle buffer) : target_(target), buffer_(buffer.release()) {
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_keep(buffer_);
+        zip_ = zip_open_from_source(buffer_, ZIP_RDONLY, &error);
+        if (!zip_) fail(zip_error_strerror(&error), &error);
+        zip_error_fini(&error);
+    }
+    ZipArchive(const ZipArchive&) = delete;
+    ZipArchive& operator=(const ZipArchive&) = delete;
+    ~ZipArchive() {
+        if (zip_) zip_discard(zip_);
+        if (buffer_) zip_source_free(buffer_);
+    }
+
+    zip_t* get() { return zip_; }
+
+    void add(const std::string& name, zip_source_t* source, zip_int32_t method, int level) {
+        if (!source) fail(zip_strerror(zip_));
+        const zip_int64_t index = zip_file_add(zip_, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(source);
+            fail(zip_strerror(zip_));
+        }
+        // The same method as the source's data takes its compressed bytes as they are.
+        if (zip_set_file_compression(zip_, static_cast<zip_uint64_t>(index), method,
+                                     static_cast<zip_uint32_t>(level)) != 0)
+            fail(zip_strerror(zip_));
+    }
+
+    // Writes the archive into its buffer and hands the buffer, now the whole zip file, to the caller.
+    SourceHandle close() {
+        if (zip_close(zip_) != 0) fail(zip_strerror(zip_));
+        zip_ = nullptr;
+        return SourceHandle(std::exchange(buffer_, nullptr));
+    }
+
+    [[noreturn]] void fail(const char* reason, zip_error_t* error = nullptr) {
+        const std::string text = reason ? reason : "the zip library failed";
+        if (error) zip_error_fini(error);
+        throw FileError(target_, "write", text);
+    }
+
+private:
+    std::string target_;
+    zip_source_t* buffer_ = nullptr;
+    zip_t* zip_ = nullptr;
+};
+
+void copyBufferTo(zip_source_t* buffer, BinaryFile& out, const std::string& target) {
+    if (zip_source_open(buffer) != 0) throw FileError(target, "write", "the zip library failed");
+    std::vector<std::uint8_t> chunk(1 << 20);
+    for (;;) {
+        const zip_int64_t n = zip_source_read(buffer, chunk.data(), chunk.size());
+        if (n < 0) {
+            zip_source_close(buffer);
+            throw FileError(target, "write", "the zip library failed");
+        }
+        if (n == 0) break;
+        out.write(chunk.data(), static_cast<std::size_t>(n));
+    }
+    zip_source_close(buffer);
+}
+
+}  // namespace
+
+void writeDxa(const std::string& target, const std::vector<DxaFile>& files, int level) {
+    for (const DxaFile& file : files)
+        if (!isSafeFileName(file.name) || !file.data)
+            throw FileError(target, "write", "\"" + file.name + "\" cannot be a file name in the archive");
+    level = std::clamp(level, 0, 9);
+    const zip_int32_t method = level == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+
+    // Each distinct block is compressed once, into a staging archive; the final archive then
+    // takes the compressed bytes as they are under every name that shares the block.
+    std::map<const std::vector<std::uint8_t>*, zip_uint64_t> staged;
+    ZipArchive staging(target);
+    for (const DxaFile& file : files) {
+        if (staged.count(file.data.get())) continue;
+        const auto& bytes = *file.data;
+        const zip_uint64_t index = staged.size();
+        staging.add(std::to_string(index), zip_source_buffer(staging.get(), bytes.data(), bytes.size(), 0),
+                    method, level);
+        staged.emplace(file.data.get(), index);
+    }
+    ZipArchive compressed(target, staging.close());
+
+    ZipArchive archive(target);
+    for (const DxaFile& file : files)
+        archive.add(file.name,
+                    zip_source_zip(archive.get(), compressed.get(), staged.at(file.data.get()),
+                                   ZIP_FL_COMPRESSED, 0, -1),
+                    method, level);
+    const SourceHandle bytes = archive.close();
+
+    const FileLock lock(target);
+    AtomicFile out(target);
+    copyBufferTo(bytes.get(), out.file(), target);
+    out.commit();
+}
+
+}  // namespace yax

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "BinaryFile.h"
 #include "FileError.h"
 
 namespace yax {
@@ -107,6 +108,18 @@ void FileLock::release() noexcept {
     }
     ::close(fd_);  // closing the only descriptor ends the flock
     fd_ = -1;
+}
+
+FileLocks::FileLocks(const std::vector<std::string>& paths) {
+    std::vector<std::string> locked;
+    for (const std::string& path : paths) {
+        if (path.empty()) continue;
+        bool held = false;
+        for (const std::string& other : locked) held = held || other == path || yax::sameFile(other, path);
+        if (held) continue;
+        locks_.emplace_back(path);
+        locked.push_back(path);
+    }
 }
 
 }  // namespace yax

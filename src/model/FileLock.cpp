@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <thread>
 
+#include "BinaryFile.h"
 #include "FileError.h"
 
 namespace yax {
@@ -15,7 +16,8 @@ namespace yax {
 namespace {
 
 bool sameFile(int fd, const std::string& path) {
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
            held.st_ino == named.st_ino;
 }
@@ -65,6 +67,18 @@ void FileLock::release() noexcept {
     if (fd_ < 0) return;
     ::close(fd_);  // closing the only descriptor ends the flock
     fd_ = -1;
+}
+
+FileLocks::FileLocks(const std::vector<std::string>& paths) {
+    std::vector<std::string> locked;
+    for (const std::string& path : paths) {
+        if (path.empty()) continue;
+        bool held = false;
+        for (const std::string& other : locked) held = held || other == path || yax::sameFile(other, path);
+        if (held) continue;
+        locks_.emplace_back(path);
+        locked.push_back(path);
+    }
 }
 
 }  // namespace yax

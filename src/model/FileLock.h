@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace yax {
 
@@ -29,6 +30,17 @@ public:
 
 private:
     int fd_ = -1;
+};
+
+// The locks of one operation: every file it reads from or writes to, each locked once (a
+// second lock on a file this process holds would wait for itself). Empty paths are passed over.
+class FileLocks {
+public:
+    FileLocks() = default;
+    explicit FileLocks(const std::vector<std::string>& paths);
+
+private:
+    std::vector<FileLock> locks_;
 };
 
 }  // namespace yax

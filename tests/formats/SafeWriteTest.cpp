@@ -401,6 +401,17 @@ TEST(FileLock, ASecondHolderWaitsThenSaysTheFileIsInUse) {
     EXPECT_FALSE(FileLock(dir.file("none")).locked());
 }
 
+TEST(FileLock, TheLocksOfAnOperationTakeEachFileOnceWhateverItsName) {
+    TempDir dir;
+    yaxtest::writeText(dir.file("a"), "x");
+    yaxtest::writeText(dir.file("b"), "y");
+    std::filesystem::create_hard_link(dir.file("a"), dir.file("a-link"));
+    // A file named twice, or under a second name, is not waited for; an empty name is passed over.
+    const FileLocks locks({dir.file("a"), "", dir.file("b"), dir.file("a-link"), dir.file("a"), dir.file("new")});
+    for (const char* name : {"a", "b"})
+        EXPECT_THROW(FileLock(dir.file(name), std::chrono::milliseconds(20)), FileError) << name;
+}
+
 TEST(SafeWrites, ASourceThatChangedOnDiskSinceItWasReadIsRefused) {
     TempDir dir;
     Sources s(dir);

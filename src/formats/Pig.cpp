@@ -165,7 +165,9 @@ void checkSoundData(const TSound& sound, const PigDataSource* source, const std:
 }
 
 // The bytes a sound takes in the new file: its plain block, or what its file holds, as it is.
-std::int32_t soundDataSize(const TSound& sound) { return sound.DataHandle ? sound.Length : sound.storedSize(); }
+std::int32_t soundDataSize(const TSound& sound) {
+    return sound.DataHandle ? sound.Length : sound.storedSize();
+}
 
 PigLayout planLayout(const PigWriteJob& job) {
     const PigContents& pig = *job.pig;

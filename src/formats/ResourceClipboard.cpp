@@ -100,7 +100,8 @@ bool pasteIntoPatch(const TResourceClipboard& clipboard, PigContents& patch) {
 }
 
 PigContents copyIntoNewPatch(const PigContents& source, const std::string& sourcePath,
-                             const std::vector<const TTexture*>& images, const std::vector<const TSound*>& sounds) {
+                             const std::vector<const TTexture*>& images,
+                             const std::vector<const TSound*>& sounds) {
     PigContents patch;
     patch.dataStart = source.dataStart;
     patch.stamp = source.stamp;

@@ -40,7 +40,8 @@ bool pasteIntoPatch(const TResourceClipboard& clipboard, PigContents& patch);
 // file as its source copies the data straight across without holding it all in memory. Sounds
 // the source (at `sourcePath`) keeps compressed are the exception: they arrive decoded.
 PigContents copyIntoNewPatch(const PigContents& source, const std::string& sourcePath,
-                             const std::vector<const TTexture*>& images, const std::vector<const TSound*>& sounds);
+                             const std::vector<const TTexture*>& images,
+                             const std::vector<const TSound*>& sounds);
 // Paste in the Image Manager: first every clipboard image removes the first image of its key,
 // then copies of all of them are appended (so repeated keys on the clipboard all arrive).
 bool pasteIntoImageManager(const TResourceClipboard& clipboard, PigContents& pig);

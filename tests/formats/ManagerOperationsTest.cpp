@@ -248,7 +248,8 @@ TEST(ResourceClipboard, CopyIntoNewPatchWritesWhatCopyPasteAndSaveWrite) {
         pasteIntoPatch(clipboard, pasted);
         WritePatchFile("", dir.file("pasted.yax"), pasted);
 
-        PigContents direct = copyIntoNewPatch(doc.contents, dir.file("main.pig"), imagesAt(c.images), soundsAt(c.sounds));
+        PigContents direct =
+            copyIntoNewPatch(doc.contents, dir.file("main.pig"), imagesAt(c.images), soundsAt(c.sounds));
         for (const auto& image : direct.images) EXPECT_FALSE(image->DataHandle);
         WritePatchFile(dir.file("main.pig"), dir.file("direct.yax"), direct);
         EXPECT_EQ(yaxtest::readFile(dir.file("direct.yax")), yaxtest::readFile(dir.file("pasted.yax")))

@@ -169,7 +169,9 @@ std::int32_t soundDataSize(const TSound& sound) {
     return sound.DataHandle ? sound.Length : sound.storedSize();
 }
 
-PigLayout planLayout(const PigWriteJob& job) {
+}  // namespace
+
+PigLayout planPigLayout(const PigWriteJob& job) {
     const PigContents& pig = *job.pig;
     PigLayout layout;
     layout.dataStart = std::int64_t{job.headerOffset} + 8 +
@@ -198,8 +200,11 @@ PigLayout planLayout(const PigWriteJob& job) {
         checkSoundData(sound, job.soundSource ? job.soundSource(j) : nullptr, job.target);
         layout.soundOffsets.push_back(advance(soundDataSize(sound)));
     }
+    layout.fileSize = layout.dataStart + running;
     return layout;
 }
+
+namespace {
 
 // Joins the copies of blocks that follow each other in one file into one system copy.
 class RangeCopier {
@@ -262,7 +267,7 @@ PigLayout writePigFile(const PigWriteJob& job) {
     const int nb = static_cast<int>(pig.images.size());
     const int ns = static_cast<int>(pig.sounds.size());
     GaugeScope gauge(job.progress, job.caption, nb + ns);
-    const PigLayout layout = planLayout(job);
+    const PigLayout layout = planPigLayout(job);
 
     AtomicFile atomic(job.target);
     BinaryFile& out = atomic.file();

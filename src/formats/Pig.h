@@ -86,6 +86,7 @@ struct PigDataSource {
 struct PigLayout {
     std::int64_t dataStart = 0;  // the new D
     std::vector<std::int32_t> imageOffsets, imageSizes, soundOffsets;
+    std::int64_t fileSize = 0;  // of the whole new file
 };
 
 struct PigWriteJob {
@@ -110,6 +111,8 @@ struct PigWriteJob {
 // (the target untouched) for a size that cannot be stored, data past the end of a source file,
 // or any I/O failure.
 PigLayout writePigFile(const PigWriteJob& job);
+// The layout writePigFile would give the file, with the same checks; nothing is written.
+PigLayout planPigLayout(const PigWriteJob& job);
 // Points the records into the file just written: new offsets and sizes, no blocks, size bytes
 // stored, dataStart set.
 void adoptLayout(PigContents& pig, const PigLayout& layout);

@@ -63,6 +63,12 @@ void PigPatcher::readDirectories() {
 }
 
 void PigPatcher::writeNewMain(const std::string& backupPath, Progress* progress) {
+    planOrWrite(true, backupPath, progress);
+}
+
+std::int64_t PigPatcher::newMainSize() { return planOrWrite(false, "", nullptr).fileSize; }
+
+PigLayout PigPatcher::planOrWrite(bool write, const std::string& backupPath, Progress* progress) {
     if (!backupPath.empty() && absolutePath(backupPath) == absolutePath(mainPath_))
         throw FileError(mainPath_, "back up", "the backup would take the main file's own name");
     BinaryFile mainFile = BinaryFile::openRead(mainPath_);
@@ -82,7 +88,7 @@ void PigPatcher::writeNewMain(const std::string& backupPath, Progress* progress)
     job.progress = progress;
     job.caption = "Writing new main PIG file";
     if (!backupPath.empty()) job.beforeRename = [&] { makeBackup(mainFile, backupPath); };
-    writePigFile(job);
+    return write ? writePigFile(job) : planPigLayout(job);
 }
 
 PatchOutcome applyPatch(const std::string& mainPath, const std::string& patchPath, PatchSteps* steps,

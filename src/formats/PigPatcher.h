@@ -42,8 +42,12 @@ public:
     // main path always holds a complete old or new file. On failure the main file is untouched.
     // A main or patch file that changed on disk since readDirectories() is refused.
     void writeNewMain(const std::string& backupPath, Progress* progress = nullptr);
+    // The size the new main file will have (what decides how the engine port DXX-Rebirth reads it).
+    std::int64_t newMainSize();
 
 private:
+    // Writes the new main file, or with `write` false only plans it; returns its layout.
+    PigLayout planOrWrite(bool write, const std::string& backupPath, Progress* progress);
     std::string mainPath_, patchPath_;
     PigContents main_, patch_;
     std::vector<bool> imageFromPatch_, soundFromPatch_;

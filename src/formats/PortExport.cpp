@@ -83,14 +83,14 @@ PortPatchCheck checkPatchForPort(const PigContents& patch, const PigContents* ma
     return check;
 }
 
-std::string PortPatchCheck::message() const {
+std::string PortPatchCheck::message(const std::string& paragraph) const {
     std::string text;
     if (refused)
         text = "DXX-Rebirth does not load a patch of more than " + std::to_string(kPortMaxImages) +
                " images or " + std::to_string(kPortMaxSounds) + " sounds; this one has " +
                std::to_string(images) + " images and " + std::to_string(sounds) + " sounds.";
     if (!unknown.empty()) {
-        if (!text.empty()) text += "\r\r";
+        if (!text.empty()) text += paragraph;
         text += "DXX-Rebirth ignores " + std::to_string(unknown.size()) +
                 (unknown.size() == 1 ? " resource" : " resources") +
                 " of this patch whose names are not in " + "the main PIG file: ";
@@ -134,13 +134,23 @@ void requirePatchFile(const std::string& patchPath) {
 
 void exportPatchDxa(const std::string& patchPath, const std::string& levelsHog, const std::string& target) {
     requirePatchFile(patchPath);
-    const std::vector<std::string> bases = levelsOf(levelsHog);
-    refuseToReplaceSource(target, patchPath);
     refuseToReplaceSource(target, levelsHog);
+    exportPatchDxa(patchPath, levelsOf(levelsHog), target);
+}
+
+void exportPatchDxa(const std::string& patchPath, const std::vector<std::string>& levelBases,
+                    const std::string& target) {
+    requirePatchFile(patchPath);
+    if (levelBases.empty()) throw FileError(target, "write", "there are no levels to add the patch to");
+    refuseToReplaceSource(target, patchPath);
     const auto bytes = std::make_shared<const std::vector<std::uint8_t>>(
         readWholeFile(patchPath, kMaxPatchBytes, "a PIG patch file"));
     std::vector<DxaFile> files;
-    for (const std::string& base : bases) files.push_back({base + ".pg1", bytes});
+    for (const std::string& base : levelBases) {
+        if (!isSafeFileName(base))
+            throw FileError(target, "write", "\"" + base + "\" cannot be a level's name");
+        files.push_back({base + ".pg1", bytes});
+    }
     writeDxa(target, files);
 }
 
@@ -149,9 +159,7 @@ void addPatchToMissionHog(const std::string& patchPath, const std::string& missi
     requirePatchFile(patchPath);
     const std::string out = target.empty() ? missionHog : target;
     refuseToReplaceSource(out, patchPath);
-    const FileLock hogLock(missionHog);
-    FileLock outLock;
-    if (!sameFile(out, missionHog)) outLock = FileLock(out);
+    const FileLocks locks({missionHog, out});
     const std::vector<std::string> bases = levelsOf(missionHog);
     HogDirectory dir = ReadHogDirectory(missionHog);
     const std::int64_t size = fileSize(patchPath);

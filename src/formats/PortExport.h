@@ -40,8 +40,9 @@ struct PortPatchCheck {
     std::vector<std::string> unknown;  // in patch order: images first, then sounds
 
     bool clean() const { return !refused && unknown.empty(); }
-    // One message saying all of it ("" when clean); lists the first few unknown names.
-    std::string message() const;
+    // One message saying all of it ("" when clean); lists the first few unknown names. Its two
+    // parts are joined by `paragraph` (a blank line in a message box).
+    std::string message(const std::string& paragraph = "\r\r") const;
 };
 PortPatchCheck checkPatchForPort(const PigContents& patch, const PigContents* mainPig);
 
@@ -51,6 +52,9 @@ std::vector<std::string> portLevelBases(const HogEntryList& entries);
 // Writes the patch file as "<level>.pg1" for every level of the HOG at `levelsHog` (the game's
 // main HOG or a mission's) into a new .dxa at `target`.
 void exportPatchDxa(const std::string& patchPath, const std::string& levelsHog, const std::string& target);
+// The same for levels named by their bases (as portLevelBases gives them).
+void exportPatchDxa(const std::string& patchPath, const std::vector<std::string>& levelBases,
+                    const std::string& target);
 
 // Adds (or replaces) "<level>.pg1" entries holding the patch file for each level of the mission
 // HOG at `missionHog`, and writes that HOG (to `target`, "" for itself).

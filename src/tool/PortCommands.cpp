@@ -49,8 +49,7 @@ void checkPatch(const Args& args, const std::string& patchPath) {
     }
     const yax::PortPatchCheck check = yax::checkPatchForPort(patch, haveMain ? &main : nullptr);
     if (check.clean()) return;
-    std::string text = check.message();
-    for (std::size_t at; (at = text.find("\r\r")) != std::string::npos;) text.replace(at, 2, " ");
+    const std::string text = check.message(" ");
     if (check.refused) throw ToolError(text);
     printError(text);
 }

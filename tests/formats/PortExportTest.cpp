@@ -16,6 +16,7 @@
 #include "Pg1Reader.h"
 #include "Pig.h"
 #include "PigBuilder.h"
+#include "PigPatcher.h"
 #include "PortExport.h"
 #include "SongFixtures.h"
 #include "TestSupport.h"
@@ -297,4 +298,15 @@ TEST(PortExport, InjectedFaultsLeaveTheOldDxaAndNoTemporaryFile) {
         for (const auto& e : std::filesystem::directory_iterator(dir.path()))
             EXPECT_NE(e.path().filename().string().rfind("$$$", 0), 0u) << e.path();
     }
+}
+
+TEST(PortExport, ThePatchedMainSizeIsKnownBeforeAnythingIsWritten) {
+    TempDir dir;
+    Game g(dir);
+    PigPatcher patcher(g.pig, g.patch);
+    patcher.readDirectories();
+    const std::int64_t planned = patcher.newMainSize();
+    EXPECT_NE(planned, yaxtest::readFile(g.pig).size());  // the patch's sound is shorter
+    patcher.writeNewMain("");
+    EXPECT_EQ(planned, static_cast<std::int64_t>(yaxtest::readFile(g.pig).size()));
 }

@@ -61,7 +61,8 @@ std::vector<std::string> entryNames(const std::string& hog) {
 
 TEST(ToolSafety, ExtractNeverWritesOverTheArchiveItReads) {
     TempDir dir;
-    const Bytes hog = hogBytes({{"a.txt", yaxtest::bytesOf("alpha")}, {"game.hog", yaxtest::bytesOf("trap")}});
+    const Bytes hog =
+        hogBytes({{"a.txt", yaxtest::bytesOf("alpha")}, {"game.hog", yaxtest::bytesOf("trap")}});
     yaxtest::writeFile(dir.file("game.hog"), hog);
     const auto r = yaxtool({"hog", "extract", "game.hog", "."}, dir.path());
     EXPECT_EQ(r.exitCode, 1);
@@ -75,8 +76,10 @@ TEST(ToolSafety, TheMissionFileLiesBesideItsHogWhateverItsName) {
     yaxtest::writeText(dir.file("level.rdl"), "L");
     std::filesystem::create_directories(dir.file("deep/folder"));
     std::filesystem::create_directories(dir.file("sub"));
-    const std::pair<const char*, const char*> cases[] = {
-        {"sub/ab", "sub/ab.MSN"}, {"deep/folder/x", "deep/folder/x.MSN"}, {"m.hog", "m.MSN"}, {"n.hogx", "n.hogx.MSN"}};
+    const std::pair<const char*, const char*> cases[] = {{"sub/ab", "sub/ab.MSN"},
+                                                         {"deep/folder/x", "deep/folder/x.MSN"},
+                                                         {"m.hog", "m.MSN"},
+                                                         {"n.hogx", "n.hogx.MSN"}};
     for (const auto& [hog, msn] : cases) {
         EXPECT_EQ(yaxtool({"hog", "create", hog, "level.rdl"}, dir.path()).exitCode, 0) << hog;
         EXPECT_TRUE(std::filesystem::exists(dir.file(msn))) << msn;
@@ -90,7 +93,8 @@ TEST(ToolSafety, InputsThatAreNotRegularFilesAreRefusedWithoutWaiting) {
     yaxtest::writeFile(dir.file("a.hog"), hogBytes({{"a.txt", yaxtest::bytesOf("alpha")}}));
     const Bytes before = yaxtest::readFile(dir.file("a.hog"));
     ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
-    for (const std::string& input : {dir.file("pipe"), std::string("/dev/null"), std::string("/proc/self/status")}) {
+    for (const std::string& input :
+         {dir.file("pipe"), std::string("/dev/null"), std::string("/proc/self/status")}) {
         const auto r = yaxtool({"hog", "add", dir.file("a.hog"), input});
         EXPECT_EQ(r.exitCode, 1) << input;
         EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
@@ -164,7 +168,8 @@ TEST(ToolSafety, AStopSignalDuringAPatchLeavesOldOrNewAndNoTemporaryFile) {
     TempDir dir;
     yaxtest::TestPig main;
     for (int i = 0; i < 120; ++i)
-        main.sounds.push_back(yaxtest::testSound("s" + std::to_string(i), 30000, static_cast<std::uint8_t>(i)));
+        main.sounds.push_back(
+            yaxtest::testSound("s" + std::to_string(i), 30000, static_cast<std::uint8_t>(i)));
     const Bytes old = yaxtest::buildPig(main);
     yaxtest::TestPig patch;
     patch.sounds.push_back(yaxtest::testSound("s7", 1000, 99));
@@ -177,7 +182,8 @@ TEST(ToolSafety, AStopSignalDuringAPatchLeavesOldOrNewAndNoTemporaryFile) {
     std::mt19937 random(12345);
     for (int trial = 0; trial < 6; ++trial) {
         yaxtest::writeFile(dir.file("descent.pig"), old);
-        const pid_t pid = spawn(yaxtest::binDir() + "/yaxpatch", {dir.file("descent.pig"), dir.file("fix.yax")});
+        const pid_t pid =
+            spawn(yaxtest::binDir() + "/yaxpatch", {dir.file("descent.pig"), dir.file("fix.yax")});
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
         ::kill(pid, SIGTERM);
         waitFor(pid);
@@ -191,13 +197,15 @@ TEST(ToolSafety, AStopOrAKillDuringAPortExportLeavesTheOldOrTheNewArchive) {
     TempDir dir;
     yaxtest::TestPig patch;
     for (int i = 0; i < 60; ++i)
-        patch.sounds.push_back(yaxtest::testSound("s" + std::to_string(i), 30000, static_cast<std::uint8_t>(i)));
+        patch.sounds.push_back(
+            yaxtest::testSound("s" + std::to_string(i), 30000, static_cast<std::uint8_t>(i)));
     yaxtest::writeFile(dir.file("fix.yax"), yaxtest::buildPig(patch));
     std::vector<std::pair<std::string, Bytes>> levels;
     for (int i = 1; i <= 12; ++i) levels.push_back({"level" + std::to_string(10 + i) + ".rdl", Bytes(10, 1)});
     yaxtest::writeFile(dir.file("descent.hog"), hogBytes(levels));
     const std::string tool = yaxtest::binDir() + "/yaxtool";
-    const std::vector<std::string> args{"port", "patch", dir.file("fix.yax"), dir.file("descent.hog"), dir.file("fix.dxa")};
+    const std::vector<std::string> args{"port", "patch", dir.file("fix.yax"), dir.file("descent.hog"),
+                                        dir.file("fix.dxa")};
     ASSERT_EQ(waitFor(spawn(tool, args)), 0);
     const Bytes exported = yaxtest::readFile(dir.file("fix.dxa"));
     const Bytes old = yaxtest::bytesOf("old archive");
@@ -212,12 +220,11 @@ TEST(ToolSafety, AStopOrAKillDuringAPortExportLeavesTheOldOrTheNewArchive) {
         waitFor(pid);
         const Bytes now = yaxtest::readFile(dir.file("fix.dxa"));
         EXPECT_TRUE(now == old || now == exported) << "trial " << trial;
-        // A stop signal removes the temporary file; a kill can leave only our own beside the target.
-        for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
-            const std::string name = e.path().filename().string();
-            if (name == "fix.yax" || name == "descent.hog" || name == "fix.dxa") continue;
-            EXPECT_TRUE(signal == SIGKILL && name.rfind("$$$", 0) == 0) << name << " trial " << trial;
-            std::filesystem::remove(e.path());
+        // A stop signal removes the temporary file at once; what a kill leaves, the next save removes.
+        if (signal == SIGKILL) {
+            ASSERT_EQ(waitFor(spawn(tool, args)), 0);
+            EXPECT_EQ(yaxtest::readFile(dir.file("fix.dxa")), exported);
         }
+        EXPECT_FALSE(hasTemporaryFile(dir.path())) << "trial " << trial;
     }
 }

@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "BinaryFile.h"
 #include "FileError.h"
@@ -22,7 +25,35 @@ bool sameFile(int fd, const std::string& path) {
            held.st_ino == named.st_ino;
 }
 
+// Every lock this process holds, by the descriptor it was granted on, with the descriptors of
+// the files that replaced its file since (closed with it).
+std::mutex heldMutex;
+std::map<int, std::vector<int>> held;
+
 }  // namespace
+
+void FileLock::carryOver(const std::string& path, const std::string& replacement) {
+    const std::lock_guard<std::mutex> guard(heldMutex);
+    struct stat named {};
+    if (held.empty() || ::stat(path.c_str(), &named) != 0) return;
+    for (auto& [fd, replacements] : held) {
+        bool same = false;
+        struct stat st {};
+        for (int other : replacements)
+            same =
+                same || (::fstat(other, &st) == 0 && st.st_dev == named.st_dev && st.st_ino == named.st_ino);
+        same = same || (::fstat(fd, &st) == 0 && st.st_dev == named.st_dev && st.st_ino == named.st_ino);
+        if (!same) continue;
+        const int next = ::open(replacement.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (next < 0) continue;
+        // Nobody else can hold a file that has no name of its own yet but this process's.
+        if (::flock(next, LOCK_EX | LOCK_NB) != 0) {
+            ::close(next);
+            continue;
+        }
+        replacements.push_back(next);
+    }
+}
 
 FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
@@ -48,6 +79,8 @@ FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait) {
         }
         if (sameFile(fd, path)) {
             fd_ = fd;
+            const std::lock_guard<std::mutex> guard(heldMutex);
+            held[fd];
             return;
         }
         ::close(fd);  // replaced while we waited: lock the file that is there now
@@ -65,6 +98,14 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
 
 void FileLock::release() noexcept {
     if (fd_ < 0) return;
+    {
+        const std::lock_guard<std::mutex> guard(heldMutex);
+        const auto it = held.find(fd_);
+        if (it != held.end()) {
+            for (int replacement : it->second) ::close(replacement);
+            held.erase(it);
+        }
+    }
     ::close(fd_);  // closing the only descriptor ends the flock
     fd_ = -1;
 }

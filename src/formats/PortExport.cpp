@@ -219,14 +219,14 @@ PortSongPlan defaultPortSongPlan(const MusicList& songs) {
     std::size_t levels = 1;
     for (const auto& song : songs) levels = std::max(levels, levelOfSongName(song->Name));
     PortSongPlan plan;
-    plan.slots.assign(kPortFixedSongs + levels, "");
+    plan.places.assign(kPortFixedSongs + levels, "");
     for (const auto& song : songs) {
-        std::size_t slot = plan.slots.size();
+        std::size_t slot = plan.places.size();
         const std::string base = lowerCase(song->Name.substr(0, song->Name.rfind('.')));
         for (std::size_t k = 0; k < kPortFixedSongs; ++k)
             if (base + ".hmp" == kFixedGameSongs[k]) slot = k;
         if (const std::size_t level = levelOfSongName(song->Name)) slot = kPortFixedSongs + level - 1;
-        if (slot < plan.slots.size() && plan.slots[slot].empty()) plan.slots[slot] = song->Name;
+        if (slot < plan.places.size() && plan.places[slot].empty()) plan.places[slot] = song->Name;
     }
     return plan;
 }
@@ -243,14 +243,14 @@ std::string portMidiName(const std::string& songName) {
 
 std::vector<std::string> portSongLines(const PortSongPlan& plan) {
     std::vector<std::string> lines;
-    for (std::size_t slot = 0; slot < plan.slots.size(); ++slot)
-        lines.push_back(plan.slots[slot].empty() ? portGameSongName(slot) : portMidiName(plan.slots[slot]));
+    for (std::size_t slot = 0; slot < plan.places.size(); ++slot)
+        lines.push_back(plan.places[slot].empty() ? portGameSongName(slot) : portMidiName(plan.places[slot]));
     return lines;
 }
 
 void exportSongsDxa(const std::string& hogPath, const MusicList& songs, const PortSongPlan& plan,
                     const std::string& target) {
-    if (plan.slots.size() <= kPortFixedSongs)
+    if (plan.places.size() <= kPortFixedSongs)
         throw FileError(target, "write", "the song list needs a song for at least one level");
     if (!hogPath.empty()) refuseToReplaceSource(target, hogPath);
     const auto byName = songsByName(songs);
@@ -258,7 +258,7 @@ void exportSongsDxa(const std::string& hogPath, const MusicList& songs, const Po
     std::map<std::string, std::string> written;  // MIDI name -> the song it holds
     std::string list;
     for (const std::string& line : portSongLines(plan)) list += line + "\n";
-    for (const std::string& name : plan.slots) {
+    for (const std::string& name : plan.places) {
         if (name.empty()) continue;
         const auto found = byName.find(name);
         if (found == byName.end())

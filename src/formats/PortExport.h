@@ -68,7 +68,7 @@ constexpr int kPortFixedSongs = 5;  // title, briefing, end of level, end of gam
 // What each line of dxx-r.sng plays: a song of the HOG by its name, or "" for the song the game
 // itself has in that place (descent.hmp, briefing.hmp, ..., game01.hmp, ...).
 struct PortSongPlan {
-    std::vector<std::string> slots;  // at least kPortFixedSongs + 1
+    std::vector<std::string> places;  // at least kPortFixedSongs + 1
 };
 
 // "Title", "Briefing", "End of level", "End of game", "Credits", "Level 1", ...

@@ -41,6 +41,16 @@ void showHelp() {
     line("        The old DESCENT.PIG file will be saved as DESCENT.PI~.");
 }
 
+// --help: the help, and when the engine port DXX-Rebirth needs an export instead.
+void showLongHelp() {
+    showHelp();
+    line();
+    line("        This is for the DOS game, which reads a DESCENT.PIG of any size. DXX-Rebirth");
+    line("        knows DESCENT.PIG by its size and reads a patched one as a Macintosh PIG,");
+    line("        without sounds: for it, leave DESCENT.PIG as it is and export the patch:");
+    line("        yaxtool port patch <YAX patch file> <DESCENT.HOG file> <OUT.dxa>");
+}
+
 int error(const std::string& text) {
     if (::isatty(STDOUT_FILENO)) std::cout << '\a';
     line("Error: " + text);
@@ -106,6 +116,10 @@ int main(int argc, char** argv) {
     const std::vector<std::string> parameters(argv + 1, argv + argc);
     if (parameters.empty() || (!parameters[0].empty() && parameters[0].back() == '?')) {
         showHelp();
+        return kExitOk;
+    }
+    if (parameters[0] == "--help" || parameters[0] == "-h") {
+        showLongHelp();
         return kExitOk;
     }
     if (parameters.size() == 1) {

@@ -92,22 +92,22 @@ int portSongs(const Args& args) {
     yax::PortSongPlan plan = yax::defaultPortSongPlan(hog.songs);
     if (args.has("--levels")) {
         const auto levels = static_cast<std::size_t>(parseNumber(args.value("--levels"), "--levels", 1, 127));
-        plan.slots.resize(yax::kPortFixedSongs + levels);
+        plan.places.resize(yax::kPortFixedSongs + levels);
     }
     for (const std::string& choice : args.values("--slot")) {
         const auto at = choice.find('=');
         if (at == std::string::npos)
             throw UsageError("--slot must be written SLOT=SONG, not \"" + choice + "\"");
         const std::size_t slot = slotIndex(choice.substr(0, at));
-        if (slot >= plan.slots.size()) plan.slots.resize(slot + 1);
+        if (slot >= plan.places.size()) plan.places.resize(slot + 1);
         const std::string song = choice.substr(at + 1);
-        plan.slots[slot] = song == "game" ? "" : song;
+        plan.places[slot] = song == "game" ? "" : song;
     }
     yax::exportSongsDxa(hogPath, hog.songs, plan, out);
     const std::vector<std::string> lines = yax::portSongLines(plan);
     for (std::size_t slot = 0; slot < lines.size(); ++slot)
         printRecord(
-            {"song", yax::portSongSlotName(slot), lines[slot], plan.slots[slot].empty() ? "game" : "file"});
+            {"song", yax::portSongSlotName(slot), lines[slot], plan.places[slot].empty() ? "game" : "file"});
     return 0;
 }
 

@@ -182,7 +182,7 @@ private slots:
     void theHelpBookHasASectionForEveryContext() {
         const QString book = yaxui::findDataFile("help/yax.html");
         const std::string text = yaxtest::readText(s(book));
-        for (int context : {100, 101, 102, 103, 201, 202, 203, 204, 205, 901, 902})
+        for (int context : {100, 101, 102, 103, 201, 202, 203, 204, 205, 206, 901, 902})
             QVERIFY2(text.find("<a name=\"context-" + std::to_string(context) + "\">") != std::string::npos,
                      qPrintable(QString::number(context)));
     }

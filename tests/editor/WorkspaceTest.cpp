@@ -209,7 +209,7 @@ private slots:
         writePig(ws.dir.file("other.pig"), 2, 1, false);
         form->workspace().loadMainPig(ws.path("other.pig"));
         QCOMPARE(form->findChild<QLabel*>("pigStatusBar")->text(),
-                 "Main PIG file: " + ws.path("other.pig") + " (version 1.0)");
+                 "Main PIG file: " + ws.path("other.pig") + " (version 1.0, modified: DXX-Rebirth reads it as a Macintosh PIG)");
         QCOMPARE(form->workspace().defaultDir(), ws.path(""));
 
         // Icon-only buttons are announced by their tooltip.

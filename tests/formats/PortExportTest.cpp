@@ -228,7 +228,7 @@ TEST(PortSongs, TheListFollowsThePortsOrderAndTheSongsBecomeMidi) {
     HogDirectory hog = ReadHogDirectory(g.hog);
     PortSongPlan plan = defaultPortSongPlan(hog.songs);
     // Title from descent.hmp; no briefing, end or credits songs, so the game's own; levels 1 to 3.
-    EXPECT_EQ(plan.slots,
+    EXPECT_EQ(plan.places,
               (std::vector<std::string>{"descent.hmp", "", "", "", "", "game01.hmp", "", "game03.hmp"}));
     EXPECT_EQ(portSongLines(plan),
               (std::vector<std::string>{"descent.mid", "briefing.hmp", "endlevel.hmp", "endgame.hmp",
@@ -237,7 +237,7 @@ TEST(PortSongs, TheListFollowsThePortsOrderAndTheSongsBecomeMidi) {
     EXPECT_EQ(portSongSlotName(6), "Level 2");
 
     // The user's choice: level 2 plays the title song as well, a song in memory plays level 1.
-    plan.slots[6] = "descent.hmp";
+    plan.places[6] = "descent.hmp";
     hog.songs[1]->Song = std::make_unique<THMPFile>(song(70));
     exportSongsDxa(g.hog, hog.songs, plan, dir.file("songs.dxa"));
 #ifdef YAX_HAVE_PHYSFS
@@ -253,7 +253,7 @@ TEST(PortSongs, TheListFollowsThePortsOrderAndTheSongsBecomeMidi) {
     EXPECT_EQ(files.at("game01.mid"), MIDIBytes(song(70), "YAX 1.0"));
     EXPECT_EQ(files.at("game03.mid"), MIDIBytes(song(64), "YAX 1.0"));
 #endif
-    plan.slots[7] = "nosuch.hmp";
+    plan.places[7] = "nosuch.hmp";
     EXPECT_THROW(exportSongsDxa(g.hog, hog.songs, plan, dir.file("bad.dxa")), FileError);
     EXPECT_FALSE(std::filesystem::exists(dir.file("bad.dxa")));
 }

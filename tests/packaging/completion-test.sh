@@ -51,7 +51,7 @@ expect_among() {
 }
 
 expect_among "yaxtool " hog pig patch music mission dat demo --help
-expect_offers "yaxtool hog " list extract create add delete --help
+expect_offers "yaxtool hog " list extract create add delete info --help
 expect_offers "yaxtool h" hog
 # Every command and subcommand the program lists, whatever they are today.
 usage=$("$yaxtool" --help | sed -n 's/^  yaxtool \([a-z].*\)$/\1/p')

@@ -91,6 +91,13 @@ TEST(YaxPatch, HelpAndSyntax) {
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(lines(r.out), kHelp);
     }
+    // --help goes on to say when DXX-Rebirth needs the export instead.
+    ProcessResult help = yaxpatch({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    const std::vector<std::string> longHelp = lines(help.out);
+    ASSERT_GT(longHelp.size(), kHelp.size());
+    EXPECT_EQ(std::vector<std::string>(longHelp.begin(), longHelp.begin() + kHelp.size()), kHelp);
+    EXPECT_EQ(longHelp.back(), "        yaxtool port patch <YAX patch file> <DESCENT.HOG file> <OUT.dxa>");
     ProcessResult r = yaxpatch({"descent.pig"});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(lines(r.out), std::vector<std::string>{"Syntax: YAXPATCH <DESCENT.PIG file> <YAX patch file>"});

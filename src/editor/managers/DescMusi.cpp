@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <climits>
 
+#include "DescPort.h"
 #include "DescSave.h"
 #include "HogDoc.h"
 #include "HourGlass.h"
@@ -264,6 +265,11 @@ void TMusicForm::buildControls() {
     action(Copy1, "Copy1", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), &TMusicForm::Copy1Click);
     action(Paste1, "Paste1", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), &TMusicForm::Paste1Click);
     action(Delete1, "Delete1", "&Delete", QKeySequence(Qt::Key_Delete), &TMusicForm::Delete1Click);
+    PopupMenu1->addSeparator();
+    ExportPort1 = PopupMenu1->addAction("Export Songs for DXX-&Rebirth...");
+    ExportPort1->setObjectName("ExportPort1");
+    connect(ExportPort1, &QAction::triggered, this,
+            [this] { run([this] { exportSongsForPort(this, workspace_, doc_); }); });
     for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(musicList)}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this,

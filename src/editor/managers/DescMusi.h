@@ -57,6 +57,7 @@ public:
     QAction* Copy1;
     QAction* Paste1;
     QAction* Delete1;
+    QAction* ExportPort1;
 
     // The file dialogs of the window.
     static yaxui::FileDialogSpec OpenMusicDlg();

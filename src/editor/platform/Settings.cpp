@@ -41,6 +41,7 @@ void ProgramSettings::read(const yax::IniFile& ini, const ScreenMetrics& screen)
     SoundFont = qstr(ini.readString(kMisc, "SoundFont", ""));
     Dither = ini.readBool(kMisc, "Dither", false);
     ImageEditor = qstr(ini.readString(kMisc, "ImageEditor", ""));
+    D1XFolder = qstr(ini.readString(kMisc, "D1XFolder", ""));
     NumRecentFiles = ini.readInteger(kRecent, "NumRecentFiles", kMaxRecentFiles);
     if (NumRecentFiles > kMaxRecentFiles) NumRecentFiles = kMaxRecentFiles;
     for (auto& place : RecentFiles) place.clear();
@@ -73,6 +74,10 @@ void ProgramSettings::write(yax::IniFile& ini) const {
         ini.writeString(kMisc, "ImageEditor", str(ImageEditor));
     else
         ini.deleteKey(kMisc, "ImageEditor");
+    if (!D1XFolder.isEmpty())
+        ini.writeString(kMisc, "D1XFolder", str(D1XFolder));
+    else
+        ini.deleteKey(kMisc, "D1XFolder");
     ini.writeInteger(kRecent, "NumRecentFiles", NumRecentFiles);
     for (int i = 1; i <= kMaxRecentFiles; ++i) {
         const std::string key = str(recentFileKey(i));

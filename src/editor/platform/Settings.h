@@ -41,6 +41,7 @@ struct ProgramSettings {
     QString SoundFont;    // the General MIDI soundfont for songs; "" for the system's default
     bool Dither = false;  // true-colour pictures are dithered when imported
     QString ImageEditor;  // the program images are edited in; "" for the desktop's default
+    QString D1XFolder;    // where DXX-Rebirth finds add-ons; "" for its own default (~/.d1x-rebirth)
     int NumRecentFiles = kMaxRecentFiles;
     // Places 1 to 10 (index 0 unused); "" is an empty place.
     std::array<QString, kMaxRecentFiles + 1> RecentFiles;

@@ -27,12 +27,14 @@
 #include "DescMusi.h"
 #include "DescOthe.h"
 #include "DescPigF.h"
+#include "DescPort.h"
 #include "DescSoun.h"
 #include "DescSpla.h"
 #include "DescText.h"
 #include "Dialogs.h"
 #include "DocumentCommands.h"
 #include "DocumentWindow.h"
+#include "Edition.h"
 #include "ElidedLabel.h"
 #include "FileError.h"
 #include "Help.h"
@@ -156,6 +158,9 @@ void TMainForm::buildMenus() {
          &TMainForm::saveHogFile2Click);
     item(File1, saveHogFileAs2, "saveHogFileAs2", "Save HOG File &As...",
          "Save the current HOG file under a new name", &TMainForm::saveHogFileAs2Click);
+    item(File1, exportSongs2, "exportSongs2", "Export S&ongs for DXX-Rebirth...",
+         "Export the current HOG file's songs as an add-on that DXX-Rebirth plays",
+         &TMainForm::exportSongs2Click, 206);
     File1->addSeparator();
     item(File1, newPigFile2, "newPigFile2", "N&ew PIG Patch File", "Create a new PIG patch file",
          &TMainForm::newPigFile2Click);
@@ -167,10 +172,14 @@ void TMainForm::buildMenus() {
          "Save the current PIG patch file under a new name", &TMainForm::savePigFileAs2Click);
     item(File1, applyPigFile2, "applyPigFile2", "Apply PIG Patch to &Game",
          "Apply the current PIG patch file to the main PIG file", &TMainForm::applyPigFile2Click);
+    item(File1, exportPigFile2, "exportPigFile2", "Export Patch for DXX-&Rebirth...",
+         "Export the current PIG patch file as an add-on that DXX-Rebirth plays",
+         &TMainForm::exportPigFile2Click, 206);
     File1->addSeparator();
     item(File1, Exit1, "Exit1", "E&xit", "Exit application", &TMainForm::Exit2Click, 100);
     // The document save commands wait for a document window to be active.
-    for (QAction* action : {saveHogFile2, saveHogFileAs2, savePigFile2, savePigFileAs2, applyPigFile2})
+    for (QAction* action : {saveHogFile2, saveHogFileAs2, exportSongs2, savePigFile2, savePigFileAs2,
+                            applyPigFile2, exportPigFile2})
         action->setEnabled(false);
 
     Resources1 = menuBar()->addMenu("&Resources");
@@ -197,6 +206,8 @@ void TMainForm::buildMenus() {
     Options1->setProperty("helpContext", 100);
     item(Options1, SoundFont2, "SoundFont2", "&Soundfont...", "Choose the soundfont songs are played with",
          &TMainForm::SoundFont1Click, 100);
+    item(Options1, D1XFolder2, "D1XFolder2", "&D1X Folder...",
+         "Choose the folder DXX-Rebirth finds add-ons in", &TMainForm::D1XFolder1Click, 206);
 
     Help1 = menuBar()->addMenu("&Help");
     Help1->setObjectName("Help1");
@@ -585,8 +596,14 @@ QString TMainForm::hogStatusText() const {
 QString TMainForm::pigStatusText() const {
     const yaxui::PigDoc* pig = workspace_->mainPig();
     if (!pig) return "Main PIG file: (not loaded)";
+    // Which game it is by its size, as DXX-Rebirth tells it.
+    QString edition;
+    try {
+        edition = ", " + qstr(yax::gameEditionOfFile(yax::GameFileKind::Pig, str(pig->fileName())).name);
+    } catch (const yax::FileError&) {
+    }
     return "Main PIG file: " + pig->fileName() + " (version " + qstr(yax::RealToText(pig->version(), 3, 1)) +
-           ")";
+           edition + ")";
 }
 
 void TMainForm::SetMainFileStatus(char kind, bool loaded) {
@@ -728,6 +745,8 @@ void TMainForm::updateDocumentCommands() {
     for (QAction* action : {savePigFile2, savePigFileAs2}) action->setEnabled(pig);
     speedSavePig2->setEnabled(pig);
     applyPigFile2->setEnabled(pig && workspace_->mainPig());
+    exportPigFile2->setEnabled(pig);
+    exportSongs2->setEnabled(hog);
 }
 
 // ---- HOG documents ----
@@ -787,6 +806,24 @@ void TMainForm::savePigFileAs2Click() {
     if (window && window->document().kind() == yaxui::Document::Kind::Pig) window->saveDocumentAs();
 }
 
+QString TMainForm::savedPatchFile(TDocumentWindow* window, const QString& purpose, const QString& untitled) {
+    const yaxui::Document& patch = window->document();
+    // The file is what is used: changes go into it first.
+    if (patch.isModified() || patch.untitled()) {
+        const auto save = [&] {
+            window->saveDocument();
+            return !patch.isModified();
+        };
+        if (yaxui::askToSave(patch.unsavedQuestion(purpose), save) == yaxui::SaveAnswer::Cancelled) return {};
+        if (patch.untitled()) {
+            // No file yet, so nothing the game could take.
+            dialogs().information(untitled);
+            return {};
+        }
+    }
+    return patch.fileName();
+}
+
 // Applies the active patch document to the main PIG as yaxpatch does, keeping the old file as
 // its ".PI~" backup, then loads the new main PIG.
 void TMainForm::applyPigFile2Click() {
@@ -794,20 +831,18 @@ void TMainForm::applyPigFile2Click() {
     yaxui::PigDoc* pig = workspace_->mainPig();
     if (!window || window->document().kind() != yaxui::Document::Kind::Pig || !pig) return;
     const yaxui::Document& patch = window->document();
-    // The file is what is applied: changes go into it first.
-    if (patch.isModified() || patch.untitled()) {
-        const auto save = [&] {
-            window->saveDocument();
-            return !patch.isModified();
-        };
-        if (yaxui::askToSave(patch.unsavedQuestion(" before applying it"), save) ==
-            yaxui::SaveAnswer::Cancelled)
+    if (savedPatchFile(window, " before applying it", "The patch is applied from its file: save it first.")
+            .isEmpty())
+        return;
+    // DXX-Rebirth would no longer know the patched DESCENT.PIG: the export may serve better.
+    switch (askBeforeApplyingForPort(pig->fileName(), patch.fileName())) {
+        case yaxui::Answer::Yes:
+            exportPatchForPort(this, *workspace_, patch.fileName());
             return;
-        if (patch.untitled()) {
-            // No file yet, so nothing the game could take.
-            dialogs().information("The patch is applied from its file: save it first.");
+        case yaxui::Answer::No:
+            break;
+        default:
             return;
-        }
     }
     // The main PIG is read again afterwards: its own changes are saved or given up first.
     if (yaxui::askToSave(*pig, *workspace_) == yaxui::SaveAnswer::Cancelled) return;
@@ -838,6 +873,22 @@ void TMainForm::applyPigFile2Click() {
     dialogs().information("Old main PIG file saved as " + qstr(outcome.backupPath) +
                           "\r\rImage patches added: " + QString::number(outcome.imagePatches) +
                           "\rSound patches added: " + QString::number(outcome.soundPatches));
+}
+
+// The active patch document as an add-on of DXX-Rebirth's (DescPort).
+void TMainForm::exportPigFile2Click() {
+    TDocumentWindow* window = activeDocumentWindow();
+    if (!window || window->document().kind() != yaxui::Document::Kind::Pig) return;
+    const QString path =
+        savedPatchFile(window, " before exporting it", "The patch is exported from its file: save it first.");
+    if (!path.isEmpty()) exportPatchForPort(this, *workspace_, path);
+}
+
+// The active HOG document's songs for DXX-Rebirth.
+void TMainForm::exportSongs2Click() {
+    TDocumentWindow* window = activeDocumentWindow();
+    if (!window || window->document().kind() != yaxui::Document::Kind::Hog) return;
+    exportSongsForPort(this, *workspace_, static_cast<yaxui::HogDoc&>(window->document()));
 }
 
 // ---- the managers on the main files ----
@@ -879,6 +930,12 @@ void TMainForm::SoundFont1Click() {
     if (path.isEmpty()) return;
     programSettings().SoundFont = path;
     yaxui::resetMusicPlayer();
+}
+
+// The folder DXX-Rebirth finds add-ons in, where the exports offer to put them; kept for yax.ini.
+void TMainForm::D1XFolder1Click() {
+    const QString chosen = dialogs().chooseDirectory("Choose the D1X folder", d1xFolder());
+    if (!chosen.isEmpty()) programSettings().D1XFolder = chosen;
 }
 
 // ---- help and About ----

@@ -56,6 +56,8 @@ public:
     QAction* savePigFile2;
     QAction* savePigFileAs2;
     QAction* applyPigFile2;
+    QAction* exportPigFile2;
+    QAction* exportSongs2;
     QAction* Exit1;
     QAction* Other2;
     QAction* Music2;
@@ -66,6 +68,7 @@ public:
     QAction* openMainPigFile2;
     QAction* saveMainPigFileAs2;
     QAction* SoundFont2;
+    QAction* D1XFolder2;
     QAction* Contents1;
     QAction* About1;
 
@@ -132,6 +135,8 @@ public:
     void savePigFile2Click();
     void savePigFileAs2Click();
     void applyPigFile2Click();
+    void exportPigFile2Click();
+    void exportSongs2Click();
     void Exit2Click();
     void Other1Click();
     void Music1Click();
@@ -142,6 +147,7 @@ public:
     void openMainPigFile2Click();
     void SaveMainPigFileAs2Click();
     void SoundFont1Click();
+    void D1XFolder1Click();
     void Contents1Click();
     void About2Click();
     void recentFileClick(int place);
@@ -168,6 +174,9 @@ private:
     void showNotAvailable();
     // The save items of the File menu follow the active document window's kind.
     void updateDocumentCommands();
+    // The active patch window's file, saved first when it has changes (asked "... Save PIG patch
+    // file" + `purpose` + "?"); "" when there is none to use (`untitled` says why for a new one).
+    QString savedPatchFile(TDocumentWindow* window, const QString& purpose, const QString& untitled);
     QString hogStatusText() const;
     QString pigStatusText() const;
 

@@ -22,6 +22,11 @@ bool IsHogFile(const std::string& path) {
     }
 }
 
+std::string hogFileProblem(const std::string& path) {
+    if (std::string problem = readProblem(path); !problem.empty()) return problem;
+    return IsHogFile(path) ? std::string() : "is not a HOG file";
+}
+
 HogDirectory ReadHogDirectory(const std::string& path, std::size_t capacityHint) {
     HogDirectory dir;
     dir.entries.reserve(capacityHint);
@@ -48,6 +53,11 @@ HogDirectory ReadHogDirectory(const std::string& path, std::size_t capacityHint)
                                 "the file ends inside the header of song entry \"" + entry->Name + "\"");
             dir.songs.push_back(std::make_unique<TMusic>(file, name, length));
         }
+        if (length > size - dataPos && dir.damage.empty())
+            dir.damage = "ends inside entry " + std::to_string(dir.entries.size() + 1) + "'s data (\"" +
+                         entry->Name +
+                         "\"): that entry cannot be extracted, and the file cannot be saved until it is "
+                         "replaced or deleted";
         dir.entries.push_back(std::move(entry));
         // An entry that claims more than the file holds ends the walk here.
         file.seek(dataPos + length);
@@ -77,7 +87,8 @@ private:
     std::unordered_map<std::string, TMusic*> first_;
 };
 
-void adoptWrittenEntries(HogEntryList& entries, const SongIndex& songs, const std::vector<WrittenEntry>& written) {
+void adoptWrittenEntries(HogEntryList& entries, const SongIndex& songs,
+                         const std::vector<WrittenEntry>& written) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         THogDirEntry& entry = *entries[i];
         TMusic* song = songs.find(entry);
@@ -120,7 +131,8 @@ void WriteHogFile(const std::string& target, HogEntryList& entries, MusicList& s
             WrittenEntry& w = written[i];
             out.write(entry.DiskName.data(), kHogNameSize);
             if (song && song->Song && songsWritten.insert(song).second) {
-                const std::int32_t length = song->Song->TotalLength + static_cast<std::int32_t>(kHmpTrailerSize);
+                const std::int32_t length =
+                    song->Song->TotalLength + static_cast<std::int32_t>(kHmpTrailerSize);
                 std::uint8_t lengthBytes[4];
                 putInt32(lengthBytes, length);
                 out.write(lengthBytes, 4);
@@ -137,7 +149,8 @@ void WriteHogFile(const std::string& target, HogEntryList& entries, MusicList& s
                 if (!entry.SourcePath.empty() && entry.SourcePath != THogDirEntry::kSongInMemory) {
                     BinaryFile replacement = BinaryFile::openRead(entry.SourcePath);
                     if (replacement.size() != entry.Size)
-                        throw FileError(entry.SourcePath, "copy data from", "it changed on disk since it was read");
+                        throw FileError(entry.SourcePath, "copy data from",
+                                        "it changed on disk since it was read");
                     copyBytes(replacement, out, entry.Size);
                 } else {
                     if (!source.isOpen())

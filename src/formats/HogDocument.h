@@ -29,7 +29,8 @@ void saveHogEntryToFile(const THogDirEntry& entry, const MusicList& songs, const
 // HOG file is opened once, when the first entry needs it, and kept open.
 class HogEntrySaver {
 public:
-    HogEntrySaver(std::string hogPath, const MusicList& songs) : hogPath_(std::move(hogPath)), songs_(songs) {}
+    HogEntrySaver(std::string hogPath, const MusicList& songs)
+        : hogPath_(std::move(hogPath)), songs_(songs) {}
     void save(const THogDirEntry& entry, const std::string& target);
 
 private:
@@ -67,6 +68,7 @@ struct HogDocument {
     bool HogModified = false;
     MissionFields Mission;  // its Levels are kept in step by Add and Delete
     Stamp FileStamp;        // the HOG file as read or last saved: a save refuses a changed one
+    std::string Damage;     // what was found wrong with the file as read ("" for nothing)
 
     bool untitled() const { return FileName == kUntitled; }
 };

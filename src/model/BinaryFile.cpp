@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
-#include <cerrno>
 #include <new>
 
 #include "FileError.h"
@@ -37,6 +37,17 @@ bool onPseudoFileSystem(int fd) {
 
 }  // namespace
 
+std::string readProblem(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) return "does not exist";
+    try {
+        BinaryFile::openRead(path);
+        return {};
+    } catch (const FileError& error) {
+        return "cannot be read (" + error.reason() + ")";
+    }
+}
+
 BinaryFile BinaryFile::openRead(const std::string& path) {
     // Without O_NONBLOCK, opening a FIFO would wait for a writer that may never come.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -45,7 +56,8 @@ BinaryFile BinaryFile::openRead(const std::string& path) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) throwSystemError(path, "open");
     if (S_ISDIR(st.st_mode)) throw FileError(path, "open", "it is a directory");
-    if (!S_ISREG(st.st_mode) || onPseudoFileSystem(fd)) throw FileError(path, "open", "it is not a regular file");
+    if (!S_ISREG(st.st_mode) || onPseudoFileSystem(fd))
+        throw FileError(path, "open", "it is not a regular file");
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return file;
 }
@@ -294,11 +306,13 @@ std::vector<std::uint8_t> readWholeFile(const std::string& path) {
     return f.read(static_cast<std::size_t>(f.size()));
 }
 
-std::vector<std::uint8_t> readWholeFile(const std::string& path, std::int64_t limit, const std::string& what) {
+std::vector<std::uint8_t> readWholeFile(const std::string& path, std::int64_t limit,
+                                        const std::string& what) {
     BinaryFile f = BinaryFile::openRead(path);
     const std::int64_t size = f.size();
     if (size > limit)
-        throw FileError(path, "read", "it is too large for " + what + " (" + std::to_string(size) + " bytes)");
+        throw FileError(path, "read",
+                        "it is too large for " + what + " (" + std::to_string(size) + " bytes)");
     return f.read(static_cast<std::size_t>(size));
 }
 
@@ -310,7 +324,8 @@ bool fileExists(const std::string& path) {
 std::int64_t fileSize(const std::string& path) { return BinaryFile::openRead(path).size(); }
 
 bool sameFile(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }

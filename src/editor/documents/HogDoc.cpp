@@ -20,6 +20,7 @@ std::unique_ptr<HogDoc> HogDoc::open(const QString& path, bool main, QObject* pa
         doc->core_.Entries = std::move(dir.entries);
         doc->core_.Songs = std::move(dir.songs);
         doc->core_.FileStamp = dir.stamp;
+        doc->core_.Damage = std::move(dir.damage);
     } else {
         doc->core_ = yax::openHogDocument(file);
     }

@@ -73,6 +73,16 @@ FileDialogSpec saveMainPigDlg() {
     return fileDialog("saveMainPigDlg", "Save main PIG file", "PIG files (*.pig)|*.pig");
 }
 
+// Why the file cannot be opened as a HOG file or a patch file, after its name ("" when it can).
+QString hogRefusal(const QString& path) {
+    const std::string problem = yax::hogFileProblem(str(path));
+    return problem.empty() ? QString() : path + " " + qstr(problem);
+}
+QString patchRefusal(const QString& path) {
+    const std::string problem = yax::pigFileProblem(str(path), true);
+    return problem.empty() ? QString() : path + " " + qstr(problem);
+}
+
 // A text with "|" is a speed button's hint: tool tip before it, status text after it.
 void setHint(QWidget* widget, const QString& hint) {
     const auto bar = hint.indexOf('|');
@@ -381,11 +391,11 @@ void TMainForm::reportUnwritableSettings() {
 void TMainForm::takeNamedMainFiles() {
     for (const QString& path : options_.files) {
         if (qstr(yax::fileType(str(path))) != "PIG") continue;
-        if (yax::IsPigFile(str(path))) {
+        if (const std::string problem = yax::pigFileProblem(str(path), false); problem.empty()) {
             mainPigSetting_ = path;
         } else {
             showForStartDialog();
-            dialogs().information(path + " is not a PIG file");
+            dialogs().information(path + " " + qstr(problem));
         }
     }
 }
@@ -395,27 +405,9 @@ void TMainForm::openNamedDocuments() {
         const QString type = qstr(yax::fileType(str(path)));
         if (type == "PIG") continue;
         runUserOperation([&] {
-            if (type == "HOG" || type == "YAX")
-                openNamedDocument(path);
-            else
-                dialogs().error(path + " is not a HOG file or a PIG patch file");
+            if (const QString refusal = openDocumentFile(path); !refusal.isEmpty()) dialogs().error(refusal);
         });
     }
-}
-
-// Opened as File > Open opens it; one that is not valid is told as a recent file's is.
-void TMainForm::openNamedDocument(const QString& path) {
-    if (qstr(yax::fileType(str(path))) == "HOG") {
-        if (yax::IsHogFile(str(path)))
-            openHogDocument(path);
-        else
-            dialogs().error(path + " is not a HOG file");
-        return;
-    }
-    if (!yax::IsPigFile(str(path)))
-        dialogs().error(path + " is not a PIG patch file");
-    else if (!focusDocument(path, yaxui::Document::Kind::Pig))
-        showDocumentWindow(TPigForm::openDocument(*workspace_, path));
 }
 
 void TMainForm::readSettings(const ScreenMetrics& screen) {
@@ -440,7 +432,8 @@ void TMainForm::readSettings(const ScreenMetrics& screen) {
 struct MainFileKind {
     char status;
     const char* defaultName;
-    bool (*isValid)(const std::string&);
+    // Why a file cannot be this main file ("" when it can).
+    std::string (*problem)(const std::string&);
     FileDialogSpec (*openDialog)();
     void (TMainForm::*load)(const QString&);
     const char* notLoaded;
@@ -448,22 +441,26 @@ struct MainFileKind {
     const char* saveQuestion;
     void (TMainForm::*saveAs)();
     const char* gameName;  // the file the game ships, as its users know it
-    const char* notValid;
+    bool isValid(const QString& path) const { return problem(str(path)).empty(); }
+    // The file's name and why it cannot be this main file ("" when it can).
+    QString refusal(const QString& path) const {
+        const std::string why = problem(str(path));
+        return why.empty() ? QString() : path + " " + qstr(why);
+    }
 };
 
 const MainFileKind& TMainForm::mainHogKind() {
     static const MainFileKind kind{
         'H',
         "descent.hog",
-        yax::IsHogFile,
+        yax::hogFileProblem,
         openMainHogDlg,
         &TMainForm::LoadMainHog,
         "Main HOG file not loaded!",
         [](const yaxui::Workspace& ws) -> yaxui::Document* { return ws.mainHog(); },
         "HOG resources have changed.\rSave main HOG file?",
         &TMainForm::saveMainHogFileAs2Click,
-        "DESCENT.HOG",
-        " is not a HOG file"};
+        "DESCENT.HOG"};
     return kind;
 }
 
@@ -471,15 +468,14 @@ const MainFileKind& TMainForm::mainPigKind() {
     static const MainFileKind kind{
         'P',
         "descent.pig",
-        yax::IsPigFile,
+        [](const std::string& path) { return yax::pigFileProblem(path, false); },
         openMainPigDlg,
         &TMainForm::LoadMainPig,
         "Main PIG file not loaded!",
         [](const yaxui::Workspace& ws) -> yaxui::Document* { return ws.mainPig(); },
         "PIG resources have changed.\rSave main PIG file?",
         &TMainForm::SaveMainPigFileAs2Click,
-        "DESCENT.PIG",
-        " is not a PIG file"};
+        "DESCENT.PIG"};
     return kind;
 }
 
@@ -490,7 +486,7 @@ void TMainForm::locateMainFile(QString& path, const QString& otherPath, const Ma
         path = qstr(found.empty() ? dir + kind.defaultName : found);
     }
     runUserOperation([&] {
-        if (kind.isValid(str(path))) {
+        if (kind.isValid(path)) {
             (this->*kind.load)(path);
             return;
         }
@@ -503,11 +499,12 @@ void TMainForm::locateMainFile(QString& path, const QString& otherPath, const Ma
         for (;;) {
             const QString chosen = dialogs().openFile(request);
             if (chosen.isEmpty()) break;
-            if (kind.isValid(str(chosen))) {
+            const QString refusal = kind.refusal(chosen);
+            if (refusal.isEmpty()) {
                 (this->*kind.load)(chosen);
                 return;
             }
-            dialogs().information(chosen + kind.notValid);
+            dialogs().information(refusal);
             request.directory = qstr(yax::directoryPart(str(chosen)));
         }
         SetMainFileStatus(kind.status, false);
@@ -622,7 +619,11 @@ void TMainForm::SetMainFileStatus(char kind, bool loaded) {
 void TMainForm::openMainFile(const MainFileKind& kind) {
     runUserOperation([&] {
         const QString chosen = dialogs().openFile(kind.openDialog());
-        if (chosen.isEmpty() || !kind.isValid(str(chosen))) return;
+        if (chosen.isEmpty()) return;
+        if (const QString refusal = kind.refusal(chosen); !refusal.isEmpty()) {
+            dialogs().error(refusal);
+            return;
+        }
         auto changed = [&] {
             const yaxui::Document* doc = kind.current(*workspace_);
             return doc && doc->isModified();
@@ -716,28 +717,28 @@ QList<QAction*> TMainForm::recentFileItems() const { return recent_->items(); }
 
 void TMainForm::recentFileClick(int place) {
     const QString name = programSettings().RecentFiles[place];
+    // Only documents are listed; an item of another ending (edited in by hand) does nothing.
     const QString type = qstr(yax::fileType(str(name)));
-    QString refusal;
-    if (type == "HOG") {
-        if (yax::IsHogFile(str(name)))
-            openHogDocument(name);
-        else
-            refusal = name + " is not a HOG file";
-    }
-
-    if (type == "YAX") {
-        if (yax::IsPigFile(str(name))) {
-            if (!focusDocument(name, yaxui::Document::Kind::Pig))
-                showDocumentWindow(TPigForm::openDocument(*workspace_, name));
-        } else {
-            refusal = name + " is not a PIG patch file";
-        }
-    }
-
+    if (type != "HOG" && type != "YAX") return;
+    const QString refusal = openDocumentFile(name);
     if (refusal.isEmpty()) return;
     dialogs().error(refusal);
     RemoveRecentFile(name);
     BuildRecentMenu();
+}
+
+QString TMainForm::openDocumentFile(const QString& path) {
+    const QString type = qstr(yax::fileType(str(path)));
+    if (type == "HOG") {
+        if (QString refusal = hogRefusal(path); !refusal.isEmpty()) return refusal;
+        openHogDocument(path);
+    } else if (type == "YAX") {
+        if (QString refusal = patchRefusal(path); !refusal.isEmpty()) return refusal;
+        openPatchDocument(path);
+    } else {
+        return path + " is not a HOG file or a PIG patch file";
+    }
+    return {};
 }
 
 // ---- document windows ----
@@ -796,8 +797,11 @@ void TMainForm::newHogFile2Click() {
 void TMainForm::openHogFile2Click() {
     const QString chosen =
         dialogs().openFile(fileDialog("openHogDlg", "Open HOG file", "HOG files (*.hog)|*.hog"));
-    if (chosen.isEmpty() || !yax::IsHogFile(str(chosen))) return;
-    openHogDocument(chosen);
+    if (chosen.isEmpty()) return;
+    if (const QString refusal = hogRefusal(chosen); !refusal.isEmpty())
+        dialogs().error(refusal);
+    else
+        openHogDocument(chosen);
 }
 
 void TMainForm::openHogDocument(const QString& path) {
@@ -827,8 +831,14 @@ void TMainForm::newPigFile2Click() { showDocumentWindow(TPigForm::newDocument(*w
 
 void TMainForm::openPigFile2Click() {
     const QString path = dialogs().openFile(TPigForm::openPigDlg());
-    // A file that is no patch file is passed over without a word.
-    if (path.isEmpty() || !yax::IsPigFile(str(path))) return;
+    if (path.isEmpty()) return;
+    if (const QString refusal = patchRefusal(path); !refusal.isEmpty())
+        dialogs().error(refusal);
+    else
+        openPatchDocument(path);
+}
+
+void TMainForm::openPatchDocument(const QString& path) {
     if (!focusDocument(path, yaxui::Document::Kind::Pig))
         showDocumentWindow(TPigForm::openDocument(*workspace_, path));
 }

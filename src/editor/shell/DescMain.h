@@ -185,6 +185,10 @@ private:
     bool destroyed_ = false;
     // Opens a HOG file as a document window, or focuses the one already open.
     void openHogDocument(const QString& path);
+    void openPatchDocument(const QString& path);
+    // Opens a HOG file or PIG patch file by its name's ending, as the command line and the
+    // recent-file items do; returns why it could not ("" when it was opened).
+    QString openDocumentFile(const QString& path);
 
     // Window placement: the usable area of the screen the window opened on.
     void applyFrame(const QRect& frame);
@@ -197,6 +201,5 @@ private:
     void reportUnwritableSettings();
     void takeNamedMainFiles();
     void openNamedDocuments();
-    void openNamedDocument(const QString& path);
     TSplashForm* splash_ = nullptr;
 };

@@ -109,7 +109,8 @@ void adoptWrittenEntries(HogEntryList& entries, const SongIndex& songs,
 
 void WriteHogFile(const std::string& target, HogEntryList& entries, MusicList& songs,
                   const std::string& sourcePath, Progress* progress, int progressEvery,
-                  const Stamp& sourceStamp) {
+                  const Stamp& sourceStamp, const std::function<void()>& beforeRename,
+                  const std::function<void()>& afterRename) {
     BinaryFile source;
     if (!sourcePath.empty()) {
         source = BinaryFile::openRead(sourcePath);
@@ -164,7 +165,10 @@ void WriteHogFile(const std::string& target, HogEntryList& entries, MusicList& s
         }
         source.close();
         // The new file is in place: only now do the records point into it.
-        atomic.commit({}, [&] { adoptWrittenEntries(entries, songIndex, written); });
+        atomic.commit(beforeRename, [&] {
+            adoptWrittenEntries(entries, songIndex, written);
+            if (afterRename) afterRename();
+        });
     }
 }
 

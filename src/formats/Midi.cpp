@@ -76,7 +76,8 @@ std::string formatProblem(std::uint16_t format) {
     if (format == 2)
         return "it is a format 2 MIDI file (independent patterns, with no single time line); formats 0 "
                "and 1 can be converted";
-    return "its format " + std::to_string(format) + " is not a MIDI file format; formats 0 and 1 can be converted";
+    return "its format " + std::to_string(format) +
+           " is not a MIDI file format; formats 0 and 1 can be converted";
 }
 
 }  // namespace

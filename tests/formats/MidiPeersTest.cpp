@@ -161,13 +161,11 @@ for track in m.tracks:
             out.append('%g %s' % (hmp, ' '.join('%02x' % b for b in msg.bytes())))
 print('\n'.join(sorted(out)))
 )";
-    const struct {
-        int ticksPerBeat, tempo, scale;
-    } cases[] = {{120, 1000000, 1}, {480, 500000, 8}};
+    const struct { int ticksPerBeat, tempo, scale; } cases[] = {{120, 1000000, 1}, {480, 500000, 8}};
     for (const auto& c : cases) {
         const std::string in = dir.file("zero.mid"), out = dir.file("back.mid");
-        auto made = python(kWrite, {in, std::to_string(c.ticksPerBeat), std::to_string(c.tempo),
-                                    std::to_string(c.scale)});
+        auto made = python(
+            kWrite, {in, std::to_string(c.ticksPerBeat), std::to_string(c.tempo), std::to_string(c.scale)});
         ASSERT_EQ(made.exitCode, 0) << made.err;
         ASSERT_EQ(yaxtest::readFile(in)[9], 0);  // format 0
         ASSERT_TRUE(IsMIDIFile(in, true));

@@ -51,7 +51,8 @@ TEST(Midi, CheckMIDIFileAcceptsFormatsZeroAndOneAndSaysWhyItRefusesOthers) {
                             "line); formats 0 and 1 can be converted.";
     const std::string three =
         "three" + refused + "its format 3 is not a MIDI file format; formats 0 and 1 can be converted.";
-    const std::string noDiv = "nodiv" + refused + "its division of 0 ticks per quarter note gives no time base.";
+    const std::string noDiv =
+        "nodiv" + refused + "its division of 0 ticks per quarter note gives no time base.";
     const std::string frames = "frames" + refused +
                                "its time code of 32 frames per second is none of the standard rates (24, "
                                "25, 29.97 and 30).";
@@ -266,7 +267,8 @@ TEST(Midi, UntimeableDivisionsAreRefusedBeforeAnythingIsWritten) {
             FAIL() << division;
         } catch (const FileError& e) {
             EXPECT_EQ(e.file(), dir.file("d.mid"));
-            EXPECT_NE(e.reason().find(division == 0 ? "division of 0" : "32 frames per second"), std::string::npos);
+            EXPECT_NE(e.reason().find(division == 0 ? "division of 0" : "32 frames per second"),
+                      std::string::npos);
         }
         EXPECT_FALSE(fileExists(dir.file("d.hmp")));
     }
@@ -284,14 +286,19 @@ TEST(Midi, TimeCodeDivisionsAreTimedBySecondsWhateverTheirSetTempo) {
         std::int32_t tempo;
         std::uint32_t hmpTicks;
     } cases[] = {
-        {0xE828, 3 * 24 * 40, 1000000, 360},  // 24 frames of 40 ticks
-        {0xE702, 3 * 25 * 2, 1000000, 360},   // 25 frames of 2 ticks
+        {0xE828, 3 * 24 * 40, 1000000, 360},   // 24 frames of 40 ticks
+        {0xE702, 3 * 25 * 2, 1000000, 360},    // 25 frames of 2 ticks
         {0xE364, 3 * 30 * 100, 1001000, 360},  // 29.97 frames of 100 ticks: 9000 ticks are 3.003 s
-        {0xE250, 3 * 30 * 80, 1000000, 360},  // 30 frames of 80 ticks
+        {0xE250, 3 * 30 * 80, 1000000, 360},   // 30 frames of 80 ticks
     };
     for (const auto& c : cases) {
-        Bytes track = cat({{0x00}, tempoEvent(250000), {0x00, 0x90, 60, 100}, midiDelta(c.ticks),
-                           {0x80, 60, 0}, {0x00}, endOfTrack()});
+        Bytes track = cat({{0x00},
+                           tempoEvent(250000),
+                           {0x00, 0x90, 60, 100},
+                           midiDelta(c.ticks),
+                           {0x80, 60, 0},
+                           {0x00},
+                           endOfTrack()});
         THMPFile song = convert(midiFile({track}, c.division), dir);
         yaxtest::writeFile(dir.file("t.mid"), midiFile({track}, c.division));
         auto read = TMIDFile::CreateFromFile(dir.file("t.mid"));
@@ -307,25 +314,35 @@ TEST(Midi, FormatZeroIsSplitIntoATempoTrackAndOneTrackPerChannel) {
     TempDir dir;
     // Channel 2 and channel 0 notes interleaved with a marker, running status across
     // channels' messages and a system-exclusive message, then the end 30 ticks after the last note.
-    const Bytes single = cat({{0x00}, tempoEvent(1000000),      // t 0
-                              {0x00, 0x92, 64, 90},             // t 0   ch 2 on
-                              {0x0A, 0x90, 60, 100},            // t 10  ch 0 on
-                              {0x05, 0xFF, 0x06, 0x01, 'A'},    // t 15  marker
-                              {0x05, 62, 100},                  // t 20  ch 0 on (running status)
-                              {0x0A, 0xF0, 0x02, 0x7E, 0xF7},   // t 30  sysex
-                              {0x0A, 0x82, 64, 0},              // t 40  ch 2 off
-                              {0x00, 0x80, 60, 0},              // t 40  ch 0 off
-                              {0x14, 62, 0},                    // t 60  ch 0 off (running status)
-                              {0x1E}, endOfTrack()});           // t 90
+    const Bytes single = cat({{0x00},
+                              tempoEvent(1000000),             // t 0
+                              {0x00, 0x92, 64, 90},            // t 0   ch 2 on
+                              {0x0A, 0x90, 60, 100},           // t 10  ch 0 on
+                              {0x05, 0xFF, 0x06, 0x01, 'A'},   // t 15  marker
+                              {0x05, 62, 100},                 // t 20  ch 0 on (running status)
+                              {0x0A, 0xF0, 0x02, 0x7E, 0xF7},  // t 30  sysex
+                              {0x0A, 0x82, 64, 0},             // t 40  ch 2 off
+                              {0x00, 0x80, 60, 0},             // t 40  ch 0 off
+                              {0x14, 62, 0},                   // t 60  ch 0 off (running status)
+                              {0x1E},
+                              endOfTrack()});  // t 90
     yaxtest::writeFile(dir.file("zero.mid"), midiFile({single}, 120, 0));
     auto midi = TMIDFile::CreateFromFile(dir.file("zero.mid"));
     EXPECT_EQ(midi->Format, 1);
     ASSERT_EQ(midi->Tracks.size(), 3u);
     EXPECT_EQ(midi->TrackCount, 3);
-    EXPECT_EQ(midi->Tracks[0].Data, cat({{0x00}, tempoEvent(1000000), {0x0F, 0xFF, 0x06, 0x01, 'A'},
-                                         {0x0F, 0xF0, 0x02, 0x7E, 0xF7}, {0x3C}, endOfTrack()}));
-    EXPECT_EQ(midi->Tracks[1].Data, cat({{0x0A, 0x90, 60, 100}, {0x0A, 0x90, 62, 100}, {0x14, 0x80, 60, 0},
-                                         {0x14, 0x80, 62, 0}, {0x00}, endOfTrack()}));
+    EXPECT_EQ(midi->Tracks[0].Data, cat({{0x00},
+                                         tempoEvent(1000000),
+                                         {0x0F, 0xFF, 0x06, 0x01, 'A'},
+                                         {0x0F, 0xF0, 0x02, 0x7E, 0xF7},
+                                         {0x3C},
+                                         endOfTrack()}));
+    EXPECT_EQ(midi->Tracks[1].Data, cat({{0x0A, 0x90, 60, 100},
+                                         {0x0A, 0x90, 62, 100},
+                                         {0x14, 0x80, 60, 0},
+                                         {0x14, 0x80, 62, 0},
+                                         {0x00},
+                                         endOfTrack()}));
     EXPECT_EQ(midi->Tracks[2].Data, cat({{0x00, 0x92, 64, 90}, {0x28, 0x82, 64, 0}, {0x00}, endOfTrack()}));
     for (std::size_t i = 0; i < midi->Tracks.size(); ++i) {
         EXPECT_EQ(midi->Tracks[i].Index, static_cast<std::int32_t>(i));

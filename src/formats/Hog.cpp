@@ -77,7 +77,8 @@ private:
     std::unordered_map<std::string, TMusic*> first_;
 };
 
-void adoptWrittenEntries(HogEntryList& entries, const SongIndex& songs, const std::vector<WrittenEntry>& written) {
+void adoptWrittenEntries(HogEntryList& entries, const SongIndex& songs,
+                         const std::vector<WrittenEntry>& written) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         THogDirEntry& entry = *entries[i];
         TMusic* song = songs.find(entry);
@@ -98,7 +99,8 @@ void adoptWrittenEntries(HogEntryList& entries, const SongIndex& songs, const st
 
 void WriteHogFile(const std::string& target, HogEntryList& entries, MusicList& songs,
                   const std::string& sourcePath, Progress* progress, int progressEvery,
-                  const Stamp& sourceStamp) {
+                  const Stamp& sourceStamp, const std::function<void()>& beforeRename,
+                  const std::function<void()>& afterRename) {
     BinaryFile source;
     if (!sourcePath.empty()) {
         source = BinaryFile::openRead(sourcePath);
@@ -120,7 +122,8 @@ void WriteHogFile(const std::string& target, HogEntryList& entries, MusicList& s
             WrittenEntry& w = written[i];
             out.write(entry.DiskName.data(), kHogNameSize);
             if (song && song->Song && songsWritten.insert(song).second) {
-                const std::int32_t length = song->Song->TotalLength + static_cast<std::int32_t>(kHmpTrailerSize);
+                const std::int32_t length =
+                    song->Song->TotalLength + static_cast<std::int32_t>(kHmpTrailerSize);
                 std::uint8_t lengthBytes[4];
                 putInt32(lengthBytes, length);
                 out.write(lengthBytes, 4);
@@ -137,7 +140,8 @@ void WriteHogFile(const std::string& target, HogEntryList& entries, MusicList& s
                 if (!entry.SourcePath.empty() && entry.SourcePath != THogDirEntry::kSongInMemory) {
                     BinaryFile replacement = BinaryFile::openRead(entry.SourcePath);
                     if (replacement.size() != entry.Size)
-                        throw FileError(entry.SourcePath, "copy data from", "it changed on disk since it was read");
+                        throw FileError(entry.SourcePath, "copy data from",
+                                        "it changed on disk since it was read");
                     copyBytes(replacement, out, entry.Size);
                 } else {
                     if (!source.isOpen())
@@ -151,7 +155,10 @@ void WriteHogFile(const std::string& target, HogEntryList& entries, MusicList& s
         }
         source.close();
         // The new file is in place: only now do the records point into it.
-        atomic.commit({}, [&] { adoptWrittenEntries(entries, songIndex, written); });
+        atomic.commit(beforeRename, [&] {
+            adoptWrittenEntries(entries, songIndex, written);
+            if (afterRename) afterRename();
+        });
     }
 }
 

@@ -11,6 +11,7 @@
 // the name, upper-cased) is HMP or HMQ are songs; each also gets a TMusic record.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "BinaryFile.h"
@@ -40,9 +41,12 @@ HogDirectory ReadHogDirectory(const std::string& path, std::size_t capacityHint 
 // `progress`, when given, is stepped to i after entry i (from 0) whenever i is a multiple of
 // `progressEvery`. With a known `sourceStamp` (the source as it was read), a source that
 // changed on disk since is refused before anything is copied from it; so is a replacement
-// file whose size is no longer the entry's.
+// file whose size is no longer the entry's. A file that changes together with the HOG (its
+// mission file) is completed in `beforeRename`, once the new HOG is complete on disk, and
+// renamed into place in `afterRename`, right after the HOG and its records took the new file.
 void WriteHogFile(const std::string& target, HogEntryList& entries, MusicList& songs,
                   const std::string& sourcePath, Progress* progress = nullptr, int progressEvery = 5,
-                  const Stamp& sourceStamp = {});
+                  const Stamp& sourceStamp = {}, const std::function<void()>& beforeRename = {},
+                  const std::function<void()>& afterRename = {});
 
 }  // namespace yax

@@ -180,21 +180,26 @@ void deleteFromHogDocument(HogDocument& doc, std::size_t index) {
 }
 
 void saveHogDocument(HogDocument& doc, const std::string& target) {
-    // The mission file is written on every save, changed or not. It is made ready beside its
-    // target first, so that a save that fails anywhere before the end leaves both files and
-    // the document as they were.
+    // The mission file is written on every save, changed or not. Both new files are complete on
+    // disk before either takes its name, so that a save that fails anywhere before the end
+    // leaves both files and the document as they were.
     const std::string missionPath = MissionFileNameFor(target);
+    if (sameFile(missionPath, target) || resolveWriteTarget(missionPath) == resolveWriteTarget(target))
+        throw FileError(target, "save", "it would be its own mission file");
     AtomicFile mission(missionPath);
     const std::string text = missionFileText(doc.Mission);
     mission.file().write(text.data(), text.size());
-    WriteHogFile(target, doc.Entries, doc.Songs, doc.untitled() ? std::string() : doc.FileName, nullptr, 5,
-                 doc.FileStamp);
-    doc.FileName = target;
-    doc.FileStamp = BinaryFile::openRead(target).stamp();
-    doc.HogModified = false;
-    doc.Mission.MsnFileName = missionPath;
-    mission.commit();
-    doc.Mission.MsnModified = false;
+    WriteHogFile(
+        target, doc.Entries, doc.Songs, doc.untitled() ? std::string() : doc.FileName, nullptr, 5,
+        doc.FileStamp, [&] { mission.prepare(); },
+        [&] {
+            doc.FileName = target;
+            doc.FileStamp = BinaryFile::openRead(target).stamp();
+            doc.HogModified = false;
+            doc.Mission.MsnFileName = missionPath;
+            mission.commit();
+            doc.Mission.MsnModified = false;
+        });
 }
 
 }  // namespace yax

@@ -1,7 +1,7 @@
 // What the HOG Manager does to a HOG file's lists: saving one entry to disk, Add/Replace of
 // an entry from a file, Delete; and the HOG document that a window (or a script) edits.
 // Nothing here writes the HOG file itself except saveHogDocument, which goes through
-// WriteHogFile (temporary file, one-step rename) and then writes the mission file.
+// WriteHogFile (temporary file, one-step rename) together with the mission file.
 #pragma once
 
 #include <string>
@@ -29,7 +29,8 @@ void saveHogEntryToFile(const THogDirEntry& entry, const MusicList& songs, const
 // HOG file is opened once, when the first entry needs it, and kept open.
 class HogEntrySaver {
 public:
-    HogEntrySaver(std::string hogPath, const MusicList& songs) : hogPath_(std::move(hogPath)), songs_(songs) {}
+    HogEntrySaver(std::string hogPath, const MusicList& songs)
+        : hogPath_(std::move(hogPath)), songs_(songs) {}
     void save(const THogDirEntry& entry, const std::string& target);
 
 private:
@@ -78,9 +79,10 @@ HogAddResult addToHogDocument(HogDocument& doc, const std::string& path);
 // Add/Replace of each file in turn, as addToHogDocument would, in time linear in their number.
 void addFilesToHogDocument(HogDocument& doc, const std::vector<std::string>& paths);
 void deleteFromHogDocument(HogDocument& doc, std::size_t index);
-// Save: writes the HOG file (from the document's current file unless untitled), then the
-// mission file beside it; afterwards the document is named `target` and unmodified. On a
-// failure the document and both files on disk are as they were.
+// Save: writes the HOG file (from the document's current file unless untitled) and the mission
+// file beside it, both complete on disk before either is renamed into place; afterwards the
+// document is named `target` and unmodified. On a failure before the HOG's rename the document
+// and both files on disk are as they were.
 void saveHogDocument(HogDocument& doc, const std::string& target);
 
 }  // namespace yax

@@ -7,8 +7,9 @@
 
 #include "AtomicFile.h"
 #include "BinaryFile.h"
-#include "FileFaults.h"
 #include "FileError.h"
+#include "FileFaults.h"
+#include "FileLock.h"
 #include "Paths.h"
 
 namespace yax {
@@ -82,6 +83,35 @@ void PigPatcher::writeNewMain(const std::string& backupPath, Progress* progress)
     job.caption = "Writing new main PIG file";
     if (!backupPath.empty()) job.beforeRename = [&] { makeBackup(mainFile, backupPath); };
     writePigFile(job);
+}
+
+PatchOutcome applyPatch(const std::string& mainPath, const std::string& patchPath, PatchSteps* steps,
+                        Progress* progress) {
+    PatchSteps silent;
+    if (!steps) steps = &silent;
+    PatchOutcome outcome;
+    if (!IsPigFile(mainPath))
+        outcome.refusal = PatchOutcome::Refusal::MainNotPig;
+    else if (!IsPigFile(patchPath))
+        outcome.refusal = PatchOutcome::Refusal::PatchNotPig;
+    if (outcome.refusal != PatchOutcome::Refusal::None) return outcome;
+    steps->checked();
+    // Held until the new file is in place: a second patcher waits, then says the file is in use.
+    // The directories are read again under the locks, so a file changed since the check is refused.
+    const FileLocks locks({mainPath, patchPath});
+    if (!enoughSpaceToPatch(mainPath)) {
+        outcome.refusal = PatchOutcome::Refusal::NotEnoughSpace;
+        return outcome;
+    }
+    steps->reading();
+    PigPatcher patcher(mainPath, patchPath);
+    patcher.readDirectories();
+    steps->writing();
+    outcome.backupPath = patchBackupPath(mainPath);
+    patcher.writeNewMain(outcome.backupPath, progress);
+    outcome.imagePatches = patcher.imagePatches();
+    outcome.soundPatches = patcher.soundPatches();
+    return outcome;
 }
 
 }  // namespace yax

@@ -50,4 +50,29 @@ private:
     int imagePatches_ = 0, soundPatches_ = 0;
 };
 
+// What applying a patch did, or why it did nothing.
+struct PatchOutcome {
+    enum class Refusal { None, MainNotPig, PatchNotPig, NotEnoughSpace };
+    Refusal refusal = Refusal::None;
+    std::string backupPath;  // where the old main file stays
+    int imagePatches = 0;
+    int soundPatches = 0;
+};
+
+// The stages of applyPatch, for callers that tell the user where it is.
+class PatchSteps {
+public:
+    virtual ~PatchSteps() = default;
+    virtual void checked() {}  // both files are PIG files; the space check comes next
+    virtual void reading() {}
+    virtual void writing() {}
+};
+
+// Applies the patch file to the main file as a whole operation: both files are locked until
+// the new main file is in place, both must be PIG files and the main file's disk must have room
+// (otherwise nothing is touched and the outcome says why), the old main file stays at
+// patchBackupPath(). Throws FileError when reading or writing fails.
+PatchOutcome applyPatch(const std::string& mainPath, const std::string& patchPath,
+                        PatchSteps* steps = nullptr, Progress* progress = nullptr);
+
 }  // namespace yax

@@ -1,15 +1,24 @@
 #include "AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <random>
+#include <set>
+#include <utility>
 
 #include "FileError.h"
 #include "FileFaults.h"
+#include "FileLock.h"
 #include "Paths.h"
 
 namespace yax {
@@ -18,6 +27,8 @@ namespace {
 // The new file goes to disk while it is being written, so commit() has little to wait for.
 constexpr std::int64_t kEarlyWriteback = 8 * 1024 * 1024;
 constexpr int kMaxLinks = 40;
+constexpr const char* kTempPrefix = "$$$";
+constexpr const char* kTempSuffix = ".$$$";
 
 std::string uniqueSuffix() {
     static std::mt19937_64 generator{std::random_device{}() ^ static_cast<unsigned long>(::getpid())};
@@ -25,6 +36,75 @@ std::string uniqueSuffix() {
     std::string s;
     for (int i = 0; i < 8; ++i) s += digits[generator() % 36];
     return s;
+}
+
+std::string octal(unsigned mode) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04o", mode);
+    return text;
+}
+
+std::string hexHash(const std::string& text) {
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    char out[9];
+    std::snprintf(out, sizeof out, "%08x", hash);
+    return out;
+}
+
+// Which machine, and which boot of it, made a temporary file: its process number means
+// something only there.
+struct Origin {
+    std::string host, boot;
+};
+
+const Origin& thisOrigin() {
+    static const Origin origin = [] {
+        char host[256] = {};
+        ::gethostname(host, sizeof host - 1);
+        std::string boot;
+        if (std::FILE* f = std::fopen("/proc/sys/kernel/random/boot_id", "r")) {
+            char line[64] = {};
+            if (std::fgets(line, sizeof line, f)) boot = line;
+            std::fclose(f);
+        }
+        return Origin{hexHash(host), hexHash(boot)};
+    }();
+    return origin;
+}
+
+// "$$$" RANDOM "." PID "." HOST "." BOOT ".$$$": unique, and telling whose it is.
+std::string temporaryName() {
+    const Origin& o = thisOrigin();
+    return std::string(kTempPrefix) + uniqueSuffix() + "." + std::to_string(::getpid()) + "." + o.host + "." +
+           o.boot + kTempSuffix;
+}
+
+// Whether `name` is a temporary file's that a process of this machine left behind and that no
+// longer runs (or ran before the machine last started).
+bool isStaleTemporaryName(const std::string& name) {
+    const std::size_t prefix = std::strlen(kTempPrefix), suffix = std::strlen(kTempSuffix);
+    if (name.size() <= prefix + suffix || name.compare(0, prefix, kTempPrefix) != 0 ||
+        name.compare(name.size() - suffix, suffix, kTempSuffix) != 0)
+        return false;
+    const std::string middle = name.substr(prefix, name.size() - prefix - suffix);
+    std::vector<std::string> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t dot = middle.find('.', start);
+        parts.push_back(middle.substr(start, dot - start));
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    if (parts.size() != 4 || parts[0].size() != 8 || parts[1].empty() || parts[1].size() > 9 ||
+        parts[2].size() != 8 || parts[3].size() != 8)
+        return false;
+    for (const char c : parts[1])
+        if (c < '0' || c > '9') return false;
+    const Origin& o = thisOrigin();
+    if (parts[2] != o.host) return false;  // another machine's, on a shared folder: not ours to judge
+    if (parts[3] != o.boot) return true;   // made before the last start of this machine
+    const long pid = std::strtol(parts[1].c_str(), nullptr, 10);
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 std::string readLink(const std::string& path, const std::string& target) {
@@ -64,6 +144,32 @@ std::string resolveWriteTarget(const std::string& path) {
     throw FileError(path, "replace", "it is a chain of too many symbolic links");
 }
 
+void removeStaleTemporaryFiles(const std::string& dir) {
+    const std::string folder = dir.empty() ? std::string(".") : dir;
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return;
+    {
+        // Once per folder and process: a folder of many files written in one go is read once.
+        static std::mutex mutex;
+        static std::set<std::pair<dev_t, ino_t>> done;
+        const std::lock_guard<std::mutex> guard(mutex);
+        if (!done.insert({st.st_dev, st.st_ino}).second) return;
+    }
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return;
+    const int dirFd = ::dirfd(d);
+    while (const dirent* e = ::readdir(d)) {
+        if (!isStaleTemporaryName(e->d_name)) continue;
+        struct stat file {};
+        // Only a plain file of this user's, never a link or a folder.
+        if (::fstatat(dirFd, e->d_name, &file, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(file.st_mode) ||
+            file.st_uid != ::geteuid() || file.st_nlink != 1)
+            continue;
+        ::unlinkat(dirFd, e->d_name, 0);
+    }
+    ::closedir(d);
+}
+
 AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
     finalPath_ = resolveWriteTarget(target_);
     struct stat old {};
@@ -72,14 +178,22 @@ AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
         if (S_ISDIR(old.st_mode)) throw FileError(target_, "replace", "it is a directory");
         if (!S_ISREG(old.st_mode)) throw FileError(target_, "replace", "it is not a regular file");
         if (!(old.st_mode & S_IWUSR)) throw FileError(target_, "replace", kWriteProtected);
+        keepOwner_ = true;
+        mode_ = old.st_mode & 07777;
+        owner_ = old.st_uid;
+        group_ = old.st_gid;
     }
     const std::string dir = directoryPart(finalPath_);
+    removeStaleTemporaryFiles(dir);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = dir + "$$$" + uniqueSuffix() + ".$$$";
+        const std::string candidate = dir + temporaryName();
         int fd;
         {
             SignalsHeld held;
-            fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            // Only its owner may open it until it is complete: it gets the old file's mode then. A
+            // new name gets the usual mode at once, which is all the finished file will have.
+            fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        exists ? 0600 : 0666);
             if (fd >= 0) registered_ = LiveTempFile(candidate);
         }
         if (fd < 0) {
@@ -88,11 +202,6 @@ AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
         }
         tempPath_ = candidate;
         file_ = BinaryFile::fromDescriptor(fd, target_);
-        if (exists) {
-            // Owner first: a change of owner clears set-id bits that fchmod then puts back.
-            if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-            (void)::fchmod(fd, old.st_mode & 07777);
-        }
         file_.setEarlyWriteback(kEarlyWriteback);
         return;
     }
@@ -109,21 +218,47 @@ AtomicFile::~AtomicFile() {
     registered_.forget();
 }
 
+void AtomicFile::keepPermissions() {
+    if (!keepOwner_) return;
+    const int fd = file_.descriptor();
+    // After the last write (a write by an unprivileged process clears the set-id bits), and the
+    // owner before the mode (a change of owner clears them too).
+    if (::fchown(fd, owner_, group_) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), group_);
+    if (faultableFchmod(fd, mode_) != 0) throwSystemError(target_, "keep the permissions of");
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throwSystemError(target_, "keep the permissions of");
+    // A set-id bit means something only with the owner or group it came with.
+    const bool setIdMoved =
+        ((mode_ & S_ISUID) && st.st_uid != owner_) || ((mode_ & S_ISGID) && st.st_gid != group_);
+    if ((st.st_mode & 07777) != mode_ || setIdMoved)
+        throw FileError(target_, "keep the permissions of",
+                        "the new file cannot have them (mode " + octal(mode_) + " of user " +
+                            std::to_string(owner_) + ", group " + std::to_string(group_) + ")");
+}
+
+void AtomicFile::prepare() {
+    if (prepared_) return;
+    file_.flush();
+    keepPermissions();
+    if (!DeferredSync::active()) file_.sync();
+    file_.close();
+    prepared_ = true;
+}
+
 void AtomicFile::commit() { commit({}, {}); }
 
 void AtomicFile::commit(const std::function<void()>& beforeRename, const std::function<void()>& afterRename) {
-    DeferredSync* deferred = DeferredSync::active();
-    if (!deferred) file_.sync();
-    file_.close();
+    prepare();
     if (beforeRename) beforeRename();
     {
         SignalsHeld held;
+        FileLock::carryOver(finalPath_, tempPath_);
         if (faultableRename(tempPath_.c_str(), finalPath_.c_str()) != 0) throwSystemError(target_, "replace");
         committed_ = true;
         registered_.forget();
     }
     if (afterRename) afterRename();
-    if (deferred)
+    if (DeferredSync* deferred = DeferredSync::active())
         deferred->add(finalPath_);
     else
         syncDirectoryOf(finalPath_);

@@ -3,10 +3,13 @@
 // of this user's, or one in a folder no one else may write to), so a link stays a link and its
 // file gets the new bytes. A target whose owner may not write it ("is write-protected") or that
 // is not a regular file is refused before anything is written. The temporary file is created
-// exclusively under a unique name beginning "$$$" beside the final file, takes the old file's
-// permission bits (and owner and group where the process may set them), and is registered so
-// that SIGINT/SIGTERM/SIGHUP remove it. commit() flushes it to disk and renames it over the
-// final file in one step, so the target is never missing and never half-written. A target
+// exclusively under a unique name beginning "$$$" beside the final file (with the process
+// number and machine that made it, so that a later save there can remove it when that process
+// was killed), and is registered so that SIGINT/SIGTERM/SIGHUP/SIGXFSZ remove it. While it is
+// written only its owner may open it; once complete it takes the old file's owner and group
+// (where the process may set them) and its permission bits, set-id bits included: a mode that
+// cannot be kept fails the save. commit() flushes it to disk and renames it over the final
+// file in one step, so the target is never missing and never half-written. A target
 // with more than one hard link becomes a new file under this name; its other names keep the
 // old contents. Destroying an AtomicFile that was not committed removes the temporary file.
 // Every message names the target, never the temporary file.
@@ -37,6 +40,10 @@ public:
     // The file that is replaced: the target after its symbolic links.
     const std::string& finalPath() const { return finalPath_; }
 
+    // Completes the new file (its mode, on disk, closed) without renaming it yet; a failure
+    // here leaves the target untouched. commit() does this first if it was not done; two files
+    // that change together are both prepared before either is committed.
+    void prepare();
     void commit();
     // As commit(), running `beforeRename` once the temporary file is complete on disk and
     // just before it takes the target's name (the patcher makes its backup there), and
@@ -45,13 +52,24 @@ public:
     void commit(const std::function<void()>& beforeRename, const std::function<void()>& afterRename = {});
 
 private:
+    void keepPermissions();
+
     std::string target_;
     std::string finalPath_;
     std::string tempPath_;
     BinaryFile file_;
     LiveTempFile registered_;
     bool committed_ = false;
+    bool prepared_ = false;
+    bool keepOwner_ = false;  // the target exists: its owner, group and mode are kept
+    unsigned mode_ = 0;
+    unsigned owner_ = 0, group_ = 0;
 };
+
+// Removes, once per process, the temporary files that processes of this machine which no
+// longer run left in folder `dir` (killed in the middle of a save): only plain files of this
+// user's under the names AtomicFile makes, never anything else.
+void removeStaleTemporaryFiles(const std::string& dir);
 
 // The file a write to `path` must replace: symbolic links followed to the final name, with
 // links planted by another user in a folder others may write to refused.

@@ -59,8 +59,12 @@ public:
     std::int64_t size();
     std::int64_t remaining() { return size() - position_; }
 
+    // Hands buffered bytes to the system.
+    void flush() { flushBuffer(); }
     // Flushes buffered bytes and asks the system to put the file on disk.
     void sync();
+    // The open descriptor, for calls on the file itself (its mode, a lock); -1 when closed.
+    int descriptor() const { return fd_; }
     // Asks the system to start writing every `bytes` written bytes to disk at once, so that a
     // final sync() of a large new file has little left to wait for (0: never).
     void setEarlyWriteback(std::int64_t bytes) { writebackStep_ = bytes; }

@@ -1,6 +1,7 @@
 #include "FileFaults.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,7 +17,7 @@ struct Fault {
     std::atomic<int> error{0};
 };
 
-Fault faults[4];
+Fault faults[5];
 
 bool due(FileOp op) {
     Fault& f = faults[static_cast<int>(op)];
@@ -69,6 +70,11 @@ int faultableLink(const char* from, const char* to) {
     if (due(FileOp::Link)) return -1;
     // A link's own file is what gets the second name, never the link itself.
     return ::linkat(AT_FDCWD, from, AT_FDCWD, to, AT_SYMLINK_FOLLOW);
+}
+
+int faultableFchmod(int fd, unsigned mode) {
+    if (due(FileOp::Chmod)) return -1;
+    return ::fchmod(fd, static_cast<mode_t>(mode));
 }
 
 }  // namespace yax

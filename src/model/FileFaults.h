@@ -1,11 +1,11 @@
-// A test seam in the file layer: the n-th write, fsync, rename or link from now fails with a
+// A test seam in the file layer: the n-th write, fsync, rename, link or fchmod from now fails with a
 // chosen error, so tests can show what a full disk or a failing device does to every writer
 // without timing or special file systems. Nothing is injected unless a test asks.
 #pragma once
 
 namespace yax {
 
-enum class FileOp { Write, Sync, Rename, Link };
+enum class FileOp { Write, Sync, Rename, Link, Chmod };
 
 // The `nth` call (counting from 1) of `op` after this one fails with errno `error`.
 void injectFileFault(FileOp op, int nth, int error);
@@ -18,6 +18,7 @@ int faultableFsync(int fd);
 int faultableSyncfs(int fd);
 int faultableRename(const char* from, const char* to);
 int faultableLink(const char* from, const char* to);
+int faultableFchmod(int fd, unsigned mode);
 // True (errno set) when the next write-like call must fail; for calls that copy in the system.
 bool writeFaultDue();
 

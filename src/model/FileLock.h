@@ -1,12 +1,15 @@
 // An advisory lock (flock) on a file for the whole of a read-modify-write, so that two
 // programs saving the same file one after the other never lose each other's work. A second
 // writer waits a little for the first, then gives up with "is in use by another program".
-// The lock is taken on the file the path names at the moment it is granted: a writer that
-// replaced the file by renaming a new one over it leaves waiting lockers to lock the new one.
+// The lock is taken on the file the path names at the moment it is granted. A writer holding
+// it that replaces the file (AtomicFile renaming a new one over it) locks the new file too
+// before it takes the name, so the lock holds across the whole operation: a second writer
+// never finds the new file free while the first is still at work (a HOG and then its mission file).
 #pragma once
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace yax {
 
@@ -27,8 +30,23 @@ public:
     bool locked() const { return fd_ >= 0; }
     void release() noexcept;
 
+    // Before `replacement` is renamed over `path`: every lock of this process on the file
+    // `path` names now also takes `replacement` (which only this process knows yet).
+    static void carryOver(const std::string& path, const std::string& replacement);
+
 private:
     int fd_ = -1;
+};
+
+// The locks of one operation: every file it reads from or writes to, each locked once (a
+// second lock on a file this process holds would wait for itself). Empty paths are passed over.
+class FileLocks {
+public:
+    FileLocks() = default;
+    explicit FileLocks(const std::vector<std::string>& paths);
+
+private:
+    std::vector<FileLock> locks_;
 };
 
 }  // namespace yax

@@ -21,7 +21,8 @@ struct Slot {
 constexpr int kSlots = 64;
 Slot slots[kSlots];
 
-const int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGXFSZ: a write past the file size limit (ulimit -f) ends the process as SIGTERM would.
+const int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
 
 void cleanupSignalSet(sigset_t& set) {
     sigemptyset(&set);

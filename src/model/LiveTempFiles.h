@@ -1,6 +1,6 @@
 // Temporary files that exist only while a write is under way, and their removal when the
-// process is told to stop (SIGINT, SIGTERM, SIGHUP) in the middle of one. The registry is a
-// fixed table that the signal handler walks with async-signal-safe calls only.
+// process is told to stop (SIGINT, SIGTERM, SIGHUP) or exceeds its file size limit (SIGXFSZ) in the middle of
+// one. The registry is a fixed table that the signal handler walks with async-signal-safe calls only.
 #pragma once
 
 #include <csignal>
@@ -29,7 +29,7 @@ private:
 // Removes every registered file (then every registered folder). Async-signal-safe.
 void removeLiveTempFiles() noexcept;
 
-// Makes SIGINT, SIGTERM and SIGHUP remove the live temporary files and then end the process
+// Makes SIGINT, SIGTERM, SIGHUP and SIGXFSZ remove the live temporary files and then end the process
 // as the signal would have. A signal the process ignores (nohup) stays ignored.
 void installTempFileCleanup();
 

@@ -13,10 +13,8 @@
 
 #include "BinaryFile.h"
 #include "FileError.h"
-#include "FileLock.h"
 #include "LiveTempFiles.h"
 #include "Paths.h"
-#include "Pig.h"
 #include "PigPatcher.h"
 
 using namespace yax;
@@ -57,34 +55,47 @@ std::string expand(const std::string& parameter, const std::string& upper, const
     return path;
 }
 
+// The progress lines between the steps of the patch.
+class PrintedSteps : public PatchSteps {
+public:
+    PrintedSteps(const std::string& mainPath, const std::string& patchPath)
+        : mainPath_(mainPath), patchPath_(patchPath) {}
+    void checked() override {
+        line("Main PIG file:  " + mainPath_);
+        line("Patch PIG file: " + patchPath_);
+        line();
+    }
+    void reading() override { say("Reading file directories..."); }
+    void writing() override { say("Writing new DESCENT.PIG file..."); }
+
+private:
+    static void say(const std::string& text) {
+        line(text);
+        std::cout.flush();
+    }
+    const std::string& mainPath_;
+    const std::string& patchPath_;
+};
+
 int run(const std::string& mainParameter, const std::string& patchParameter) {
     const std::string mainPath = expand(mainParameter, ".PIG", ".pig");
     const std::string patchPath = expand(patchParameter, ".YAX", ".yax");
-    if (!IsPigFile(mainPath)) return error(mainPath + " is not a valid DESCENT.PIG file");
-    if (!IsPigFile(patchPath)) return error(patchPath + " is not a valid YAX patch file");
-    line("Main PIG file:  " + mainPath);
-    line("Patch PIG file: " + patchPath);
+    PrintedSteps steps(mainPath, patchPath);
+    const PatchOutcome outcome = applyPatch(mainPath, patchPath, &steps);
+    switch (outcome.refusal) {
+        case PatchOutcome::Refusal::MainNotPig:
+            return error(mainPath + " is not a valid DESCENT.PIG file");
+        case PatchOutcome::Refusal::PatchNotPig:
+            return error(patchPath + " is not a valid YAX patch file");
+        case PatchOutcome::Refusal::NotEnoughSpace:
+            return error("There is not enough space on the target disk");
+        case PatchOutcome::Refusal::None:
+            break;
+    }
+    line("Old DESCENT.PIG file saved as " + outcome.backupPath);
     line();
-
-    if (!enoughSpaceToPatch(mainPath))
-        return error("There is not enough space on the target disk");
-
-    // Held until the new file is in place: a second patcher waits, then says the file is in use.
-    const FileLock lock(mainPath);
-    line("Reading file directories...");
-    std::cout.flush();
-    PigPatcher patcher(mainPath, patchPath);
-    patcher.readDirectories();
-
-    line("Writing new DESCENT.PIG file...");
-    std::cout.flush();
-    const std::string backupPath = patchBackupPath(mainPath);
-    patcher.writeNewMain(backupPath);
-
-    line("Old DESCENT.PIG file saved as " + backupPath);
-    line();
-    line("Image patches added: " + std::to_string(patcher.imagePatches()));
-    line("Sound patches added: " + std::to_string(patcher.soundPatches()));
+    line("Image patches added: " + std::to_string(outcome.imagePatches));
+    line("Sound patches added: " + std::to_string(outcome.soundPatches));
     return kExitOk;
 }
 

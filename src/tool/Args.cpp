@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "BinaryFile.h"
 #include "Paths.h"
 #include "TextUtil.h"
 #include "Tool.h"
@@ -79,20 +78,6 @@ const yax::DescTables& gameTables() {
 
 void printError(const std::string& text) {
     std::fprintf(stderr, "yaxtool: %s\n", yax::escapeControlCharacters(text).c_str());
-}
-
-std::vector<yax::FileLock> lockForUpdate(const std::vector<std::string>& paths) {
-    std::vector<yax::FileLock> locks;
-    std::vector<std::string> locked;
-    for (const std::string& path : paths) {
-        // A second lock on a file this process holds would wait for itself.
-        bool held = false;
-        for (const std::string& other : locked) held = held || other == path || yax::sameFile(other, path);
-        if (held) continue;
-        locks.emplace_back(path);
-        locked.push_back(path);
-    }
-    return locks;
 }
 
 }  // namespace yaxtool

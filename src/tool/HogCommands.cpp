@@ -75,7 +75,7 @@ int hogExtract(const Args& args) {
 }
 
 int hogCreate(const Args& args) {
-    const auto locks = lockForUpdate({args.positional[0]});
+    const yax::FileLocks locks({args.positional[0]});
     yax::HogDocument doc;
     yax::addFilesToHogDocument(doc, {args.positional.begin() + 1, args.positional.end()});
     yax::saveHogDocument(doc, args.positional[0]);
@@ -83,7 +83,7 @@ int hogCreate(const Args& args) {
 }
 
 int hogAdd(const Args& args) {
-    const auto locks = lockForUpdate({args.positional[0], args.value("-o", args.positional[0])});
+    const yax::FileLocks locks({args.positional[0], args.value("-o", args.positional[0])});
     yax::HogDocument doc = yax::openHogDocument(args.positional[0]);
     yax::addFilesToHogDocument(doc, {args.positional.begin() + 1, args.positional.end()});
     yax::saveHogDocument(doc, args.value("-o", args.positional[0]));
@@ -91,7 +91,7 @@ int hogAdd(const Args& args) {
 }
 
 int hogDelete(const Args& args) {
-    const auto locks = lockForUpdate({args.positional[0], args.value("-o", args.positional[0])});
+    const yax::FileLocks locks({args.positional[0], args.value("-o", args.positional[0])});
     yax::HogDocument doc = yax::openHogDocument(args.positional[0]);
     for (std::size_t i = 1; i < args.positional.size(); ++i) {
         const std::string& name = args.positional[i];

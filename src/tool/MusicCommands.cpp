@@ -54,7 +54,7 @@ int musicToHmp(const Args& args) {
 }
 
 int musicVolume(const Args& args) {
-    const auto locks = lockForUpdate({args.positional[2]});
+    const yax::FileLocks locks({args.positional[2]});
     const auto song = readSong(args.positional[0]);
     const auto percent = static_cast<std::uint16_t>(parseNumber(args.positional[1], "PERCENT", 1, 300));
     const auto scaled = yax::ScaleVelocities(*song, percent);

@@ -74,7 +74,7 @@ std::pair<long, long> parsePair(const std::string& text, char separator, const s
 }
 
 int replaceImage(const Args& args) {
-    const auto locks = lockForUpdate({args.positional[0], pigOutput(args)});
+    const yax::FileLocks locks({args.positional[0], pigOutput(args)});
     PigDocument doc = openPig(args.positional[0]);
     yax::TTexture& image =
         *doc.contents.images[resourceIndex(args.positional[1], doc.contents.images.size(), "image")];
@@ -145,7 +145,7 @@ int exportSound(const Args& args) {
 }
 
 int replaceSound(const Args& args) {
-    const auto locks = lockForUpdate({args.positional[0], pigOutput(args)});
+    const yax::FileLocks locks({args.positional[0], pigOutput(args)});
     PigDocument doc = openPig(args.positional[0]);
     yax::TSound& sound =
         *doc.contents.sounds[resourceIndex(args.positional[1], doc.contents.sounds.size(), "sound")];
@@ -157,7 +157,7 @@ int replaceSound(const Args& args) {
 }
 
 int adjustVolume(const Args& args) {
-    const auto locks = lockForUpdate({args.positional[0], pigOutput(args)});
+    const yax::FileLocks locks({args.positional[0], pigOutput(args)});
     PigDocument doc = openPig(args.positional[0]);
     yax::TSound& sound =
         *doc.contents.sounds[resourceIndex(args.positional[1], doc.contents.sounds.size(), "sound")];
@@ -169,7 +169,7 @@ int adjustVolume(const Args& args) {
 
 int patchCreate(const Args& args) {
     const std::string& out = args.positional[0];
-    const auto locks = lockForUpdate({out});
+    const yax::FileLocks locks({out});
     const PigDocument source = openPig(args.positional[1]);
     std::vector<const yax::TTexture*> images;
     std::vector<const yax::TSound*> sounds;

@@ -77,8 +77,4 @@ void printRecord(const std::vector<std::string>& fields);
 // A message on stderr with the program's prefix (control characters escaped).
 void printError(const std::string& text);
 
-// Advisory locks on the files a command reads and rewrites, held until the command ends, so
-// that two runs on one file follow each other instead of losing one's work.
-std::vector<yax::FileLock> lockForUpdate(const std::vector<std::string>& paths);
-
 }  // namespace yaxtool

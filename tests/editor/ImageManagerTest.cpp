@@ -151,6 +151,16 @@ QRgb gameColor(const yax::GameColorTable& colors, int index) {
     return qRgb(colors[index].red, colors[index].green, colors[index].blue);
 }
 
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+    int count = 0;
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
+
 }  // namespace
 
 class ImageManagerTest : public QObject {
@@ -497,7 +507,18 @@ private slots:
         form.setCategory(4);
         yaxui::ImageView& view = *form.paintBox1;
         QCOMPARE(view.pictureRect(), QRect(158, 98, 4, 4));
-        view.setZoom(4);
+        // A small picture keeps the box's size, yet every step of the zoom repaints it.
+        PaintCounter painted(&view);
+        QTest::qWait(20);
+        for (int step = 0; step < 3; ++step) {
+            const int before = painted.count;
+            form.ZoomIn1->trigger();
+            QTRY_VERIFY(painted.count > before);
+        }
+        const int before = painted.count;
+        form.ZoomOut1->trigger();
+        QTRY_VERIFY(painted.count > before);
+        QCOMPARE(view.zoom(), 4);
         QVERIFY(form.statusLine->text().startsWith("Zoom 4x"));
         const QImage grab = view.grab().toImage();
         const QPoint origin((view.width() - 16) / 2, (view.height() - 16) / 2);

@@ -2,19 +2,23 @@
 // saved to disk) against what users set up around their files (links, modes, write
 // protection, read-only folders) and against failing disks (faults injected at the n-th write,
 // fsync or rename through the file layer's test seam).
-#include <gtest/gtest.h>
+#include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 
 #include "AtomicFile.h"
+#include "Bitmap.h"
 #include "DescTables.h"
 #include "FileError.h"
 #include "FileFaults.h"
@@ -24,14 +28,13 @@
 #include "IniFile.h"
 #include "Midi.h"
 #include "Mission.h"
-#include "PigBuilder.h"
+#include "Picture.h"
 #include "Pig.h"
+#include "PigBuilder.h"
 #include "PigPatcher.h"
 #include "SongFixtures.h"
 #include "TestSupport.h"
 #include "Wav.h"
-#include "Bitmap.h"
-#include "Picture.h"
 
 using namespace yax;
 using yaxtest::Bytes;
@@ -53,8 +56,12 @@ struct Sources {
         pig.sounds.push_back(yaxtest::testSound("boom", 300, 9));
         yaxtest::writeFile(folder + "main.pig", yaxtest::buildPig(pig));
         yaxtest::writeFile(folder + "patch.yax", yaxtest::buildPig(pig));
-        song = songtest::makeSong({songtest::cat({songtest::hmpDelta(0), {0x90, 60, 100}, songtest::hmpDelta(30),
-                                                {0x80, 60, 0}, songtest::hmpDelta(0), songtest::endOfTrack()})});
+        song = songtest::makeSong({songtest::cat({songtest::hmpDelta(0),
+                                                  {0x90, 60, 100},
+                                                  songtest::hmpDelta(30),
+                                                  {0x80, 60, 0},
+                                                  songtest::hmpDelta(0),
+                                                  songtest::endOfTrack()})});
         Bytes hog = yaxtest::bytesOf("DHF");
         for (const auto& [name, data] : {std::pair<std::string, Bytes>{"a.txt", yaxtest::bytesOf("alpha")},
                                          {"song.hmp", song.toBytes()}}) {
@@ -159,7 +166,8 @@ Bytes reference(const Writer& w, const Sources& s, const TempDir& dir) {
 int runUnprivileged(const std::function<int()>& body) {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(77);
         int code = 1;
         try {
@@ -186,8 +194,9 @@ TEST(SafeWrites, LinksAreFollowedAndModesKept) {
         std::filesystem::create_directories(dir.file("elsewhere"));
 
         // An absolute link beside the target's name and a relative one in another folder.
-        for (const auto& [link, to] : {std::pair<std::string, std::string>{dir.file("abs.lnk"), dir.file("real/a")},
-                                       {dir.file("elsewhere/rel.lnk"), "../real/b"}}) {
+        for (const auto& [link, to] :
+             {std::pair<std::string, std::string>{dir.file("abs.lnk"), dir.file("real/a")},
+              {dir.file("elsewhere/rel.lnk"), "../real/b"}}) {
             const std::string file = dir.file("real/") + std::filesystem::path(to).filename().string();
             yaxtest::writeText(file, "old");
             std::filesystem::create_symlink(to, link);
@@ -298,8 +307,9 @@ TEST(SafeWrites, InjectedFaultsLeaveTargetAndMemoryAsTheyWere) {
         int nth;
         int error;
     };
-    const Fault faults[] = {{FileOp::Write, 1, ENOSPC}, {FileOp::Write, 2, EIO}, {FileOp::Sync, 1, EIO},
-                            {FileOp::Sync, 1, ENOSPC}, {FileOp::Rename, 1, EIO}, {FileOp::Rename, 1, ENOSPC}};
+    const Fault faults[] = {{FileOp::Write, 1, ENOSPC}, {FileOp::Write, 2, EIO},  {FileOp::Sync, 1, EIO},
+                            {FileOp::Sync, 1, ENOSPC},  {FileOp::Rename, 1, EIO}, {FileOp::Rename, 1, ENOSPC},
+                            {FileOp::Chmod, 1, EPERM}};
     for (const Writer& w : writers()) {
         for (const Fault& f : faults) {
             SCOPED_TRACE(std::string(w.name) + " op " + std::to_string(static_cast<int>(f.op)) + " #" +
@@ -394,11 +404,25 @@ TEST(FileLock, ASecondHolderWaitsThenSaysTheFileIsInUse) {
     } catch (const FileError& e) {
         EXPECT_NE(std::string(e.what()).find("in use"), std::string::npos) << e.what();
     }
-    // Replacing the file by a rename leaves the next locker the new file, free.
+    // The holder's lock follows its file when a new one is renamed over it, and ends with it.
     writeFileAtomically(dir.file("f"), yaxtest::bytesOf("y"));
+    writeFileAtomically(dir.file("f"), yaxtest::bytesOf("z"));
+    EXPECT_THROW(FileLock(dir.file("f"), std::chrono::milliseconds(50)), FileError);
+    first.release();
     FileLock third(dir.file("f"), std::chrono::milliseconds(50));
     EXPECT_TRUE(third.locked());
     EXPECT_FALSE(FileLock(dir.file("none")).locked());
+}
+
+TEST(FileLock, TheLocksOfAnOperationTakeEachFileOnceWhateverItsName) {
+    TempDir dir;
+    yaxtest::writeText(dir.file("a"), "x");
+    yaxtest::writeText(dir.file("b"), "y");
+    std::filesystem::create_hard_link(dir.file("a"), dir.file("a-link"));
+    // A file named twice, or under a second name, is not waited for; an empty name is passed over.
+    const FileLocks locks({dir.file("a"), "", dir.file("b"), dir.file("a-link"), dir.file("a"), dir.file("new")});
+    for (const char* name : {"a", "b"})
+        EXPECT_THROW(FileLock(dir.file(name), std::chrono::milliseconds(20)), FileError) << name;
 }
 
 TEST(SafeWrites, ASourceThatChangedOnDiskSinceItWasReadIsRefused) {
@@ -479,4 +503,192 @@ TEST(SafeWrites, WithoutHardLinksThePatcherBacksUpByCopyAndTheMainNameStaysWhole
     ASSERT_EQ(::stat((s.folder + "main.PI~").c_str(), &st), 0);
     EXPECT_EQ(st.st_nlink, 1u);  // a copy, not a second name
     EXPECT_FALSE(hasTemporaryFile(s.folder));
+}
+
+TEST(SafeWrites, TheNewFileIsPrivateUntilItIsCompleteThenTakesTheOldMode) {
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    for (const mode_t mode : {0644, 0600, 0666}) {
+        SCOPED_TRACE(mode);
+        const std::string t = dir.file("t" + std::to_string(mode));
+        yaxtest::writeText(t, "old");
+        ::chmod(t.c_str(), mode);
+        AtomicFile atomic(t);
+        atomic.file().write(Bytes(300000, 5));
+        atomic.file().flush();
+        EXPECT_EQ(modeOf(atomic.temporaryPath()), 0600u);
+        // Another user cannot open it while it is written, whatever the target's mode.
+        const std::string temp = atomic.temporaryPath();
+        const int code = runUnprivileged([&] {
+            const int fd = ::open(temp.c_str(), O_RDONLY);
+            return fd < 0 && errno == EACCES ? 0 : 1;
+        });
+        if (code != 77) {
+            EXPECT_EQ(code, 0);
+        }
+        atomic.commit();
+        EXPECT_EQ(modeOf(t), mode);
+    }
+}
+
+TEST(SafeWrites, AModeThatCannotBeKeptFailsTheSave) {
+    TempDir dir;
+    const std::string t = dir.file("private");
+    yaxtest::writeText(t, "old");
+    ::chmod(t.c_str(), 0600);
+    injectFileFault(FileOp::Chmod, 1, EPERM);
+    EXPECT_THROW(writeFileAtomically(t, yaxtest::bytesOf("new")), FileError);
+    clearFileFaults();
+    EXPECT_EQ(yaxtest::readText(t), "old");
+    EXPECT_EQ(modeOf(t), 0600u);
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"private"});
+}
+
+TEST(SafeWrites, SetIdBitsAreKeptByAnUnprivilegedSaveOrTheSaveFails) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the files to another user";
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string folder = dir.file("user/");
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    struct Case {
+        const char* name;
+        mode_t mode;
+        gid_t group;
+        bool kept;
+    };
+    // The last one's group is not the user's: its set-group-id bit cannot be kept.
+    const Case cases[] = {
+        {"suid", 04755, 65534, true}, {"sgid", 02755, 65534, true}, {"other", 02775, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string t = folder + c.name;
+        yaxtest::writeText(t, "old");
+        ASSERT_EQ(::chown(t.c_str(), 65534, c.group), 0);
+        ASSERT_EQ(::chmod(t.c_str(), c.mode), 0);
+        const int code = runUnprivileged([&] {
+            try {
+                writeFileAtomically(t, Bytes(100000, 1));
+                return 0;
+            } catch (const FileError& e) {
+                return std::string(e.what()).find("keep the permissions") != std::string::npos ? 4 : 5;
+            }
+        });
+        ASSERT_NE(code, 77);
+        EXPECT_EQ(code, c.kept ? 0 : 4);
+        EXPECT_EQ(modeOf(t), c.mode);
+        EXPECT_EQ(yaxtest::readFile(t).size(), c.kept ? 100000u : 3u);
+    }
+    EXPECT_FALSE(hasTemporaryFile(folder));
+}
+
+TEST(SafeWrites, ASaveRemovesOnlyTheTemporaryFilesOfProcessesThatNoLongerRun) {
+    TempDir dir;
+    yaxtest::writeText(dir.file("target"), "old");
+    // A save killed before its end leaves its temporary file.
+    const pid_t killed = ::fork();
+    if (killed == 0) {
+        AtomicFile atomic(dir.file("target"));
+        atomic.file().write(Bytes(1000, 1));
+        atomic.file().flush();
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(killed, &status, 0);
+    std::vector<std::string> names = dir.list();
+    ASSERT_EQ(names.size(), 2u);
+    const std::string left = names[0] == "target" ? names[1] : names[0];
+    ASSERT_EQ(left.rfind("$$$", 0), 0u) << left;
+
+    // Names that look alike but are not a dead process's file of this machine, and things that
+    // are no plain file of ours, stay.
+    const std::string live =
+        "$$$" + left.substr(3, 8) + "." + std::to_string(::getpid()) + left.substr(left.find('.', 12));
+    std::string otherHost = left;
+    otherHost[otherHost.size() - 14] = otherHost[otherHost.size() - 14] == '0' ? '1' : '0';
+    std::string link = left;
+    link[3] = link[3] == 'a' ? 'b' : 'a';
+    std::string folder = left;
+    folder[4] = folder[4] == 'a' ? 'b' : 'a';
+    const std::vector<std::string> kept = {"$$$.$$$", "$$$plain.$$$", live, otherHost, link, folder};
+    for (const std::string& name : {std::string("$$$.$$$"), std::string("$$$plain.$$$"), live, otherHost})
+        yaxtest::writeText(dir.file(name), "someone's");
+    std::filesystem::create_symlink(dir.file("target"), dir.file(link));
+    std::filesystem::create_directory(dir.file(folder));
+
+    const pid_t saver = ::fork();
+    if (saver == 0) {
+        try {
+            writeFileAtomically(dir.file("target"), yaxtest::bytesOf("new"));
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    ::waitpid(saver, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    names = dir.list();
+    std::vector<std::string> expected = kept;
+    expected.push_back("target");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(yaxtest::readText(dir.file("target")), "new");
+}
+
+TEST(SafeWrites, AWritePastTheFileSizeLimitRemovesTheTemporaryFile) {
+    TempDir dir;
+    yaxtest::writeText(dir.file("target"), "old");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        installTempFileCleanup();
+        const struct rlimit limit { 64 * 1024, 64 * 1024 };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        AtomicFile atomic(dir.file("target"));
+        atomic.file().write(Bytes(1 << 20, 1));
+        atomic.commit();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"target"});
+    EXPECT_EQ(yaxtest::readText(dir.file("target")), "old");
+}
+
+TEST(SafeWrites, AHogAndItsMissionFileChangeTogether) {
+    struct Fault {
+        FileOp op;
+        int nth;
+        int error;
+    };
+    // Each fault before the HOG's rename: the new HOG's or the mission file's flush, their modes,
+    // the HOG's rename.
+    const Fault faults[] = {{FileOp::Sync, 1, EIO},
+                            {FileOp::Sync, 2, ENOSPC},
+                            {FileOp::Chmod, 1, EPERM},
+                            {FileOp::Chmod, 2, EPERM},
+                            {FileOp::Rename, 1, EIO}};
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(f.op)) + " #" + std::to_string(f.nth));
+        TempDir dir;
+        yaxtest::writeText(dir.file("level01.rdl"), "one");
+        yaxtest::writeText(dir.file("level02.rdl"), "two");
+        HogDocument doc;
+        addToHogDocument(doc, dir.file("level01.rdl"));
+        saveHogDocument(doc, dir.file("m.hog"));
+        const Bytes hog = yaxtest::readFile(dir.file("m.hog")), msn = yaxtest::readFile(dir.file("m.MSN"));
+        addToHogDocument(doc, dir.file("level02.rdl"));
+        injectFileFault(f.op, f.nth, f.error);
+        EXPECT_THROW(saveHogDocument(doc, dir.file("m.hog")), FileError);
+        clearFileFaults();
+        EXPECT_EQ(yaxtest::readFile(dir.file("m.hog")), hog);
+        EXPECT_EQ(yaxtest::readFile(dir.file("m.MSN")), msn);
+        EXPECT_TRUE(doc.HogModified);
+        EXPECT_FALSE(hasTemporaryFile(dir.path()));
+        // The same document saves whole once the disk is well again.
+        saveHogDocument(doc, dir.file("m.hog"));
+        EXPECT_EQ(openHogDocument(dir.file("m.hog")).Mission.Levels,
+                  (std::vector<std::string>{"level01.rdl", "level02.rdl"}));
+    }
 }

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "FileError.h"
+#include "FileLock.h"
 #include "Paths.h"
 #include "PigBuilder.h"
 #include "PigPatcher.h"
@@ -117,6 +119,47 @@ TEST(YaxPatch, AppliesThePatchKeepsThePrefixAndBacksUpTheOldFile) {
               successLines(dir.file("descent.pig"), dir.file("fix.YAX"), dir.file("descent.PI~"), 1, 1));
     EXPECT_EQ(readFile(dir.file("descent.pig")), buildPig(patched()));
     EXPECT_EQ(readFile(dir.file("descent.PI~")), buildPig(patched()));
+}
+
+// The editor applies a patch through the same call; both files stay locked while it works.
+TEST(YaxPatch, TheCallHoldsBothFilesLockedAndStopsAtARefusal) {
+    TempDir dir;
+    writeFile(dir.file("descent.pig"), buildPig(mainPig()));
+    writeFile(dir.file("fix.yax"), buildPig(patchPig()));
+    struct Probe : yax::PatchSteps {
+        std::vector<std::string> paths, seen;
+        void checked() override { seen.push_back("checked"); }
+        void reading() override { probe("reading"); }
+        void writing() override { probe("writing"); }
+        void probe(const std::string& step) {
+            for (const std::string& path : paths) {
+                try {
+                    yax::FileLock other(path, std::chrono::milliseconds(20));
+                    seen.push_back(step + ": free");
+                } catch (const yax::FileError&) {
+                    seen.push_back(step + ": locked");
+                }
+            }
+        }
+    } probe;
+    probe.paths = {dir.file("descent.pig"), dir.file("fix.yax")};
+    const yax::PatchOutcome done = yax::applyPatch(dir.file("descent.pig"), dir.file("fix.yax"), &probe);
+    EXPECT_EQ(done.refusal, yax::PatchOutcome::Refusal::None);
+    EXPECT_EQ(done.backupPath, dir.file("descent.PI~"));
+    EXPECT_EQ(done.imagePatches, 1);
+    EXPECT_EQ(done.soundPatches, 1);
+    EXPECT_EQ(probe.seen, (std::vector<std::string>{"checked", "reading: locked", "reading: locked",
+                                                    "writing: locked", "writing: locked"}));
+    EXPECT_TRUE(yax::FileLock(dir.file("descent.pig"), std::chrono::milliseconds(20)).locked());
+
+    probe.seen.clear();
+    writeText(dir.file("junk.yax"), "not a PIG");
+    EXPECT_EQ(yax::applyPatch(dir.file("descent.pig"), dir.file("junk.yax"), &probe).refusal,
+              yax::PatchOutcome::Refusal::PatchNotPig);
+    EXPECT_EQ(yax::applyPatch(dir.file("junk.yax"), dir.file("fix.yax"), &probe).refusal,
+              yax::PatchOutcome::Refusal::MainNotPig);
+    EXPECT_TRUE(probe.seen.empty());
+    EXPECT_EQ(readFile(dir.file("descent.pig")), buildPig(patched()));
 }
 
 TEST(YaxPatch, DefaultExtensionsInBothCasesExactCaseFirst) {

@@ -1,8 +1,8 @@
 #include "HogDoc.h"
 
 #include "BinaryFile.h"
+#include "FileLock.h"
 #include "Hog.h"
-#include "SaveLocks.h"
 
 namespace yaxui {
 
@@ -31,7 +31,7 @@ void HogDoc::save(const QString& target, yax::Progress* progress) {
     const std::string file = target.toStdString();
     const bool wasModified = isModified();
     // Both files stay ours from the check of the source to the rename of the new file.
-    SaveLocks locks(core_.untitled() ? std::string() : core_.FileName, file);
+    const yax::FileLocks locks({core_.untitled() ? std::string() : core_.FileName, file});
     if (isMain()) {
         yax::WriteHogFile(file, core_.Entries, core_.Songs, core_.FileName, progress, 5, core_.FileStamp);
         core_.FileName = file;

@@ -1,6 +1,6 @@
 #include "PigDoc.h"
 
-#include "SaveLocks.h"
+#include "FileLock.h"
 
 namespace yaxui {
 
@@ -17,7 +17,7 @@ std::unique_ptr<PigDoc> PigDoc::open(const QString& path, bool main, QObject* pa
 void PigDoc::save(const QString& target, yax::Progress* progress) {
     const bool wasModified = isModified();
     // Both files stay ours from the check of the source to the rename of the new file.
-    SaveLocks locks(core_.untitled() ? std::string() : core_.FileName, target.toStdString());
+    const yax::FileLocks locks({core_.untitled() ? std::string() : core_.FileName, target.toStdString()});
     yax::savePigDocument(core_, target.toStdString(), progress);
     if (wasModified) emit modifiedChanged(false);
     notifyFileName();

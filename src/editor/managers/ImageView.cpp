@@ -54,6 +54,8 @@ void ImageView::setZoom(int zoom) {
     if (zoom == zoom_) return;
     zoom_ = zoom;
     updateSize();
+    // A small picture keeps the box's size, so a resize alone would not redraw it.
+    update();
     emit zoomChanged(zoom_);
 }
 

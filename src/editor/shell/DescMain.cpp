@@ -883,27 +883,32 @@ void TMainForm::applyPigFile2Click() {
         }
     }
     const std::string mainPath = str(pig->fileName());
-    const std::string patchPath = str(patch.fileName());
-    if (!yax::IsPigFile(patchPath)) {
-        dialogs().error(patch.fileName() + " is not a PIG patch file");
-        return;
-    }
-    if (!yax::enoughSpaceToPatch(mainPath)) {
-        dialogs().information("There is not enough space on the target disk");
-        return;
-    }
-    HourGlass hourGlass;
-    yax::PigPatcher patcher(mainPath, patchPath);
-    const std::string backupPath = yax::patchBackupPath(mainPath);
+    yax::PatchOutcome outcome;
     {
+        HourGlass hourGlass;
         ProgressGuard progress(*gauge_);
-        patcher.readDirectories();
-        patcher.writeNewMain(backupPath, workspace_->progress());
+        outcome = yax::applyPatch(mainPath, str(patch.fileName()), nullptr, workspace_->progress());
     }
-    LoadMainPig(qstr(mainPath));
-    dialogs().information("Old main PIG file saved as " + qstr(backupPath) +
-                          "\r\rImage patches added: " + QString::number(patcher.imagePatches()) +
-                          "\rSound patches added: " + QString::number(patcher.soundPatches()));
+    switch (outcome.refusal) {
+        case yax::PatchOutcome::Refusal::MainNotPig:
+            dialogs().error(pig->fileName() + " is not a PIG file");
+            return;
+        case yax::PatchOutcome::Refusal::PatchNotPig:
+            dialogs().error(patch.fileName() + " is not a PIG patch file");
+            return;
+        case yax::PatchOutcome::Refusal::NotEnoughSpace:
+            dialogs().information("There is not enough space on the target disk");
+            return;
+        case yax::PatchOutcome::Refusal::None:
+            break;
+    }
+    {
+        HourGlass hourGlass;
+        LoadMainPig(qstr(mainPath));
+    }
+    dialogs().information("Old main PIG file saved as " + qstr(outcome.backupPath) +
+                          "\r\rImage patches added: " + QString::number(outcome.imagePatches) +
+                          "\rSound patches added: " + QString::number(outcome.soundPatches));
 }
 
 // ---- the managers on the main files ----

@@ -48,8 +48,7 @@ void HogEntrySaver::save(const THogDirEntry& entry, const std::string& target) {
         if (entry.SourcePath == THogDirEntry::kSongInMemory)
             throw FileError(target, "save", "entry \"" + entry.Name + "\" has no song in memory");
         if (!openHog()) hog_ = BinaryFile::openRead(hogPath_);  // throws the reason it cannot be read
-        hog_.seek(entry.DataPos);
-        copyBytes(hog_, out, entry.Size);
+        out.copyFrom(hog_, entry.DataPos, entry.Size);
     }
     atomic.commit();
 }
@@ -156,6 +155,7 @@ HogDocument openHogDocument(const std::string& path) {
     doc.Entries = std::move(dir.entries);
     doc.Songs = std::move(dir.songs);
     doc.FileStamp = dir.stamp;
+    doc.Damage = std::move(dir.damage);
     doc.Mission = ReadMissionFile(path, doc.Entries);
     return doc;
 }
@@ -169,6 +169,7 @@ HogDocument openMainHogDocument(const std::string& path) {
     doc.Entries = std::move(dir.entries);
     doc.Songs = std::move(dir.songs);
     doc.FileStamp = dir.stamp;
+    doc.Damage = std::move(dir.damage);
     return doc;
 }
 

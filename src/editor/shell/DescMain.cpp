@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "EditMenu.h"
 #include "About.h"
 #include "DataFiles.h"
 #include "DescHogF.h"
@@ -112,6 +113,10 @@ TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
     buildMenus();
     buildToolBar();
     buildPanels();
+    new TEditMenu(menuBar(), Resources1, File1, Exit1, ClientArea, *workspace_, [this]() -> yaxui::Document* {
+        TDocumentWindow* window = activeDocumentWindow();
+        return window ? &window->document() : nullptr;
+    });
     recent_ = new TRecentFileMenu(File1);
     connect(recent_, &TRecentFileMenu::chosen, this,
             [this](int place) { runUserOperation([&] { recentFileClick(place); }); });

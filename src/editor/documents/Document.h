@@ -31,6 +31,8 @@ public:
     virtual QString fileName() const = 0;
     bool untitled() const { return fileName() == kUntitled; }
     virtual bool isModified() const = 0;
+    // What was found wrong with the file when it was read ("" for nothing); told once, at open.
+    virtual QString damage() const = 0;
 
     // The contents were edited: a step named `what` ("Replace image door01") goes on the undo
     // stack, the changed flag is set, then every view is told. A step that changes only what is

@@ -72,18 +72,19 @@ private slots:
         QCOMPARE(statusOf(*form, "hogStatusBar"), QString(kHogNotLoaded));
         QCOMPARE(statusOf(*form, "pigStatusBar"), QString(kPigNotLoaded));
         for (const char* name :
-             {"Other2", "Music2", "saveMainHogFileAs2", "speedOther2", "speedMusic2", "Images2", "Sounds2",
-              "saveMainPigFileAs2", "speedImages2", "speedSounds2", "saveHogFile2", "saveHogFileAs2",
-              "speedSaveHog2", "savePigFile2", "savePigFileAs2", "speedSavePig2", "applyPigFile2", "exportPigFile2",
-              "exportSongs2"})
+             {"Other2",         "Music2",         "saveMainHogFileAs2", "speedOther2",  "speedMusic2",
+              "Images2",        "Sounds2",        "saveMainPigFileAs2", "speedImages2", "speedSounds2",
+              "saveHogFile2",   "saveHogFileAs2", "speedSaveHog2",      "savePigFile2", "savePigFileAs2",
+              "speedSavePig2",  "applyPigFile2",  "revertFile2",        "Undo1",        "Redo1",
+              "exportPigFile2", "exportSongs2"})
             QVERIFY2(!enabled(*form, name), name);
         for (const char* name : {"newHogFile2", "openHogFile2", "openMainHogFile2", "openMainPigFile2",
                                  "Exit1", "speedNewHog2", "speedOpenPig2"})
             QVERIFY2(enabled(*form, name), name);
-        QCOMPARE(form->File1->actions().size(), 14);
-        QCOMPARE(form->recentMenu().baseCount(), 14);
+        QCOMPARE(form->File1->actions().size(), 15);
+        QCOMPARE(form->recentMenu().baseCount(), 15);
         form->show();
-        QCOMPARE(form->File1->actions().size(), 14);  // no separator for an empty list
+        QCOMPARE(form->File1->actions().size(), 15);  // no separator for an empty list
         form->Exit1->trigger();
         QVERIFY(!form->isVisible());
         form.reset();
@@ -106,7 +107,8 @@ private slots:
         QCOMPARE(statusOf(*form, "hogStatusBar"),
                  "Main HOG file: " + ws.path("DESCENT.HOG") + " (version 1.0)");
         QCOMPARE(statusOf(*form, "pigStatusBar"),
-                 "Main PIG file: " + ws.path("descent.pig") + " (version 1.4, modified: DXX-Rebirth reads it as a Macintosh PIG)");
+                 "Main PIG file: " + ws.path("descent.pig") +
+                     " (version 1.4, modified: DXX-Rebirth reads it as a Macintosh PIG)");
         QCOMPARE(form->workspace().mainHog()->entries().size(), size_t(13));
         QCOMPARE(form->workspace().mainPig()->images().size(), size_t(25));
         QCOMPARE(form->workspace().defaultDir(), ws.path(""));
@@ -347,8 +349,8 @@ private slots:
         form->show();
         QCOMPARE(recentItemTexts(*form),
                  QStringList({"&1 " + q(longName.substr(0, 79)), "&5 /five&&six.hog", "&0 /ten.yax"}));
-        QCOMPARE(form->File1->actions().size(), 14 + 1 + 3);
-        QVERIFY(form->File1->actions()[14]->isSeparator());
+        QCOMPARE(form->File1->actions().size(), 15 + 1 + 3);
+        QVERIFY(form->File1->actions()[15]->isSeparator());
         QCOMPARE(form->recentFileItems()[0]->statusTip(), QString("Open this file"));
         form.reset();
         const auto ini = yax::IniFile::load(ws.dir.file("yax.ini"));
@@ -472,7 +474,7 @@ private slots:
         QCOMPARE(steps, QList<int>({0, 5, 10}));
         QVERIFY(barShown);
         QVERIFY(!form->mainMeterBar->isVisible());
-        QCOMPARE(form->mainStatusBar->text(), QString("Saving main HOG file"));
+        QCOMPARE(form->mainStatusBar->text(), QString());  // the caption went with the save
         QCOMPARE(form->mainMeter->accessibleName(), QString("Saving main HOG file"));
         QCOMPARE(form->MainHogPath(), ws.path("new.hog"));
         QVERIFY(!form->workspace().mainHog()->isModified());
@@ -506,8 +508,10 @@ private slots:
         QCOMPARE(steps, QList<int>({0, 10, 20, 25}));
         QVERIFY(barShown);
         QVERIFY(!form->mainMeterBar->isVisible());
-        QCOMPARE(form->mainStatusBar->text(), QString("Saving main PIG file"));
-        QCOMPARE(statusOf(*form, "pigStatusBar"), "Main PIG file: " + ws.path("new.pig") + " (version 1.4, modified: DXX-Rebirth reads it as a Macintosh PIG)");
+        QCOMPARE(form->mainStatusBar->text(), QString());  // the caption went with the save
+        QCOMPARE(statusOf(*form, "pigStatusBar"),
+                 "Main PIG file: " + ws.path("new.pig") +
+                     " (version 1.4, modified: DXX-Rebirth reads it as a Macintosh PIG)");
         QVERIFY(!form->workspace().mainPig()->isModified());
         QCOMPARE(form->workspace().defaultDir(), ws.path(""));
         QCOMPARE(yaxtest::readFile(ws.dir.file("new.pig")), yaxtest::readFile(ws.dir.file("descent.pig")));
@@ -576,7 +580,8 @@ private slots:
         QVERIFY(form->workspace().mainHog()->isModified());
         QVERIFY(form->workspace().mainPig()->isModified());
         QCOMPARE(statusOf(*form, "pigStatusBar"),
-                 "Main PIG file: " + ws.path("descent.pig") + " (version 1.4, modified: DXX-Rebirth reads it as a Macintosh PIG)");
+                 "Main PIG file: " + ws.path("descent.pig") +
+                     " (version 1.4, modified: DXX-Rebirth reads it as a Macintosh PIG)");
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
@@ -622,7 +627,8 @@ private slots:
         dlg.answer(Answer::No);
         form->openMainPigFile2->trigger();
         QCOMPARE(statusOf(*form, "pigStatusBar"),
-                 "Main PIG file: " + q(other.file("other.pig")) + " (version 1.0, modified: DXX-Rebirth reads it as a Macintosh PIG)");
+                 "Main PIG file: " + q(other.file("other.pig")) +
+                     " (version 1.0, modified: DXX-Rebirth reads it as a Macintosh PIG)");
         QVERIFY(!form->workspace().mainPig()->isModified());
         QCOMPARE(form->workspace().defaultDir(), q(other.path()));
         QCOMPARE(dlg.unanswered, 0);

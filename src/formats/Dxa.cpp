@@ -55,13 +55,17 @@ public:
 
     zip_t* get() { return zip_; }
 
-    void add(const std::string& name, zip_source_t* source, zip_int32_t method, int level) {
+    void add(const std::string& name, zip_source_t* source, zip_int32_t method, int level,
+             std::int64_t modified = 0) {
         if (!source) fail(zip_strerror(zip_));
         const zip_int64_t index = zip_file_add(zip_, name.c_str(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(source);
             fail(zip_strerror(zip_));
         }
+        if (modified > 0 &&
+            zip_file_set_mtime(zip_, static_cast<zip_uint64_t>(index), static_cast<time_t>(modified), 0) != 0)
+            fail(zip_strerror(zip_));
         // The same method as the source's data takes its compressed bytes as they are.
         if (zip_set_file_compression(zip_, static_cast<zip_uint64_t>(index), method,
                                      static_cast<zip_uint32_t>(level)) != 0)
@@ -120,7 +124,7 @@ void writeDxa(const std::string& target, const std::vector<DxaFile>& files, int 
         const auto& bytes = *file.data;
         const zip_uint64_t index = staged.size();
         staging.add(std::to_string(index), zip_source_buffer(staging.get(), bytes.data(), bytes.size(), 0),
-                    method, level);
+                    method, level, file.modified);
         staged.emplace(file.data.get(), index);
     }
     ZipArchive compressed(target, staging.close());
@@ -130,7 +134,7 @@ void writeDxa(const std::string& target, const std::vector<DxaFile>& files, int 
         archive.add(file.name,
                     zip_source_zip(archive.get(), compressed.get(), staged.at(file.data.get()),
                                    ZIP_FL_COMPRESSED, 0, -1),
-                    method, level);
+                    method, level, file.modified);
     const SourceHandle bytes = archive.close();
 
     const FileLock lock(target);

@@ -19,6 +19,9 @@ struct DxaFile {
     std::string name;  // a plain file name, at the archive's root
     // Files that share one block are compressed once and stored under each name.
     std::shared_ptr<const std::vector<std::uint8_t>> data;
+    // The entry's date (seconds since 1970; 0: the time of writing). The date of the file it
+    // comes from makes the same export give the same archive.
+    std::int64_t modified = 0;
 };
 
 // Writes the archive to `target` through a temporary file beside it (flushed, then renamed

@@ -143,13 +143,14 @@ void exportPatchDxa(const std::string& patchPath, const std::vector<std::string>
     requirePatchFile(patchPath);
     if (levelBases.empty()) throw FileError(target, "write", "there are no levels to add the patch to");
     refuseToReplaceSource(target, patchPath);
+    const std::int64_t modified = BinaryFile::openRead(patchPath).stamp().modifiedSeconds;
     const auto bytes = std::make_shared<const std::vector<std::uint8_t>>(
         readWholeFile(patchPath, kMaxPatchBytes, "a PIG patch file"));
     std::vector<DxaFile> files;
     for (const std::string& base : levelBases) {
         if (!isSafeFileName(base))
             throw FileError(target, "write", "\"" + base + "\" cannot be a level's name");
-        files.push_back({base + ".pg1", bytes});
+        files.push_back({base + ".pg1", bytes, modified});
     }
     writeDxa(target, files);
 }

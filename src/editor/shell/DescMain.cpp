@@ -178,7 +178,7 @@ void TMainForm::buildMenus() {
          "Save the current PIG patch file under a new name", &TMainForm::savePigFileAs2Click);
     item(File1, applyPigFile2, "applyPigFile2", "Apply PIG Patch to &Game",
          "Apply the current PIG patch file to the main PIG file", &TMainForm::applyPigFile2Click);
-    item(File1, exportPigFile2, "exportPigFile2", "Export Patch for DXX-&Rebirth...",
+    item(File1, exportPigFile2, "exportPigFile2", "Export Patch for &DXX-Rebirth...",
          "Export the current PIG patch file as an add-on that DXX-Rebirth plays",
          &TMainForm::exportPigFile2Click, 206);
     File1->addSeparator();

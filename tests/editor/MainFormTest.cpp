@@ -74,15 +74,15 @@ private slots:
         for (const char* name :
              {"Other2", "Music2", "saveMainHogFileAs2", "speedOther2", "speedMusic2", "Images2", "Sounds2",
               "saveMainPigFileAs2", "speedImages2", "speedSounds2", "saveHogFile2", "saveHogFileAs2",
-              "speedSaveHog2", "savePigFile2", "savePigFileAs2", "speedSavePig2", "applyPigFile2"})
+              "speedSaveHog2", "savePigFile2", "savePigFileAs2", "speedSavePig2", "applyPigFile2", "revertFile2", "Undo1", "Redo1"})
             QVERIFY2(!enabled(*form, name), name);
         for (const char* name : {"newHogFile2", "openHogFile2", "openMainHogFile2", "openMainPigFile2",
                                  "Exit1", "speedNewHog2", "speedOpenPig2"})
             QVERIFY2(enabled(*form, name), name);
-        QCOMPARE(form->File1->actions().size(), 12);
-        QCOMPARE(form->recentMenu().baseCount(), 12);
+        QCOMPARE(form->File1->actions().size(), 13);
+        QCOMPARE(form->recentMenu().baseCount(), 13);
         form->show();
-        QCOMPARE(form->File1->actions().size(), 12);  // no separator for an empty list
+        QCOMPARE(form->File1->actions().size(), 13);  // no separator for an empty list
         form->Exit1->trigger();
         QVERIFY(!form->isVisible());
         form.reset();
@@ -346,8 +346,8 @@ private slots:
         form->show();
         QCOMPARE(recentItemTexts(*form),
                  QStringList({"&1 " + q(longName.substr(0, 79)), "&5 /five&&six.hog", "&0 /ten.yax"}));
-        QCOMPARE(form->File1->actions().size(), 12 + 1 + 3);
-        QVERIFY(form->File1->actions()[12]->isSeparator());
+        QCOMPARE(form->File1->actions().size(), 13 + 1 + 3);
+        QVERIFY(form->File1->actions()[13]->isSeparator());
         QCOMPARE(form->recentFileItems()[0]->statusTip(), QString("Open this file"));
         form.reset();
         const auto ini = yax::IniFile::load(ws.dir.file("yax.ini"));
@@ -420,10 +420,10 @@ private slots:
         form->recentFileItems()[2]->trigger();  // any other ending: nothing happens
         QCOMPARE(dlg.shown.size(), 0);
         form->recentFileItems()[1]->trigger();
-        QCOMPARE(dlg.log(), QStringList({"error: " + q(gone) + " is not a HOG file"}));
+        QCOMPARE(dlg.log(), QStringList({"error: " + q(gone) + " does not exist"}));
         QCOMPARE(recentItemTexts(*form), QStringList({"&1 /keep1.yax", "&2 /notes.txt", "&3 /keep2.HOG"}));
         form->recentFileItems()[0]->trigger();
-        QCOMPARE(dlg.shown.last().text, QString("/keep1.yax is not a PIG patch file"));
+        QCOMPARE(dlg.shown.last().text, QString("/keep1.yax does not exist"));
     }
 
     void addingComparesTheCutNameExactly() {
@@ -471,7 +471,7 @@ private slots:
         QCOMPARE(steps, QList<int>({0, 5, 10}));
         QVERIFY(barShown);
         QVERIFY(!form->mainMeterBar->isVisible());
-        QCOMPARE(form->mainStatusBar->text(), QString("Saving main HOG file"));
+        QCOMPARE(form->mainStatusBar->text(), QString());  // the caption went with the save
         QCOMPARE(form->mainMeter->accessibleName(), QString("Saving main HOG file"));
         QCOMPARE(form->MainHogPath(), ws.path("new.hog"));
         QVERIFY(!form->workspace().mainHog()->isModified());
@@ -505,7 +505,7 @@ private slots:
         QCOMPARE(steps, QList<int>({0, 10, 20, 25}));
         QVERIFY(barShown);
         QVERIFY(!form->mainMeterBar->isVisible());
-        QCOMPARE(form->mainStatusBar->text(), QString("Saving main PIG file"));
+        QCOMPARE(form->mainStatusBar->text(), QString());  // the caption went with the save
         QCOMPARE(statusOf(*form, "pigStatusBar"), "Main PIG file: " + ws.path("new.pig") + " (version 1.4)");
         QVERIFY(!form->workspace().mainPig()->isModified());
         QCOMPARE(form->workspace().defaultDir(), ws.path(""));
@@ -639,16 +639,18 @@ private slots:
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         form->workspace().mainHog()->markChanged();
-        // A file that is not a HOG file is ignored without a question.
+        // A file that is not a HOG file is refused by name, without a question.
         dlg.choose(ws.path("descent.pig"));
         form->openMainHogFile2->trigger();
-        QCOMPARE(dlg.log(), QStringList({"open: Open main HOG file"}));
+        const QStringList refused{"open: Open main HOG file",
+                                  "error: " + ws.path("descent.pig") + " is not a HOG file"};
+        QCOMPARE(dlg.log(), refused);
         // Yes, then cancelling the save dialog: the changes stay and nothing is loaded.
         dlg.choose(q(other.file("other.hog")));
         dlg.answer(Answer::Yes);
         dlg.cancelNextDialog();
         form->openMainHogFile2->trigger();
-        QCOMPARE(dlg.log().mid(1), QStringList({"open: Open main HOG file",
+        QCOMPARE(dlg.log().mid(2), QStringList({"open: Open main HOG file",
                                                 "confirm: HOG resources have changed.\rSave main HOG file?",
                                                 "save: Save main HOG file"}));
         QCOMPARE(form->MainHogPath(), ws.path("descent.hog"));

@@ -25,6 +25,7 @@
 #include "Dialogs.h"
 #include "ExtEdit.h"
 #include "FileError.h"
+#include "HistoryActions.h"
 #include "HourGlass.h"
 #include "ImageView.h"
 #include "ListBoxT.h"
@@ -37,6 +38,7 @@
 #include "ResourceClipboard.h"
 #include "ResourceEdit.h"
 #include "ResourceExport.h"
+#include "ResourceRevert.h"
 #include "ResourceNames.h"
 #include "Settings.h"
 #include "TextUtil.h"
@@ -197,6 +199,24 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
             {QKeySequence(Qt::CTRL | Qt::Key_E)});
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(EditExternal1);
+    const auto currentImage = [this]() -> yax::TTexture* {
+        const int row = TextureListT->currentRow();
+        return row >= 0 && row < TextureListT->count() ? textureAt(row) : nullptr;
+    };
+    yaxui::addHistoryActions(
+        this, PopupMenu1, doc_,
+        [this, currentImage] {
+            const yax::TTexture* image = currentImage();
+            return Editable && image && image->isReplaced() && !doc_.untitled();
+        },
+        [this, currentImage] {
+            yax::TTexture* image = currentImage();
+            const std::string name = image->Name;
+            if (yax::revertImage(doc_.core(), yaxui::indexIn(doc_.images(), image))) {
+                lastShown_ = -1;
+                doc_.markChanged("Revert image " + qstr(name));
+            }
+        });
     command(Find1, "Find1", "&Find", {QKeySequence(Qt::CTRL | Qt::Key_F)});
     command(ZoomIn1, "ZoomIn1", "Zoom &in",
             {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
@@ -452,14 +472,14 @@ int TTextureForm::CurrentIndex() {
     return rows.first();
 }
 
-QImage TTextureForm::decode(const yax::TTexture& texture, bool& errorShown) {
+QImage TTextureForm::decode(const yax::TTexture& texture) {
     try {
         return yaxui::paletteImage(
-            yax::BuildTextureDIB(yax::location(doc_.core()), texture, workspace_.gameColors()));
+            yax::BuildIntactTextureDIB(yax::location(doc_.core()), texture, workspace_.gameColors()));
     } catch (const yax::FileError& error) {
-        // A frame that cannot be read shows nothing; its error is told once.
-        if (!errorShown) yaxui::showFileError(error);
-        errorShown = true;
+        // A frame that cannot be read shows nothing, and the status line says why (the file
+        // itself was told about once, when it was opened).
+        if (damage_.isEmpty()) damage_ = QString::fromStdString(error.what());
         return {};
     }
 }
@@ -488,13 +508,13 @@ void TTextureForm::TextureListTClick() {
     const int index = CurrentIndex();
     if (index < 0) return;
     yax::TTexture* texture = textureAt(index);
-    bool errorShown = false;
-    frames_.push_back(decode(*texture, errorShown));
+    damage_.clear();
+    frames_.push_back(decode(*texture));
     if (isAnimationMain(index)) {
         yaxui::HourGlass busy;
         const std::vector<yax::TTexture*> frames = framesOf(texture);
         for (std::size_t i = 1; i < frames.size() && frames_.size() < kMaxFrames; ++i)
-            frames_.push_back(decode(*frames[i], errorShown));
+            frames_.push_back(decode(*frames[i]));
         const bool expanded = isExpanded(texture);
         BtnSave->setEnabled(true);
         BtnReplace->setEnabled(false);
@@ -511,6 +531,7 @@ void TTextureForm::TextureListTClick() {
     }
     showFrame(0);
     centrePreview();
+    updateStatus();
     lastShown_ = selCount_ != 1 ? caret : index;
     FrameTimer->start();
 }
@@ -527,6 +548,7 @@ void TTextureForm::centrePreview() {
 }
 
 void TTextureForm::clearPreview() {
+    damage_.clear();
     frames_.clear();
     currentFrame_ = 0;
     paintBox1->setPicture(QImage());
@@ -695,7 +717,7 @@ void TTextureForm::BtnReplaceClick() {
         yax::replaceTextureImage(*target, *dialog->NewDIB);
         // The header bytes follow the new size, so the image is read back as it now is.
         yax::storeImageSize(*target);
-        doc_.markChanged();  // rebuilds the lines
+        doc_.markChanged("Replace image " + qstr(target->Name));  // rebuilds the lines
         lastShown_ = -1;
         const int again = rowOf(target, frameLine);
         if (again >= 0) selectOnly(again);
@@ -765,12 +787,14 @@ void TTextureForm::Paste1Click() {
     if (!Paste1->isEnabled()) return;
     const yax::TResourceClipboard& clipboard = workspace_.clipboard();
     if (clipboard.ClipboardKind == 'I') yax::pasteIntoImageManager(clipboard, doc_.contents());
-    doc_.markChanged();
+    doc_.markChanged(yaxui::stepName("Paste", clipboard.ClipboardKind == 'I' ? clipboard.size() : 0, "image",
+                                     "images"));
     GrpShowClick();
 }
 
 void TTextureForm::Delete1Click() {
     if (!Editable || selMainCount_ == 0) return;
+    std::size_t deleted = 0;
     {
         yaxui::HourGlass busy;
         std::set<const yax::TTexture*> doomed;
@@ -782,8 +806,9 @@ void TTextureForm::Delete1Click() {
         }
         frames_.clear();
         std::erase_if(doc_.images(), [&](const auto& image) { return doomed.count(image.get()) > 0; });
+        deleted = doomed.size();
     }
-    doc_.markChanged();
+    doc_.markChanged(yaxui::stepName("Delete", deleted, "image", "images"));
     GrpShowClick();
 }
 
@@ -791,8 +816,10 @@ void TTextureForm::Delete1Click() {
 
 void TTextureForm::updateStatus() {
     const QString zoom = QString("Zoom %1x").arg(paintBox1->zoom());
-    statusLine->setText(zoom + "    " +
-                        (hovered_.isEmpty() ? "Palette: " + workspace_.paletteSource() : hovered_));
+    const QString rest = !hovered_.isEmpty()  ? hovered_
+                         : !damage_.isEmpty() ? damage_
+                                              : "Palette: " + workspace_.paletteSource();
+    statusLine->setText(zoom + "    " + rest);
 }
 
 // The column headings stand over the list's tab stops.

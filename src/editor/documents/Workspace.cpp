@@ -9,6 +9,7 @@
 #include "Hog.h"
 #include "PaletteFile.h"
 #include "Paths.h"
+#include "Reporter.h"
 #include "TextUtil.h"
 
 namespace yaxui {
@@ -45,6 +46,11 @@ void Workspace::readGameTables() {
     if (tables_) tables_->setGameDescriptions(std::move(game));
 }
 
+// A file that could be read with parts missing says so once, now, rather than at every use.
+void Workspace::tellDamage(const Document& doc) {
+    if (!doc.damage().isEmpty()) yax::showPlain((doc.fileName() + " " + doc.damage()).toStdString());
+}
+
 void Workspace::watch(Document* doc) {
     auto changed = [this, doc] { emit documentChanged(doc); };
     connect(doc, &Document::modifiedChanged, this, changed);
@@ -55,6 +61,7 @@ HogDoc* Workspace::loadMainHog(const QString& path) {
     auto doc = HogDoc::open(path, true, nullptr);
     mainHog_ = std::move(doc);
     watch(mainHog_.get());
+    tellDamage(*mainHog_);
     readHogPalette();
     readGameTables();
     // A main HOG saved under another name reads its palette from there.
@@ -69,6 +76,7 @@ PigDoc* Workspace::loadMainPig(const QString& path) {
     defaultDir_ = QString::fromStdString(yax::directoryPart(path.toStdString()));
     watch(mainPig_.get());
     readGameTables();
+    tellDamage(*mainPig_);
     emit mainPigReplaced(mainPig_.get());
     return mainPig_.get();
 }
@@ -78,6 +86,7 @@ Document* Workspace::adopt(std::unique_ptr<Document> doc) {
     raw->setParent(this);
     documents_ << raw;
     watch(raw);
+    tellDamage(*raw);
     emit documentOpened(raw);
     return raw;
 }

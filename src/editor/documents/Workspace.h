@@ -94,6 +94,7 @@ signals:
 
 private:
     void watch(Document* doc);
+    static void tellDamage(const Document& doc);
     Document* adopt(std::unique_ptr<Document> doc);
 
     void readGameTables();

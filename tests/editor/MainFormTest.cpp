@@ -471,7 +471,7 @@ private slots:
         QCOMPARE(steps, QList<int>({0, 5, 10}));
         QVERIFY(barShown);
         QVERIFY(!form->mainMeterBar->isVisible());
-        QCOMPARE(form->mainStatusBar->text(), QString("Saving main HOG file"));
+        QCOMPARE(form->mainStatusBar->text(), QString());  // the caption went with the save
         QCOMPARE(form->mainMeter->accessibleName(), QString("Saving main HOG file"));
         QCOMPARE(form->MainHogPath(), ws.path("new.hog"));
         QVERIFY(!form->workspace().mainHog()->isModified());
@@ -505,7 +505,7 @@ private slots:
         QCOMPARE(steps, QList<int>({0, 10, 20, 25}));
         QVERIFY(barShown);
         QVERIFY(!form->mainMeterBar->isVisible());
-        QCOMPARE(form->mainStatusBar->text(), QString("Saving main PIG file"));
+        QCOMPARE(form->mainStatusBar->text(), QString());  // the caption went with the save
         QCOMPARE(statusOf(*form, "pigStatusBar"), "Main PIG file: " + ws.path("new.pig") + " (version 1.4)");
         QVERIFY(!form->workspace().mainPig()->isModified());
         QCOMPARE(form->workspace().defaultDir(), ws.path(""));

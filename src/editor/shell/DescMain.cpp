@@ -634,8 +634,14 @@ void TMainForm::applyPigFile2Click() {
             return;
         }
     }
-    // The main PIG is read again afterwards: its own changes are saved or given up first.
-    if (yaxui::askToSave(*pig, *workspace_) == yaxui::SaveAnswer::Cancelled) return;
+    // The main PIG is read again afterwards, so No means its unsaved changes are lost: the
+    // question says so.
+    if (pig->isModified() &&
+        yaxui::askToSave("Applying the patch reloads DESCENT.PIG from disk and discards your unsaved "
+                         "changes to it. Save them first?",
+                         [&] { return yaxui::saveDocument(*pig, *workspace_); }) ==
+            yaxui::SaveAnswer::Cancelled)
+        return;
     const std::string mainPath = str(pig->fileName());
     yax::PatchOutcome outcome;
     {

@@ -85,6 +85,9 @@ HogAddResult addOrReplace(HogEntryList& entries, MusicList& songs, const std::st
         throw FileError(path, "add",
                         "its name \"" + fileNamePart(path) + "\" is longer than the " +
                             std::to_string(kMaxHogEntryName) + " characters a HOG entry name can hold");
+    // A line break would break the mission file's lines, and any control character the lists.
+    if (hasControlCharacter(name))
+        throw FileError(path, "add", "its name \"" + fileNamePart(path) + "\" holds a control character");
     // The song is read before anything changes, so that a bad song file leaves the lists alone.
     std::unique_ptr<THMPFile> song;
     if (isSongName(name)) song = THMPFile::CreateFromFile(path, 0);

@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "AtomicFile.h"
 #include "Bitmap.h"
 #include "FileError.h"
+#include "Picture.h"
 #include "Pig.h"
 #include "PigDocument.h"
-#include "Picture.h"
 #include "ResourceClipboard.h"
 #include "ResourceEdit.h"
 #include "ResourceExport.h"
@@ -59,7 +60,8 @@ int exportImage(const Args& args) {
     const yax::TTexture& image =
         *doc.contents.images[resourceIndex(args.positional[1], doc.contents.images.size(), "image")];
     const std::string& out = args.positional[2];
-    yax::SaveTexturePicture(location(doc), out, image, gameTables().GameColors(), yax::pictureFormatForName(out));
+    yax::SaveTexturePicture(location(doc), out, image, gameTables().GameColors(),
+                            yax::pictureFormatForName(out));
     return 0;
 }
 
@@ -125,6 +127,7 @@ int exportAll(const Args& args) {
     const yax::PictureFormat format = exportFormat(args);
     const PigDocument doc = openPig(args.positional[0]);
     const std::string& dir = args.positional[1];
+    yax::refuseForeignFolderLinks(dir);
     std::filesystem::create_directories(dir);
     std::vector<const yax::TTexture*> images;
     for (const auto& image : doc.contents.images) images.push_back(image.get());

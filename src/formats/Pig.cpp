@@ -161,7 +161,12 @@ void checkSoundData(const TSound& sound, const PigDataSource* source, const std:
         return;
     }
     const PigDataSource& src = requireSource(source, target, what);
-    requireInside(src, src.dataStart + sound.DataOffset, sound.Length, what);
+    requireInside(src, src.dataStart + sound.DataOffset, sound.storedSize(), what);
+}
+
+// The bytes a sound takes in the new file: its plain block, or what its file holds, as it is.
+std::int32_t soundDataSize(const TSound& sound) {
+    return sound.DataHandle ? sound.Length : sound.storedSize();
 }
 
 PigLayout planLayout(const PigWriteJob& job) {
@@ -191,7 +196,7 @@ PigLayout planLayout(const PigWriteJob& job) {
     for (std::size_t j = 0; j < pig.sounds.size(); ++j) {
         const TSound& sound = *pig.sounds[j];
         checkSoundData(sound, job.soundSource ? job.soundSource(j) : nullptr, job.target);
-        layout.soundOffsets.push_back(advance(sound.Length));
+        layout.soundOffsets.push_back(advance(soundDataSize(sound)));
     }
     return layout;
 }
@@ -308,7 +313,7 @@ PigLayout writePigFile(const PigWriteJob& job) {
             writeBlock(*sound.DataHandle, sound.Length, out);
         } else {
             const PigDataSource& src = *job.soundSource(index);
-            copier.add(*src.file, src.dataStart + sound.DataOffset, sound.Length);
+            copier.add(*src.file, src.dataStart + sound.DataOffset, soundDataSize(sound));
         }
         if (j % 10 == 0 && gauge.active()) copier.flush(), gauge.step(nb + j);
     }

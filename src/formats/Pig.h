@@ -9,7 +9,9 @@
 //   ...     20 x NS  sound headers
 //   D = H + 8 + 17 NB + 20 NS: data area; every data offset is relative to D.
 //   Image data: Width x Height palette indexes (rows top to bottom), or an RLE block whose
-//   first 4 bytes are its total size when flags bit 3 is set. Sound data: Length bytes.
+//   first 4 bytes are its total size when flags bit 3 is set. Sound data: Length bytes of 8-bit
+//   samples, or in the shareware PIG DataLength bytes of 4-bit ADPCM (about Length / 2; see
+//   Adpcm.h), which the writers copy as they are.
 // A patch file has the layout of a main PIG in layout 1.0 (no prefix), counts at offset 0.
 // Writers pack the blocks: every image in list order, then every sound, without gaps. They set
 // the height byte from Height and, unless the frame byte is exactly 0x80 (width 320), the width

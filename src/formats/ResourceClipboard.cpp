@@ -99,7 +99,8 @@ bool pasteIntoPatch(const TResourceClipboard& clipboard, PigContents& patch) {
     return false;
 }
 
-PigContents copyIntoNewPatch(const PigContents& source, const std::vector<const TTexture*>& images,
+PigContents copyIntoNewPatch(const PigContents& source, const std::string& sourcePath,
+                             const std::vector<const TTexture*>& images,
                              const std::vector<const TSound*>& sounds) {
     PigContents patch;
     patch.dataStart = source.dataStart;
@@ -110,7 +111,11 @@ PigContents copyIntoNewPatch(const PigContents& source, const std::vector<const 
             batch.replaceOrAppend(std::make_unique<TTexture>(*image));
     }
     auto batch = batchReplace(patch.sounds, [](const TSound& s) { return s.Name; });
-    for (const TSound* sound : sounds) batch.replaceOrAppend(std::make_unique<TSound>(*sound));
+    // The game reads a patch's sounds as plain samples: compressed ones are decoded on the way.
+    const PigFileLocation from{sourcePath, source.dataStart};
+    for (const TSound* sound : sounds)
+        batch.replaceOrAppend(sound->isCompressed() ? std::make_unique<TSound>(from, *sound)
+                                                    : std::make_unique<TSound>(*sound));
     return patch;
 }
 

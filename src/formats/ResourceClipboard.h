@@ -37,8 +37,10 @@ bool pasteIntoPatch(const TResourceClipboard& clipboard, PigContents& patch);
 // Copy in a PIG's managers and Paste into a new patch document in one step: the records are
 // those the paste would give, but they point into the source's file (the patch's data start and
 // stamp are the source's) instead of holding their data, so that saving the patch with that
-// file as its source copies the data straight across without holding it all in memory.
-PigContents copyIntoNewPatch(const PigContents& source, const std::vector<const TTexture*>& images,
+// file as its source copies the data straight across without holding it all in memory. Sounds
+// the source (at `sourcePath`) keeps compressed are the exception: they arrive decoded.
+PigContents copyIntoNewPatch(const PigContents& source, const std::string& sourcePath,
+                             const std::vector<const TTexture*>& images,
                              const std::vector<const TSound*>& sounds);
 // Paste in the Image Manager: first every clipboard image removes the first image of its key,
 // then copies of all of them are appended (so repeated keys on the clipboard all arrive).

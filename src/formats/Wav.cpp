@@ -188,7 +188,12 @@ std::vector<std::uint8_t> BuildWavImage(const PigFileLocation& location,
                                              : sound.DataHandle ? &*sound.DataHandle
                                                                 : nullptr;
     BinaryFile pig;
-    if (!block) {
+    std::vector<std::uint8_t> decoded;
+    if (!block && sound.isCompressed()) {
+        pig = BinaryFile::openRead(pigPath);
+        decoded = sound.readData(pig, location.dataStart);
+        block = &decoded;
+    } else if (!block) {
         // Checked before anything is allocated: a damaged length must not cost gigabytes.
         pig = BinaryFile::openRead(pigPath);
         pig.seek(location.dataStart + sound.DataOffset);
@@ -235,6 +240,10 @@ std::vector<std::uint8_t> ScaleSoundVolume(const PigFileLocation& location, int 
         samples.assign(sound.DataHandle->begin(),
                        sound.DataHandle->begin() +
                            static_cast<std::ptrdiff_t>(std::min(count, sound.DataHandle->size())));
+    } else if (sound.isCompressed()) {
+        BinaryFile pig = BinaryFile::openRead(location.path);
+        samples = sound.readData(pig, location.dataStart);
+        samples.resize(std::min(count, samples.size()));
     } else {
         BinaryFile pig = BinaryFile::openRead(location.path);
         pig.seek(location.dataStart + sound.DataOffset);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Adpcm.h"
 #include "BinaryFile.h"
 #include "ByteIO.h"
 #include "FileError.h"
@@ -129,7 +130,8 @@ std::array<std::uint8_t, TSound::kHeaderSize> TSound::header() const {
 TSound::TSound(const PigFileLocation& pig, const TSound& source)
     : DiskName(source.DiskName),
       Length(source.Length),
-      DataLength(source.DataLength),
+      // The copy holds plain samples, whatever form the source's file keeps them in.
+      DataLength(source.isCompressed() ? source.Length : source.DataLength),
       DataOffset(0),
       Name(source.Name),
       OldOffset(0) {
@@ -152,7 +154,9 @@ std::vector<std::uint8_t> TSound::readData(BinaryFile& pig, std::int64_t dataSta
     if (DataHandle) return *DataHandle;
     const std::int64_t length = checkedLength(pig.path());
     pig.seek(dataStart + DataOffset);
-    return pig.read(static_cast<std::size_t>(length));
+    if (!isCompressed()) return pig.read(static_cast<std::size_t>(length));
+    const std::vector<std::uint8_t> codes = pig.read(static_cast<std::size_t>(DataLength));
+    return decodeImaAdpcm(codes, static_cast<std::size_t>(length));
 }
 
 // ---- TMusic

@@ -114,8 +114,17 @@ public:
     virtual ~TSound() = default;
 
     std::array<std::uint8_t, kHeaderSize> header() const;
-    // The sound's Length samples: its own block, or read at dataStart + DataOffset.
+    // The sound's Length samples: its own block, or read at dataStart + DataOffset (and
+    // decoded when the file holds them compressed).
     std::vector<std::uint8_t> readData(BinaryFile& pig, std::int64_t dataStart) const;
+    // The shareware PIG keeps its sounds as 4-bit ADPCM, two samples a byte: DataLength is then
+    // Length / 2 rounded up (any other data length is a plain sound's, kept as it is held). A
+    // block in memory always holds plain samples.
+    bool isCompressed() const {
+        return !DataHandle && Length > 1 && DataLength == (std::int64_t{Length} + 1) / 2;
+    }
+    // The bytes the sound takes in its file: DataLength when compressed, else Length.
+    std::int32_t storedSize() const { return isCompressed() ? DataLength : Length; }
     // Length, refused (FileError on `pigPath`) when negative or above kMaxSoundLength.
     std::int64_t checkedLength(const std::string& pigPath) const;
     bool isReplaced() const { return DataHandle.has_value(); }

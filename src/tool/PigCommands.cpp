@@ -185,7 +185,7 @@ int patchCreate(const Args& args) {
 
     // Copy in the source's managers, Paste in a new (untitled) patch document, Save As OUT; the
     // data goes from the source straight into OUT rather than through the clipboard.
-    yax::PigContents patch = yax::copyIntoNewPatch(source.contents, images, sounds);
+    yax::PigContents patch = yax::copyIntoNewPatch(source.contents, location(source).path, images, sounds);
     yax::WritePatchFile(location(source).path, out, patch);
     return 0;
 }

@@ -248,7 +248,8 @@ TEST(ResourceClipboard, CopyIntoNewPatchWritesWhatCopyPasteAndSaveWrite) {
         pasteIntoPatch(clipboard, pasted);
         WritePatchFile("", dir.file("pasted.yax"), pasted);
 
-        PigContents direct = copyIntoNewPatch(doc.contents, imagesAt(c.images), soundsAt(c.sounds));
+        PigContents direct =
+            copyIntoNewPatch(doc.contents, dir.file("main.pig"), imagesAt(c.images), soundsAt(c.sounds));
         for (const auto& image : direct.images) EXPECT_FALSE(image->DataHandle);
         WritePatchFile(dir.file("main.pig"), dir.file("direct.yax"), direct);
         EXPECT_EQ(yaxtest::readFile(dir.file("direct.yax")), yaxtest::readFile(dir.file("pasted.yax")))
@@ -257,7 +258,7 @@ TEST(ResourceClipboard, CopyIntoNewPatchWritesWhatCopyPasteAndSaveWrite) {
 
     // The data are read at the save: a source that changed since, or lost its data, is refused
     // with the source named, and no patch appears.
-    PigContents stale = copyIntoNewPatch(doc.contents, imagesAt({0}), {});
+    PigContents stale = copyIntoNewPatch(doc.contents, dir.file("main.pig"), imagesAt({0}), {});
     std::filesystem::resize_file(dir.file("main.pig"), 10100);
     for (const char* name : {"stale.yax", "cut.yax"}) {
         if (std::string(name) == "cut.yax") stale.stamp = {};

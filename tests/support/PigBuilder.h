@@ -23,8 +23,9 @@ struct TestImage {
 
 struct TestSound {
     std::string name;
-    Bytes data;                    // its size is the length
+    Bytes data;                    // its size is the length (and the data length)
     std::int32_t dataLength = -1;  // -1: the length
+    std::int32_t length = -1;      // -1: the size of data; else data holds dataLength bytes
 };
 
 struct TestPig {
@@ -81,7 +82,7 @@ inline Bytes buildPig(const TestPig& pig) {
     }
     for (const auto& sound : pig.sounds) {
         appendName(out, sound.name);
-        const auto length = static_cast<std::int32_t>(sound.data.size());
+        const auto length = sound.length < 0 ? static_cast<std::int32_t>(sound.data.size()) : sound.length;
         appendInt32(out, length);
         appendInt32(out, sound.dataLength < 0 ? length : sound.dataLength);
         appendInt32(out, offsets[index++]);

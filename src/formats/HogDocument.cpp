@@ -163,8 +163,35 @@ HogDocument openHogDocument(const std::string& path) {
     return doc;
 }
 
+HogDocument openMainHogDocument(const std::string& path) {
+    if (!IsHogFile(path)) throw FileError(path, "open", "not a HOG file");
+    HogDocument doc;
+    doc.main = true;
+    HogDirectory dir = ReadHogDirectory(path, 160);
+    doc.FileName = path;
+    doc.Entries = std::move(dir.entries);
+    doc.Songs = std::move(dir.songs);
+    doc.FileStamp = dir.stamp;
+    return doc;
+}
+
+namespace {
+
+// Only a document has a mission whose levels follow the entries.
+std::vector<std::string>* missionLevels(HogDocument& doc) { return doc.main ? nullptr : &doc.Mission.Levels; }
+
+void saveMainHog(HogDocument& doc, const std::string& target, Progress* progress) {
+    const ProgressScope gauge(progress, "Saving main HOG file", static_cast<int>(doc.Entries.size()));
+    WriteHogFile(target, doc.Entries, doc.Songs, doc.FileName, progress, 5, doc.FileStamp);
+    doc.FileName = target;
+    doc.FileStamp = BinaryFile::openRead(target).stamp();
+    doc.HogModified = false;
+}
+
+}  // namespace
+
 HogAddResult addToHogDocument(HogDocument& doc, const std::string& path) {
-    HogAddResult result = addOrReplaceHogEntry(doc.Entries, doc.Songs, path, &doc.Mission.Levels);
+    HogAddResult result = addOrReplaceHogEntry(doc.Entries, doc.Songs, path, missionLevels(doc));
     doc.HogModified = true;
     return result;
 }
@@ -172,17 +199,18 @@ HogAddResult addToHogDocument(HogDocument& doc, const std::string& path) {
 void addFilesToHogDocument(HogDocument& doc, const std::vector<std::string>& paths) {
     HogNameIndex index(doc.Entries, doc.Songs);
     for (const std::string& path : paths) {
-        addOrReplace(doc.Entries, doc.Songs, path, &doc.Mission.Levels, &index);
+        addOrReplace(doc.Entries, doc.Songs, path, missionLevels(doc), &index);
         doc.HogModified = true;
     }
 }
 
 void deleteFromHogDocument(HogDocument& doc, std::size_t index) {
-    deleteHogEntry(doc.Entries, doc.Songs, index, &doc.Mission.Levels);
+    deleteHogEntry(doc.Entries, doc.Songs, index, missionLevels(doc));
     doc.HogModified = true;
 }
 
-void saveHogDocument(HogDocument& doc, const std::string& target) {
+void saveHogDocument(HogDocument& doc, const std::string& target, Progress* progress) {
+    if (doc.main) return saveMainHog(doc, target, progress);
     // The mission file is written on every save, changed or not. Both new files are complete on
     // disk before either takes its name, so that a save that fails anywhere before the end
     // leaves both files and the document as they were.

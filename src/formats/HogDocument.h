@@ -9,6 +9,7 @@
 
 #include "Hog.h"
 #include "Mission.h"
+#include "Progress.h"
 #include "Records.h"
 
 namespace yax {
@@ -59,10 +60,12 @@ HogAddResult addOrReplaceHogEntry(HogEntryList& entries, MusicList& songs, const
 void deleteHogEntry(HogEntryList& entries, MusicList& songs, std::size_t index,
                     std::vector<std::string>* levels);
 
-// A HOG document: a HOG file opened (or created) for editing, with its mission.
+// A HOG document: a HOG file opened (or created) for editing, with its mission; or the game's
+// main HOG, which has no mission of its own.
 struct HogDocument {
     static constexpr const char* kUntitled = "untitled";
     std::string FileName = kUntitled;
+    bool main = false;  // the main HOG: no mission is read or written, saves show their progress
     HogEntryList Entries;
     MusicList Songs;
     bool HogModified = false;
@@ -74,15 +77,18 @@ struct HogDocument {
 
 // Reads a HOG file (which must pass IsHogFile) and its mission file.
 HogDocument openHogDocument(const std::string& path);
+// Reads the game's main HOG (which must pass IsHogFile): its entries and songs only.
+HogDocument openMainHogDocument(const std::string& path);
 // The HOG Manager's Add/Replace and Delete on a document; both mark it modified.
 HogAddResult addToHogDocument(HogDocument& doc, const std::string& path);
 // Add/Replace of each file in turn, as addToHogDocument would, in time linear in their number.
 void addFilesToHogDocument(HogDocument& doc, const std::vector<std::string>& paths);
 void deleteFromHogDocument(HogDocument& doc, std::size_t index);
 // Save: writes the HOG file (from the document's current file unless untitled) and the mission
-// file beside it, both complete on disk before either is renamed into place; afterwards the
-// document is named `target` and unmodified. On a failure before the HOG's rename the document
-// and both files on disk are as they were.
-void saveHogDocument(HogDocument& doc, const std::string& target);
+// file beside it, both complete on disk before either is renamed into place (a main HOG has no
+// mission file, and shows its progress as "Saving main HOG file"); afterwards the document is
+// named `target` and unmodified. On a failure before the HOG's rename the document and both
+// files on disk are as they were.
+void saveHogDocument(HogDocument& doc, const std::string& target, Progress* progress = nullptr);
 
 }  // namespace yax

@@ -232,36 +232,13 @@ void writeBlock(const std::vector<std::uint8_t>& block, std::int64_t size, Binar
     }
 }
 
-// Ends the gauge however the write ends.
-class GaugeScope {
-public:
-    GaugeScope(Progress* progress, const std::string& caption, int maximum) : progress_(progress) {
-        if (progress_) progress_->start(caption, maximum);
-    }
-    ~GaugeScope() {
-        if (!progress_) return;
-        try {
-            progress_->end();
-        } catch (...) {
-        }
-    }
-    GaugeScope(const GaugeScope&) = delete;
-    GaugeScope& operator=(const GaugeScope&) = delete;
-    bool active() const { return progress_ != nullptr; }
-    // Called after the data before this point has been written, so the gauge tells the truth.
-    void step(int position) { progress_->step(position); }
-
-private:
-    Progress* progress_;
-};
-
 }  // namespace
 
 PigLayout writePigFile(const PigWriteJob& job) {
     const PigContents& pig = *job.pig;
     const int nb = static_cast<int>(pig.images.size());
     const int ns = static_cast<int>(pig.sounds.size());
-    GaugeScope gauge(job.progress, job.caption, nb + ns);
+    ProgressScope gauge(job.progress, job.caption, nb + ns);
     const PigLayout layout = planLayout(job);
 
     AtomicFile atomic(job.target);

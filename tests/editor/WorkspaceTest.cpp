@@ -104,6 +104,28 @@ private slots:
         QVERIFY(!doc->isModified());
     }
 
+    void everyDocumentAsksItsOwnUnsavedChangesQuestion() {
+        Workspace files;
+        writeHog(files.dir.file("descent.hog"), {{"a.txt", "x"}});
+        writePig(files.dir.file("descent.pig"), 1, 1, true);
+        yaxui::Workspace ws;
+        const struct {
+            const Document* doc;
+            QString question;
+        } cases[] = {
+            {ws.loadMainHog(files.path("descent.hog")),
+             "HOG resources have changed.\rSave main HOG file before closing?"},
+            {ws.loadMainPig(files.path("descent.pig")),
+             "PIG resources have changed.\rSave main PIG file before closing?"},
+            {ws.newHogDocument(), "untitled\r\rHOG resources have changed.\rSave HOG file before closing?"},
+            {ws.newPatchDocument(),
+             "untitled\r\rPIG resources have changed.\rSave PIG patch file before closing?"},
+        };
+        for (const auto& c : cases) QCOMPARE(c.doc->unsavedQuestion(" before closing"), c.question);
+        QCOMPARE(ws.mainPig()->unsavedQuestion(),
+                 QString("PIG resources have changed.\rSave main PIG file?"));
+    }
+
     void aPatchDocumentIsSavedAndReadBackUnderItsNewName() {
         Workspace files;
         writePig(files.dir.file("descent.pig"), 4, 2, true);

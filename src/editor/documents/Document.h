@@ -7,6 +7,9 @@
 #include <QObject>
 #include <QString>
 
+#include "Dialogs.h"
+#include "Progress.h"
+
 namespace yaxui {
 
 class Document : public QObject {
@@ -30,6 +33,16 @@ public:
     // The lists were replaced or edited without a change of the flag (a save re-points records).
     void notifyContentsChanged() { emit contentsChanged(); }
 
+    // Writes the file to `target`, then takes that name, clears the changed flag and tells its
+    // views; a long write reports to `progress`. On failure nothing changes.
+    virtual void save(const QString& target, yax::Progress* progress = nullptr) = 0;
+    // The Save As dialog preset for this document: its own name and folder; an untitled document
+    // starts in `defaultDir`, a main file always does.
+    virtual FileDialogSpec saveAsDialog(const QString& defaultDir) const = 0;
+    // The question about unsaved changes, e.g. "HOG resources have changed.\rSave main HOG file"
+    // followed by `ending` (" before closing") and "?"; a document's begins with its file name.
+    QString unsavedQuestion(const QString& ending = QString()) const;
+
 signals:
     void fileNameChanged(const QString& fileName);
     void modifiedChanged(bool modified);
@@ -40,6 +53,12 @@ protected:
     virtual void storeModified(bool modified) = 0;
     // For subclasses that renamed the file.
     void notifyFileName() { emit fileNameChanged(fileName()); }
+    // A document's own Save As dialog: starts at its name and folder, or at `pattern` ("*.hog")
+    // in `defaultDir` while untitled.
+    FileDialogSpec presetSaveAs(FileDialogSpec request, const QString& pattern,
+                                const QString& defaultDir) const;
+    // A main file's Save As dialog: its name, in `defaultDir`.
+    FileDialogSpec presetMainSaveAs(FileDialogSpec request, const QString& defaultDir) const;
 
 private:
     Kind kind_;

@@ -13,16 +13,7 @@ std::unique_ptr<HogDoc> HogDoc::open(const QString& path, bool main, QObject* pa
     const std::string file = path.toStdString();
     // No other program rewrites the file while it is read.
     yax::FileLock lock(file);
-    if (main) {
-        // The main HOG has no mission: only its entries and songs are read.
-        yax::HogDirectory dir = yax::ReadHogDirectory(file, 160);
-        doc->core_.FileName = file;
-        doc->core_.Entries = std::move(dir.entries);
-        doc->core_.Songs = std::move(dir.songs);
-        doc->core_.FileStamp = dir.stamp;
-    } else {
-        doc->core_ = yax::openHogDocument(file);
-    }
+    doc->core_ = main ? yax::openMainHogDocument(file) : yax::openHogDocument(file);
     doc->version_ = yax::ContainsEntryName(doc->core_.Entries, "reactor.pof") ? 1.0 : 1.4;
     return doc;
 }
@@ -32,28 +23,29 @@ void HogDoc::save(const QString& target, yax::Progress* progress) {
     const bool wasModified = isModified();
     // Both files stay ours from the check of the source to the rename of the new file.
     const yax::FileLocks locks({core_.untitled() ? std::string() : core_.FileName, file});
-    if (isMain()) {
-        yax::WriteHogFile(file, core_.Entries, core_.Songs, core_.FileName, progress, 5, core_.FileStamp);
-        core_.FileName = file;
-        core_.FileStamp = yax::BinaryFile::openRead(file).stamp();
-    } else {
-        const std::string before = core_.FileName;
-        try {
-            yax::saveHogDocument(core_, file);
-        } catch (...) {
-            // The HOG file was written but its mission file was not: the views follow the new name.
-            if (core_.FileName != before) {
-                if (wasModified) emit modifiedChanged(false);
-                notifyFileName();
-                notifyContentsChanged();
-            }
-            throw;
+    const std::string before = core_.FileName;
+    try {
+        yax::saveHogDocument(core_, file, progress);
+    } catch (...) {
+        // The HOG file was written but its mission file was not: the views follow the new name.
+        if (core_.FileName != before) {
+            if (wasModified) emit modifiedChanged(false);
+            notifyFileName();
+            notifyContentsChanged();
         }
+        throw;
     }
-    storeModified(false);
     if (wasModified) emit modifiedChanged(false);
     notifyFileName();
     notifyContentsChanged();
+}
+
+yaxui::FileDialogSpec HogDoc::saveAsDialog(const QString& defaultDir) const {
+    const char* const filter = "HOG files (*.hog)|*.hog";
+    if (isMain())
+        return presetMainSaveAs(fileDialog("saveMainHogDlg", "Save main HOG file", filter, 102), defaultDir);
+    // The mission file's name follows the HOG name's ending, so the ending is always there.
+    return presetSaveAs(fileDialog("saveHogDlg", "Save HOG file", filter, 0, "hog"), "*.hog", defaultDir);
 }
 
 }  // namespace yaxui

@@ -32,7 +32,8 @@ public:
 
     // Writes the file to `target` (a document also writes its mission file), then takes that
     // name, clears the changed flag and tells its views. On failure nothing changes.
-    void save(const QString& target, yax::Progress* progress = nullptr);
+    void save(const QString& target, yax::Progress* progress = nullptr) override;
+    yaxui::FileDialogSpec saveAsDialog(const QString& defaultDir) const override;
 
 protected:
     void storeModified(bool modified) override { core_.HogModified = modified; }

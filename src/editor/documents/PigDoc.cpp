@@ -24,4 +24,14 @@ void PigDoc::save(const QString& target, yax::Progress* progress) {
     notifyContentsChanged();
 }
 
+const char* const PigDoc::kPatchFilter = "PIG patch files (*.yax)|*.yax";
+
+yaxui::FileDialogSpec PigDoc::saveAsDialog(const QString& defaultDir) const {
+    if (isMain())
+        return presetMainSaveAs(fileDialog("saveMainPigDlg", "Save main PIG file", "PIG files (*.pig)|*.pig"),
+                                defaultDir);
+    return presetSaveAs(fileDialog("savePigDlg", "Save PIG patch file", kPatchFilter, 0, "YAX"), "*.yax",
+                        defaultDir);
+}
+
 }  // namespace yaxui

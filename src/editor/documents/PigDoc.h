@@ -33,7 +33,10 @@ public:
 
     // Writes the file to `target` (a whole main PIG, or the patch file), then takes that name,
     // clears the changed flag and tells its views. On failure nothing changes.
-    void save(const QString& target, yax::Progress* progress = nullptr);
+    void save(const QString& target, yax::Progress* progress = nullptr) override;
+    yaxui::FileDialogSpec saveAsDialog(const QString& defaultDir) const override;
+    // The patch files' dialogs share this filter.
+    static const char* const kPatchFilter;
 
 protected:
     void storeModified(bool modified) override { core_.PigModified = modified; }

@@ -16,6 +16,7 @@
 #include "DescMusi.h"
 #include "DescOthe.h"
 #include "Dialogs.h"
+#include "DocumentCommands.h"
 #include "HourGlass.h"
 #include "Mission.h"
 #include "Paths.h"
@@ -23,7 +24,6 @@
 #include "SpeedGlyphs.h"
 #include "UserOperation.h"
 
-using yaxui::Answer;
 using yaxui::dialogs;
 using yaxui::HourGlass;
 using yaxui::runUserOperation;
@@ -77,31 +77,7 @@ void THogForm::updateCaption() { setWindowTitle(document().fileName()); }
 
 // ---- saving ----
 
-void THogForm::save(const QString& target) {
-    if (const QString refusal = workspace().refusalToWrite(document(), target); !refusal.isEmpty()) {
-        dialogs().information(refusal);
-        return;
-    }
-    HourGlass hourGlass;
-    hogDoc().save(target, workspace().progress());
-    workspace().noteRecentFile(target);
-}
-
-void THogForm::saveDocument() {
-    if (document().untitled())
-        saveDocumentAs();
-    else
-        save(document().fileName());
-}
-
-void THogForm::saveDocumentAs() {
-    // The mission file's name follows the HOG name's ending, so the ending is always there.
-    yaxui::FileDialogSpec request =
-        yaxui::fileDialog("saveHogDlg", "Save HOG file", "HOG files (*.hog)|*.hog", 0, "hog");
-    presetSaveAs(request, "*.hog");
-    const QString target = dialogs().saveFile(request);
-    if (!target.isEmpty()) save(target);
-}
+void THogForm::save(const QString& target) { yaxui::saveDocumentTo(document(), workspace(), target); }
 
 // ---- closing ----
 
@@ -112,25 +88,16 @@ bool THogForm::FormCloseQuery() {
     // No to the HOG question drops the mission question too; the flag itself stays, for when a
     // later window calls the closing off and this one stays open.
     bool askMission = mission.MsnModified;
-    if (doc.isModified()) {
-        switch (dialogs().confirm(doc.fileName() +
-                                  "\r\rHOG resources have changed.\rSave HOG file before closing?")) {
-            case Answer::Yes:
-                // A failed or cancelled save keeps the window, its flags and its lists.
-                runUserOperation([&] {
-                    if (doc.untitled())
-                        saveDocumentAs();
-                    else
-                        save(doc.fileName());
-                });
-                canClose = !doc.isModified();
-                break;
-            case Answer::No:
-                askMission = false;
-                break;
-            default:
-                canClose = false;
-        }
+    switch (yaxui::askToSave(doc, workspace(), " before closing")) {
+        case yaxui::SaveAnswer::Cancelled:
+            // A failed or cancelled save keeps the window, its flags and its lists.
+            canClose = false;
+            break;
+        case yaxui::SaveAnswer::Discarded:
+            askMission = false;
+            break;
+        case yaxui::SaveAnswer::Kept:
+            break;
     }
     // A HOG opened without a mission file gets the one its next save would write; an untitled
     // document has no mission file to write (and stays open here, as its HOG question kept it).
@@ -138,21 +105,16 @@ bool THogForm::FormCloseQuery() {
     if (askMission && mission.MsnFileName.empty() && !doc.untitled())
         mission.MsnFileName = yax::MissionFileNameFor(doc.fileName().toStdString());
     if (askMission && !mission.MsnFileName.empty()) {
-        switch (dialogs().confirm(qstr(mission.MsnFileName) +
-                                  "\r\rMission info has changed.\rSave MSN file before closing?")) {
-            case Answer::Yes:
-                // Closing after a failed write would lose the edited mission.
-                if (!runUserOperation([&] {
-                        HourGlass hourGlass;
-                        yax::WriteMissionFile(mission);
-                    }))
-                    canClose = false;
-                break;
-            case Answer::No:
-                break;
-            default:
-                canClose = false;
-        }
+        const QString question =
+            qstr(mission.MsnFileName) + "\r\rMission info has changed.\rSave MSN file before closing?";
+        // Closing after a failed write would lose the edited mission.
+        const auto writeMission = [&] {
+            return runUserOperation([&] {
+                HourGlass hourGlass;
+                yax::WriteMissionFile(mission);
+            });
+        };
+        if (yaxui::askToSave(question, writeMission) == yaxui::SaveAnswer::Cancelled) canClose = false;
     }
     return canClose;
 }
@@ -160,22 +122,12 @@ bool THogForm::FormCloseQuery() {
 // ---- the managers ----
 
 void THogForm::speedOtherClick() {
-    showManager([this] { return std::make_unique<THogResForm>(this, hogDoc(), workspace()); });
+    yaxui::showManager<THogResForm>(this, hogDoc(), workspace());
+    updateCount();
 }
 
 void THogForm::speedMusicClick() {
-    showManager([this] { return std::make_unique<TMusicForm>(this, hogDoc(), workspace()); });
-}
-
-// The hourglass while the manager is made, then the manager modally; the count afterwards.
-void THogForm::showManager(const std::function<std::unique_ptr<QDialog>()>& make) {
-    std::unique_ptr<QDialog> form;
-    {
-        HourGlass hourGlass;
-        form = make();
-    }
-    form->exec();
-    form.reset();
+    yaxui::showManager<TMusicForm>(this, hogDoc(), workspace());
     updateCount();
 }
 

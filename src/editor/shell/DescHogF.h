@@ -5,10 +5,6 @@
 // about unsaved entries and mission details before it closes.
 #pragma once
 
-#include <QDialog>
-#include <functional>
-#include <memory>
-
 #include "DocumentWindow.h"
 #include "HogDoc.h"
 
@@ -29,9 +25,6 @@ public:
     QLabel* numHogRes;
     yaxui::HogDoc& hogDoc() const { return static_cast<yaxui::HogDoc&>(document()); }
 
-    // Save under FileName (an untitled document goes through Save As); Save As asks for a name.
-    void saveDocument() override;
-    void saveDocumentAs() override;
     // Writes the HOG file and its mission file under `target`; the recent-file list takes it.
     void save(const QString& target);
 
@@ -49,7 +42,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void showManager(const std::function<std::unique_ptr<QDialog>()>& make);
     void updateCount();
     void updateCaption();
 };

@@ -31,6 +31,7 @@
 #include "DescSpla.h"
 #include "DescText.h"
 #include "Dialogs.h"
+#include "DocumentCommands.h"
 #include "DocumentWindow.h"
 #include "ElidedLabel.h"
 #include "FileError.h"
@@ -45,7 +46,6 @@
 #include "TextUtil.h"
 #include "UserOperation.h"
 
-using yaxui::Answer;
 using yaxui::dialogs;
 using yaxui::fileDialog;
 using yaxui::FileDialogSpec;
@@ -63,14 +63,8 @@ QString qstr(const std::string& text) { return QString::fromStdString(text); }
 FileDialogSpec openMainHogDlg() {
     return fileDialog("openMainHogDlg", "Open main HOG file", "HOG files (*.hog)|*.hog", 102);
 }
-FileDialogSpec saveMainHogDlg() {
-    return fileDialog("saveMainHogDlg", "Save main HOG file", "HOG files (*.hog)|*.hog", 102);
-}
 FileDialogSpec openMainPigDlg() {
     return fileDialog("openMainPigDlg", "Open main PIG file", "PIG files (*.pig)|*.pig");
-}
-FileDialogSpec saveMainPigDlg() {
-    return fileDialog("saveMainPigDlg", "Save main PIG file", "PIG files (*.pig)|*.pig");
 }
 
 // A text with "|" is a speed button's hint: tool tip before it, status text after it.
@@ -445,8 +439,6 @@ struct MainFileKind {
     void (TMainForm::*load)(const QString&);
     const char* notLoaded;
     yaxui::Document* (*current)(const yaxui::Workspace&);
-    const char* saveQuestion;
-    void (TMainForm::*saveAs)();
     const char* gameName;  // the file the game ships, as its users know it
     const char* notValid;
 };
@@ -460,8 +452,6 @@ const MainFileKind& TMainForm::mainHogKind() {
         &TMainForm::LoadMainHog,
         "Main HOG file not loaded!",
         [](const yaxui::Workspace& ws) -> yaxui::Document* { return ws.mainHog(); },
-        "HOG resources have changed.\rSave main HOG file?",
-        &TMainForm::saveMainHogFileAs2Click,
         "DESCENT.HOG",
         " is not a HOG file"};
     return kind;
@@ -476,8 +466,6 @@ const MainFileKind& TMainForm::mainPigKind() {
         &TMainForm::LoadMainPig,
         "Main PIG file not loaded!",
         [](const yaxui::Workspace& ws) -> yaxui::Document* { return ws.mainPig(); },
-        "PIG resources have changed.\rSave main PIG file?",
-        &TMainForm::SaveMainPigFileAs2Click,
         "DESCENT.PIG",
         " is not a PIG file"};
     return kind;
@@ -623,22 +611,9 @@ void TMainForm::openMainFile(const MainFileKind& kind) {
     runUserOperation([&] {
         const QString chosen = dialogs().openFile(kind.openDialog());
         if (chosen.isEmpty() || !kind.isValid(str(chosen))) return;
-        auto changed = [&] {
-            const yaxui::Document* doc = kind.current(*workspace_);
-            return doc && doc->isModified();
-        };
-        if (changed()) {
-            switch (dialogs().confirm(kind.saveQuestion)) {
-                case Answer::Yes:
-                    (this->*kind.saveAs)();
-                    if (changed()) return;
-                    break;
-                case Answer::No:
-                    break;
-                default:
-                    return;
-            }
-        }
+        if (yaxui::Document* doc = kind.current(*workspace_);
+            doc && yaxui::askToSave(*doc, *workspace_) == yaxui::SaveAnswer::Cancelled)
+            return;
         HourGlass hourGlass;
         (this->*kind.load)(chosen);
     });
@@ -649,42 +624,11 @@ void TMainForm::openMainHogFile2Click() { openMainFile(mainHogKind()); }
 void TMainForm::openMainPigFile2Click() { openMainFile(mainPigKind()); }
 
 void TMainForm::saveMainHogFileAs2Click() {
-    yaxui::HogDoc* hog = workspace_->mainHog();
-    if (!hog) return;
-    FileDialogSpec request = saveMainHogDlg();
-    request.directory = workspace_->defaultDir();
-    request.fileName = qstr(yax::fileNamePart(str(hog->fileName()))).left(kMaxRecentName);
-    const QString target = dialogs().saveFile(request);
-    if (target.isEmpty()) return;
-    if (const QString refusal = workspace_->refusalToWrite(*hog, target); !refusal.isEmpty()) {
-        dialogs().information(refusal);
-        return;
-    }
-    runUserOperation([&] {
-        HourGlass hourGlass;
-        ProgressGuard progress(*gauge_);
-        StartProgress("Saving main HOG file", static_cast<int>(hog->count()));
-        hog->save(target, gauge_);
-    });
+    if (yaxui::HogDoc* hog = workspace_->mainHog()) yaxui::saveDocumentAs(*hog, *workspace_);
 }
 
 void TMainForm::SaveMainPigFileAs2Click() {
-    yaxui::PigDoc* pig = workspace_->mainPig();
-    if (!pig) return;
-    FileDialogSpec request = saveMainPigDlg();
-    request.directory = workspace_->defaultDir();
-    request.fileName = qstr(yax::fileNamePart(str(pig->fileName()))).left(kMaxRecentName);
-    const QString target = dialogs().saveFile(request);
-    if (target.isEmpty()) return;
-    if (const QString refusal = workspace_->refusalToWrite(*pig, target); !refusal.isEmpty()) {
-        dialogs().information(refusal);
-        return;
-    }
-    runUserOperation([&] {
-        HourGlass hourGlass;
-        ProgressGuard progress(*gauge_);
-        pig->save(target, gauge_);
-    });
+    if (yaxui::PigDoc* pig = workspace_->mainPig()) yaxui::saveDocumentAs(*pig, *workspace_);
 }
 
 // ---- the gauge ----
@@ -852,17 +796,13 @@ void TMainForm::applyPigFile2Click() {
     const yaxui::Document& patch = window->document();
     // The file is what is applied: changes go into it first.
     if (patch.isModified() || patch.untitled()) {
-        switch (dialogs().confirm(
-            patch.fileName() + "\r\rPIG resources have changed.\rSave PIG patch file before applying it?")) {
-            case Answer::Yes:
-                window->saveDocument();
-                if (patch.isModified()) return;
-                break;
-            case Answer::No:
-                break;
-            default:
-                return;
-        }
+        const auto save = [&] {
+            window->saveDocument();
+            return !patch.isModified();
+        };
+        if (yaxui::askToSave(patch.unsavedQuestion(" before applying it"), save) ==
+            yaxui::SaveAnswer::Cancelled)
+            return;
         if (patch.untitled()) {
             // No file yet, so nothing the game could take.
             dialogs().information("The patch is applied from its file: save it first.");
@@ -870,18 +810,7 @@ void TMainForm::applyPigFile2Click() {
         }
     }
     // The main PIG is read again afterwards: its own changes are saved or given up first.
-    if (pig->isModified()) {
-        switch (dialogs().confirm(mainPigKind().saveQuestion)) {
-            case Answer::Yes:
-                SaveMainPigFileAs2Click();
-                if (pig->isModified()) return;
-                break;
-            case Answer::No:
-                break;
-            default:
-                return;
-        }
-    }
+    if (yaxui::askToSave(*pig, *workspace_) == yaxui::SaveAnswer::Cancelled) return;
     const std::string mainPath = str(pig->fileName());
     yax::PatchOutcome outcome;
     {
@@ -917,46 +846,22 @@ void TMainForm::showNotAvailable() { dialogs().information(kNotAvailable); }
 
 // HOG Manager on the main HOG.
 void TMainForm::Other1Click() {
-    if (!workspace_->mainHog()) return;
-    std::unique_ptr<THogResForm> form;
-    {
-        HourGlass hourGlass;
-        form = std::make_unique<THogResForm>(this, *workspace_->mainHog(), *workspace_);
-    }
-    form->exec();
+    if (yaxui::HogDoc* hog = workspace_->mainHog()) yaxui::showManager<THogResForm>(this, *hog, *workspace_);
 }
 
 // Music Manager on the main HOG.
 void TMainForm::Music1Click() {
-    if (!workspace_->mainHog()) return;
-    std::unique_ptr<TMusicForm> manager;
-    {
-        yaxui::HourGlass hourGlass;
-        manager = std::make_unique<TMusicForm>(this, *workspace_->mainHog(), *workspace_);
-    }
-    manager->exec();
+    if (yaxui::HogDoc* hog = workspace_->mainHog()) yaxui::showManager<TMusicForm>(this, *hog, *workspace_);
 }
 
 // Image Manager on the main PIG.
 void TMainForm::Images1Click() {
-    if (!workspace_->mainPig()) return;
-    std::unique_ptr<TTextureForm> form;
-    {
-        HourGlass busy;
-        form = std::make_unique<TTextureForm>(this, *workspace_->mainPig(), *workspace_);
-    }
-    form->exec();
+    if (yaxui::PigDoc* pig = workspace_->mainPig()) yaxui::showManager<TTextureForm>(this, *pig, *workspace_);
 }
 
 // Sound Manager on the main PIG.
 void TMainForm::Sounds1Click() {
-    if (!workspace_->mainPig()) return;
-    std::unique_ptr<TSoundForm> form;
-    {
-        yaxui::HourGlass hourGlass;
-        form = std::make_unique<TSoundForm>(this, *workspace_->mainPig(), *workspace_);
-    }
-    form->exec();
+    if (yaxui::PigDoc* pig = workspace_->mainPig()) yaxui::showManager<TSoundForm>(this, *pig, *workspace_);
 }
 
 // ---- options ----
@@ -990,32 +895,11 @@ void TMainForm::About2Click() {
 void TMainForm::Exit2Click() { close(); }
 
 bool TMainForm::FormCloseQuery() {
+    // Each main file is asked about, even after a Cancel for the other.
     bool canClose = true;
-    auto changed = [](const yaxui::Document* doc) { return doc && doc->isModified(); };
-    if (changed(workspace_->mainHog())) {
-        switch (dialogs().confirm("HOG resources have changed.\rSave main HOG file before closing?")) {
-            case Answer::Yes:
-                saveMainHogFileAs2Click();
-                canClose = !changed(workspace_->mainHog());
-                break;
-            case Answer::No:
-                break;
-            default:
-                canClose = false;
-        }
-    }
-    if (changed(workspace_->mainPig())) {
-        switch (dialogs().confirm("PIG resources have changed.\rSave main PIG file before closing?")) {
-            case Answer::Yes:
-                SaveMainPigFileAs2Click();
-                if (changed(workspace_->mainPig())) canClose = false;
-                break;
-            case Answer::No:
-                break;
-            default:
-                canClose = false;
-        }
-    }
+    for (yaxui::Document* doc : {static_cast<yaxui::Document*>(workspace_->mainHog()),
+                                 static_cast<yaxui::Document*>(workspace_->mainPig())})
+        if (doc && !yaxui::queryClose(*doc, *workspace_)) canClose = false;
     return canClose;
 }
 

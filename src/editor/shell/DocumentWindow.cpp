@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <QToolButton>
 
-#include "Paths.h"
+#include "DocumentCommands.h"
 #include "UserOperation.h"
 
 TDocumentWindow::TDocumentWindow(yaxui::Workspace& workspace, yaxui::Document& document, QWidget* parent)
@@ -103,13 +103,8 @@ QToolButton* TDocumentWindow::speedButton(const char* name, const QString& hint,
     return button;
 }
 
-void TDocumentWindow::presetSaveAs(yaxui::FileDialogSpec& request, const QString& pattern) const {
-    if (document().untitled()) {
-        request.fileName = pattern;
-        request.directory = workspace().defaultDir();
-        return;
-    }
-    const std::string path = document().fileName().toStdString();
-    request.fileName = QString::fromStdString(yax::fileNamePart(path));
-    request.directory = QString::fromStdString(yax::directoryPart(path));
-}
+void TDocumentWindow::saveDocument() { yaxui::saveDocument(document(), workspace()); }
+
+void TDocumentWindow::saveDocumentAs() { yaxui::saveDocumentAs(document(), workspace()); }
+
+bool TDocumentWindow::FormCloseQuery() { return yaxui::queryClose(document(), workspace()); }

@@ -25,9 +25,10 @@ public:
     yaxui::Document& document() const { return *document_; }
     yaxui::Workspace& workspace() const { return *workspace_; }
 
-    // The File menu's Save (untitled documents go through Save As) and Save As.
-    virtual void saveDocument() = 0;
-    virtual void saveDocumentAs() = 0;
+    // The File menu's Save (untitled documents go through Save As) and Save As: the document
+    // commands on this window's document.
+    virtual void saveDocument();
+    virtual void saveDocumentAs();
 
     // The pop-up menu with its one item, Paste (also Ctrl+V in the window), offered while the
     // clipboard holds what the window takes.
@@ -54,12 +55,8 @@ protected:
     // A speed button of the bar at x: its glyph, its hint ("tool tip|status text"), its tool tip
     // as accessible name.
     QToolButton* speedButton(const char* name, const QString& hint, SpeedGlyph glyph, int x);
-    // Save As starts at the document's own name and folder; an untitled one at `pattern`
-    // ("*.hog") in the main PIG's folder.
-    void presetSaveAs(yaxui::FileDialogSpec& request, const QString& pattern) const;
-
-    // Asked before the window closes; false keeps it open.
-    virtual bool FormCloseQuery() { return true; }
+    // Asked before the window closes (the document's unsaved-changes question); false keeps it open.
+    virtual bool FormCloseQuery();
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -7,10 +7,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QToolButton>
-#include <memory>
 
 #include "DescSoun.h"
 #include "DescText.h"
+#include "DocumentCommands.h"
 #include "HourGlass.h"
 #include "Paths.h"
 #include "ResourceClipboard.h"
@@ -25,19 +25,6 @@ namespace {
 constexpr int kClientWidth = 417;
 constexpr int kClientHeight = 20;
 constexpr int kHelpContext = 103;
-const char* const kPatchFilter = "PIG patch files (*.yax)|*.yax";
-
-// A manager on the document, shown modally and gone when it closes.
-template <class Manager>
-void runManager(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& workspace) {
-    std::unique_ptr<Manager> form;
-    {
-        HourGlass hourGlass;
-        form = std::make_unique<Manager>(owner, doc, workspace);
-    }
-    form->exec();
-}
-
 }  // namespace
 
 TPigForm::TPigForm(yaxui::Workspace& workspace, yaxui::PigDoc& document, QWidget* parent)
@@ -92,63 +79,22 @@ void TPigForm::updateCount() { numPigRes->setText(QString::number(pigDoc().count
 // ---- saving ----
 
 FileDialogSpec TPigForm::openPigDlg() {
-    return yaxui::fileDialog("openPigDlg", "Open PIG patch file", kPatchFilter);
+    return yaxui::fileDialog("openPigDlg", "Open PIG patch file", yaxui::PigDoc::kPatchFilter);
 }
 
-FileDialogSpec TPigForm::savePigDlg() const {
-    FileDialogSpec request = yaxui::fileDialog("savePigDlg", "Save PIG patch file", kPatchFilter, 0, "YAX");
-    presetSaveAs(request, "*.yax");
-    return request;
-}
+FileDialogSpec TPigForm::savePigDlg() const { return pigDoc().saveAsDialog(workspace().defaultDir()); }
 
-void TPigForm::Save(const QString& path) {
-    if (const QString refusal = workspace().refusalToWrite(document(), path); !refusal.isEmpty()) {
-        dialogs().information(refusal);
-        return;
-    }
-    HourGlass hourGlass;
-    pigDoc().save(path);
-    workspace().noteRecentFile(path);
-}
-
-void TPigForm::saveDocument() {
-    if (document().untitled())
-        saveDocumentAs();
-    else
-        Save(document().fileName());
-}
-
-void TPigForm::saveDocumentAs() {
-    const QString target = dialogs().saveFile(savePigDlg());
-    if (!target.isEmpty()) Save(target);
-}
-
-bool TPigForm::FormCloseQuery() {
-    if (!document().isModified()) return true;
-    switch (dialogs().confirm(document().fileName() +
-                              "\r\rPIG resources have changed.\rSave PIG patch file before closing?")) {
-        case yaxui::Answer::Yes:
-            // A failed save keeps the window and its document as they were.
-            yaxui::runUserOperation([&] { saveDocument(); });
-            return !document().isModified();
-        case yaxui::Answer::No:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// ---- showing ----
+void TPigForm::Save(const QString& path) { yaxui::saveDocumentTo(document(), workspace(), path); }
 
 // ---- the managers ----
 
 void TPigForm::speedImagesClick() {
-    runManager<TTextureForm>(this, pigDoc(), workspace());
+    yaxui::showManager<TTextureForm>(this, pigDoc(), workspace());
     updateCount();
 }
 
 void TPigForm::speedSoundsClick() {
-    runManager<TSoundForm>(this, pigDoc(), workspace());
+    yaxui::showManager<TSoundForm>(this, pigDoc(), workspace());
     updateCount();
 }
 

@@ -31,8 +31,6 @@ public:
     // Preset for this document: its own name and folder, or "*.yax" in the main PIG's folder.
     yaxui::FileDialogSpec savePigDlg() const;
 
-    void saveDocument() override;
-    void saveDocumentAs() override;
     // Writes the patch file to `path` and takes that name.
     void Save(const QString& path);
 
@@ -47,7 +45,6 @@ public:
     void Paste1Click() override;
 
 protected:
-    bool FormCloseQuery() override;
     bool canPaste() const override;
 
 private:

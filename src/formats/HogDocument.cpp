@@ -1,5 +1,7 @@
 #include "HogDocument.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -44,6 +46,7 @@ void HogEntrySaver::save(const THogDirEntry& entry, const std::string& target) {
     } else if (entry.isReplaced() && entry.SourcePath != THogDirEntry::kSongInMemory) {
         BinaryFile source = BinaryFile::openRead(entry.SourcePath);
         copyBytes(source, out, entry.Size);
+        source.requireEnd();
     } else {
         if (entry.SourcePath == THogDirEntry::kSongInMemory)
             throw FileError(target, "save", "entry \"" + entry.Name + "\" has no song in memory");
@@ -151,6 +154,29 @@ void deleteHogEntry(HogEntryList& entries, MusicList& songs, std::size_t index,
     }
 }
 
+namespace {
+
+// A file an added entry takes its data from is read while the new HOG is written: neither the
+// HOG nor its mission file may replace it.
+void refuseEntrySourcesAsTargets(const HogEntryList& entries, const std::vector<std::string>& targets) {
+    std::vector<std::pair<std::string, struct stat>> existing;
+    for (const std::string& target : targets) {
+        struct stat st {};
+        if (::stat(target.c_str(), &st) == 0) existing.emplace_back(target, st);
+    }
+    if (existing.empty()) return;
+    for (const auto& entry : entries) {
+        if (!entry->isReplaced() || entry->SourcePath == THogDirEntry::kSongInMemory) continue;
+        struct stat source {};
+        if (::stat(entry->SourcePath.c_str(), &source) != 0) continue;
+        for (const auto& [target, st] : existing)
+            if (st.st_dev == source.st_dev && st.st_ino == source.st_ino)
+                throw FileError(target, "replace", "it is the file being read");
+    }
+}
+
+}  // namespace
+
 HogDocument openHogDocument(const std::string& path) {
     if (!IsHogFile(path)) throw FileError(path, "open", "not a HOG file");
     HogDocument doc;
@@ -217,6 +243,7 @@ void saveHogDocument(HogDocument& doc, const std::string& target, Progress* prog
     const std::string missionPath = MissionFileNameFor(target);
     if (sameFile(missionPath, target) || resolveWriteTarget(missionPath) == resolveWriteTarget(target))
         throw FileError(target, "save", "it would be its own mission file");
+    refuseEntrySourcesAsTargets(doc.Entries, {target, missionPath});
     AtomicFile mission(missionPath);
     const std::string text = missionFileText(doc.Mission);
     mission.file().write(text.data(), text.size());

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
-#include <cerrno>
 #include <new>
 
 #include "FileError.h"
@@ -45,7 +45,8 @@ BinaryFile BinaryFile::openRead(const std::string& path) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) throwSystemError(path, "open");
     if (S_ISDIR(st.st_mode)) throw FileError(path, "open", "it is a directory");
-    if (!S_ISREG(st.st_mode) || onPseudoFileSystem(fd)) throw FileError(path, "open", "it is not a regular file");
+    if (!S_ISREG(st.st_mode) || onPseudoFileSystem(fd))
+        throw FileError(path, "open", "it is not a regular file");
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return file;
 }
@@ -133,6 +134,13 @@ std::size_t BinaryFile::readSome(void* buffer, std::size_t count) {
     }
     position_ += static_cast<std::int64_t>(done);
     return done;
+}
+
+void BinaryFile::requireEnd() {
+    std::uint8_t extra;
+    if (readSome(&extra, 1) != 0)
+        throw FileError(path_, "read",
+                        "it holds more than the " + std::to_string(position_ - 1) + " bytes its size gives");
 }
 
 void BinaryFile::read(void* buffer, std::size_t count) {
@@ -291,15 +299,21 @@ void requireUnchanged(BinaryFile& file, const Stamp& whenRead) {
 
 std::vector<std::uint8_t> readWholeFile(const std::string& path) {
     BinaryFile f = BinaryFile::openRead(path);
-    return f.read(static_cast<std::size_t>(f.size()));
+    std::vector<std::uint8_t> bytes = f.read(static_cast<std::size_t>(f.size()));
+    f.requireEnd();
+    return bytes;
 }
 
-std::vector<std::uint8_t> readWholeFile(const std::string& path, std::int64_t limit, const std::string& what) {
+std::vector<std::uint8_t> readWholeFile(const std::string& path, std::int64_t limit,
+                                        const std::string& what) {
     BinaryFile f = BinaryFile::openRead(path);
     const std::int64_t size = f.size();
     if (size > limit)
-        throw FileError(path, "read", "it is too large for " + what + " (" + std::to_string(size) + " bytes)");
-    return f.read(static_cast<std::size_t>(size));
+        throw FileError(path, "read",
+                        "it is too large for " + what + " (" + std::to_string(size) + " bytes)");
+    std::vector<std::uint8_t> bytes = f.read(static_cast<std::size_t>(size));
+    f.requireEnd();
+    return bytes;
 }
 
 bool fileExists(const std::string& path) {
@@ -310,7 +324,8 @@ bool fileExists(const std::string& path) {
 std::int64_t fileSize(const std::string& path) { return BinaryFile::openRead(path).size(); }
 
 bool sameFile(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "AtomicFile.h"
 #include "Paths.h"
 #include "TextUtil.h"
 #include "Tool.h"
@@ -74,6 +75,10 @@ std::string programDir() {
 const yax::DescTables& gameTables() {
     static const yax::DescTables tables = yax::DescTables::load(programDir() + "yax.dat");
     return tables;
+}
+
+void refuseInputsAsOutput(const std::string& output, const std::vector<std::string>& inputs) {
+    for (const std::string& input : inputs) yax::refuseToReplaceSource(output, input);
 }
 
 void printError(const std::string& text) {

@@ -331,3 +331,126 @@ TEST(ToolSafety, AConversionMessageNamesTheInputNotAFileOfOurs) {
     EXPECT_EQ(r.err.find("$$$"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.hmp")));
 }
+
+TEST(ToolSafety, NoCommandWritesOverAFileItReads) {
+    TempDir dir;
+    yaxtest::TestPig pig;
+    pig.images.push_back(yaxtest::plainImage("door", 4, 4, 1));
+    pig.sounds.push_back(yaxtest::testSound("boom", 100, 3));
+    yaxtest::writeFile(dir.file("p.pig"), yaxtest::buildPig(pig));
+    yaxtest::writeFile(dir.file("s.hmp"), hmpBytes({noteTrack()}));
+    yaxtest::writeText(dir.file("x.rdl"), "level");
+    yaxtest::writeText(dir.file("m.MSN"), "name = m\r\n");
+    yaxtest::writeFile(dir.file("a.hog"), hogBytes({{"a.txt", yaxtest::bytesOf("alpha")}}));
+    ASSERT_EQ(yaxtool({"pig", "export-image", dir.file("p.pig"), "0", dir.file("in.bmp")}).exitCode, 0);
+    ASSERT_EQ(yaxtool({"pig", "export-sound", dir.file("p.pig"), "0", dir.file("in.wav")}).exitCode, 0);
+    std::filesystem::create_symlink(dir.file("p.pig"), dir.file("alias.pig"));
+    const std::vector<std::vector<std::string>> commands = {
+        {"patch", "create", dir.file("p.pig"), dir.file("p.pig"), "--image", "0"},
+        {"patch", "create", dir.file("alias.pig"), dir.file("p.pig"), "--sound", "0"},
+        {"pig", "export-sound", dir.file("p.pig"), "0", dir.file("alias.pig")},
+        {"pig", "replace-image", dir.file("p.pig"), "0", dir.file("in.bmp"), "-o", dir.file("in.bmp")},
+        {"pig", "replace-sound", dir.file("p.pig"), "0", dir.file("in.wav"), "-o", dir.file("in.wav")},
+        {"hog", "create", dir.file("x.rdl"), dir.file("x.rdl")},
+        {"hog", "create", dir.file("m.hog"), dir.file("m.MSN")},
+        {"hog", "add", dir.file("a.hog"), dir.file("a.hog")},
+        {"hog", "add", dir.file("a.hog"), dir.file("x.rdl"), "-o", dir.file("x.rdl")},
+        {"music", "to-midi", dir.file("s.hmp"), dir.file("s.hmp")},
+        {"music", "to-hmp", dir.file("s.hmp"), dir.file("s.hmp")},
+        {"dat", "build", dir.file("x.rdl"), dir.file("x.rdl")},
+    };
+    std::vector<std::pair<std::string, Bytes>> before;
+    for (const std::string& name : {"p.pig", "s.hmp", "x.rdl", "m.MSN", "a.hog", "in.bmp", "in.wav"})
+        before.emplace_back(name, yaxtest::readFile(dir.file(name)));
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[0] + " " + command[1] + " " + command[2]);
+        const auto r = yaxtool(command);
+        expectError(r);
+        EXPECT_NE(r.err.find("it is the file being read"), std::string::npos) << r.err;
+        for (const auto& [name, bytes] : before) EXPECT_EQ(yaxtest::readFile(dir.file(name)), bytes) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("m.hog")));
+    EXPECT_FALSE(hasTemporaryFile(dir.path()));
+}
+
+TEST(ToolSafety, AnInputThatHoldsOtherThanItsSizeIsRefusedNamingIt) {
+    // A pseudo file of a file system that gives a size of 0 for a file that holds bytes.
+    std::string pseudo;
+    for (const char* path : {"/sys/fs/cgroup/cgroup.controllers", "/sys/fs/cgroup/pids/notify_on_release",
+                             "/sys/fs/cgroup/cpu/notify_on_release"}) {
+        struct stat st {};
+        if (::stat(path, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 &&
+            yaxtest::readFile(path).size() > 0) {
+            pseudo = path;
+            break;
+        }
+    }
+    if (pseudo.empty()) GTEST_SKIP() << "no cgroup file that claims a size of 0 on this machine";
+    TempDir dir;
+    yaxtest::writeFile(dir.file("a.hog"), hogBytes({{"a.txt", yaxtest::bytesOf("alpha")}}));
+    const Bytes before = yaxtest::readFile(dir.file("a.hog"));
+    // Under a short name, as a HOG entry name must be.
+    const std::string input = dir.file("ps.txt");
+    std::filesystem::create_symlink(pseudo, input);
+    for (const auto& args : {std::vector<std::string>{"hog", "add", dir.file("a.hog"), input},
+                             std::vector<std::string>{"dat", "build", dir.file("out.dat"), input}}) {
+        const auto r = yaxtool(args);
+        expectError(r);
+        EXPECT_NE(r.err.find(input), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("holds more than the 0 bytes its size gives"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(yaxtest::readFile(dir.file("a.hog")), before);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.dat")));
+}
+
+TEST(ToolSafety, EveryReaderStopsAtWhatItsFormatAllows) {
+    TempDir dir;
+    // A FIFO and an endless device as the table: refused at once.
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    for (const std::string& table : {dir.file("pipe"), std::string("/dev/zero")}) {
+        const auto r = yaxtool({"dat", "build", dir.file("out.dat"), table});
+        expectError(r);
+        EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+    }
+    // A sparse table of 3 GB, and a line longer than any the table has.
+    yaxtest::writeText(dir.file("huge.txt"), "[images]\n");
+    ASSERT_EQ(::truncate(dir.file("huge.txt").c_str(), std::int64_t{3} << 30), 0);
+    auto r = yaxtool({"dat", "build", dir.file("out.dat"), dir.file("huge.txt")});
+    expectError(r);
+    EXPECT_NE(r.err.find("too large for a description table"), std::string::npos) << r.err;
+    yaxtest::writeText(dir.file("long.txt"), "# " + std::string(300, 'x') + "\n");
+    r = yaxtool({"dat", "build", dir.file("out.dat"), dir.file("long.txt")});
+    expectError(r);
+    EXPECT_NE(r.err.find("line 1: a line longer than 255 characters"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.dat")));
+
+    // A HOG of 100000 empty entries (a file of zeros after the signature) is refused before
+    // its directory is read whole.
+    Bytes zeros = yaxtest::bytesOf("DHF");
+    zeros.resize(3 + 100000 * 17, 0);
+    yaxtest::writeFile(dir.file("zeros.hog"), zeros);
+    r = yaxtool({"hog", "list", dir.file("zeros.hog")});
+    expectError(r);
+    EXPECT_NE(r.err.find("more than the 65536 entries a HOG file may have"), std::string::npos) << r.err;
+}
+
+TEST(ToolSafety, APatchIsNeverMadeOfDataPastTheEndOfItsPig) {
+    TempDir dir;
+    // A plain sound and a compressed one (half its length in the file), each claiming 2^31 - 1
+    // samples of which the file holds 100 bytes.
+    for (const std::int32_t dataLength : {0x7FFFFFFF, 0x40000000}) {
+        SCOPED_TRACE(dataLength);
+        yaxtest::TestPig pig;
+        yaxtest::TestSound big = yaxtest::testSound("big", 100, 1);
+        big.length = 0x7FFFFFFF;
+        big.dataLength = dataLength;
+        pig.sounds.push_back(big);
+        pig.images.push_back(yaxtest::plainImage("door", 4, 4, 1));
+        yaxtest::writeFile(dir.file("p.pig"), yaxtest::buildPig(pig));
+        const auto r = yaxtool({"patch", "create", dir.file("out.yax"), dir.file("p.pig"), "--sound", "0"});
+        expectError(r);
+        EXPECT_NE(r.err.find(dir.file("p.pig")), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("big"), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.yax")));
+    }
+}

@@ -2,6 +2,9 @@
 // copy), side by side in the same run, and reports each one's peak memory (maximum resident set
 // size):
 //   yaxpatch                 the patch applied to a fresh copy of the main file
+//   yaxpatch shifted         a large patch made here (every second image and sound, each of
+//                            another size than the main file's, so that the blocks between them
+//                            move by other than whole pages) applied to a fresh copy
 //   SaveMainPigAs            the unchanged main file saved under another name (in a child process)
 //   pig replace-image -o     its first image replaced by its second one's picture, so that every
 //                            block after it moves by other than whole pages
@@ -9,50 +12,30 @@
 //
 //   pig_bench MAIN.pig PATCH.yax WORKDIR [rounds]
 //
-// To keep the comparison fair, every timed run starts from the same state: the files it reads
-// are read through once (so they are in the page cache), then everything is flushed to disk
-// (so no earlier write is still going out), and each run replaces a file of about the same size
-// left by the round before (freeing it costs too). The order of the runs changes from round to
-// round. Printed: the median time with the quartiles, and the median over the rounds of each
-// run's time divided by that of the round's cp + fsync (which drifts less than the times).
+// Paired rounds in rotating order as bench::runCases runs them; each run replaces a file of
+// about the same size left by the round before (freeing it costs too).
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <iostream>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "BenchTiming.h"
+#include "ByteIO.h"
 #include "FileError.h"
 #include "Pig.h"
 
 namespace {
 
+using bench::Case;
 using bench::now;
 using bench::run;
 using bench::Sample;
 using bench::waitFor;
-
-void fsyncFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0 || ::fsync(fd) != 0) std::exit(1);
-    ::close(fd);
-}
-
-void readThrough(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) std::exit(1);
-    std::vector<char> buffer(1 << 20);
-    while (::read(fd, buffer.data(), buffer.size()) > 0) {
-    }
-    ::close(fd);
-}
 
 Sample saveMainPigAs(const std::string& main, const std::string& target) {
     const double started = now();
@@ -70,25 +53,40 @@ Sample saveMainPigAs(const std::string& main, const std::string& target) {
     return waitFor(pid, started);
 }
 
+// Every second image and sound of the main file with data of another size: an image's block
+// becomes a compressed one of an odd size, a sound grows by an odd number of samples. The
+// patcher copies blocks as they are, so what they hold does not matter here.
+void writeShiftedPatch(const std::string& main, const std::string& target) {
+    const yax::PigContents pig = yax::ReadMainPig(main);
+    yax::PigContents patch;
+    for (std::size_t i = 0; i < pig.images.size(); i += 2) {
+        auto image = std::make_unique<yax::TTexture>(*pig.images[i]);
+        const std::size_t size =
+            std::max<std::size_t>(8, std::size_t{image->Width} * image->Height * 3 / 4) | 1;
+        std::vector<std::uint8_t> block(size, static_cast<std::uint8_t>(i));
+        yax::putInt32(block.data(), static_cast<std::int32_t>(size));
+        image->Flags |= yax::texture_flags::kCompressed;
+        image->DataHandle = std::move(block);
+        patch.images.push_back(std::move(image));
+    }
+    for (std::size_t j = 0; j < pig.sounds.size(); j += 2) {
+        auto sound = std::make_unique<yax::TSound>(*pig.sounds[j]);
+        sound->Length += 333;
+        sound->DataLength = sound->Length;
+        sound->DataHandle = std::vector<std::uint8_t>(static_cast<std::size_t>(sound->Length), 0x80);
+        patch.sounds.push_back(std::move(sound));
+    }
+    yax::WritePatchFile("", target, patch);
+    std::printf("shifted patch: %zu images, %zu sounds, %ld KB\n", patch.images.size(), patch.sounds.size(),
+                bench::sizeKb(target));
+}
+
 std::string programDir() {
     char buffer[4096];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0) return ".";
     std::string path(buffer, static_cast<std::size_t>(n));
     return path.substr(0, path.find_last_of('/'));
-}
-
-struct Case {
-    std::string name;
-    std::vector<std::string> reads;  // brought into the page cache before the run
-    std::function<void()> prepare;   // untimed
-    std::function<Sample()> timed;
-    std::string output;
-};
-
-double quantile(std::vector<double> v, double q) {
-    std::sort(v.begin(), v.end());
-    return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
 }
 
 }  // namespace
@@ -102,10 +100,11 @@ int main(int argc, char** argv) {
     const int rounds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 15;
     const std::string dir = programDir();
     const std::string yaxpatch = dir + "/yaxpatch", yaxtool = dir + "/yaxtool";
-    const std::string picture = work + "picture.bmp";
+    const std::string picture = work + "picture.bmp", shifted = work + "shifted.yax";
     run({yaxtool, "pig", "export-image", main, "1", picture});
+    writeShiftedPatch(main, shifted);
 
-    std::vector<Case> cases = {
+    const std::vector<Case> cases = {
         {"cp",
          {main},
          {},
@@ -119,7 +118,7 @@ int main(int argc, char** argv) {
          [&] {
              Sample s = run({"cp", main, work + "cp.pig"});
              const double syncStart = now();
-             fsyncFile(work + "cp.pig");
+             bench::fsyncFile(work + "cp.pig");
              s.seconds += now() - syncStart;
              return s;
          },
@@ -133,6 +132,15 @@ int main(int argc, char** argv) {
              return run({yaxpatch, work + "descent.pig", patch});
          },
          work + "descent.pig"},
+        {"yaxpatch shifted",
+         {work + "shifted.pig", shifted},
+         [&] {
+             run({"cp", main, work + "shifted.pig"});
+         },
+         [&] {
+             return run({yaxpatch, work + "shifted.pig", shifted});
+         },
+         work + "shifted.pig"},
         {"SaveMainPigAs",
          {main},
          {},
@@ -153,40 +161,11 @@ int main(int argc, char** argv) {
          },
          work + "volume.pig"},
     };
-
-    std::map<std::string, std::vector<Sample>> samples;
-    for (int round = 0; round < rounds; ++round) {
-        for (std::size_t k = 0; k < cases.size(); ++k) {
-            const Case& c = cases[(k + static_cast<std::size_t>(round)) % cases.size()];
-            if (c.prepare) c.prepare();
-            for (const std::string& path : c.reads) readThrough(path);
-            ::sync();
-            samples[c.name].push_back(c.timed());
-        }
-    }
-
-    const std::vector<Sample>& base = samples["cp + fsync"];
-    std::printf("%d rounds; medians, the middle half of the rounds between the quartiles;\n", rounds);
-    std::printf(
-        "x cp+fsync: the median of the rounds' ratios; peak memory: the largest maximum resident set size\n");
-    std::printf("%-14s %9s %17s %11s %17s %12s %12s\n", "", "seconds", "quartiles", "x cp+fsync", "quartiles",
-                "peak memory", "output");
-    for (const Case& c : cases) {
-        std::vector<double> seconds, ratios;
-        long peak = 0;
-        for (std::size_t r = 0; r < samples[c.name].size(); ++r) {
-            const Sample& s = samples[c.name][r];
-            seconds.push_back(s.seconds);
-            ratios.push_back(s.seconds / base[r].seconds);
-            peak = std::max(peak, s.maxRssKb);
-        }
-        std::printf("%-14s %9.3f %8.3f–%-8.3f %11.3f %8.3f–%-8.3f %9ld KB %9ld KB\n", c.name.c_str(),
-                    quantile(seconds, 0.5), quantile(seconds, 0.25), quantile(seconds, 0.75),
-                    quantile(ratios, 0.5), quantile(ratios, 0.25), quantile(ratios, 0.75), peak,
-                    static_cast<long>(std::filesystem::file_size(c.output) / 1024));
-    }
-    for (const Case& c : cases) std::remove(c.output.c_str());
+    bench::runCases(cases, rounds, "cp + fsync");
+    if (bench::keepOutputs()) return 0;
     std::remove((work + "descent.PI~").c_str());
+    std::remove((work + "shifted.PI~").c_str());
     std::remove(picture.c_str());
+    std::remove(shifted.c_str());
     return 0;
 }

@@ -51,8 +51,7 @@ void HogEntrySaver::save(const THogDirEntry& entry, const std::string& target) {
         if (entry.SourcePath == THogDirEntry::kSongInMemory)
             throw FileError(target, "save", "entry \"" + entry.Name + "\" has no song in memory");
         if (!openHog()) hog_ = BinaryFile::openRead(hogPath_);  // throws the reason it cannot be read
-        hog_.seek(entry.DataPos);
-        copyBytes(hog_, out, entry.Size);
+        out.copyFrom(hog_, entry.DataPos, entry.Size);
     }
     atomic.commit();
 }

@@ -128,20 +128,32 @@ void refuseForeignLink(const std::string& link, const struct stat& st, const std
 
 }  // namespace
 
-std::string resolveWriteTarget(const std::string& path) {
+namespace {
+// As resolveWriteTarget, telling whether the final file exists and, if so, its state.
+std::string resolveWriteTarget(const std::string& path, struct stat& found, bool& exists) {
     std::string current = path;
     for (int depth = 0; depth < kMaxLinks; ++depth) {
-        struct stat st {};
-        if (::lstat(current.c_str(), &st) != 0) {
-            if (errno == ENOENT) return current;
-            throwSystemError(path, "replace");
+        if (::lstat(current.c_str(), &found) != 0) {
+            if (errno != ENOENT) throwSystemError(path, "replace");
+            exists = false;
+            return current;
         }
-        if (!S_ISLNK(st.st_mode)) return current;
-        refuseForeignLink(current, st, path);
+        if (!S_ISLNK(found.st_mode)) {
+            exists = true;
+            return current;
+        }
+        refuseForeignLink(current, found, path);
         const std::string next = readLink(current, path);
         current = !next.empty() && next[0] == '/' ? next : directoryPart(current) + next;
     }
     throw FileError(path, "replace", "it is a chain of too many symbolic links");
+}
+}  // namespace
+
+std::string resolveWriteTarget(const std::string& path) {
+    struct stat found {};
+    bool exists = false;
+    return resolveWriteTarget(path, found, exists);
 }
 
 void refuseForeignFolderLinks(const std::string& folder) {
@@ -164,13 +176,16 @@ void refuseForeignFolderLinks(const std::string& folder) {
 
 void removeStaleTemporaryFiles(const std::string& dir) {
     const std::string folder = dir.empty() ? std::string(".") : dir;
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0) return;
     {
         // Once per folder and process: a folder of many files written in one go is read once.
         static std::mutex mutex;
+        static std::string lastFolder;
         static std::set<std::pair<dev_t, ino_t>> done;
         const std::lock_guard<std::mutex> guard(mutex);
+        if (folder == lastFolder) return;
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) != 0) return;
+        lastFolder = folder;
         if (!done.insert({st.st_dev, st.st_ino}).second) return;
     }
     DIR* d = ::opendir(folder.c_str());
@@ -189,9 +204,9 @@ void removeStaleTemporaryFiles(const std::string& dir) {
 }
 
 AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
-    finalPath_ = resolveWriteTarget(target_);
     struct stat old {};
-    const bool exists = ::stat(finalPath_.c_str(), &old) == 0;
+    bool exists = false;
+    finalPath_ = resolveWriteTarget(target_, old, exists);
     if (exists) {
         if (S_ISDIR(old.st_mode)) throw FileError(target_, "replace", "it is a directory");
         if (!S_ISREG(old.st_mode)) throw FileError(target_, "replace", "it is not a regular file");
@@ -203,6 +218,32 @@ AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
     }
     const std::string dir = directoryPart(finalPath_);
     removeStaleTemporaryFiles(dir);
+    if (!exists && openUnnamed(dir)) return;
+    openNamed(dir, exists);
+}
+
+namespace {
+// An unnamed file can be linked in only through its /proc/self/fd entry.
+bool canLinkUnnamedFiles() {
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+}  // namespace
+
+bool AtomicFile::openUnnamed(const std::string& dir) {
+    if (!canLinkUnnamedFiles()) return false;
+    // No one can open a file that has no name, so it takes a new file's usual mode at once.
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    // Where the file system or the kernel has no unnamed files (or the folder cannot be written:
+    // the named way says why), a named temporary file it is.
+    if (fd < 0) return false;
+    unnamed_ = true;
+    file_ = BinaryFile::fromDescriptor(fd, target_);
+    file_.setEarlyWriteback(kEarlyWriteback);
+    return true;
+}
+
+void AtomicFile::openNamed(const std::string& dir, bool exists) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = dir + temporaryName();
         int fd;
@@ -222,6 +263,25 @@ AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
         file_ = BinaryFile::fromDescriptor(fd, target_);
         file_.setEarlyWriteback(kEarlyWriteback);
         return;
+    }
+    throw FileError(target_, "create", "no unique temporary name is free");
+}
+
+bool AtomicFile::linkIn() {
+    const int fd = file_.descriptor();
+    if (faultableLinkIn(fd, finalPath_.c_str()) == 0) return true;
+    if (errno != EEXIST) throwSystemError(target_, "create");
+    // Someone made the name meanwhile: the file takes a temporary name and replaces it.
+    const std::string dir = directoryPart(finalPath_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = dir + temporaryName();
+        SignalsHeld held;
+        if (faultableLinkIn(fd, candidate.c_str()) == 0) {
+            registered_ = LiveTempFile(candidate);
+            tempPath_ = candidate;
+            return false;
+        }
+        if (errno != EEXIST) throwSystemError(target_, "create");
     }
     throw FileError(target_, "create", "no unique temporary name is free");
 }
@@ -259,7 +319,7 @@ void AtomicFile::prepare() {
     file_.flush();
     keepPermissions();
     if (!DeferredSync::active()) file_.sync();
-    file_.close();
+    if (!unnamed_) file_.close();  // an unnamed file is linked in through its descriptor
     prepared_ = true;
 }
 
@@ -268,7 +328,10 @@ void AtomicFile::commit() { commit({}, {}); }
 void AtomicFile::commit(const std::function<void()>& beforeRename, const std::function<void()>& afterRename) {
     prepare();
     if (beforeRename) beforeRename();
-    {
+    if (unnamed_ && linkIn()) {
+        committed_ = true;
+    } else {
+        file_.close();
         SignalsHeld held;
         FileLock::carryOver(finalPath_, tempPath_);
         if (faultableRename(tempPath_.c_str(), finalPath_.c_str()) != 0) throwSystemError(target_, "replace");
@@ -276,6 +339,7 @@ void AtomicFile::commit(const std::function<void()>& beforeRename, const std::fu
         registered_.forget();
     }
     if (afterRename) afterRename();
+    file_.close();
     if (DeferredSync* deferred = DeferredSync::active())
         deferred->add(finalPath_);
     else

@@ -9,7 +9,11 @@
 // written only its owner may open it; once complete it takes the old file's owner and group
 // (where the process may set them) and its permission bits, set-id bits included: a mode that
 // cannot be kept fails the save. commit() flushes it to disk and renames it over the final
-// file in one step, so the target is never missing and never half-written. A target
+// file in one step, so the target is never missing and never half-written. Where the target
+// does not exist yet, the new file is made without a name (O_TMPFILE, where the file system has
+// it) and linked in under the target's name at commit(): nothing is ever seen under that name
+// but the whole file, nothing is left behind by a crash or a signal, and it takes the usual
+// mode of a new file; a name that appeared meanwhile is replaced as above. A target
 // with more than one hard link becomes a new file under this name; its other names keep the
 // old contents. Destroying an AtomicFile that was not committed removes the temporary file.
 // Every message names the target, never the temporary file.
@@ -35,6 +39,7 @@ public:
     ~AtomicFile();
 
     BinaryFile& file() { return file_; }
+    // "" while the new file has no name.
     const std::string& temporaryPath() const { return tempPath_; }
     const std::string& target() const { return target_; }
     // The file that is replaced: the target after its symbolic links.
@@ -53,6 +58,10 @@ public:
 
 private:
     void keepPermissions();
+    bool openUnnamed(const std::string& dir);
+    void openNamed(const std::string& dir, bool exists);
+    // Links the unnamed file in under the final name; false when that name is taken by now.
+    bool linkIn();
 
     std::string target_;
     std::string finalPath_;
@@ -61,6 +70,7 @@ private:
     LiveTempFile registered_;
     bool committed_ = false;
     bool prepared_ = false;
+    bool unnamed_ = false;    // made with O_TMPFILE, open until it is linked in
     bool keepOwner_ = false;  // the target exists: its owner, group and mode are kept
     unsigned mode_ = 0;
     unsigned owner_ = 0, group_ = 0;

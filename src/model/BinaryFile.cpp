@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -17,13 +18,38 @@
 namespace yax {
 
 namespace {
-constexpr std::size_t kWriteBufferSize = 256 * 1024;
+// The write buffer's size, and the boundaries of the file it is written at: whole pages of the
+// page cache filled at once cost the kernel's write path far less than many partial ones.
+constexpr std::size_t kGatherSize = 1024 * 1024;
 constexpr std::size_t kCopyStep = 1024 * 1024;
 constexpr std::int64_t kPageSize = 4096;
-// The system copies aligned ranges in steps of this size, so that the early writeback starts
-// after each step instead of after the whole range and the final flush has little left to do
-// (measured: 32 MiB steps about 15% faster for a 150 MB file than one call for all of it).
+// The system copies aligned ranges in steps that end on multiples of this size, so that the
+// early writeback starts after each step instead of after the whole range, the final flush has
+// little left to do (measured: 32 MiB steps about 15% faster for a 150 MB file than one call for
+// all of it), and no step straddles the page cache's large pages.
 constexpr std::int64_t kSystemCopyStep = 32 * 1024 * 1024;
+// Shorter ranges are gathered even when aligned: one system call per small range costs more.
+constexpr std::int64_t kSystemCopyMinimum = 1024 * 1024;
+
+struct Free {
+    void operator()(void* p) const { std::free(p); }
+};
+// One spare buffer per thread, so that writing many small files one after another does not
+// map and unmap a buffer for each.
+thread_local std::unique_ptr<std::uint8_t, Free> spareBuffer;
+
+std::uint8_t* takeBuffer() {
+    if (spareBuffer) return spareBuffer.release();
+    return static_cast<std::uint8_t*>(std::aligned_alloc(kPageSize, kGatherSize));
+}
+
+void giveBack(std::uint8_t* buffer) {
+    if (!buffer) return;
+    if (spareBuffer)
+        std::free(buffer);
+    else
+        spareBuffer.reset(buffer);
+}
 }  // namespace
 
 namespace {
@@ -55,10 +81,13 @@ BinaryFile::BinaryFile(BinaryFile&& other) noexcept
     : fd_(other.fd_),
       path_(std::move(other.path_)),
       position_(other.position_),
-      writeBuffer_(std::move(other.writeBuffer_)),
+      buffer_(other.buffer_),
+      buffered_(other.buffered_),
       writebackStep_(other.writebackStep_),
       writebackFrom_(other.writebackFrom_) {
     other.fd_ = -1;
+    other.buffer_ = nullptr;
+    other.buffered_ = 0;
 }
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
@@ -67,48 +96,78 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
         fd_ = other.fd_;
         path_ = std::move(other.path_);
         position_ = other.position_;
-        writeBuffer_ = std::move(other.writeBuffer_);
+        buffer_ = other.buffer_;
+        buffered_ = other.buffered_;
         writebackStep_ = other.writebackStep_;
         writebackFrom_ = other.writebackFrom_;
         other.fd_ = -1;
+        other.buffer_ = nullptr;
+        other.buffered_ = 0;
     }
     return *this;
 }
 
 BinaryFile::~BinaryFile() { closeQuietly(); }
 
+void BinaryFile::releaseBuffer() noexcept {
+    giveBack(buffer_);
+    buffer_ = nullptr;
+    buffered_ = 0;
+}
+
 void BinaryFile::closeQuietly() noexcept {
-    if (fd_ < 0) return;
-    try {
-        flushBuffer();
-    } catch (...) {
+    if (fd_ >= 0) {
+        try {
+            flushBuffer();
+        } catch (...) {
+        }
+        ::close(fd_);
+        fd_ = -1;
     }
-    ::close(fd_);
-    fd_ = -1;
+    releaseBuffer();
 }
 
 void BinaryFile::close() {
     if (fd_ < 0) return;
-    flushBuffer();
+    try {
+        flushBuffer();
+    } catch (...) {
+        closeQuietly();
+        throw;
+    }
+    releaseBuffer();
     int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) throwSystemError(path_, "close");
 }
 
-void BinaryFile::flushBuffer() {
+void BinaryFile::writeAll(const std::uint8_t* bytes, std::size_t count) {
     std::size_t done = 0;
-    while (done < writeBuffer_.size()) {
-        ssize_t n = faultableWrite(fd_, writeBuffer_.data() + done, writeBuffer_.size() - done);
+    while (done < count) {
+        const ssize_t n = faultableWrite(fd_, bytes + done, count - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            writeBuffer_.clear();
             throwSystemError(path_, "write");
         }
         done += static_cast<std::size_t>(n);
     }
-    const bool wrote = !writeBuffer_.empty();
-    writeBuffer_.clear();
-    if (wrote) startWriteback();
+}
+
+void BinaryFile::flushBuffer() {
+    if (buffered_ == 0) return;
+    const std::size_t count = buffered_;
+    buffered_ = 0;  // a failed write leaves nothing to write again
+    writeAll(buffer_, count);
+    startWriteback();
+}
+
+std::size_t BinaryFile::bufferRoom() {
+    if (!buffer_) {
+        buffer_ = takeBuffer();
+        if (!buffer_) throw FileError(path_, "write", "out of memory");
+    }
+    const auto start = static_cast<std::size_t>(position_) - buffered_;
+    return kGatherSize - start % kGatherSize - buffered_;
 }
 
 void BinaryFile::startWriteback() {
@@ -164,42 +223,54 @@ std::vector<std::uint8_t> BinaryFile::read(std::size_t count) {
 void BinaryFile::write(const void* buffer, std::size_t count) {
     if (fd_ < 0) throw FileError(path_, "write", "file is not open");
     const auto* in = static_cast<const std::uint8_t*>(buffer);
-    if (writeBuffer_.size() + count > kWriteBufferSize) flushBuffer();
-    if (count >= kWriteBufferSize) {
-        std::size_t done = 0;
-        while (done < count) {
-            ssize_t n = faultableWrite(fd_, in + done, count - done);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                throwSystemError(path_, "write");
-            }
-            done += static_cast<std::size_t>(n);
+    while (count > 0) {
+        if (buffered_ == 0 && position_ % static_cast<std::int64_t>(kGatherSize) == 0 &&
+            count >= kGatherSize) {
+            // Whole buffers' worth at a boundary go out as they are.
+            const std::size_t whole = count / kGatherSize * kGatherSize;
+            writeAll(in, whole);
+            position_ += static_cast<std::int64_t>(whole);
+            in += whole;
+            count -= whole;
+            startWriteback();
+            continue;
         }
-        position_ += static_cast<std::int64_t>(count);
-        startWriteback();
-        return;
+        const std::size_t room = bufferRoom();
+        const std::size_t step = std::min(room, count);
+        std::memcpy(buffer_ + buffered_, in, step);
+        buffered_ += step;
+        position_ += static_cast<std::int64_t>(step);
+        in += step;
+        count -= step;
+        if (step == room) flushBuffer();
     }
-    if (writeBuffer_.capacity() < kWriteBufferSize) writeBuffer_.reserve(kWriteBufferSize);
-    writeBuffer_.insert(writeBuffer_.end(), in, in + count);
-    position_ += static_cast<std::int64_t>(count);
 }
 
 void BinaryFile::copyFrom(BinaryFile& from, std::int64_t at, std::int64_t count) {
     if (fd_ < 0) throw FileError(path_, "write", "file is not open");
     if (from.fd_ < 0) throw FileError(from.path_, "read", "file is not open");
     if (at < 0 || count < 0) throw FileError(from.path_, "read", "negative file position");
-    flushBuffer();
     from.flushBuffer();
     // The system copies ranges whose offsets differ by other than whole pages about half as fast
-    // again as aligned ones; those go through a page-aligned buffer instead.
-    if ((at - position_) % kPageSize != 0) return copyThroughAlignedBuffer(from, at, count);
+    // again as aligned ones, and a small range costs it a call of its own: those are gathered.
+    if ((at - position_) % kPageSize == 0 && count >= kSystemCopyMinimum) {
+        flushBuffer();
+        if (systemCopy(from, at, count)) return;
+    }
+    gatherFrom(from, at, count);
+}
+
+bool BinaryFile::systemCopy(BinaryFile& from, std::int64_t& at, std::int64_t& count) {
     off_t in = at;
     while (count > 0) {
-        const std::size_t step = static_cast<std::size_t>(std::min<std::int64_t>(count, kSystemCopyStep));
+        // The first step ends on a step boundary of this file, and so does every one after it.
+        const std::int64_t toBoundary = kSystemCopyStep - position_ % kSystemCopyStep;
+        const auto step = static_cast<std::size_t>(std::min(count, toBoundary));
         const ssize_t n = writeFaultDue() ? -1 : ::copy_file_range(from.fd_, &in, fd_, nullptr, step, 0);
         if (n > 0) {
             count -= n;
             position_ += n;
+            at = in;
             startWriteback();
             continue;
         }
@@ -207,27 +278,20 @@ void BinaryFile::copyFrom(BinaryFile& from, std::int64_t at, std::int64_t count)
         if (errno == EINTR) continue;
         if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EBADF)
             throwSystemError(path_, "write");
-        break;  // the system cannot copy between these files: copy through a buffer
+        return false;  // the system cannot copy between these files: the rest is gathered
     }
-    if (count == 0) return;
-    const std::int64_t keep = from.position_;
-    from.seek(in);
-    copyBytes(from, *this, count);
-    from.seek(keep);
+    return true;
 }
 
-void BinaryFile::copyThroughAlignedBuffer(BinaryFile& from, std::int64_t at, std::int64_t count) {
-    struct Free {
-        void operator()(void* p) const { std::free(p); }
-    };
-    thread_local std::unique_ptr<std::uint8_t, Free> buffer(
-        static_cast<std::uint8_t*>(std::aligned_alloc(kPageSize, kCopyStep)));
-    if (!buffer) throw FileError(path_, "write", "out of memory");
+void BinaryFile::gatherFrom(BinaryFile& from, std::int64_t at, std::int64_t count) {
     while (count > 0) {
-        const std::size_t step = static_cast<std::size_t>(std::min<std::int64_t>(count, kCopyStep));
+        const std::size_t room = bufferRoom();
+        const auto step =
+            static_cast<std::size_t>(std::min<std::int64_t>(count, static_cast<std::int64_t>(room)));
         std::size_t got = 0;
         while (got < step) {
-            const ssize_t n = ::pread(from.fd_, buffer.get() + got, step - got, at + static_cast<off_t>(got));
+            const ssize_t n =
+                ::pread(from.fd_, buffer_ + buffered_ + got, step - got, at + static_cast<off_t>(got));
             if (n < 0) {
                 if (errno == EINTR) continue;
                 throwSystemError(from.path_, "read");
@@ -235,19 +299,11 @@ void BinaryFile::copyThroughAlignedBuffer(BinaryFile& from, std::int64_t at, std
             if (n == 0) throw FileError(from.path_, "read", "unexpected end of file");
             got += static_cast<std::size_t>(n);
         }
-        std::size_t done = 0;
-        while (done < step) {
-            const ssize_t n = faultableWrite(fd_, buffer.get() + done, step - done);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                throwSystemError(path_, "write");
-            }
-            done += static_cast<std::size_t>(n);
-        }
+        buffered_ += step;
+        position_ += static_cast<std::int64_t>(step);
         at += static_cast<std::int64_t>(step);
         count -= static_cast<std::int64_t>(step);
-        position_ += static_cast<std::int64_t>(step);
-        startWriteback();
+        if (step == room) flushBuffer();
     }
 }
 

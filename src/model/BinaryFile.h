@@ -1,6 +1,8 @@
 // A binary file with byte-sized records: the core's only way to touch a file's contents.
 // Every failure throws FileError naming the file, the operation and the system's reason.
-// Writes are buffered so that callers may write small headers without a system call each.
+// Writes are gathered in a page-aligned buffer that goes out when it reaches a 1 MiB boundary
+// of the file, so small headers cost no system call each and many small copied ranges become
+// few large writes of whole pages.
 #pragma once
 
 #include <cstddef>
@@ -52,9 +54,9 @@ public:
     void write(const void* buffer, std::size_t count);
     void write(const std::vector<std::uint8_t>& bytes) { write(bytes.data(), bytes.size()); }
 
-    // Appends count bytes of `from`, starting at its byte `at`, at this file's position; the
-    // system copies them without a round trip through the program where it can. The position
-    // of `from` is not changed.
+    // Appends count bytes of `from`, starting at its byte `at`, at this file's position. A large
+    // range whose offsets differ by whole pages is copied by the system; anything else is read
+    // straight into the write buffer. The position of `from` is not changed.
     void copyFrom(BinaryFile& from, std::int64_t at, std::int64_t count);
 
     void seek(std::int64_t position);
@@ -80,13 +82,21 @@ private:
     BinaryFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
     void flushBuffer();
     void closeQuietly() noexcept;
+    void releaseBuffer() noexcept;
     void startWriteback();
-    void copyThroughAlignedBuffer(BinaryFile& from, std::int64_t at, std::int64_t count);
+    void writeAll(const std::uint8_t* bytes, std::size_t count);
+    // Room left in the write buffer before the next boundary; takes a buffer when there is none.
+    std::size_t bufferRoom();
+    void gatherFrom(BinaryFile& from, std::int64_t at, std::int64_t count);
+    // Copies what it can; false (with `at` and `count` the rest) when the system cannot copy
+    // between these files.
+    bool systemCopy(BinaryFile& from, std::int64_t& at, std::int64_t& count);
 
     int fd_ = -1;
     std::string path_;
-    std::int64_t position_ = 0;
-    std::vector<std::uint8_t> writeBuffer_;
+    std::int64_t position_ = 0;  // includes the bytes still in the buffer
+    std::uint8_t* buffer_ = nullptr;
+    std::size_t buffered_ = 0;
     std::int64_t writebackStep_ = 0;
     std::int64_t writebackFrom_ = 0;
 };

@@ -72,6 +72,13 @@ int faultableLink(const char* from, const char* to) {
     return ::linkat(AT_FDCWD, from, AT_FDCWD, to, AT_SYMLINK_FOLLOW);
 }
 
+int faultableLinkIn(int fd, const char* to) {
+    if (due(FileOp::Rename)) return -1;
+    char self[32];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    return ::linkat(AT_FDCWD, self, AT_FDCWD, to, AT_SYMLINK_FOLLOW);
+}
+
 int faultableFchmod(int fd, unsigned mode) {
     if (due(FileOp::Chmod)) return -1;
     return ::fchmod(fd, static_cast<mode_t>(mode));

@@ -18,6 +18,9 @@ int faultableFsync(int fd);
 int faultableSyncfs(int fd);
 int faultableRename(const char* from, const char* to);
 int faultableLink(const char* from, const char* to);
+// Gives the unnamed file open as `fd` (O_TMPFILE) the name `to`; fails with EEXIST when the
+// name is taken. A Rename fault, as it is the step that puts a new file under its name.
+int faultableLinkIn(int fd, const char* to);
 int faultableFchmod(int fd, unsigned mode);
 // True (errno set) when the next write-like call must fail; for calls that copy in the system.
 bool writeFaultDue();

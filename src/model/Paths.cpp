@@ -36,6 +36,13 @@ std::string changeExtension(const std::string& path, const std::string& extensio
     return path.substr(0, path.size() - extensionPart(path).size()) + extension;
 }
 
+std::string shippedFilePath(const std::string& programDir, const std::string& name) {
+    const std::string beside = programDir + name;
+    for (const std::string& path : {beside, programDir + "../share/yax/" + name})
+        if (fileExists(path)) return std::filesystem::path(path).lexically_normal().string();
+    return beside;
+}
+
 std::string absolutePath(const std::string& path) {
     std::error_code ec;
     auto abs = std::filesystem::absolute(path, ec);

@@ -25,6 +25,11 @@ std::string plainFileName(std::string name);
 std::string findFileIgnoringCase(const std::string& dir, const std::string& name);
 // Bytes free for this user on the file system holding `path` (a file or a folder).
 std::int64_t freeDiskSpace(const std::string& path);
+// A file the programs ship (a relative name such as "yax.dat" or "help/yax.html"), looked for
+// beside the program (a build folder) and then in ../share/yax from it (an installation under
+// any prefix). `programDir` ends with '/'. Returns the first that exists, or the path beside the
+// program when there is none, so that an error names where it was expected.
+std::string shippedFilePath(const std::string& programDir, const std::string& name);
 // The private temporary folder of this process (made on first use, removed at exit).
 std::string privateTempDir();
 

@@ -73,7 +73,8 @@ std::string programDir() {
 }
 
 const yax::DescTables& gameTables() {
-    static const yax::DescTables tables = yax::DescTables::load(programDir() + "yax.dat");
+    static const yax::DescTables tables =
+        yax::DescTables::load(yax::shippedFilePath(programDir(), "yax.dat"));
     return tables;
 }
 

@@ -42,10 +42,10 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr int kSampleRate = 11025;
 constexpr std::int32_t kDemoHeaderOffset = 10000;
 
-// The game palette of the yax.dat beside the program, so that the demo shows in the editor's
+// The game palette of the yax.dat the program ships, so that the demo shows in the editor's
 // colours; a plain ramp when there is none.
 yax::RawPalette demoPalette() {
-    const std::string dat = programDir() + "yax.dat";
+    const std::string dat = yax::shippedFilePath(programDir(), "yax.dat");
     if (yax::fileExists(dat)) return yax::DescTables::load(dat).rawPalette();
     yax::RawPalette palette{};
     for (int i = 0; i < 256; ++i) {

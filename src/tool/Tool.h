@@ -67,8 +67,8 @@ std::vector<Command> patchCommands();
 std::vector<Command> missionCommands();
 std::vector<Command> demoCommands();
 
-// The folder of the running program (ending in '/'), and the yax.dat read from it, as the
-// editor reads it at start-up.
+// The folder of the running program (ending in '/'), and the yax.dat it ships (beside it or in
+// ../share/yax), found as the editor finds it at start-up.
 std::string programDir();
 const yax::DescTables& gameTables();
 

@@ -26,7 +26,7 @@ TEST(BinaryFile, ErrorsNameTheFileTheOperationAndTheReason) {
     char buf[4];
     EXPECT_THROW(f.read(buf, 4), FileError);
     f.seek(0);
-    EXPECT_THROW(f.read(100000000), FileError);  // never allocates more than the file holds
+    EXPECT_THROW(f.read(100000000), FileError);             // never allocates more than the file holds
     EXPECT_THROW(f.read(std::size_t{1} << 50), FileError);  // a hostile size, not an allocation failure
 }
 
@@ -69,6 +69,39 @@ TEST(AtomicFile, CommitReplacesTheTargetAndFailureLeavesItAlone) {
     }
     EXPECT_EQ(yaxtest::readText(target), "new");
     EXPECT_EQ(dir.list(), std::vector<std::string>{"descent.hog"});
+}
+
+// A new name gets no file at all until the whole file is there: nothing shows in the folder
+// while it is written, nothing is left when it is abandoned, and a name someone made meanwhile
+// is replaced in one step as an old file is.
+TEST(AtomicFile, ANewFileHasNoNameUntilItIsComplete) {
+    TempDir dir;
+    const mode_t mask = ::umask(022);
+    {
+        AtomicFile a(dir.file("new"));
+        a.file().write(std::vector<std::uint8_t>(300000, 1));
+        a.prepare();
+        EXPECT_TRUE(dir.list().empty());
+    }
+    EXPECT_TRUE(dir.list().empty());
+    {
+        AtomicFile a(dir.file("new"));
+        a.file().write("whole", 5);
+        a.commit();
+    }
+    EXPECT_EQ(yaxtest::readText(dir.file("new")), "whole");
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.file("new").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    {
+        AtomicFile a(dir.file("late"));
+        a.file().write("ours", 4);
+        yaxtest::writeText(dir.file("late"), "theirs");
+        a.commit();
+    }
+    ::umask(mask);
+    EXPECT_EQ(yaxtest::readText(dir.file("late")), "ours");
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"late", "new"}));
 }
 
 TEST(AtomicFile, NeverOpensAnExistingTemporaryNameOrFollowsALink) {

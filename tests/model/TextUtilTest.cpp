@@ -90,6 +90,21 @@ TEST(Paths, AProposedNameStaysInsideTheChosenFolder) {
     for (const auto& [name, proposed] : cases) EXPECT_EQ(plainFileName(name), proposed) << name;
 }
 
+TEST(Paths, ShippedFilesAreFoundBesideTheProgramThenInShareYax) {
+    // A build folder (bin/ holds the data) and an installation (bin/ and share/yax/) in one tree.
+    yaxtest::TempDir root;
+    std::filesystem::create_directories(root.file("usr/bin"));
+    std::filesystem::create_directories(root.file("usr/share/yax/help"));
+    const std::string bin = root.file("usr/bin/");
+    EXPECT_EQ(shippedFilePath(bin, "yax.dat"), bin + "yax.dat");  // nowhere: where it was expected
+    yaxtest::writeText(root.file("usr/share/yax/yax.dat"), "x");
+    yaxtest::writeText(root.file("usr/share/yax/help/yax.html"), "x");
+    EXPECT_EQ(shippedFilePath(bin, "yax.dat"), root.file("usr/share/yax/yax.dat"));
+    EXPECT_EQ(shippedFilePath(bin, "help/yax.html"), root.file("usr/share/yax/help/yax.html"));
+    yaxtest::writeText(bin + "yax.dat", "x");
+    EXPECT_EQ(shippedFilePath(bin, "yax.dat"), bin + "yax.dat");
+}
+
 TEST(Paths, FindsAFileWhoseNameDiffersOnlyInCase) {
     yaxtest::TempDir dir;
     yaxtest::writeText(dir.file("Descent.Hog"), "DHF");

@@ -1,22 +1,15 @@
 #include "DataFiles.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
+
+#include "Paths.h"
 
 namespace yaxui {
 
 QString findDataFile(const QString& name) {
-    const QString programDir = QCoreApplication::applicationDirPath();
-    const QStringList candidates = {
-        programDir + "/" + name,
-        programDir + "/../share/yax/" + name,
-        QStringLiteral(YAX_DATA_INSTALL_DIR) + "/" + name,
-    };
-    for (const QString& path : candidates)
-        if (QFileInfo(path).isFile()) return QDir::cleanPath(path);
-    return QDir::cleanPath(candidates.first());
+    const std::string programDir = QCoreApplication::applicationDirPath().toStdString() + "/";
+    return QString::fromStdString(yax::shippedFilePath(programDir, name.toStdString()));
 }
 
 QString defaultIniPath() {

@@ -1,5 +1,5 @@
 // Where the editor finds the files it ships: beside the program first (a build folder),
-// then in the data folder of the installation (share/yax).
+// then in the data folder of the installation (../share/yax from the program, under any prefix).
 #pragma once
 
 #include <QString>

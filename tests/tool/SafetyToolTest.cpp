@@ -360,7 +360,7 @@ TEST(ToolSafety, NoCommandWritesOverAFileItReads) {
         {"dat", "build", dir.file("x.rdl"), dir.file("x.rdl")},
     };
     std::vector<std::pair<std::string, Bytes>> before;
-    for (const std::string& name : {"p.pig", "s.hmp", "x.rdl", "m.MSN", "a.hog", "in.bmp", "in.wav"})
+    for (const char* name : {"p.pig", "s.hmp", "x.rdl", "m.MSN", "a.hog", "in.bmp", "in.wav"})
         before.emplace_back(name, yaxtest::readFile(dir.file(name)));
     for (const auto& command : commands) {
         SCOPED_TRACE(command[0] + " " + command[1] + " " + command[2]);

@@ -174,7 +174,8 @@ inline void importBmp(Input in) {
     const std::string path = inputFile(in.data(), in.size(), ".bmp");
     expectingFileErrors([&] {
         if (!yax::CheckBMPFile(path)) return;
-        const auto dib = yax::DescDIBFromFile(path, colors);
+        // Odd sizes dither the true-colour forms too.
+        const auto dib = yax::DescDIBFromFile(path, colors, in.size() & 1);
         if (!dib) return;
         (void)yax::stretchDib(*dib, {0, 0, dib->width(), dib->height()}, 64, 64);
         (void)yax::stretchDib(*dib, {-5, 7, 27, 23}, 32, 16);

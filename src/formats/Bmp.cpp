@@ -15,101 +15,200 @@ namespace yax {
 namespace {
 
 constexpr std::size_t kHeadSize = kBitmapFileHeaderSize + kBitmapInfoHeaderSize;  // 54
+constexpr std::size_t kCoreHeaderSize = 12;
+// The most the header part of a file can take: the largest info header and four masks after it.
+constexpr std::size_t kMaxHeadSize = kBitmapFileHeaderSize + 124 + 16;
 constexpr unsigned kNoMatchDistance = 32768;
+constexpr std::uint8_t kTransparentIndex = 255;
 
-enum class BmpStatus {
-    Ok,
-    TooShort,
-    NoSignature,
-    BadFileSize,
-    BadHeaderSize,
-    Compressed,
-    BadBitCount,
-    BadDimensions,
-    TablePastEnd,
-    RowsPastEnd,
+enum Compression : std::uint32_t {
+    kRgb = 0,
+    kRle8 = 1,
+    kRle4 = 2,
+    kBitFields = 3,
+    kJpeg = 4,
+    kPng = 5,
+    kAlphaBitFields = 6,
 };
 
-const char* statusReason(BmpStatus status) {
-    switch (status) {
-        case BmpStatus::TooShort:
-            return "shorter than a bitmap header";
-        case BmpStatus::NoSignature:
-            return "no \"BM\" signature";
-        case BmpStatus::BadFileSize:
-            return "file size field does not match the file";
-        case BmpStatus::BadHeaderSize:
-            return "bitmap header size is not 40";
-        case BmpStatus::Compressed:
-            return "compressed bitmap";
-        case BmpStatus::BadBitCount:
-            return "unsupported bits per pixel";
-        case BmpStatus::BadDimensions:
-            return "width or height out of range";
-        case BmpStatus::TablePastEnd:
-            return "colour table runs past the end of the file";
-        case BmpStatus::RowsPastEnd:
-            return "pixel rows run past the end of the file";
-        case BmpStatus::Ok:
-            break;
+// Why a file is refused; empty when it is read.
+struct BmpProblem {
+    enum Kind { None, NotBmp, Refused } kind = None;
+    std::string reason;
+    explicit operator bool() const { return kind != None; }
+};
+BmpProblem notBmp(std::string reason) { return {BmpProblem::NotBmp, std::move(reason)}; }
+BmpProblem refused(std::string reason) { return {BmpProblem::Refused, std::move(reason)}; }
+
+// A channel of a 16- or 32-bit pixel: its bits and how to scale them to 0..255.
+struct Channel {
+    std::uint32_t mask = 0;
+    int shift = 0;
+    std::uint64_t max = 0;  // mask >> shift; 0 for a missing channel
+    std::uint8_t value(std::uint32_t pixel, std::uint8_t missing) const {
+        if (max == 0) return missing;
+        return static_cast<std::uint8_t>(((pixel & mask) >> shift) * 255 / max);  // as Pillow scales
     }
-    return "";
+};
+Channel channelOf(std::uint32_t mask) {
+    Channel c;
+    c.mask = mask;
+    if (mask == 0) return c;
+    while (!((mask >> c.shift) & 1)) ++c.shift;
+    c.max = mask >> c.shift;
+    return c;
 }
 
 // Where the parts of a BMP file lie, all checked against the file's length.
 struct BmpLayout {
-    BitmapInfoHeader info;
+    std::uint32_t headerSize = 0;
     int bits = 0;
+    std::uint32_t compression = kRgb;
     std::int64_t width = 0;
     std::int64_t height = 0;  // rows, always >= 0
     bool topDown = false;
-    std::uint32_t tableEntries = 0;  // entries to read (at most the full table of the bit count)
+    std::int64_t tableOffset = 0;
+    std::uint32_t entryBytes = 4;     // 3 in the 12-byte (OS/2) form
+    std::uint32_t tableEntries = 0;   // entries to read (at most the full table of the bit count)
+    Channel red, green, blue, alpha;  // 16 and 32 bits
     std::int64_t pixelOffset = 0;
     std::int64_t rowBytes = 0;
-    std::int64_t end() const { return pixelOffset + height * rowBytes; }
+    std::int64_t dataBytes = 0;  // of the rows, or of the RLE stream
+    bool rle() const { return compression == kRle8 || compression == kRle4; }
+    std::int64_t end() const { return pixelOffset + dataBytes; }
 };
 
-// The tests of the importer in their order; `head` holds the first 54 bytes (or all there are).
-BmpStatus inspectBmp(std::span<const std::uint8_t> head, std::int64_t length, BmpLayout& layout) {
-    if (length < static_cast<std::int64_t>(kHeadSize) || head.size() < kHeadSize) return BmpStatus::TooShort;
-    if (head[0] != 'B' || head[1] != 'M') return BmpStatus::NoSignature;
+bool knownHeaderSize(std::uint32_t size) {
+    for (std::uint32_t known : {12u, 40u, 52u, 56u, 64u, 108u, 124u})
+        if (size == known) return true;
+    return false;
+}
+
+// The compression and bit count the reader takes, with the masks of 16- and 32-bit pixels.
+BmpProblem readPixelForm(std::span<const std::uint8_t> head, std::int64_t length, BmpLayout& layout) {
+    const std::uint32_t c = layout.compression;
+    if (layout.headerSize == 64 && (c == 3 || c == 4))
+        return refused(c == 3 ? "its rows are Huffman-compressed (an OS/2 form), which is not read"
+                              : "its rows are RLE24-compressed (an OS/2 form), which is not read");
+    if (c == kJpeg) return refused("it holds a JPEG picture inside the BMP file, which is not read");
+    if (c == kPng)
+        return refused("it holds a PNG picture inside the BMP file; save that picture as a PNG file");
+    if (c > kAlphaBitFields) return refused("its compression method " + std::to_string(c) + " is unknown");
+    const int bits = layout.bits;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return refused(std::to_string(bits) + " bits per pixel are not read");
+    if ((c == kRle8 && bits != 8) || (c == kRle4 && bits != 4))
+        return refused("its run-length compression does not fit its " + std::to_string(bits) +
+                       " bits per pixel");
+    const bool fields = c == kBitFields || c == kAlphaBitFields;
+    if (fields && bits != 16 && bits != 32)
+        return refused("bit-field masks with " + std::to_string(bits) + " bits per pixel are not read");
+
+    std::uint32_t masks[4] = {};
+    if (fields) {
+        // In the header from 52 bytes on (alpha from 56); after a 40-byte header.
+        const std::size_t count = c == kAlphaBitFields || layout.headerSize >= 56 ? 4 : 3;
+        const std::size_t at = kBitmapFileHeaderSize + 40;
+        const std::size_t after = layout.headerSize == 40 ? 4 * count : 0;
+        if (at + 4 * count > head.size() || static_cast<std::int64_t>(at + 4 * count) > length)
+            return notBmp("it ends inside its bit-field masks");
+        for (std::size_t i = 0; i < count; ++i)
+            masks[i] = static_cast<std::uint32_t>(getInt32(head.data() + at + 4 * i));
+        layout.tableOffset += static_cast<std::int64_t>(after);
+    } else if (bits == 16) {
+        masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
+    } else if (bits == 32) {
+        masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
+    }
+    if (bits == 16)
+        for (std::uint32_t& m : masks) m &= 0xFFFF;
+    layout.red = channelOf(masks[0]);
+    layout.green = channelOf(masks[1]);
+    layout.blue = channelOf(masks[2]);
+    layout.alpha = channelOf(masks[3]);
+    return {};
+}
+
+// The tests of the importer in their order; `head` holds the first kMaxHeadSize bytes (or all
+// there are). A 40-byte header of 1, 4, 8 or 24 bits, uncompressed, passes exactly the tests
+// it always did.
+BmpProblem inspectBmp(std::span<const std::uint8_t> head, std::int64_t length, BmpLayout& layout) {
+    if (head.size() < 2 || head[0] != 'B' || head[1] != 'M')
+        return notBmp("it is not a BMP bitmap file (no \"BM\" signature)");
+    if (length < static_cast<std::int64_t>(kBitmapFileHeaderSize + kCoreHeaderSize) ||
+        head.size() < kBitmapFileHeaderSize + 4)
+        return notBmp("it is shorter than a bitmap header");
     const std::int64_t sizeField = static_cast<std::uint32_t>(getInt32(head.data() + 2));
-    if (sizeField != length && sizeField != length / 2 && sizeField != 0) return BmpStatus::BadFileSize;
-    layout.info = BitmapInfoHeader::fromBytes(head.subspan(kBitmapFileHeaderSize));
-    const BitmapInfoHeader& info = layout.info;
-    if (info.biSize != kBitmapInfoHeaderSize) return BmpStatus::BadHeaderSize;
-    if (info.biCompression != 0) return BmpStatus::Compressed;
-    layout.bits = info.biBitCount & 0xFF;
-    if (layout.bits != 1 && layout.bits != 4 && layout.bits != 8 && layout.bits != 24)
-        return BmpStatus::BadBitCount;
+    if (sizeField != length && sizeField != length / 2 && sizeField != 0)
+        return notBmp("its file size field does not match the file");
+    layout.headerSize = static_cast<std::uint32_t>(getInt32(head.data() + kBitmapFileHeaderSize));
+    if (!knownHeaderSize(layout.headerSize))
+        return refused("its bitmap header of " + std::to_string(layout.headerSize) +
+                       " bytes is of no known kind");
+    const std::size_t headerEnd = kBitmapFileHeaderSize + layout.headerSize;
+    if (length < static_cast<std::int64_t>(std::max(headerEnd, kHeadSize)) &&
+        layout.headerSize != kCoreHeaderSize)
+        return notBmp("it is shorter than a bitmap header");
+    if (head.size() < headerEnd) return notBmp("it is shorter than a bitmap header");
+
+    std::int64_t width = 0, signedHeight = 0;
+    std::uint32_t clrUsed = 0;
+    const std::uint8_t* h = head.data() + kBitmapFileHeaderSize;
+    if (layout.headerSize == kCoreHeaderSize) {
+        width = getUInt16(h + 4);
+        signedHeight = getUInt16(h + 6);
+        layout.bits = getUInt16(h + 10);
+        layout.entryBytes = 3;
+    } else {
+        const BitmapInfoHeader info = BitmapInfoHeader::fromBytes(head.subspan(kBitmapFileHeaderSize));
+        width = info.biWidth;
+        signedHeight = info.biHeight;
+        layout.bits = info.biBitCount & 0xFF;
+        layout.compression = info.biCompression;
+        clrUsed = info.biClrUsed;
+    }
+    layout.tableOffset = static_cast<std::int64_t>(headerEnd);
+    if (BmpProblem problem = readPixelForm(head, length, layout)) return problem;
+
     // Far beyond any picture worth importing, and small enough for int arithmetic everywhere.
     constexpr std::int64_t kMaxSide = 32767;
     // A picture is read whole before it is fitted to an image of at most 320 x 255 pixels: one
     // of more than 64 million pixels is refused before it is allocated.
     constexpr std::int64_t kMaxPixels = std::int64_t{64} * 1024 * 1024;
-    if (info.biWidth < 0 || info.biWidth > kMaxSide || info.biHeight < -kMaxSide || info.biHeight > kMaxSide ||
-        std::int64_t{info.biWidth} * (info.biHeight < 0 ? -std::int64_t{info.biHeight} : info.biHeight) > kMaxPixels)
-        return BmpStatus::BadDimensions;
+    const std::int64_t rows = signedHeight < 0 ? -signedHeight : signedHeight;
+    if (width < 0 || width > kMaxSide || rows > kMaxSide || width * rows > kMaxPixels)
+        return refused("its size of " + std::to_string(width) + " x " + std::to_string(rows) +
+                       " pixels is beyond what is imported (32767 x 32767, 64 million pixels)");
 
-    layout.width = info.biWidth;
-    layout.topDown = info.biHeight < 0;
-    layout.height = layout.topDown ? -std::int64_t{info.biHeight} : info.biHeight;
+    layout.width = width;
+    layout.topDown = signedHeight < 0;
+    layout.height = rows;
     layout.rowBytes = RowBytes(layout.width * layout.bits);
 
     // Writers that keep only the colours they use give a shorter table (colours-used field) and
     // the pixel-row offset says where the table ends.
-    const std::int64_t full = layout.bits == 24 ? 0 : std::int64_t{1} << layout.bits;
-    std::int64_t entries = info.biClrUsed != 0 ? std::int64_t{info.biClrUsed} : full;
+    const std::int64_t full = layout.bits > 8 ? 0 : std::int64_t{1} << layout.bits;
+    std::int64_t entries = clrUsed != 0 ? std::int64_t{clrUsed} : full;
     const std::int64_t offBits = static_cast<std::uint32_t>(getInt32(head.data() + 10));
-    const bool offsetUsable = offBits >= static_cast<std::int64_t>(kHeadSize);
+    const bool offsetUsable = offBits >= layout.tableOffset;
     if (offsetUsable)
-        entries = std::min<std::int64_t>(entries, (offBits - static_cast<std::int64_t>(kHeadSize)) / 4);
-    if (static_cast<std::int64_t>(kHeadSize) + 4 * entries > length) return BmpStatus::TablePastEnd;
+        entries = std::min<std::int64_t>(entries, (offBits - layout.tableOffset) / layout.entryBytes);
+    if (layout.tableOffset + layout.entryBytes * entries > length)
+        return notBmp("its colour table runs past the end of the file");
     layout.tableEntries = static_cast<std::uint32_t>(std::min(entries, full));
-    layout.pixelOffset = offsetUsable ? offBits : static_cast<std::int64_t>(kHeadSize) + 4 * entries;
-    if (layout.pixelOffset > length || layout.height * layout.rowBytes > length - layout.pixelOffset)
-        return BmpStatus::RowsPastEnd;
-    return BmpStatus::Ok;
+    layout.pixelOffset = offsetUsable ? offBits : layout.tableOffset + layout.entryBytes * entries;
+    if (layout.pixelOffset > length) return notBmp("its pixel rows run past the end of the file");
+    if (layout.rle()) {
+        // The stream's size field when it is set and the file holds it, else the rest of the file.
+        const std::int64_t rest = length - layout.pixelOffset;
+        const std::uint32_t declared = layout.headerSize == kCoreHeaderSize ? 0 : getInt32(h + 20);
+        layout.dataBytes = declared != 0 && declared <= rest ? declared : rest;
+        return {};
+    }
+    layout.dataBytes = layout.height * layout.rowBytes;
+    if (layout.dataBytes > length - layout.pixelOffset)
+        return notBmp("its pixel rows run past the end of the file");
+    return {};
 }
 
 std::uint8_t sourcePixel(const std::uint8_t* row, int bits, std::int64_t x) {
@@ -123,105 +222,229 @@ std::uint8_t sourcePixel(const std::uint8_t* row, int bits, std::int64_t x) {
     }
 }
 
-// 24-bit rows dithered in image order, top row first, as the error spreads downwards.
-Dib ditherPixels(std::span<const std::uint8_t> bmp, const BmpLayout& layout, const GameColorTable& colors) {
+// An RLE8 or RLE4 stream as one index per pixel, file rows in file order (bottom row first
+// unless top-down). Pixels it skips (end of line, delta) keep index 0, as other readers leave
+// them; runs past the end of a row are cut there; a stream that ends inside an instruction is
+// damaged. What follows the last row is ignored.
+BmpProblem decodeRle(std::span<const std::uint8_t> stream, const BmpLayout& layout,
+                     std::vector<std::uint8_t>& out) {
+    const auto width = static_cast<std::size_t>(layout.width);
+    const auto rows = static_cast<std::size_t>(layout.height);
+    out.assign(width * rows, 0);
+    const bool four = layout.compression == kRle4;
+    const BmpProblem damaged =
+        refused("its run-length compressed rows are damaged (the data end inside a run)");
+    std::size_t pos = 0, x = 0, y = 0;
+    auto put = [&](std::uint8_t index) {
+        if (x < width && y < rows) out[y * width + x] = index;
+        ++x;
+    };
+    while (y < rows) {
+        if (stream.size() - pos < 2) return pos == stream.size() ? BmpProblem{} : damaged;
+        const std::uint8_t count = stream[pos], value = stream[pos + 1];
+        pos += 2;
+        if (count > 0) {
+            for (unsigned i = 0; i < count && x < width; ++i)
+                put(four ? static_cast<std::uint8_t>(i & 1 ? value & 0x0F : value >> 4) : value);
+            continue;
+        }
+        switch (value) {
+            case 0:  // end of line
+                x = 0, ++y;
+                break;
+            case 1:  // end of bitmap
+                return {};
+            case 2:  // delta: right and up (on in file order)
+                if (stream.size() - pos < 2) return damaged;
+                x += stream[pos];
+                y += stream[pos + 1];
+                pos += 2;
+                break;
+            default: {  // a literal run of `value` pixels, padded to a 16-bit boundary
+                const std::size_t bytes = four ? (value + 1u) / 2 : value;
+                if (stream.size() - pos < bytes) return damaged;
+                for (unsigned i = 0; i < value; ++i) {
+                    const std::uint8_t b = stream[pos + (four ? i / 2 : i)];
+                    put(four ? static_cast<std::uint8_t>(i & 1 ? b & 0x0F : b >> 4) : b);
+                }
+                pos += bytes + (bytes & 1);
+                if (pos > stream.size()) pos = stream.size();
+                break;
+            }
+        }
+    }
+    return {};
+}
+
+// The file's rows as the converters read them: straight from the file, or from the decoded
+// RLE stream (one byte per pixel).
+struct PixelRows {
+    const std::uint8_t* base = nullptr;
+    std::int64_t stride = 0;
+    int bits = 0;
+    std::vector<std::uint8_t> decoded;
+    const std::uint8_t* row(std::int64_t fileRow) const { return base + fileRow * stride; }
+};
+
+BmpProblem pixelRows(std::span<const std::uint8_t> bmp, const BmpLayout& layout, PixelRows& rows) {
+    if (!layout.rle()) {
+        rows.base = bmp.data() + layout.pixelOffset;
+        rows.stride = layout.rowBytes;
+        rows.bits = layout.bits;
+        return {};
+    }
+    BmpProblem problem = decodeRle(
+        bmp.subspan(static_cast<std::size_t>(layout.pixelOffset), static_cast<std::size_t>(layout.dataBytes)),
+        layout, rows.decoded);
+    rows.base = rows.decoded.data();
+    rows.stride = layout.width;
+    rows.bits = 8;
+    return problem;
+}
+
+// A 16- or 32-bit row as red, green, blue, alpha; without an alpha channel (or with one that
+// no pixel of the picture sets, as writers leave it) every pixel is opaque.
+void unpackRow(const std::uint8_t* src, const BmpLayout& layout, bool useAlpha, std::uint8_t* rgba) {
+    const int bytes = layout.bits / 8;
+    for (std::int64_t x = 0; x < layout.width; ++x, src += bytes, rgba += 4) {
+        const std::uint32_t pixel = bytes == 2 ? getUInt16(src) : static_cast<std::uint32_t>(getInt32(src));
+        rgba[0] = layout.red.value(pixel, 0);
+        rgba[1] = layout.green.value(pixel, 0);
+        rgba[2] = layout.blue.value(pixel, 0);
+        rgba[3] = useAlpha ? layout.alpha.value(pixel, 255) : 255;
+    }
+}
+
+bool anyAlpha(const PixelRows& rows, const BmpLayout& layout) {
+    if (layout.alpha.max == 0) return false;
+    const int bytes = layout.bits / 8;
+    for (std::int64_t y = 0; y < layout.height; ++y) {
+        const std::uint8_t* src = rows.row(y);
+        for (std::int64_t x = 0; x < layout.width; ++x, src += bytes) {
+            const std::uint32_t pixel =
+                bytes == 2 ? getUInt16(src) : static_cast<std::uint32_t>(getInt32(src));
+            if (pixel & layout.alpha.mask) return true;
+        }
+    }
+    return false;
+}
+
+// True-colour rows (16, 24 or 32 bits) as red, green, blue, alpha, matched or dithered in image
+// order, top row first, as the error spreads downwards.
+Dib matchTrueColor(const PixelRows& rows, const BmpLayout& layout, const GameColorTable& colors,
+                   bool dither) {
     Dib dib = makeDib(static_cast<int>(layout.width), static_cast<int>(layout.height), colors, 0);
-    TrueColorMatcher matcher(colors, dib.width(), true);
+    TrueColorMatcher matcher(colors, dib.width(), dither, true);
+    const bool useAlpha = layout.bits != 24 && anyAlpha(rows, layout);
     std::vector<std::uint8_t> rgba(4 * static_cast<std::size_t>(layout.width), 255);
     for (int y = 0; y < dib.height(); ++y) {
-        const std::int64_t fileRow = layout.topDown ? y : layout.height - 1 - y;
-        const std::uint8_t* src = bmp.data() + layout.pixelOffset + fileRow * layout.rowBytes;
-        for (std::size_t x = 0; x < static_cast<std::size_t>(layout.width); ++x, src += 3) {
-            rgba[4 * x] = src[2];
-            rgba[4 * x + 1] = src[1];
-            rgba[4 * x + 2] = src[0];
+        const std::uint8_t* src = rows.row(layout.topDown ? y : layout.height - 1 - y);
+        if (layout.bits == 24) {
+            for (std::size_t x = 0; x < static_cast<std::size_t>(layout.width); ++x, src += 3) {
+                rgba[4 * x] = src[2];
+                rgba[4 * x + 1] = src[1];
+                rgba[4 * x + 2] = src[0];
+            }
+        } else {
+            unpackRow(src, layout, useAlpha, rgba.data());
         }
         matcher.matchRow(rgba.data(), dib.row(y));
     }
     return dib;
 }
 
-Dib convertPixels(std::span<const std::uint8_t> bmp, const BmpLayout& layout, const GameColorTable& colors,
-                  bool dither) {
-    if (dither && layout.bits == 24) return ditherPixels(bmp, layout, colors);
+Dib convertPixels(std::span<const std::uint8_t> bmp, const BmpLayout& layout, const PixelRows& rows,
+                  const GameColorTable& colors, bool dither) {
+    if (layout.bits > 8 && (dither || layout.bits != 24)) return matchTrueColor(rows, layout, colors, dither);
     Dib dib = makeDib(static_cast<int>(layout.width), static_cast<int>(layout.height), colors, 0);
     ColorMatcher matcher(colors);
     std::uint8_t map[256];
     std::fill(std::begin(map), std::end(map), 255);
     for (std::uint32_t i = 0; i < layout.tableEntries; ++i) {
-        const std::uint8_t* e = bmp.data() + kHeadSize + 4 * i;
+        const std::uint8_t* e = bmp.data() + layout.tableOffset + layout.entryBytes * i;
         map[i] = matcher.nearest(e[2], e[1], e[0], 255);
     }
     const auto width = static_cast<std::size_t>(layout.width);
     for (std::int64_t fileRow = 0; fileRow < layout.height; ++fileRow) {
-        const std::uint8_t* src = bmp.data() + layout.pixelOffset + fileRow * layout.rowBytes;
+        const std::uint8_t* src = rows.row(fileRow);
         const int y = static_cast<int>(layout.topDown ? fileRow : layout.height - 1 - fileRow);
         std::uint8_t* out = dib.row(y);
-        if (layout.bits == 24) {
+        if (rows.bits == 24) {
             for (std::size_t x = 0; x < width; ++x, src += 3)
                 out[x] = matcher.nearest(src[2], src[1], src[0], 0);
-        } else if (layout.bits == 8) {
+        } else if (rows.bits == 8) {
             for (std::size_t x = 0; x < width; ++x) out[x] = map[src[x]];
         } else {
             for (std::size_t x = 0; x < width; ++x)
-                out[x] = map[sourcePixel(src, layout.bits, std::int64_t(x))];
+                out[x] = map[sourcePixel(src, rows.bits, std::int64_t(x))];
         }
     }
     return dib;
 }
 
+std::string refusalText(const std::string& fileName, const BmpProblem& problem) {
+    return fileName + " cannot be imported: " + problem.reason + ". PNG pictures are accepted too.";
+}
+
 std::optional<Dib> describe(std::span<const std::uint8_t> bmp, std::int64_t length, const std::string& source,
                             const GameColorTable& colors, bool dither) {
     BmpLayout layout;
-    const BmpStatus status = inspectBmp(bmp, length, layout);
-    if (status == BmpStatus::BadBitCount) {
+    BmpProblem problem = inspectBmp(bmp, length, layout);
+    if (problem && problem.reason.find("bits per pixel are not read") != std::string::npos) {
         showProblem("Strange bitmap format (DescDIBFromFile)");
         return std::nullopt;
     }
-    if (status != BmpStatus::Ok) throw FileError(source, "read bitmap", statusReason(status));
+    if (problem) throw FileError(source, "read bitmap", problem.reason);
     if (static_cast<std::int64_t>(bmp.size()) < layout.end())
-        throw FileError(source, "read bitmap", statusReason(BmpStatus::RowsPastEnd));
+        throw FileError(source, "read bitmap", "its pixel rows run past the end of the file");
     try {
-        return convertPixels(bmp, layout, colors, dither);
+        PixelRows rows;
+        if (BmpProblem damaged = pixelRows(bmp, layout, rows))
+            throw FileError(source, "read bitmap", damaged.reason);
+        return convertPixels(bmp, layout, rows, colors, dither);
     } catch (const std::bad_alloc&) {
         showProblem("Error allocating DIB memory (DescDIBFromFile)");
         return std::nullopt;
     }
 }
 
+// The part of the file the picture needs (all of it when it is shorter), and its layout.
+std::vector<std::uint8_t> readBmpBytes(const std::string& fileName, std::int64_t& length, BmpLayout& layout,
+                                       BmpProblem& problem) {
+    BinaryFile file = BinaryFile::openRead(fileName);
+    length = file.size();
+    std::vector<std::uint8_t> bytes(kMaxHeadSize);
+    bytes.resize(file.readSome(bytes.data(), kMaxHeadSize));
+    problem = inspectBmp(bytes, length, layout);
+    if (!problem && layout.end() > static_cast<std::int64_t>(bytes.size())) {
+        const std::size_t have = bytes.size();
+        bytes.resize(static_cast<std::size_t>(layout.end()));
+        file.read(bytes.data() + have, bytes.size() - have);
+    }
+    file.close();
+    return bytes;
+}
+
 }  // namespace
 
 bool CheckBMPFile(const std::string& fileName) {
-    BinaryFile file = BinaryFile::openRead(fileName);
-    const std::int64_t length = file.size();
-    std::uint8_t head[kHeadSize] = {};
-    const std::size_t got = file.readSome(head, kHeadSize);
-    file.close();
+    std::int64_t length = 0;
     BmpLayout layout;
-    switch (inspectBmp(std::span<const std::uint8_t>(head, got), length, layout)) {
-        case BmpStatus::Ok:
-            return true;
-        case BmpStatus::Compressed:
-            showInformation("Compressed images not supported");
-            return false;
-        default:
-            showInformation(fileName + " is not a BMP bitmap file");
-            return false;
-    }
+    BmpProblem problem;
+    const std::vector<std::uint8_t> bytes = readBmpBytes(fileName, length, layout, problem);
+    // A compressed stream is decoded once here, so a damaged one is refused before any dialog.
+    PixelRows rows;
+    if (!problem && layout.rle()) problem = pixelRows(bytes, layout, rows);
+    if (!problem) return true;
+    showInformation(refusalText(fileName, problem));
+    return false;
 }
 
 std::optional<Dib> DescDIBFromFile(const std::string& fileName, const GameColorTable& colors, bool dither) {
-    BinaryFile file = BinaryFile::openRead(fileName);
-    const std::int64_t length = file.size();
-    std::vector<std::uint8_t> bytes(kHeadSize);
-    bytes.resize(file.readSome(bytes.data(), kHeadSize));
+    std::int64_t length = 0;
     BmpLayout layout;
-    if (inspectBmp(bytes, length, layout) == BmpStatus::Ok) {
-        // Only as much of the file as the picture needs.
-        bytes.resize(static_cast<std::size_t>(layout.end()));
-        file.read(bytes.data() + kHeadSize, bytes.size() - kHeadSize);
-    }
-    file.close();
+    BmpProblem problem;
+    const std::vector<std::uint8_t> bytes = readBmpBytes(fileName, length, layout, problem);
     return describe(bytes, length, fileName, colors, dither);
 }
 

@@ -1,19 +1,33 @@
-// BMP import: the files of 1, 4, 8 or 24 bits the importer reads, turned into an 8-bit DIB of
-// game palette indices (Bitmap.h), and the nearest-neighbour resize of a part of it.
+// BMP import: the BMP files of 1, 4, 8, 16, 24 or 32 bits that painting programs write, turned
+// into an 8-bit DIB of game palette indices (Bitmap.h), and the nearest-neighbour resize of a
+// part of it.
 //
 // BMP file as read (little-endian):
 //   0    2   "BM"
 //   2    4   file size: the file's length, half of it, or 0
 //   6    4   reserved
-//   10   4   offset of the pixel rows (when it is at least 54; else they follow the colour table)
-//   14   40  BITMAPINFOHEADER (size field exactly 40): width >= 0; height > 0 for bottom-up
-//            rows, < 0 for top-down rows; bits per pixel 1, 4, 8 or 24 (low byte); compression
-//            0; colours used (0: the full table of the bit count)
-//   54   ... colour table, 4 bytes (blue, green, red, reserved) per entry; it ends at the
-//            pixel-row offset at the latest
-//   ...      |height| rows of RowBytes(width x bits) bytes; pixels packed most significant
-//            bits first (1 and 4 bits), 24-bit pixels as blue, green, red
-// A file whose table or rows would run past its end is refused.
+//   10   4   offset of the pixel data (when it lies past the header, masks and table; else
+//            the data follow the colour table)
+//   14   4   info header size: 12 (OS/2 core header), 40 (BITMAPINFOHEADER), 52 and 56 (40 and
+//            the red, green, blue and alpha masks), 64 (OS/2 2.x), 108 (V4) or 124 (V5)
+//   12-byte header: 18 width (2, unsigned), 20 height (2), 22 planes (2), 24 bits per pixel (2)
+//   larger headers: 18 width (4, >= 0), 22 height (4; > 0 bottom-up rows, < 0 top-down),
+//            26 planes (2), 28 bits per pixel (2; its low byte counts), 30 compression (4):
+//            0 none, 1 RLE8, 2 RLE4, 3 bit-field masks, 6 bit-field masks with alpha (4 JPEG
+//            and 5 PNG inside the file, and the OS/2 Huffman and RLE24 forms, are refused),
+//            34 data size (4), 46 colours used (4; 0: the full table of the bit count),
+//            54.. the masks of headers from 52 bytes (red, green, blue; alpha from 56)
+//   after a 40-byte header with compression 3 (6): three (four) 4-byte masks
+//   then the colour table (1, 4, 8 bits): 4 bytes (blue, green, red, reserved) per entry, 3
+//            (blue, green, red) in the 12-byte form; it ends at the pixel-data offset at the latest
+//   then |height| rows of RowBytes(width x bits) bytes; pixels packed most significant bits
+//            first (1 and 4 bits), 24-bit pixels as blue, green, red, 16- and 32-bit pixels as
+//            little-endian numbers cut up by the masks (none given: 5-5-5 and 8-8-8, the top
+//            byte of 32 bits unused); or an RLE stream of (count, index) runs and escapes
+//            (0 0 end of line, 0 1 end of picture, 0 2 dx dy move, 0 n literal run of n pixels
+//            padded to 16 bits), RLE4 runs alternating the two nibbles of their byte
+// A file whose table, masks or rows would run past its end is refused, as is an RLE stream
+// that ends inside an instruction.
 #pragma once
 
 #include <cstdint>
@@ -27,14 +41,16 @@
 
 namespace yax {
 
-// Whether the file is a BMP the importer reads. A refusal has been shown (information box):
-// "Compressed images not supported" or the file name followed by " is not a BMP bitmap file".
+// Whether the file is a BMP the importer reads. A refusal has been shown in one information box:
+// the file name, " cannot be imported: ", the reason, and that PNG pictures are accepted too.
 bool CheckBMPFile(const std::string& fileName);
 
 // The picture as an 8-bit DIB in the game colours, rows bottom-up, padding 0. A bit count the
 // importer does not read shows "Strange bitmap format (DescDIBFromFile)" in a "Problem" box and
 // gives nothing; a file CheckBMPFile would refuse is a FileError naming it. With `dither`, a
-// 24-bit picture is dithered to the palette (Dither.h); colour-table pictures never are.
+// 16-, 24- or 32-bit picture is dithered to the palette (Dither.h); colour-table pictures never
+// are. Pixels of 16 or 32 bits whose alpha is 0 become 255 (transparent), unless no pixel of
+// the picture has any alpha: then the writer left the channel unused.
 std::optional<Dib> DescDIBFromFile(const std::string& fileName, const GameColorTable& colors,
                                    bool dither = false);
 // The same from the bytes of a BMP file in memory; `source` names it in errors.

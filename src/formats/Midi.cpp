@@ -42,25 +42,119 @@ std::string trackLabel(std::size_t index, const std::string& source) {
 
 }  // namespace
 
-bool IsMIDIFile(const std::string& path, bool showMessage) {
+namespace {
+
+// Ticks per quarter note and microseconds per quarter note for a file's division. For a time
+// code, one second's ticks make a quarter note of one second (1.001 seconds at the 29.97 rate,
+// whose frames are counted as 30), so the converter's one formula times both forms.
+struct TimeBase {
+    std::uint32_t ticksPerQuarter = 0;
+    std::int32_t tempo = 0;  // 0: the file's Set Tempo decides
+};
+
+// Why the division cannot time the file; empty when it can, with `base` filled in.
+std::string timeBaseProblem(std::uint16_t division, TimeBase& base) {
+    if (division == 0) return "its division of 0 ticks per quarter note gives no time base";
+    if (!(division & 0x8000)) {
+        base = {division, 0};
+        return {};
+    }
+    const int framesPerSecond = -static_cast<std::int8_t>(division >> 8);
+    const int ticksPerFrame = division & 0xFF;
+    if (framesPerSecond != 24 && framesPerSecond != 25 && framesPerSecond != 29 && framesPerSecond != 30)
+        return "its time code of " + std::to_string(framesPerSecond) +
+               " frames per second is none of the standard rates (24, 25, 29.97 and 30)";
+    if (ticksPerFrame == 0) return "its time code has 0 ticks per frame, which gives no time base";
+    const bool dropFrame = framesPerSecond == 29;
+    base = {static_cast<std::uint32_t>((dropFrame ? 30 : framesPerSecond) * ticksPerFrame),
+            dropFrame ? 1001000 : 1000000};
+    return {};
+}
+
+std::string formatProblem(std::uint16_t format) {
+    if (format <= 1) return {};
+    if (format == 2)
+        return "it is a format 2 MIDI file (independent patterns, with no single time line); formats 0 "
+               "and 1 can be converted";
+    return "its format " + std::to_string(format) +
+           " is not a MIDI file format; formats 0 and 1 can be converted";
+}
+
+}  // namespace
+
+MidiCheck checkMIDIFile(const std::string& path, bool showMessage) {
+    std::uint8_t head[kMidiHeaderSize];
     bool midi = false;
-    bool format1 = false;
     {
         BinaryFile file = BinaryFile::openRead(path);
         if (file.size() >= static_cast<std::int64_t>(kMidiHeaderSize)) {
-            std::uint8_t head[kMidiHeaderSize];
             file.read(head, sizeof head);
             midi = std::memcmp(head, "MThd", 4) == 0 && getBE32(head + 4) == 6;
-            format1 = getBE16(head + 8) == 1;
         }
     }
-    if (midi && format1) return true;
-    if (midi)
-        showInformation("Only format 1 MIDI files supported");
-    else if (showMessage)
-        showInformation(path + " is not a MIDI sound file");
-    return false;
+    if (!midi) {
+        if (showMessage) showInformation(path + " is not a MIDI sound file");
+        return MidiCheck::NotMidi;
+    }
+    TimeBase base;
+    std::string problem = formatProblem(getBE16(head + 8));
+    if (problem.empty()) problem = timeBaseProblem(getBE16(head + 12), base);
+    if (problem.empty()) return MidiCheck::Accepted;
+    showInformation(path + " cannot be converted to a song: " + problem + ".");
+    return MidiCheck::Refused;
 }
+
+namespace {
+
+// The one track of a format 0 file as a format 1 file's tracks (see TMIDFile::CreateFromFile).
+// Every message keeps its absolute time; each track ends with an end-of-track message, the
+// tempo track at the time the original ended.
+std::vector<MidiTrack> splitFormat0(const MidiTrack& single, const std::string& source) {
+    std::vector<std::uint8_t> tempo;
+    std::vector<std::uint8_t> channels[16];
+    std::uint64_t tempoTime = 0, channelTime[16] = {};
+    bool used[16] = {};
+    auto put = [](std::vector<std::uint8_t>& out, std::uint64_t& last, std::uint64_t now) {
+        // A gap past the largest delta time cannot be written; no song lasts that long anyway.
+        appendMidiDelta(out, static_cast<std::uint32_t>(std::min<std::uint64_t>(now - last, 0x0FFFFFFF)));
+        last = now;
+    };
+    std::uint8_t runningStatus = 0;
+    TrackWalker walker(single.Data, DeltaCoding::Midi, runningStatus, trackLabel(0, source));
+    TrackEvent event;
+    std::uint64_t now = 0;
+    while (walker.next(event)) {
+        now += event.delta;
+        if (event.kind == EventKind::Invalid) continue;  // reported by the walker; its time stays
+        if (event.kind == EventKind::Meta && event.metaType == 0x2F) continue;
+        if (event.kind == EventKind::Channel) {
+            const int channel = event.status & 0x0F;
+            used[channel] = true;
+            put(channels[channel], channelTime[channel], now);
+            appendMessage(channels[channel], event, DeltaCoding::Midi);
+        } else {
+            put(tempo, tempoTime, now);
+            appendMessage(tempo, event, DeltaCoding::Midi);
+        }
+    }
+    const std::uint8_t endOfTrack[] = {0xFF, 0x2F, 0x00};
+    std::vector<MidiTrack> tracks;
+    auto finish = [&](std::vector<std::uint8_t>& data, std::uint64_t& last, std::uint64_t end) {
+        put(data, last, end);
+        data.insert(data.end(), std::begin(endOfTrack), std::end(endOfTrack));
+        MidiTrack track;
+        track.Index = static_cast<std::int32_t>(tracks.size());
+        track.Length = static_cast<std::int32_t>(data.size());
+        track.Data = std::move(data);
+        tracks.push_back(std::move(track));
+    };
+    finish(tempo, tempoTime, now);
+    for (int c = 0; c < 16; ++c)
+        if (used[c]) finish(channels[c], channelTime[c], channelTime[c]);
+    return tracks;
+}
+
+}  // namespace
 
 std::unique_ptr<TMIDFile> TMIDFile::CreateFromFile(const std::string& path) {
     auto midi = std::make_unique<TMIDFile>();
@@ -71,7 +165,9 @@ std::unique_ptr<TMIDFile> TMIDFile::CreateFromFile(const std::string& path) {
     midi->Format = getBE16(head + 8);
     midi->TrackCount = getBE16(head + 10);
     midi->Division = getBE16(head + 12);
-    const int count = std::min<int>(midi->TrackCount, kHmpMaxTracks);
+    // A format 0 file has one track; anything after it is not part of the song.
+    const int count = std::min<int>(midi->Format == 0 ? std::min<int>(midi->TrackCount, 1) : midi->TrackCount,
+                                    kHmpMaxTracks);
     midi->Tracks.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         std::uint8_t chunk[8];
@@ -88,6 +184,11 @@ std::unique_ptr<TMIDFile> TMIDFile::CreateFromFile(const std::string& path) {
         track.Length = static_cast<std::int32_t>(length);
         track.Data = file.read(length);  // refuses a length beyond the end of the file
         midi->Tracks.push_back(std::move(track));
+    }
+    if (midi->Format == 0 && !midi->Tracks.empty()) {
+        midi->Tracks = splitFormat0(midi->Tracks.front(), path);
+        midi->Format = 1;
+        midi->TrackCount = static_cast<std::uint16_t>(midi->Tracks.size());
     }
     return midi;
 }
@@ -192,16 +293,14 @@ private:
 }  // namespace
 
 THMPFile ConvertMIDIToHMP(TMIDFile& midi) {
-    if (midi.Division == 0)
-        throw FileError(midi.FileName, "convert",
-                        "its division of 0 ticks per quarter note gives no time base");
-    if (midi.Division & 0x8000)
-        throw FileError(midi.FileName, "convert",
-                        "its time is counted in time-code frames, which cannot be converted");
+    TimeBase base;
+    std::string problem = formatProblem(midi.Format);
+    if (problem.empty()) problem = timeBaseProblem(midi.Division, base);
+    if (!problem.empty()) throw FileError(midi.FileName, "convert", problem);
 
     const LengthScan scan = scanLength(midi);
-    midi.Tempo = scan.tempo != 0 ? scan.tempo : kMidiDefaultTempo;
-    const double beats = static_cast<double>(scan.longestTrack) / midi.Division;
+    midi.Tempo = base.tempo != 0 ? base.tempo : scan.tempo != 0 ? scan.tempo : kMidiDefaultTempo;
+    const double beats = static_cast<double>(scan.longestTrack) / base.ticksPerQuarter;
     const double seconds = beats * midi.Tempo / 1000000.0;
     const double songTicks = std::nearbyint(seconds * 120.0);
     if (songTicks > std::numeric_limits<std::int32_t>::max())

@@ -3,10 +3,13 @@
 // Layout (big-endian):
 //   0   4   "MThd"
 //   4   4   header length, 6
-//   8   2   format (1)
+//   8   2   format: 0 (one track) or 1 (parallel tracks) are read; 2 (independent patterns) is not
 //   10  2   track count
-//   12  2   division: ticks per quarter note (the time-code form is not supported)
+//   12  2   division: bit 15 clear, ticks per quarter note; bit 15 set, time code: the high
+//           byte is minus the frames per second (-24, -25, -29 for 29.97 drop-frame, -30), the
+//           low byte the ticks per frame
 //   14  ... track chunks: "MTrk", data length (4), track data
+// Files MIDIBytes writes are format 1.
 // Track data: MIDI delta times, then messages as walked by TrackWalker (meta and
 // system-exclusive lengths are variable-length numbers, one byte below 128).
 //
@@ -31,9 +34,19 @@ constexpr std::int32_t kMidiTempo = 1000000;        // what WriteMIDIFile declar
 constexpr std::int32_t kMidiDefaultTempo = 500000;  // the MIDI default when a file sets none
 constexpr std::size_t kHmpMaxTrackData = 65535;     // the game keeps track data below 64 KiB
 
-// True for a format 1 MIDI file. Another format is always reported ("Only format 1 MIDI
-// files supported"); a file that is not MIDI at all only when showMessage is true.
-bool IsMIDIFile(const std::string& path, bool showMessage);
+enum class MidiCheck {
+    NotMidi,   // no MIDI header; reported only when asked to
+    Accepted,  // format 0 or 1 with a division that can be timed
+    Refused,   // a MIDI file that cannot be converted; its one message has been shown
+};
+// Whether the file is a MIDI file the converter takes. A refusal (format 2 or an unknown
+// format, a division of 0, a time code of an unknown frame rate) is always reported, naming the
+// file and the reason; a file that is not MIDI at all only when showMessage is true (the file
+// name followed by " is not a MIDI sound file").
+MidiCheck checkMIDIFile(const std::string& path, bool showMessage);
+inline bool IsMIDIFile(const std::string& path, bool showMessage) {
+    return checkMIDIFile(path, showMessage) == MidiCheck::Accepted;
+}
 
 struct MidiTrack {
     std::int32_t Index = 0;
@@ -43,7 +56,10 @@ struct MidiTrack {
 
 class TMIDFile {
 public:
-    // Reads a MIDI file whole: the first min(track count, 64) track chunks.
+    // Reads a MIDI file whole: the first min(track count, 64) track chunks. The one track of a
+    // format 0 file is split as a sequencer's format 1 export is: a tempo track of every meta and
+    // system-exclusive message, then one track per channel in channel order, each message at its
+    // own time; Format then says 1.
     static std::unique_ptr<TMIDFile> CreateFromFile(const std::string& path);
     virtual ~TMIDFile() = default;
 
@@ -65,8 +81,9 @@ void WriteMIDIFile(const std::string& path, const std::string& text, const THMPF
 
 // The MIDI file as an HMP song: every meta message but end-of-track and every system-exclusive
 // message is dropped with its delta time; times are rescaled to 1/120 second by the file's last
-// Set Tempo (500,000 when it has none). Throws FileError for a division that cannot be timed
-// and for a converted track of 65,536 bytes or more. Sets midi.Tempo.
+// Set Tempo (500,000 when it has none), or by its time code, which no Set Tempo changes. Throws
+// FileError for a division that cannot be timed and for a converted track of 65,536 bytes or
+// more. Sets midi.Tempo (for a time code, the tempo that makes its ticks quarter notes).
 THMPFile ConvertMIDIToHMP(TMIDFile& midi);
 // Writes the converted song at path (header, chunks, 400-byte trailer); nothing is written when
 // the conversion is refused.

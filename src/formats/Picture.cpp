@@ -20,7 +20,8 @@ std::string withPictureExtension(const std::string& fileName, PictureFormat form
     const std::size_t slash = fileName.rfind('/');
     const std::size_t dot = fileName.rfind('.');
     const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return (hasExtension ? fileName.substr(0, dot) : fileName) + (format == PictureFormat::Png ? ".png" : ".bmp");
+    return (hasExtension ? fileName.substr(0, dot) : fileName) +
+           (format == PictureFormat::Png ? ".png" : ".bmp");
 }
 
 void SaveTexturePicture(BinaryFile& pig, std::int64_t dataStart, const std::string& fileName,
@@ -47,14 +48,17 @@ std::optional<Dib> readPictureFile(const std::string& fileName, const GameColorT
 
 bool isTrueColorPicture(const std::string& fileName) {
     // PNG: the signature, then IHDR (length 4, type 4, width 4, height 4, depth 1, colour type
-    // at byte 25). BMP: "BM", then bits per pixel at byte 28 (its low byte counts).
+    // at byte 25). BMP: "BM", then bits per pixel at byte 28 (its low byte counts), or at byte
+    // 24 after the 12-byte header size at byte 14.
     BinaryFile file = BinaryFile::openRead(fileName);
     std::uint8_t head[30] = {};
     const std::size_t got = file.readSome(head, sizeof head);
     file.close();
     if (isPngSignature(std::span<const std::uint8_t>(head, got)))
         return got > 25 && std::equal(head + 12, head + 16, "IHDR") && head[25] != 3;
-    return got > 28 && head[0] == 'B' && head[1] == 'M' && head[28] == 24;
+    if (got < 26 || head[0] != 'B' || head[1] != 'M') return false;
+    const int bits = head[14] == 12 && head[15] == 0 ? head[24] : got > 28 ? head[28] : 0;
+    return bits == 16 || bits == 24 || bits == 32;
 }
 
 }  // namespace yax

@@ -31,7 +31,7 @@ void SaveTexturePicture(const PigFileLocation& pig, const std::string& fileName,
 // FileError naming it.
 std::optional<Dib> readPictureFile(const std::string& fileName, const GameColorTable& colors, bool dither = false);
 // Whether the file is a picture readPictureFile would dither on request: a PNG without a colour
-// table (grey or RGB) or a 24-bit BMP, by its header alone. Pictures with a colour table are
+// table (grey or RGB) or a 16-, 24- or 32-bit BMP, by its header alone. Pictures with a colour table are
 // matched entry by entry and never dithered. A file too short to tell is not.
 bool isTrueColorPicture(const std::string& fileName);
 

@@ -41,9 +41,12 @@ int musicToMidi(const Args& args) {
 int musicToHmp(const Args& args) {
     const std::string& in = args.positional[0];
     refuseInputsAsOutput(args.positional[1], {in});
-    if (yax::IsMIDIFile(in, false)) {
+    const yax::MidiCheck midiCheck = yax::checkMIDIFile(in, false);
+    if (midiCheck == yax::MidiCheck::Accepted) {
         auto midi = yax::TMIDFile::CreateFromFile(in);
         yax::WriteHMPFile(*midi, args.positional[1]);
+    } else if (midiCheck == yax::MidiCheck::Refused) {
+        return 1;  // its reason has been printed
     } else if (yax::IsHMPFile(in, false)) {
         yax::SaveAsHMP(songRecord(in), args.positional[1], "");
     } else {

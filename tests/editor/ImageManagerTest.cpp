@@ -827,7 +827,9 @@ private slots:
         yaxtest::writeText(f.files.dir.file("not.bmp"), "hello");
         f.dlg.choose(f.files.path("not.bmp"));
         form.BtnReplace->click();
-        QCOMPARE(f.dlg.shown.last().text, f.files.path("not.bmp") + " is not a BMP bitmap file");
+        QCOMPARE(f.dlg.shown.last().text, f.files.path("not.bmp") +
+                                              " cannot be imported: it is not a BMP bitmap file (no \"BM\" "
+                                              "signature). PNG pictures are accepted too.");
         QVERIFY(!f.doc->isModified());
     }
 

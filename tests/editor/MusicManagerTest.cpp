@@ -577,8 +577,8 @@ private slots:
         TMusicForm form(nullptr, *fx.doc, fx.ws);
         const std::string text = fx.files.dir.file("notes.txt");
         yaxtest::writeText(text, "just some text, long enough to be looked at by both tests");
-        const std::string format0 = fx.files.dir.file("zero.mid");
-        writeFile(format0, midiSong(2, 0));
+        const std::string format2 = fx.files.dir.file("two.mid");
+        writeFile(format2, midiSong(2, 2));
         const QString before = form.musicList->lineText(0);
 
         dlg.choose(q(text));
@@ -590,11 +590,14 @@ private slots:
             dlg.shown[0].file.filter,
             QString("Music (*.mid, *.hm?)|*.mid;*.hm?|MIDI Music (*.mid)|*.mid|HMP Music (*.hm?)|*.hm?"));
         QCOMPARE(dlg.log().last(), "information: " + q(text) + " is not a music file");
-        dlg.choose(q(format0));
+        // A MIDI file that cannot be converted gets one box, its own.
+        const int boxes = static_cast<int>(dlg.log().size());
+        dlg.choose(q(format2));
         form.BtnReplace->click();
-        QCOMPARE(dlg.log().mid(dlg.log().size() - 2),
-                 QStringList({"information: Only format 1 MIDI files supported",
-                              "information: " + q(format0) + " is not a music file"}));
+        QCOMPARE(dlg.log().mid(boxes + 1),  // after the file dialog
+                 QStringList({"information: " + q(format2) +
+                              " cannot be converted to a song: it is a format 2 MIDI file (independent "
+                              "patterns, with no single time line); formats 0 and 1 can be converted."}));
         QCOMPARE(form.musicList->lineText(0), before);
         QVERIFY(!fx.doc->isModified());
         // The song is back in the player after a refusal.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
 #include <random>
+#include <sstream>
 
 #include "BinaryFile.h"
 #include "Bmp.h"
@@ -165,8 +168,6 @@ TEST(BmpCheck, AcceptsWhatTheImporterReadsAndExplainsRefusals) {
     Bytes header53(header54.begin(), header54.end() - 1);
     Bytes noSignature = valid;
     noSignature[1] = 'X';
-    Bytes bits16 = valid;
-    putUInt16(bits16.data() + 28, 16);
     Bytes bits8Low = valid;  // only the low byte of the bit count is tested
     putUInt16(bits8Low.data() + 28, 0x0118);
     Bytes cut = valid;
@@ -177,43 +178,66 @@ TEST(BmpCheck, AcceptsWhatTheImporterReadsAndExplainsRefusals) {
     putInt32(tableTooLong.data() + 46, 200);
     putInt32(tableTooLong.data() + 10, 0);
 
-    const std::string notBmp = " is not a BMP bitmap file";
+    Bytes bits2 = valid;
+    putUInt16(bits2.data() + 28, 2);
+    Bytes jpeg = edited(30, 4);
+    Bytes png = edited(30, 5);
+    Bytes rle8At24 = edited(30, 1);
+    // An RLE8 stream whose literal run of 5 pixels stops after 2.
+    Bytes damagedRle = buildBmp({8, 2, 1, {{1, 2, 3}, {4, 5, 6}}, true, false, {{0, 1}}});
+    putInt32(damagedRle.data() + 30, 1);
+    damagedRle.resize(damagedRle.size() - 4);
+    damagedRle.insert(damagedRle.end(), {0x00, 0x05, 1, 0});
+    putInt32(damagedRle.data() + 2, static_cast<std::int32_t>(damagedRle.size()));
+    putInt32(damagedRle.data() + 34, 4);
+
+    const std::string size = "its file size field does not match the file";
+    const std::string rows = "its pixel rows run past the end of the file";
+    const std::string tooBig = " pixels is beyond what is imported (32767 x 32767, 64 million pixels)";
     struct Case {
         const char* name;
         Bytes bytes;
         bool accepted;
-        std::string message;  // "" none; a leading space means "the file name followed by"
+        std::string reason;  // of the one refusal
     };
     const Case cases[] = {
         {"valid.bmp", valid, true, ""},
         {"header54.bmp", header54, true, ""},
-        {"header53.bmp", header53, false, notBmp},
+        {"header53.bmp", header53, false, size},
         {"sizezero.bmp", edited(2, 0), true, ""},
         {"sizehalf.bmp", edited(2, static_cast<std::int32_t>(valid.size() / 2)), true, ""},
-        {"sizewrong.bmp", edited(2, static_cast<std::int32_t>(valid.size() + 1)), false, notBmp},
-        {"nosig.bmp", noSignature, false, notBmp},
-        {"v5header.bmp", edited(14, 124), false, notBmp},
-        {"rle.bmp", edited(30, 1), false, "Compressed images not supported"},
-        {"bits16.bmp", bits16, false, notBmp},
+        {"sizewrong.bmp", edited(2, static_cast<std::int32_t>(valid.size() + 1)), false, size},
+        {"nosig.bmp", noSignature, false, "it is not a BMP bitmap file (no \"BM\" signature)"},
+        {"tiny.bmp", Bytes(valid.begin(), valid.begin() + 25), false, "it is shorter than a bitmap header"},
+        {"header41.bmp", edited(14, 41), false, "its bitmap header of 41 bytes is of no known kind"},
+        {"jpeg.bmp", jpeg, false, "it holds a JPEG picture inside the BMP file, which is not read"},
+        {"png.bmp", png, false,
+         "it holds a PNG picture inside the BMP file; save that picture as a PNG file"},
+        {"method.bmp", edited(30, 7), false, "its compression method 7 is unknown"},
+        {"rle24.bmp", rle8At24, false, "its run-length compression does not fit its 24 bits per pixel"},
+        {"rle.bmp", damagedRle, false,
+         "its run-length compressed rows are damaged (the data end inside a run)"},
+        {"bits2.bmp", bits2, false, "2 bits per pixel are not read"},
         {"bitslow.bmp", bits8Low, true, ""},
-        {"short.bmp", cut, false, notBmp},
+        {"short.bmp", cut, false, rows},
         {"table.bmp", table8, true, ""},
-        {"longtable.bmp", tableTooLong, false, notBmp},
-        {"huge.bmp", edited(18, 0x7FFFFFFF), false, notBmp},
-        {"hugeheight.bmp", edited(22, -0x7FFFFFFF - 1), false, notBmp},
-        {"negwidth.bmp", edited(18, -2), false, notBmp},
+        {"longtable.bmp", tableTooLong, false, "its colour table runs past the end of the file"},
+        {"huge.bmp", edited(18, 0x7FFFFFFF), false, "its size of 2147483647 x 2" + tooBig},
+        {"hugeheight.bmp", edited(22, -0x7FFFFFFF - 1), false, "its size of 2 x 2147483648" + tooBig},
+        {"negwidth.bmp", edited(18, -2), false, "its size of -2 x 2" + tooBig},
     };
     for (const auto& c : cases) {
         yaxtest::writeFile(dir.file(c.name), c.bytes);
         RecordingReporter rec;
         EXPECT_EQ(CheckBMPFile(dir.file(c.name)), c.accepted) << c.name;
-        if (c.message.empty()) {
+        if (c.reason.empty()) {
             EXPECT_TRUE(rec.messages.empty()) << c.name;
             continue;
         }
         ASSERT_EQ(rec.messages.size(), 1u) << c.name;
         EXPECT_EQ(rec.messages[0].kind, MessageKind::Information);
-        EXPECT_EQ(rec.messages[0].text, c.message[0] == ' ' ? dir.file(c.name) + c.message : c.message);
+        EXPECT_EQ(rec.messages[0].text,
+                  dir.file(c.name) + " cannot be imported: " + c.reason + ". PNG pictures are accepted too.");
     }
 }
 
@@ -322,11 +346,11 @@ TEST(BmpImport, ReadsTopDownRowsAndShortColourTables) {
 
 TEST(BmpImport, RefusalsOfTheReader) {
     TempDir dir;
-    Bytes bits16 = buildBmp({24, 2, 1, {}, false, false, {{1, 2}}});
-    putUInt16(bits16.data() + 28, 16);
+    Bytes bits2 = buildBmp({24, 2, 1, {}, false, false, {{1, 2}}});
+    putUInt16(bits2.data() + 28, 2);
     {
         RecordingReporter rec;
-        EXPECT_FALSE(DescDIBFromBytes(bits16, "odd.bmp", gameColors()).has_value());
+        EXPECT_FALSE(DescDIBFromBytes(bits2, "odd.bmp", gameColors()).has_value());
         ASSERT_EQ(rec.messages.size(), 1u);
         EXPECT_EQ(rec.messages[0].kind, MessageKind::Problem);
         EXPECT_EQ(rec.messages[0].caption, "Problem");
@@ -347,7 +371,7 @@ TEST(BmpImport, RefusalsOfTheReader) {
         FAIL();
     } catch (const FileError& e) {
         EXPECT_EQ(e.file(), dir.file("cut.bmp"));
-        EXPECT_EQ(e.reason(), "pixel rows run past the end of the file");
+        EXPECT_EQ(e.reason(), "its pixel rows run past the end of the file");
     }
     EXPECT_THROW(DescDIBFromBytes(Bytes(60, 0), "zero.bmp", gameColors()), FileError);
 }
@@ -418,6 +442,162 @@ TEST(BmpImport, PillowShortColourTableImportsToTheExpectedIndices) {
     auto dib = DescDIBFromFile(dir.file("short.bmp"), gameColors());
     ASSERT_TRUE(dib);
     EXPECT_EQ(imageRows(*dib), p.indices);
+}
+
+namespace {
+
+// Red, green, blue, alpha per pixel, top row first, as tests/data/bmp_writers.py dumps them.
+struct RgbaDump {
+    int width = 0, height = 0;
+    Bytes rgba;
+};
+RgbaDump readDump(const std::string& path) {
+    const Bytes b = yaxtest::readFile(path);
+    RgbaDump d{getInt32(b.data()), getInt32(b.data() + 4), Bytes(b.begin() + 8, b.end())};
+    return d;
+}
+
+// The indices an import of those pixels must give: transparent for alpha 0, else the nearest.
+std::vector<Bytes> expectedIndices(const RgbaDump& d) {
+    ColorMatcher matcher(gameColors());
+    std::vector<Bytes> rows;
+    for (int y = 0; y < d.height; ++y) {
+        Bytes row;
+        for (int x = 0; x < d.width; ++x) {
+            const std::uint8_t* p = d.rgba.data() + 4 * (static_cast<std::size_t>(y) * d.width + x);
+            row.push_back(p[3] == 0 ? 255 : matcher.nearest(p[0], p[1], p[2], 0));
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST(BmpPeers, FilesOfRealWritersImportAsPillowReadsThem) {
+    if (!yaxtest::haveProgram(kConvert) ||
+        yaxtest::runProcess("/usr/bin/python3", {"-c", "import PIL"}).exitCode != 0)
+        GTEST_SKIP() << "ImageMagick or Pillow is not installed";
+    TempDir dir;
+    const auto made = yaxtest::runProcess(
+        "/usr/bin/python3", {std::string(YAX_TEST_DATA_DIR) + "/bmp_writers.py", dir.path(), kConvert});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    // Each form the files take: header size, bits per pixel, compression.
+    const std::map<std::string, std::array<int, 3>> forms = {
+        {"im3_pal1", {40, 1, 0}},     {"im3_pal4", {40, 4, 0}},       {"im3_pal8", {40, 8, 0}},
+        {"im3_rle8", {40, 8, 1}},     {"im3_rgb24", {40, 24, 0}},     {"im2_pal8", {12, 8, 0}},
+        {"im2_rgb24", {12, 24, 0}},   {"im5_rgb24", {124, 24, 0}},    {"im5_rgb565", {124, 16, 3}},
+        {"im5_rgb555", {124, 16, 3}}, {"im5_argb1555", {124, 16, 3}}, {"im5_argb32", {124, 32, 3}},
+        {"pil_p", {40, 8, 0}},        {"pil_l", {40, 8, 0}},          {"pil_1", {40, 1, 0}},
+        {"pil_rgb", {40, 24, 0}},     {"rle8", {40, 8, 1}},           {"rle8_delta", {40, 8, 1}},
+        {"rle4", {40, 4, 2}},         {"rle4_delta", {40, 4, 2}},     {"bf565", {40, 16, 3}},
+        {"plain555", {40, 16, 0}},    {"alphabf_td", {40, 32, 6}},    {"v3_56", {56, 32, 3}},
+        {"v2_52", {52, 32, 3}},       {"plain32_td", {40, 32, 0}},    {"pal8_td", {40, 8, 0}},
+        {"os2_64", {64, 8, 0}},
+    };
+    std::vector<std::string> names;
+    std::istringstream lines(made.out);
+    for (std::string name; std::getline(lines, name);) names.push_back(name);
+    ASSERT_EQ(names.size(), forms.size());
+    for (const std::string& name : names) {
+        const std::string bmp = dir.file(name + ".bmp");
+        const Bytes bytes = yaxtest::readFile(bmp);
+        const int header = getInt32(bytes.data() + 14);
+        ASSERT_TRUE(forms.count(name)) << name;
+        EXPECT_EQ(header, forms.at(name)[0]) << name;
+        EXPECT_EQ(getUInt16(bytes.data() + (header == 12 ? 24 : 28)), forms.at(name)[1]) << name;
+        EXPECT_EQ(header == 12 ? 0 : getInt32(bytes.data() + 30), forms.at(name)[2]) << name;
+        RecordingReporter rec;
+        ASSERT_TRUE(CheckBMPFile(bmp)) << name << ": " << (rec.texts().empty() ? "" : rec.texts()[0]);
+        const auto dib = DescDIBFromFile(bmp, gameColors());
+        ASSERT_TRUE(dib) << name;
+        EXPECT_EQ(imageRows(*dib), expectedIndices(readDump(dir.file(name + ".rgba")))) << name;
+        EXPECT_TRUE(rec.messages.empty()) << name;
+    }
+}
+
+TEST(BmpImport, AlphaZeroIsTransparentUnlessNoPixelSetsAlpha) {
+    // 32 bits with an alpha mask (a 56-byte header), two pixels: exact game colours 17 and 40.
+    auto file = [](std::uint8_t alpha0, std::uint8_t alpha1) {
+        Bytes f{'B', 'M'};
+        yaxtest::appendInt32(f, 14 + 56 + 8);
+        yaxtest::appendInt32(f, 0);
+        yaxtest::appendInt32(f, 14 + 56);
+        BitmapInfoHeader h;
+        FillInfoHeader(h, 2, 1, 24);
+        h.biSize = 56;
+        h.biBitCount = 32;
+        h.biCompression = 3;
+        const auto info = h.toBytes();
+        f.insert(f.end(), info.begin(), info.end());
+        for (std::uint32_t mask : {0xFF0000u, 0xFF00u, 0xFFu, 0xFF000000u})
+            yaxtest::appendInt32(f, static_cast<std::int32_t>(mask));
+        for (auto [i, a] : {std::pair{17, alpha0}, std::pair{40, alpha1}}) {
+            const Rgb c = paletteColor(i);
+            f.insert(f.end(), {c.b, c.g, c.r, a});
+        }
+        return f;
+    };
+    const auto index = [](int i) {
+        return static_cast<std::uint8_t>(referenceNearest(gameColors(), paletteColor(i), 0));
+    };
+    EXPECT_EQ(imageRows(importBytes(file(0, 255))), (std::vector<Bytes>{{255, index(40)}}));
+    EXPECT_EQ(imageRows(importBytes(file(0, 1))), (std::vector<Bytes>{{255, index(40)}}));
+    EXPECT_EQ(imageRows(importBytes(file(0, 0))), (std::vector<Bytes>{{index(17), index(40)}}));
+}
+
+// The files the importer always took give the bytes they always gave: FNV-1a digests of the
+// imported pixels (plain and dithered), taken from the reader before it learnt the other forms.
+TEST(BmpImport, FormsReadBeforeGiveTheSameBytesAsBefore) {
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    auto rows = [&](int width, int height, unsigned range) {
+        std::vector<std::vector<unsigned>> r(static_cast<std::size_t>(height));
+        for (auto& row : r)
+            for (int x = 0; x < width; ++x) row.push_back(next() % range);
+        return r;
+    };
+    auto table = [&](std::size_t n) {
+        std::vector<Rgb> t;
+        for (std::size_t i = 0; i < n; ++i)
+            t.push_back({std::uint8_t(next()), std::uint8_t(next()), std::uint8_t(next())});
+        return t;
+    };
+    struct Case {
+        const char* name;
+        Bytes bmp;
+        std::uint64_t plain, dithered;
+    };
+    std::vector<Case> cases;
+    auto add = [&](const char* name, const BmpSpec& spec, std::uint64_t plain, std::uint64_t dithered) {
+        cases.push_back({name, buildBmp(spec), plain, dithered});
+    };
+    add("1 bit", {1, 19, 5, table(2), false, false, rows(19, 5, 2)}, 14335105725226612229ull,
+        14335105725226612229ull);
+    add("4 bits", {4, 7, 6, table(16), false, false, rows(7, 6, 16)}, 2143651846805343442ull,
+        2143651846805343442ull);
+    add("4 bits, short table", {4, 5, 3, table(9), true, false, rows(5, 3, 9)}, 18397414207751503241ull,
+        18397414207751503241ull);
+    add("8 bits", {8, 33, 17, table(256), false, false, rows(33, 17, 256)}, 2770673767075172147ull,
+        2770673767075172147ull);
+    add("8 bits, short table, top-down", {8, 10, 9, table(40), true, true, rows(10, 9, 40)},
+        3813924808438883720ull, 3813924808438883720ull);
+    add("24 bits", {24, 41, 23, {}, false, false, rows(41, 23, 1u << 24)}, 4820228394338608569ull,
+        2438305666870286701ull);
+    add("24 bits, top-down", {24, 9, 30, {}, false, true, rows(9, 30, 1u << 24)}, 2876529023859785678ull,
+        1295226940312685723ull);
+    Bytes half = buildBmp({24, 6, 6, {}, false, false, rows(6, 6, 1u << 24)});
+    putInt32(half.data() + 2, static_cast<std::int32_t>(half.size() / 2));
+    cases.push_back({"24 bits, half size field", half, 14703678863907834307ull, 12516346549634715609ull});
+    for (const Case& c : cases) {
+        for (const bool dither : {false, true}) {
+            const auto dib = DescDIBFromBytes(c.bmp, "old.bmp", gameColors(), dither);
+            ASSERT_TRUE(dib) << c.name;
+            std::uint64_t h = 14695981039346656037ull;
+            for (std::uint8_t b : dib->pixels) h = (h ^ b) * 1099511628211ull;
+            EXPECT_EQ(h, dither ? c.dithered : c.plain) << c.name << (dither ? ", dithered" : "");
+        }
+    }
 }
 
 TEST(BmpStretch, ResizesCutsAndFillsUncoveredPartsWithOneColour) {

@@ -113,6 +113,75 @@ m.save(sys.argv[1])
     EXPECT_EQ(song.headerInt(hmp::kChannelTableOffset + 36), 9);
 }
 
+TEST(MidiPeers, MidoFormatZeroFilesKeepTheirNotesThroughTheSong) {
+    if (!haveMido()) GTEST_SKIP() << "python3-mido is not installed";
+    TempDir dir;
+    // Two channels and a drum channel in one track with markers, a sysex and a program change
+    // between the notes; at 480 ticks and 500,000 microseconds per quarter note one HMP tick is
+    // 8 of its ticks, at 120 and 1,000,000 one.
+    const char* kWrite = R"(
+import sys, mido
+tpb, tempo, scale = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+t = mido.MidiTrack([mido.MetaMessage('set_tempo', tempo=tempo, time=0),
+                    mido.Message('program_change', channel=1, program=33, time=0)])
+events = []
+for i in range(24):
+    ch = (0, 1, 9)[i % 3]
+    events.append((i * 37 * scale, mido.Message('note_on', channel=ch, note=40 + i, velocity=60 + i)))
+    events.append((i * 37 * scale + 50 * scale, mido.Message('note_off', channel=ch, note=40 + i, velocity=0)))
+    if i % 5 == 0:
+        events.append((i * 37 * scale + 3 * scale, mido.MetaMessage('marker', text='m%d' % i)))
+    if i == 7:
+        events.append((i * 37 * scale + 9 * scale, mido.Message('sysex', data=[0x7E, 0x7F, 0x09, 0x01])))
+events.sort(key=lambda e: e[0])
+now = 0
+for tick, msg in events:
+    t.append(msg.copy(time=tick - now))
+    now = tick
+m = mido.MidiFile(type=0, ticks_per_beat=tpb)
+m.tracks.append(t)
+m.save(sys.argv[1])
+)";
+    // Every note and program change with its time in HMP ticks (1/120 s), sorted.
+    const char* kNotes = R"(
+import sys, mido
+m = mido.MidiFile(sys.argv[1])
+out = []
+tempo = 500000
+for t in m.tracks:
+    for msg in t:
+        if msg.type == 'set_tempo':
+            tempo = msg.tempo
+for track in m.tracks:
+    tick = 0
+    for msg in track:
+        tick += msg.time
+        if msg.type in ('note_on', 'note_off', 'program_change'):
+            hmp = tick * tempo * 120 / (m.ticks_per_beat * 1000000)
+            out.append('%g %s' % (hmp, ' '.join('%02x' % b for b in msg.bytes())))
+print('\n'.join(sorted(out)))
+)";
+    const struct { int ticksPerBeat, tempo, scale; } cases[] = {{120, 1000000, 1}, {480, 500000, 8}};
+    for (const auto& c : cases) {
+        const std::string in = dir.file("zero.mid"), out = dir.file("back.mid");
+        auto made = python(
+            kWrite, {in, std::to_string(c.ticksPerBeat), std::to_string(c.tempo), std::to_string(c.scale)});
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+        ASSERT_EQ(yaxtest::readFile(in)[9], 0);  // format 0
+        ASSERT_TRUE(IsMIDIFile(in, true));
+        auto midi = TMIDFile::CreateFromFile(in);
+        const THMPFile song = ConvertMIDIToHMP(*midi);
+        EXPECT_EQ(song.trackCount(), 4);  // tempo track, channels 0, 1 and 9
+        WriteMIDIFile(out, "YAX 1.0", song);
+        auto expected = python(kNotes, {in});
+        auto got = python(kNotes, {out});
+        ASSERT_EQ(expected.exitCode, 0) << expected.err;
+        ASSERT_EQ(got.exitCode, 0) << got.err;
+        EXPECT_EQ(std::count(expected.out.begin(), expected.out.end(), '\n'), 49) << c.ticksPerBeat;
+        EXPECT_EQ(got.out, expected.out) << c.ticksPerBeat;
+    }
+}
+
 TEST(MidiPeers, Abc2midiFile) {
     if (!yaxtest::haveProgram("abc2midi") || !haveMido()) GTEST_SKIP() << "abc2midi or mido missing";
     TempDir dir;

@@ -34,13 +34,28 @@ const Bytes kNote = {0x80, 0x90, 60, 100, 0xF8, 0x80, 60, 64};  // HMP: a note o
 
 }  // namespace
 
-TEST(Midi, IsMIDIFileAcceptsOnlyFormatOne) {
+TEST(Midi, CheckMIDIFileAcceptsFormatsZeroAndOneAndSaysWhyItRefusesOthers) {
     TempDir dir;
     Bytes good = midiFile({cat({Bytes{0x00}, endOfTrack()})}, 120);
     Bytes badLength = good;
     badLength[7] = 7;
     Bytes format0 = midiFile({cat({Bytes{0x00}, endOfTrack()})}, 120, 0);
     Bytes format2 = midiFile({cat({Bytes{0x00}, endOfTrack()})}, 120, 2);
+    Bytes format3 = midiFile({cat({Bytes{0x00}, endOfTrack()})}, 120, 3);
+    Bytes noDivision = midiFile({cat({Bytes{0x00}, endOfTrack()})}, 0);
+    Bytes oddFrames = midiFile({cat({Bytes{0x00}, endOfTrack()})}, 0xE028);  // -32 frames per second
+    Bytes timeCode = midiFile({cat({Bytes{0x00}, endOfTrack()})}, 0xE728);   // 25 frames of 40 ticks
+    const std::string refused = ".mid cannot be converted to a song: ";
+    const std::string two = "two" + refused +
+                            "it is a format 2 MIDI file (independent patterns, with no single time "
+                            "line); formats 0 and 1 can be converted.";
+    const std::string three =
+        "three" + refused + "its format 3 is not a MIDI file format; formats 0 and 1 can be converted.";
+    const std::string noDiv =
+        "nodiv" + refused + "its division of 0 ticks per quarter note gives no time base.";
+    const std::string frames = "frames" + refused +
+                               "its time code of 32 frames per second is none of the standard rates (24, "
+                               "25, 29.97 and 30).";
     const struct {
         const char* name;
         Bytes bytes;
@@ -60,16 +75,12 @@ TEST(Midi, IsMIDIFileAcceptsOnlyFormatOne) {
          false,
          {},
          {"text.mid is not a MIDI sound file"}},
-        {"zero.mid",
-         format0,
-         false,
-         {"Only format 1 MIDI files supported"},
-         {"Only format 1 MIDI files supported"}},
-        {"two.mid",
-         format2,
-         false,
-         {"Only format 1 MIDI files supported"},
-         {"Only format 1 MIDI files supported"}},
+        {"zero.mid", format0, true, {}, {}},
+        {"two.mid", format2, false, {two}, {two}},
+        {"three.mid", format3, false, {three}, {three}},
+        {"nodiv.mid", noDivision, false, {noDiv}, {noDiv}},
+        {"frames.mid", oddFrames, false, {frames}, {frames}},
+        {"timecode.mid", timeCode, true, {}, {}},
     };
     for (const auto& c : cases) {
         yaxtest::writeFile(dir.file(c.name), c.bytes);
@@ -247,7 +258,7 @@ TEST(Midi, TempoChoice) {
 
 TEST(Midi, UntimeableDivisionsAreRefusedBeforeAnythingIsWritten) {
     TempDir dir;
-    for (std::uint16_t division : {std::uint16_t{0}, std::uint16_t{0xE728}}) {
+    for (std::uint16_t division : {std::uint16_t{0}, std::uint16_t{0xE028}}) {
         yaxtest::writeFile(dir.file("d.mid"),
                            midiFile({cat({{0x00, 0x90, 60, 1}, {0x00}, endOfTrack()})}, division));
         auto midi = TMIDFile::CreateFromFile(dir.file("d.mid"));
@@ -256,13 +267,102 @@ TEST(Midi, UntimeableDivisionsAreRefusedBeforeAnythingIsWritten) {
             FAIL() << division;
         } catch (const FileError& e) {
             EXPECT_EQ(e.file(), dir.file("d.mid"));
-            EXPECT_NE(e.reason().find(division == 0 ? "division of 0" : "time-code"), std::string::npos);
+            EXPECT_NE(e.reason().find(division == 0 ? "division of 0" : "32 frames per second"),
+                      std::string::npos);
         }
         EXPECT_FALSE(fileExists(dir.file("d.hmp")));
     }
     // Bit 14 alone is a plain (large) count of ticks.
     EXPECT_EQ(
         convert(midiFile({cat({{0x00, 0x90, 60, 1}, {0x00}, endOfTrack()})}, 0x4000), dir).Tracks.size(), 1u);
+}
+
+TEST(Midi, TimeCodeDivisionsAreTimedBySecondsWhateverTheirSetTempo) {
+    TempDir dir;
+    // One note-off 3 seconds in; the Set Tempo does not apply to time-code files.
+    const struct {
+        std::uint16_t division;
+        std::uint32_t ticks;  // 3 seconds (3.003 at 29.97)
+        std::int32_t tempo;
+        std::uint32_t hmpTicks;
+    } cases[] = {
+        {0xE828, 3 * 24 * 40, 1000000, 360},   // 24 frames of 40 ticks
+        {0xE702, 3 * 25 * 2, 1000000, 360},    // 25 frames of 2 ticks
+        {0xE364, 3 * 30 * 100, 1001000, 360},  // 29.97 frames of 100 ticks: 9000 ticks are 3.003 s
+        {0xE250, 3 * 30 * 80, 1000000, 360},   // 30 frames of 80 ticks
+    };
+    for (const auto& c : cases) {
+        Bytes track = cat({{0x00},
+                           tempoEvent(250000),
+                           {0x00, 0x90, 60, 100},
+                           midiDelta(c.ticks),
+                           {0x80, 60, 0},
+                           {0x00},
+                           endOfTrack()});
+        THMPFile song = convert(midiFile({track}, c.division), dir);
+        yaxtest::writeFile(dir.file("t.mid"), midiFile({track}, c.division));
+        auto read = TMIDFile::CreateFromFile(dir.file("t.mid"));
+        ConvertMIDIToHMP(*read);
+        EXPECT_EQ(read->Tempo, c.tempo) << c.division;
+        EXPECT_EQ(song.seconds(), 3) << c.division;
+        EXPECT_EQ(eventTimes(song.Tracks[0]), (std::vector<std::uint32_t>{0, c.hmpTicks, c.hmpTicks}))
+            << c.division;
+    }
+}
+
+TEST(Midi, FormatZeroIsSplitIntoATempoTrackAndOneTrackPerChannel) {
+    TempDir dir;
+    // Channel 2 and channel 0 notes interleaved with a marker, running status across
+    // channels' messages and a system-exclusive message, then the end 30 ticks after the last note.
+    const Bytes single = cat({{0x00},
+                              tempoEvent(1000000),             // t 0
+                              {0x00, 0x92, 64, 90},            // t 0   ch 2 on
+                              {0x0A, 0x90, 60, 100},           // t 10  ch 0 on
+                              {0x05, 0xFF, 0x06, 0x01, 'A'},   // t 15  marker
+                              {0x05, 62, 100},                 // t 20  ch 0 on (running status)
+                              {0x0A, 0xF0, 0x02, 0x7E, 0xF7},  // t 30  sysex
+                              {0x0A, 0x82, 64, 0},             // t 40  ch 2 off
+                              {0x00, 0x80, 60, 0},             // t 40  ch 0 off
+                              {0x14, 62, 0},                   // t 60  ch 0 off (running status)
+                              {0x1E},
+                              endOfTrack()});  // t 90
+    yaxtest::writeFile(dir.file("zero.mid"), midiFile({single}, 120, 0));
+    auto midi = TMIDFile::CreateFromFile(dir.file("zero.mid"));
+    EXPECT_EQ(midi->Format, 1);
+    ASSERT_EQ(midi->Tracks.size(), 3u);
+    EXPECT_EQ(midi->TrackCount, 3);
+    EXPECT_EQ(midi->Tracks[0].Data, cat({{0x00},
+                                         tempoEvent(1000000),
+                                         {0x0F, 0xFF, 0x06, 0x01, 'A'},
+                                         {0x0F, 0xF0, 0x02, 0x7E, 0xF7},
+                                         {0x3C},
+                                         endOfTrack()}));
+    EXPECT_EQ(midi->Tracks[1].Data, cat({{0x0A, 0x90, 60, 100},
+                                         {0x0A, 0x90, 62, 100},
+                                         {0x14, 0x80, 60, 0},
+                                         {0x14, 0x80, 62, 0},
+                                         {0x00},
+                                         endOfTrack()}));
+    EXPECT_EQ(midi->Tracks[2].Data, cat({{0x00, 0x92, 64, 90}, {0x28, 0x82, 64, 0}, {0x00}, endOfTrack()}));
+    for (std::size_t i = 0; i < midi->Tracks.size(); ++i) {
+        EXPECT_EQ(midi->Tracks[i].Index, static_cast<std::int32_t>(i));
+        EXPECT_EQ(midi->Tracks[i].Length, static_cast<std::int32_t>(midi->Tracks[i].Data.size()));
+    }
+    // The notes keep their times through the conversion, as the marker no longer takes them along.
+    THMPFile song = ConvertMIDIToHMP(*midi);
+    EXPECT_EQ(eventTimes(song.Tracks[1]), (std::vector<std::uint32_t>{10, 20, 40, 60, 60}));
+    EXPECT_EQ(eventTimes(song.Tracks[2]), (std::vector<std::uint32_t>{0, 40, 40}));
+    // The tempo track keeps only its end, which its dropped messages moved 30 ticks earlier.
+    EXPECT_EQ(eventTimes(song.Tracks[0]), (std::vector<std::uint32_t>{60}));
+    EXPECT_EQ(song.seconds(), 0);  // 90 ticks
+    EXPECT_EQ(song.Tracks[2].TrackNumber, 2);
+
+    // A file of no events but its end, and one whose track count is 0, read as tempo track alone
+    // and as nothing.
+    yaxtest::writeFile(dir.file("empty.mid"), midiFile({cat({{0x00}, endOfTrack()})}, 120, 0));
+    EXPECT_EQ(TMIDFile::CreateFromFile(dir.file("empty.mid"))->Tracks.size(), 1u);
+    yaxtest::writeFile(dir.file("none.mid"), midiFile({}, 120, 0));
+    EXPECT_EQ(TMIDFile::CreateFromFile(dir.file("none.mid"))->Tracks.size(), 0u);
 }
 
 TEST(Midi, ConversionDropsMetaAndSysexWithTheirTimesAndExpandsRunningStatus) {

@@ -140,7 +140,7 @@ TEST(PigTool, ReplaceImageStretchesOrCutsAWindowThenSaves) {
     yaxtest::writeText(dir.file("no.bmp"), "not a bitmap at all, just some text to be long enough for it");
     r = yaxtool({"pig", "replace-image", pig, "0", dir.file("no.bmp")});
     expectError(r);
-    EXPECT_NE(r.err.find("no.bmp is not a BMP bitmap file"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("no.bmp cannot be imported: it is not a BMP bitmap file"), std::string::npos) << r.err;
     for (const char* size : {"400x10", "10x201"})
         expectUsageError(yaxtool({"pig", "replace-image", pig, "0", dir.file("title.bmp"), "--size", size}));
     EXPECT_EQ(yaxtest::readFile(pig), before);

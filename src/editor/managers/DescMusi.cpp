@@ -521,10 +521,12 @@ void TMusicForm::BtnReplaceClick() {
     // The player is empty now; whatever follows loads the song again.
     LastIndex = -1;
     const std::string file = str(path);
-    const bool midi = yax::IsMIDIFile(file, false);
-    const bool hmp = yax::IsHMPFile(file, false);
+    // A MIDI file that cannot be converted has said why; only a file of neither kind gets this box.
+    const yax::MidiCheck midiCheck = yax::checkMIDIFile(file, false);
+    const bool midi = midiCheck == yax::MidiCheck::Accepted;
+    const bool hmp = midiCheck == yax::MidiCheck::NotMidi && yax::IsHMPFile(file, false);
     if (!midi && !hmp) {
-        dialogs().information(path + " is not a music file");
+        if (midiCheck == yax::MidiCheck::NotMidi) dialogs().information(path + " is not a music file");
         musicListClick();
         musicList->setFocus();
         return;

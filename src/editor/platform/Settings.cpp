@@ -1,9 +1,14 @@
 #include "Settings.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstdint>
 
+#include "Dialogs.h"
+#include "FileError.h"
 #include "IniFile.h"
+#include "UserOperation.h"
 
 namespace {
 const char* const kPosition = "Position";
@@ -112,4 +117,32 @@ void ProgramSettings::RemoveRecentFile(const QString& path) {
             for (int j = i; j < kMaxRecentFiles; ++j) RecentFiles[j] = RecentFiles[j + 1];
             RecentFiles[kMaxRecentFiles].clear();
         }
+}
+
+void loadProgramSettings(const QString& iniPath, const ScreenMetrics& screen) {
+    yax::IniFile ini;
+    yaxui::runUserOperation([&] { ini = yax::IniFile::load(str(iniPath)); });
+    programSettings().read(ini, screen);
+}
+
+void saveProgramSettings(const QString& iniPath) {
+    yax::IniFile ini;
+    yaxui::runUserOperation([&] { ini = yax::IniFile::load(str(iniPath)); });
+    programSettings().write(ini);
+    QDir().mkpath(QFileInfo(iniPath).absolutePath());
+    try {
+        ini.save(str(iniPath));
+    } catch (const yax::FileError& error) {
+        yaxui::dialogs().error(qstr(error.reason()));
+    }
+}
+
+bool settingsWritable(const QString& iniPath) {
+    const QFileInfo place(iniPath);
+    if (place.exists()) return place.isFile() && place.isWritable();
+    // The folders still missing are made at shutdown; the nearest existing one must allow it.
+    QString dir = place.absolutePath();
+    while (!QFileInfo::exists(dir) && QFileInfo(dir).absolutePath() != dir)
+        dir = QFileInfo(dir).absolutePath();
+    return QFileInfo(dir).isDir() && QFileInfo(dir).isWritable();
 }

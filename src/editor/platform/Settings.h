@@ -72,5 +72,13 @@ inline bool Dither() { return programSettings().Dither; }
 inline void setDither(bool dither) { programSettings().Dither = dither; }
 inline const QString& ImageEditor() { return programSettings().ImageEditor; }
 
+// The settings file: read into programSettings() at start-up (against `screen`), written from
+// it at shutdown with the lines and keys of other programs kept. Errors are shown in error boxes.
+void loadProgramSettings(const QString& iniPath, const ScreenMetrics& screen);
+void saveProgramSettings(const QString& iniPath);
+// Whether saveProgramSettings() can write the file: it is a writable file, or the nearest folder
+// that exists lets the missing ones and the file be made.
+bool settingsWritable(const QString& iniPath);
+
 // The key of recent-file place i: "1" to "9", and "0" for place 10.
 QString recentFileKey(int place);

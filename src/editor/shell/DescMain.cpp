@@ -19,7 +19,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include "About.h"
 #include "DataFiles.h"
@@ -37,7 +36,7 @@
 #include "FileError.h"
 #include "Help.h"
 #include "HourGlass.h"
-#include "IniFile.h"
+#include "MainFiles.h"
 #include "MusicPlayer.h"
 #include "Paths.h"
 #include "PigPatcher.h"
@@ -45,6 +44,7 @@
 #include "SpeedGlyphs.h"
 #include "TextUtil.h"
 #include "UserOperation.h"
+#include "WindowPlacement.h"
 
 using yaxui::dialogs;
 using yaxui::fileDialog;
@@ -58,14 +58,6 @@ const char* const kNotAvailable = "Not available yet.";
 
 std::string str(const QString& text) { return text.toStdString(); }
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
-
-// The main window's file dialogs.
-FileDialogSpec openMainHogDlg() {
-    return fileDialog("openMainHogDlg", "Open main HOG file", "HOG files (*.hog)|*.hog", 102);
-}
-FileDialogSpec openMainPigDlg() {
-    return fileDialog("openMainPigDlg", "Open main PIG file", "PIG files (*.pig)|*.pig");
-}
 
 // A text with "|" is a speed button's hint: tool tip before it, status text after it.
 void setHint(QWidget* widget, const QString& hint) {
@@ -91,12 +83,6 @@ ScreenMetrics primaryScreen() {
     return metrics;
 }
 
-// The usable area of the screen that holds a point (the primary screen's when none does).
-QRect usableAreaAt(const QPoint& point) {
-    QScreen* screen = QGuiApplication::screenAt(point);
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect();
-}
 }  // namespace
 
 TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
@@ -104,6 +90,11 @@ TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
     // Adopted here, not above: a child's arrival calls event(), which reads members that are
     // not built until the body starts.
     workspace_->setParent(this);
+    placement_ = new WindowPlacement(*this);
+    mainFiles_ = new MainFiles(*workspace_, this);
+    connect(mainFiles_, &MainFiles::dialogComing, this, [this] { showForStartDialog(); });
+    connect(mainFiles_, &MainFiles::notLoaded, this,
+            [this](char status) { SetMainFileStatus(status, false); });
     yaxui::initResources();
     setObjectName("MainForm");
     setWindowTitle("YAX");
@@ -323,8 +314,18 @@ void TMainForm::FormCreate() {
     yaxui::installHelpKey();
 
     const ScreenMetrics screen = options_.screen ? *options_.screen : primaryScreen();
-    readSettings(screen);
-    reportUnwritableSettings();
+    // Held absolute: the managers change the current directory before shutdown writes the file.
+    iniPath_ =
+        QFileInfo(options_.iniPath.isEmpty() ? yaxui::defaultIniPath() : options_.iniPath).absoluteFilePath();
+    loadProgramSettings(iniPath_, screen);
+    placement_->restore(programSettings().bounds, options_.screen);
+    mainFiles_->setSettings(programSettings().MainHogPath, programSettings().MainPigPath);
+    // Settings that cannot be kept are better known now than when the window closes.
+    if (!settingsWritable(iniPath_)) {
+        showForStartDialog();
+        dialogs().error("Unable to write to " + iniPath_ +
+                        "\rThe settings of this session will not be kept.");
+    }
 
     if (screen.depth < 8)
         dialogs().information(
@@ -341,8 +342,8 @@ void TMainForm::FormCreate() {
         runUserOperation([&] { workspace_->setTables(yax::DescTables::load(str(datPath))); });
     // Without the tables nothing else can be shown: the window opens with nothing loaded.
     if (tablesRead) {
-        takeNamedMainFiles();
-        locateMainFiles();
+        mainFiles_->takeNamedFiles(options_.files);
+        mainFiles_->locate();
     }
     splash.reset();
     splash_ = nullptr;
@@ -353,35 +354,6 @@ void TMainForm::FormCreate() {
 void TMainForm::showForStartDialog() {
     if (splash_) splash_->hide();
     if (!isVisible()) show();
-}
-
-// Settings that cannot be kept are better known now than when the window closes.
-void TMainForm::reportUnwritableSettings() {
-    QFileInfo place(iniPath_);
-    bool writable = place.exists() ? place.isFile() && place.isWritable() : false;
-    if (!place.exists()) {
-        // The folders still missing are made at shutdown; the nearest existing one must allow it.
-        QString dir = place.absolutePath();
-        while (!QFileInfo::exists(dir) && QFileInfo(dir).absolutePath() != dir)
-            dir = QFileInfo(dir).absolutePath();
-        writable = QFileInfo(dir).isDir() && QFileInfo(dir).isWritable();
-    }
-    if (writable) return;
-    showForStartDialog();
-    dialogs().error("Unable to write to " + iniPath_ + "\rThe settings of this session will not be kept.");
-}
-
-// A main PIG named on the command line takes the setting's place; one that is not valid is told.
-void TMainForm::takeNamedMainFiles() {
-    for (const QString& path : options_.files) {
-        if (qstr(yax::fileType(str(path))) != "PIG") continue;
-        if (yax::IsPigFile(str(path))) {
-            mainPigSetting_ = path;
-        } else {
-            showForStartDialog();
-            dialogs().information(path + " is not a PIG file");
-        }
-    }
 }
 
 void TMainForm::openNamedDocuments() {
@@ -412,142 +384,19 @@ void TMainForm::openNamedDocument(const QString& path) {
         showDocumentWindow(TPigForm::openDocument(*workspace_, path));
 }
 
-void TMainForm::readSettings(const ScreenMetrics& screen) {
-    // Held absolute: the managers change the current directory before shutdown writes the file.
-    iniPath_ =
-        QFileInfo(options_.iniPath.isEmpty() ? yaxui::defaultIniPath() : options_.iniPath).absoluteFilePath();
-    yax::IniFile ini;
-    runUserOperation([&] { ini = yax::IniFile::load(str(iniPath_)); });
-    ProgramSettings& settings = programSettings();
-    settings.read(ini, screen);
-    // The stored bounds are the outer frame; the window must fit the usable area of its screen.
-    const QPoint origin(settings.bounds.left, settings.bounds.top);
-    usableArea_ = options_.screen ? screen.usableArea() : usableAreaAt(origin);
-    pendingFrame_ = fitFrame(settings.bounds, usableArea_);
-    applyFrame(*pendingFrame_);
-    if (settings.bounds.maximized) setWindowState(windowState() | Qt::WindowMaximized);
-    mainPigSetting_ = settings.MainPigPath;
-    mainHogSetting_ = settings.MainHogPath;
-}
-
-// One main file: its path, or the default name beside the other main file, or the user's choice.
-struct MainFileKind {
-    char status;
-    const char* defaultName;
-    bool (*isValid)(const std::string&);
-    FileDialogSpec (*openDialog)();
-    void (TMainForm::*load)(const QString&);
-    const char* notLoaded;
-    yaxui::Document* (*current)(const yaxui::Workspace&);
-    const char* gameName;  // the file the game ships, as its users know it
-    const char* notValid;
-};
-
-const MainFileKind& TMainForm::mainHogKind() {
-    static const MainFileKind kind{
-        'H',
-        "descent.hog",
-        yax::IsHogFile,
-        openMainHogDlg,
-        &TMainForm::LoadMainHog,
-        "Main HOG file not loaded!",
-        [](const yaxui::Workspace& ws) -> yaxui::Document* { return ws.mainHog(); },
-        "DESCENT.HOG",
-        " is not a HOG file"};
-    return kind;
-}
-
-const MainFileKind& TMainForm::mainPigKind() {
-    static const MainFileKind kind{
-        'P',
-        "descent.pig",
-        yax::IsPigFile,
-        openMainPigDlg,
-        &TMainForm::LoadMainPig,
-        "Main PIG file not loaded!",
-        [](const yaxui::Workspace& ws) -> yaxui::Document* { return ws.mainPig(); },
-        "DESCENT.PIG",
-        " is not a PIG file"};
-    return kind;
-}
-
-void TMainForm::locateMainFile(QString& path, const QString& otherPath, const MainFileKind& kind) {
-    const std::string dir = yax::directoryPart(str(otherPath));
-    if (path.isEmpty() && !dir.empty()) {
-        const std::string found = yax::findFileIgnoringCase(dir, kind.defaultName);
-        path = qstr(found.empty() ? dir + kind.defaultName : found);
-    }
-    runUserOperation([&] {
-        if (kind.isValid(str(path))) {
-            (this->*kind.load)(path);
-            return;
-        }
-        // The dialog says what it asks for, and starts where the file was expected.
-        showForStartDialog();
-        FileDialogSpec request = kind.openDialog();
-        request.title = QString("Locate the game's ") + kind.gameName;
-        const QString folder = qstr(yax::directoryPart(str(path)));
-        request.directory = !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
-        for (;;) {
-            const QString chosen = dialogs().openFile(request);
-            if (chosen.isEmpty()) break;
-            if (kind.isValid(str(chosen))) {
-                (this->*kind.load)(chosen);
-                return;
-            }
-            dialogs().information(chosen + kind.notValid);
-            request.directory = qstr(yax::directoryPart(str(chosen)));
-        }
-        SetMainFileStatus(kind.status, false);
-        dialogs().information(kind.notLoaded);
-    });
-}
-
-void TMainForm::locateMainFiles() {
-    // The main HOG first; each file may be looked for beside the other.
-    locateMainFile(mainHogSetting_, MainPigPath(), mainHogKind());
-    locateMainFile(mainPigSetting_, MainHogPath(), mainPigKind());
-}
-
 void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shown_) {
         shown_ = true;
-        // The window manager tells the frame's size only once the window is up, and not at once:
-        // the frame is placed again when it is known, or at the latest after a moment.
-        QTimer::singleShot(0, this, [this] { fitFrameToScreen(); });
-        QTimer::singleShot(500, this, [this] {
-            fitFrameToScreen();
-            pendingFrame_.reset();
-        });
         FormShow();
     }
 }
 
+bool TMainForm::placingFrame() const { return placement_->placing(); }
+
 void TMainForm::setVisible(bool visible) {
-    // The frame asked for before the window first goes up (moved or resized since start-up or not).
-    if (visible && !shown_ && !isMaximized()) pendingFrame_ = frameGeometry();
+    placement_->aboutToShow(visible);
     QMainWindow::setVisible(visible);
-}
-
-void TMainForm::applyFrame(const QRect& frame) {
-    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    move(frame.topLeft());
-    resize(frame.size().shrunkBy(margins));
-}
-
-void TMainForm::fitFrameToScreen() {
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
-    // Until the frame is known the stored frame is the aim; after that, the frame as it is.
-    if (pendingFrame_ && windowHandle() && !windowHandle()->frameMargins().isNull()) {
-        const QRect target = *pendingFrame_;
-        pendingFrame_.reset();
-        if (frameGeometry() != target) applyFrame(target);
-        return;
-    }
-    const QRect frame = pendingFrame_ ? *pendingFrame_ : frameGeometry();
-    const QRect fitted = fitFrame({frame.x(), frame.y(), frame.width(), frame.height(), false}, usableArea_);
-    if (fitted != frame) applyFrame(fitted);
 }
 
 void TMainForm::FormShow() {
@@ -556,24 +405,13 @@ void TMainForm::FormShow() {
 
 // ---- main files ----
 
-void TMainForm::LoadMainHog(const QString& path) {
-    if (!yax::IsHogFile(str(path))) return;
-    // Read first: a file that fails half-way leaves the current main HOG as it was.
-    workspace_->loadMainHog(path);
-}
+void TMainForm::LoadMainHog(const QString& path) { mainFiles_->load(MainFiles::Kind::Hog, path); }
 
-void TMainForm::LoadMainPig(const QString& path) {
-    if (!yax::IsPigFile(str(path))) return;
-    workspace_->loadMainPig(path);
-}
+void TMainForm::LoadMainPig(const QString& path) { mainFiles_->load(MainFiles::Kind::Pig, path); }
 
-QString TMainForm::MainHogPath() const {
-    return workspace_->mainHog() ? workspace_->mainHog()->fileName() : mainHogSetting_;
-}
+QString TMainForm::MainHogPath() const { return mainFiles_->path(MainFiles::Kind::Hog); }
 
-QString TMainForm::MainPigPath() const {
-    return workspace_->mainPig() ? workspace_->mainPig()->fileName() : mainPigSetting_;
-}
+QString TMainForm::MainPigPath() const { return mainFiles_->path(MainFiles::Kind::Pig); }
 
 QString TMainForm::hogStatusText() const {
     const yaxui::HogDoc* hog = workspace_->mainHog();
@@ -607,21 +445,9 @@ void TMainForm::SetMainFileStatus(char kind, bool loaded) {
     }
 }
 
-void TMainForm::openMainFile(const MainFileKind& kind) {
-    runUserOperation([&] {
-        const QString chosen = dialogs().openFile(kind.openDialog());
-        if (chosen.isEmpty() || !kind.isValid(str(chosen))) return;
-        if (yaxui::Document* doc = kind.current(*workspace_);
-            doc && yaxui::askToSave(*doc, *workspace_) == yaxui::SaveAnswer::Cancelled)
-            return;
-        HourGlass hourGlass;
-        (this->*kind.load)(chosen);
-    });
-}
+void TMainForm::openMainHogFile2Click() { mainFiles_->open(MainFiles::Kind::Hog); }
 
-void TMainForm::openMainHogFile2Click() { openMainFile(mainHogKind()); }
-
-void TMainForm::openMainPigFile2Click() { openMainFile(mainPigKind()); }
+void TMainForm::openMainPigFile2Click() { mainFiles_->open(MainFiles::Kind::Pig); }
 
 void TMainForm::saveMainHogFileAs2Click() {
     if (yaxui::HogDoc* hog = workspace_->mainHog()) yaxui::saveDocumentAs(*hog, *workspace_);
@@ -642,8 +468,6 @@ void TMainForm::EndProgress() { gauge_->EndProgress(); }
 // ---- hints ----
 
 bool TMainForm::event(QEvent* event) {
-    if (pendingFrame_ && shown_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-        QTimer::singleShot(0, this, [this] { fitFrameToScreen(); });
     if (event->type() == QEvent::StatusTip) {
         mainStatusBar->setText(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
@@ -954,23 +778,13 @@ void TMainForm::FormDestroy() {
 
     ProgramSettings& settings = programSettings();
     settings.bounds.maximized = isMaximized();
-    // The outer frame, as the next start restores it (the aim, while the window is not yet placed).
-    const QRect frame = pendingFrame_ && shown_ && !isMaximized() ? *pendingFrame_ : frameGeometry();
+    const QRect frame = placement_->frameToKeep();
     settings.bounds.left = frame.x();
     settings.bounds.top = frame.y();
     settings.bounds.width = frame.width();
     settings.bounds.height = frame.height();
     settings.MainPigPath = pigPath;
     settings.MainHogPath = hogPath;
-    // Lines and keys of other programs in the file stay as they are.
-    yax::IniFile ini;
-    runUserOperation([&] { ini = yax::IniFile::load(str(iniPath_)); });
-    settings.write(ini);
-    QDir().mkpath(QFileInfo(iniPath_).absolutePath());
-    try {
-        ini.save(str(iniPath_));
-    } catch (const yax::FileError& error) {
-        dialogs().error(qstr(error.reason()));
-    }
+    saveProgramSettings(iniPath_);
     yaxui::quitHelp();
 }

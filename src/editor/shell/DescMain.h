@@ -24,7 +24,8 @@ class QToolBar;
 class QToolButton;
 class TSplashForm;
 class TDocumentWindow;
-struct MainFileKind;
+class MainFiles;
+class WindowPlacement;
 
 // What the program entry (or a test) tells the main window.
 struct StartOptions {
@@ -95,7 +96,7 @@ public:
     TRecentFileMenu& recentMenu() const { return *recent_; }
     QString iniPath() const { return iniPath_; }
     // True until the window has been placed with its frame after it was first shown.
-    bool placingFrame() const { return pendingFrame_.has_value(); }
+    bool placingFrame() const;
     // The main file paths as they stand (the setting's value while none is loaded).
     QString MainHogPath() const;
     QString MainPigPath() const;
@@ -159,12 +160,6 @@ private:
     void FormShow();
     bool FormCloseQuery();
     void FormDestroy();
-    void readSettings(const ScreenMetrics& screen);
-    void locateMainFiles();
-    void locateMainFile(QString& path, const QString& otherPath, const MainFileKind& kind);
-    void openMainFile(const MainFileKind& kind);
-    static const MainFileKind& mainHogKind();
-    static const MainFileKind& mainPigKind();
     void showNotAvailable();
     // The save items of the File menu follow the active document window's kind.
     void updateDocumentCommands();
@@ -175,9 +170,6 @@ private:
     yaxui::Workspace* workspace_;
     TSaveGauge* gauge_ = nullptr;
     TRecentFileMenu* recent_ = nullptr;
-    // The "MainHOG" and "MainPIG" settings, kept while no such file is loaded.
-    QString mainHogSetting_;
-    QString mainPigSetting_;
     // The window was asked to close while a save was running: it closes when the save ends.
     bool closeAfterSave_ = false;
     QString iniPath_;
@@ -186,16 +178,11 @@ private:
     // Opens a HOG file as a document window, or focuses the one already open.
     void openHogDocument(const QString& path);
 
-    // Window placement: the usable area of the screen the window opened on.
-    void applyFrame(const QRect& frame);
-    void fitFrameToScreen();
-    QRect usableArea_;
-    std::optional<QRect> pendingFrame_;  // the stored frame, until the platform's frame is known
+    WindowPlacement* placement_ = nullptr;
+    MainFiles* mainFiles_ = nullptr;
 
     // Start-up: boxes and dialogs come over the main window, not over the splash alone.
     void showForStartDialog();
-    void reportUnwritableSettings();
-    void takeNamedMainFiles();
     void openNamedDocuments();
     void openNamedDocument(const QString& path);
     TSplashForm* splash_ = nullptr;

@@ -1,0 +1,134 @@
+#include "MainFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "Dialogs.h"
+#include "DocumentCommands.h"
+#include "HourGlass.h"
+#include "Hog.h"
+#include "Paths.h"
+#include "Pig.h"
+#include "TextUtil.h"
+#include "UserOperation.h"
+
+using yaxui::dialogs;
+using yaxui::FileDialogSpec;
+
+namespace {
+
+std::string str(const QString& text) { return text.toStdString(); }
+QString qstr(const std::string& text) { return QString::fromStdString(text); }
+
+// What the main window says and asks about one kind of main file.
+struct KindTexts {
+    char status;
+    const char* defaultName;
+    const char* gameName;  // the file the game ships, as its users know it
+    const char* notValid;
+    const char* notLoaded;
+    FileDialogSpec openDialog;
+};
+
+const KindTexts& textsOf(MainFiles::Kind kind) {
+    static const KindTexts hog{
+        'H',
+        "descent.hog",
+        "DESCENT.HOG",
+        " is not a HOG file",
+        "Main HOG file not loaded!",
+        yaxui::fileDialog("openMainHogDlg", "Open main HOG file", "HOG files (*.hog)|*.hog", 102)};
+    static const KindTexts pig{
+        'P',
+        "descent.pig",
+        "DESCENT.PIG",
+        " is not a PIG file",
+        "Main PIG file not loaded!",
+        yaxui::fileDialog("openMainPigDlg", "Open main PIG file", "PIG files (*.pig)|*.pig")};
+    return kind == MainFiles::Kind::Hog ? hog : pig;
+}
+
+bool isValid(MainFiles::Kind kind, const QString& path) {
+    return kind == MainFiles::Kind::Hog ? yax::IsHogFile(str(path)) : yax::IsPigFile(str(path));
+}
+
+}  // namespace
+
+MainFiles::MainFiles(yaxui::Workspace& workspace, QObject* parent) : QObject(parent), workspace_(workspace) {}
+
+void MainFiles::setSettings(const QString& hogPath, const QString& pigPath) {
+    hogSetting_ = hogPath;
+    pigSetting_ = pigPath;
+}
+
+QString MainFiles::path(Kind kind) const {
+    if (kind == Kind::Hog) return workspace_.mainHog() ? workspace_.mainHog()->fileName() : hogSetting_;
+    return workspace_.mainPig() ? workspace_.mainPig()->fileName() : pigSetting_;
+}
+
+bool MainFiles::load(Kind kind, const QString& path) {
+    if (!isValid(kind, path)) return false;
+    if (kind == Kind::Hog)
+        workspace_.loadMainHog(path);
+    else
+        workspace_.loadMainPig(path);
+    return true;
+}
+
+void MainFiles::takeNamedFiles(const QStringList& files) {
+    for (const QString& path : files) {
+        if (qstr(yax::fileType(str(path))) != "PIG") continue;
+        if (yax::IsPigFile(str(path))) {
+            pigSetting_ = path;
+        } else {
+            emit dialogComing();
+            dialogs().information(path + " is not a PIG file");
+        }
+    }
+}
+
+void MainFiles::locate() {
+    locate(Kind::Hog);
+    locate(Kind::Pig);
+}
+
+// Its path, or the default name beside the other main file, or the user's choice.
+void MainFiles::locate(Kind kind) {
+    const KindTexts& texts = textsOf(kind);
+    QString& setting = kind == Kind::Hog ? hogSetting_ : pigSetting_;
+    const std::string dir = yax::directoryPart(str(path(kind == Kind::Hog ? Kind::Pig : Kind::Hog)));
+    if (setting.isEmpty() && !dir.empty()) {
+        const std::string found = yax::findFileIgnoringCase(dir, texts.defaultName);
+        setting = qstr(found.empty() ? dir + texts.defaultName : found);
+    }
+    yaxui::runUserOperation([&] {
+        if (load(kind, setting)) return;
+        // The dialog says what it asks for, and starts where the file was expected.
+        emit dialogComing();
+        FileDialogSpec request = texts.openDialog;
+        request.title = QString("Locate the game's ") + texts.gameName;
+        const QString folder = qstr(yax::directoryPart(str(setting)));
+        request.directory = !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+        for (;;) {
+            const QString chosen = dialogs().openFile(request);
+            if (chosen.isEmpty()) break;
+            if (load(kind, chosen)) return;
+            dialogs().information(chosen + texts.notValid);
+            request.directory = qstr(yax::directoryPart(str(chosen)));
+        }
+        emit notLoaded(texts.status);
+        dialogs().information(texts.notLoaded);
+    });
+}
+
+void MainFiles::open(Kind kind) {
+    yaxui::runUserOperation([&] {
+        const QString chosen = dialogs().openFile(textsOf(kind).openDialog);
+        if (chosen.isEmpty() || !isValid(kind, chosen)) return;
+        yaxui::Document* current = kind == Kind::Hog ? static_cast<yaxui::Document*>(workspace_.mainHog())
+                                                     : static_cast<yaxui::Document*>(workspace_.mainPig());
+        if (current && yaxui::askToSave(*current, workspace_) == yaxui::SaveAnswer::Cancelled) return;
+        yaxui::HourGlass hourGlass;
+        load(kind, chosen);
+    });
+}

@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(f.windows(), 3);
         QCOMPARE(f.ws().documents().size(), 3);
 
-        // The open dialog's settings; a file that is no PIG file is passed over in silence.
+        // The open dialog's settings; a file that is no PIG patch file is told by name.
         const yaxui::ShownDialog& open = f.dlg.shown.first();
         QCOMPARE(open.file.objectName, QString("openPigDlg"));
         QCOMPARE(open.file.title, QString("Open PIG patch file"));
@@ -200,7 +200,7 @@ private slots:
         f.dlg.choose(f.files.path("notes.yax"));
         f.form->openPigFile2->trigger();
         QCOMPARE(f.windows(), 3);
-        QCOMPARE(f.dlg.shown.last().kind, yaxui::BoxKind::OpenFile);
+        QCOMPARE(f.dlg.log().last(), "error: " + f.files.path("notes.yax") + " is not a PIG patch file");
         QCOMPARE(yaxtest::readFile(s(path)), before);
     }
 
@@ -210,7 +210,7 @@ private slots:
         MainFixture f("[Recent Files List]\n1=" + files.dir.file("a.yax") +
                       "\n2=" + files.dir.file("gone.yax") + "\n");
         f.form->recentFileItems()[1]->trigger();
-        QCOMPARE(f.dlg.log(), QStringList({"error: " + files.path("gone.yax") + " is not a PIG patch file"}));
+        QCOMPARE(f.dlg.log(), QStringList({"error: " + files.path("gone.yax") + " does not exist"}));
         QCOMPARE(recentItemTexts(*f.form), QStringList({"&1 " + files.path("a.yax")}));
         f.form->recentFileItems()[0]->trigger();
         QVERIFY(f.active());

@@ -613,7 +613,10 @@ private slots:
         QCOMPARE(log[0],
                  "confirm: untitled\r\rPIG resources have changed.\r"
                  "Save PIG patch file before applying it?");
-        QCOMPARE(log[2], QString("confirm: PIG resources have changed.\rSave main PIG file?"));
+        // The main PIG's question says what No costs.
+        QCOMPARE(log[2],
+                 QString("confirm: Applying the patch reloads DESCENT.PIG from disk and discards your "
+                         "unsaved changes to it. Save them first?"));
         QCOMPARE(log.last(), "information: Old main PIG file saved as " + f.files.path("descent.PI~") +
                                  "\r\rImage patches added: 2\rSound patches added: 1");
         QVERIFY(!window->document().isModified());
@@ -640,6 +643,8 @@ private slots:
         QCOMPARE(reloaded->sounds()[2]->readData(in, reloaded->dataStart()), newSound);
         QCOMPARE(reloaded->sounds()[1]->readData(in, reloaded->dataStart()), yaxtest::pattern(3, 1));
         QVERIFY(!f.form->mainMeterBar->isVisible());
+        // The gauge's caption went with the work it named.
+        QCOMPARE(f.form->mainStatusBar->text(), QString());
 
         // A saved, unchanged patch is applied without a question; the older backup is replaced.
         const yaxtest::Bytes patched = yaxtest::readFile(mainPath);

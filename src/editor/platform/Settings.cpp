@@ -46,6 +46,7 @@ void ProgramSettings::read(const yax::IniFile& ini, const ScreenMetrics& screen)
     SoundFont = qstr(ini.readString(kMisc, "SoundFont", ""));
     Dither = ini.readBool(kMisc, "Dither", false);
     ImageEditor = qstr(ini.readString(kMisc, "ImageEditor", ""));
+    UndoLimit = ini.readInteger(kMisc, "UndoLimit", kDefaultUndoLimit);
     NumRecentFiles = ini.readInteger(kRecent, "NumRecentFiles", kMaxRecentFiles);
     if (NumRecentFiles > kMaxRecentFiles) NumRecentFiles = kMaxRecentFiles;
     for (auto& place : RecentFiles) place.clear();

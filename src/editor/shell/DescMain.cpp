@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "EditMenu.h"
 #include "About.h"
 #include "DataFiles.h"
 #include "DescHogF.h"
@@ -113,6 +114,10 @@ TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
     buildMenus();
     buildToolBar();
     buildPanels();
+    new TEditMenu(menuBar(), Resources1, File1, Exit1, ClientArea, *workspace_, [this]() -> yaxui::Document* {
+        TDocumentWindow* window = activeDocumentWindow();
+        return window ? &window->document() : nullptr;
+    });
     recent_ = new TRecentFileMenu(File1);
     connect(recent_, &TRecentFileMenu::chosen, this,
             [this](int place) { runUserOperation([&] { recentFileClick(place); }); });
@@ -634,8 +639,14 @@ void TMainForm::applyPigFile2Click() {
             return;
         }
     }
-    // The main PIG is read again afterwards: its own changes are saved or given up first.
-    if (yaxui::askToSave(*pig, *workspace_) == yaxui::SaveAnswer::Cancelled) return;
+    // The main PIG is read again afterwards, so No means its unsaved changes are lost: the
+    // question says so.
+    if (pig->isModified() &&
+        yaxui::askToSave("Applying the patch reloads DESCENT.PIG from disk and discards your unsaved "
+                         "changes to it. Save them first?",
+                         [&] { return yaxui::saveDocument(*pig, *workspace_); }) ==
+            yaxui::SaveAnswer::Cancelled)
+        return;
     const std::string mainPath = str(pig->fileName());
     yax::PatchOutcome outcome;
     {

@@ -245,8 +245,9 @@ private:
 
 // A small tables block of our own: the walls, the floor and misc01 as textures, door01 as a door
 // animation, exp01 as the small explosion, the power-ups' and the gun's pictures, the reticle
-// gauge, the robots' skins on one model, and which game sound each hand-made sound is.
-Bytes demoTables(const yax::PigContents& pig) {
+// gauge, the robots' skins on one model, and which game sound each hand-made sound is; with
+// --scale, the images it added fill the remaining texture slots, as a full game's tables do.
+Bytes demoTables(const yax::PigContents& pig, std::size_t handMadeImages) {
     auto bitmap = [&](const std::string& name, std::uint8_t frame = 0) -> std::int16_t {
         for (std::size_t i = 0; i < pig.images.size(); ++i)
             if (pig.images[i]->Name == name && pig.images[i]->FrameFlags == frame)
@@ -268,7 +269,10 @@ Bytes demoTables(const yax::PigContents& pig) {
     }
     for (std::size_t f = 0; f < 8; ++f)
         t.put(8 + 2 * (4 + f), bitmap("door01", static_cast<std::uint8_t>(0x40 + f)), 2);
-    t.put(4, 12, 4);
+    std::size_t textures = 12;
+    for (std::size_t i = handMadeImages; i < pig.images.size() && textures < 800; ++i, ++textures)
+        t.put(8 + 2 * textures, static_cast<std::int64_t>(i + 1), 2);
+    t.put(4, static_cast<std::int64_t>(textures), 4);
     // Clips: 2 the small explosion, 3 and 4 the shield and energy power-ups.
     t.put(22908, 5, 4);
     auto clip = [&](std::size_t at, const std::vector<std::int16_t>& frames) {
@@ -363,7 +367,7 @@ void buildPig(const std::string& dir, const std::string& stage, int scale, const
 
     // Layout 1.4: the bytes before the header block are the game tables, which the editor keeps
     // as they are.
-    Bytes seed = demoTables(pig);
+    Bytes seed = demoTables(pig, handMadeImages);
     pig.headerOffset = static_cast<std::int32_t>(seed.size());
     seed.resize(seed.size() + 8, 0);
     const std::string seedPath = stage + "seed.pig";

@@ -165,15 +165,45 @@ std::vector<std::uint8_t> readStoredData(BinaryFile& pig, std::int64_t dataStart
 
 }  // namespace
 
+namespace {
+
+// False when the data does not hold the whole image; the pixels not reached keep their fill.
+bool decodeInto(std::span<const std::uint8_t> data, const TTexture& texture, Dib& dib) {
+    if (texture.Width == 0 || texture.Height == 0) return true;
+    if (texture.isCompressed()) return decodeRle(data, dib);
+    decodePlain(data, dib);
+    return data.size() >= std::size_t{texture.Width} * texture.Height;
+}
+
+}  // namespace
+
 Dib decodeImageData(std::span<const std::uint8_t> data, const TTexture& texture,
                     const GameColorTable& colors) {
     Dib dib = makeDib(texture.Width, texture.Height, colors, 255);
-    if (texture.Width == 0 || texture.Height == 0) return dib;
-    if (!texture.isCompressed()) {
-        decodePlain(data, dib);
-    } else if (!decodeRle(data, dib)) {
-        ShowDebugMessage(kRleError);
+    if (!decodeInto(data, texture, dib) && texture.isCompressed()) ShowDebugMessage(kRleError);
+    return dib;
+}
+
+Dib BuildIntactTextureDIB(const PigFileLocation& pig, const TTexture& texture, const GameColorTable& colors) {
+    const std::string what = "show image \"" + texture.Name + "\" of";
+    std::vector<std::uint8_t> stored;
+    bool cut = false;
+    if (texture.DataHandle) {
+        stored = *texture.DataHandle;
+    } else {
+        BinaryFile file = BinaryFile::openRead(pig.path);
+        const std::int64_t at = pig.dataStart + texture.DataOffset;
+        const std::int64_t plain = std::int64_t{texture.Width} * texture.Height;
+        if (at < 0 || at > file.size() || (!texture.isCompressed() && plain > file.size() - at))
+            throw FileError(pig.path, what, "the file ends inside its data");
+        stored = readStoredData(file, pig.dataStart, texture);
+        cut = stored.size() >= 4 && getInt32(stored.data()) > static_cast<std::int64_t>(stored.size());
+        cut = cut || stored.size() < 4;
     }
+    Dib dib = makeDib(texture.Width, texture.Height, colors, 255);
+    if (!decodeInto(stored, texture, dib))
+        throw FileError(pig.path, what,
+                        cut ? "the file ends inside its data" : "its compressed data is damaged");
     return dib;
 }
 

@@ -103,6 +103,10 @@ Dib decodeImageData(std::span<const std::uint8_t> data, const TTexture& texture,
 Dib BuildTextureDIB(BinaryFile& pig, std::int64_t dataStart, const TTexture& texture,
                     const GameColorTable& colors);
 Dib BuildTextureDIB(const PigFileLocation& pig, const TTexture& texture, const GameColorTable& colors);
+// The texture's image as a window shows it: data that does not hold the whole image (the file
+// ends inside it, runs that pass their row) is a FileError naming the image, not a padded image
+// and a report.
+Dib BuildIntactTextureDIB(const PigFileLocation& pig, const TTexture& texture, const GameColorTable& colors);
 
 // The complete BMP file of an 8-bit DIB (file header, info header, 256 colours, rows).
 std::vector<std::uint8_t> bmpFileBytes(const Dib& dib);

@@ -22,6 +22,11 @@ bool IsHogFile(const std::string& path) {
     }
 }
 
+std::string hogFileProblem(const std::string& path) {
+    if (std::string problem = readProblem(path); !problem.empty()) return problem;
+    return IsHogFile(path) ? std::string() : "is not a HOG file";
+}
+
 HogDirectory ReadHogDirectory(const std::string& path, std::size_t capacityHint) {
     HogDirectory dir;
     dir.entries.reserve(capacityHint);
@@ -48,6 +53,11 @@ HogDirectory ReadHogDirectory(const std::string& path, std::size_t capacityHint)
                                 "the file ends inside the header of song entry \"" + entry->Name + "\"");
             dir.songs.push_back(std::make_unique<TMusic>(file, name, length));
         }
+        if (length > size - dataPos && dir.damage.empty())
+            dir.damage = "ends inside entry " + std::to_string(dir.entries.size() + 1) + "'s data (\"" +
+                         entry->Name +
+                         "\"): that entry cannot be extracted, and the file cannot be saved until it is "
+                         "replaced or deleted";
         dir.entries.push_back(std::move(entry));
         // An entry that claims more than the file holds ends the walk here.
         file.seek(dataPos + length);

@@ -24,11 +24,16 @@ constexpr std::size_t kHogSignatureSize = 3;
 constexpr std::size_t kHogEntryHeadSize = 17;
 
 bool IsHogFile(const std::string& path);
+// Why `path` cannot be opened as a HOG file ("does not exist", "is not a HOG file", ...), or "".
+std::string hogFileProblem(const std::string& path);
 
 struct HogDirectory {
     HogEntryList entries;
     MusicList songs;
     Stamp stamp;  // of the file as it was read
+    // What is wrong with a file that could still be read ("" for none): the user is told once, at
+    // open, after the file's name.
+    std::string damage;
 };
 
 // Walks a HOG file (which has passed IsHogFile) into its entry and song lists.

@@ -155,6 +155,7 @@ HogDocument openHogDocument(const std::string& path) {
     doc.Entries = std::move(dir.entries);
     doc.Songs = std::move(dir.songs);
     doc.FileStamp = dir.stamp;
+    doc.Damage = std::move(dir.damage);
     doc.Mission = ReadMissionFile(path, doc.Entries);
     return doc;
 }
@@ -168,6 +169,7 @@ HogDocument openMainHogDocument(const std::string& path) {
     doc.Entries = std::move(dir.entries);
     doc.Songs = std::move(dir.songs);
     doc.FileStamp = dir.stamp;
+    doc.Damage = std::move(dir.damage);
     return doc;
 }
 

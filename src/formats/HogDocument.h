@@ -71,6 +71,7 @@ struct HogDocument {
     bool HogModified = false;
     MissionFields Mission;  // its Levels are kept in step by Add and Delete
     Stamp FileStamp;        // the HOG file as read or last saved: a save refuses a changed one
+    std::string Damage;     // what was found wrong with the file as read ("" for nothing)
 
     bool untitled() const { return FileName == kUntitled; }
 };

@@ -29,7 +29,60 @@ bool IsPigFile(const std::string& path) {
     }
 }
 
+std::string pigFileProblem(const std::string& path, bool patch) {
+    if (std::string problem = readProblem(path); !problem.empty()) return problem;
+    if (IsPigFile(path)) return {};
+    return patch ? "is not a PIG patch file" : "is not a PIG file";
+}
+
 namespace {
+
+// Where the first image whose data the file does not hold whole is (0-based), or -1. Writers pack
+// the blocks in list order, so every image after it is cut off too. A compressed block's size is
+// read only where its largest possible size would pass the end of the file.
+std::int64_t firstCutImage(BinaryFile& file, const PigContents& pig, std::int64_t size) {
+    for (std::size_t i = 0; i < pig.images.size(); ++i) {
+        const TTexture& image = *pig.images[i];
+        const std::int64_t at = pig.dataStart + image.DataOffset;
+        std::int64_t end = at + std::int64_t{image.Width} * image.Height;
+        if (image.isCompressed()) {
+            end = at + 4;
+            if (at >= 0 && end <= size &&
+                at + static_cast<std::int64_t>(image.compressedSizeLimit()) > size) {
+                std::uint8_t prefix[4];
+                file.seek(at);
+                file.read(prefix, 4);
+                end = at + std::clamp<std::int64_t>(getInt32(prefix), 4, image.compressedSizeLimit());
+            }
+        }
+        if (at < 0 || end > size) return static_cast<std::int64_t>(i);
+    }
+    return -1;
+}
+
+std::int64_t firstCutSound(const PigContents& pig, std::int64_t size) {
+    for (std::size_t i = 0; i < pig.sounds.size(); ++i) {
+        const TSound& sound = *pig.sounds[i];
+        const std::int64_t at = pig.dataStart + sound.DataOffset;
+        if (at < 0 || at + std::max(sound.Length, 0) > size) return static_cast<std::int64_t>(i);
+    }
+    return -1;
+}
+
+std::string damageOf(BinaryFile& file, const PigContents& pig) {
+    const std::int64_t size = file.size();
+    std::string damage;
+    if (const std::int64_t image = firstCutImage(file, pig, size); image >= 0) {
+        const std::string n = std::to_string(image + 1);
+        damage = "ends inside image " + n + "'s data: images from " + n + " on cannot be shown";
+    }
+    if (const std::int64_t sound = firstCutSound(pig, size); sound >= 0) {
+        const std::string n = std::to_string(sound + 1);
+        damage += (damage.empty() ? "" : "; it ") + std::string("ends inside sound ") + n +
+                  "'s data: sounds from " + n + " on cannot be played";
+    }
+    return damage;
+}
 
 PigContents readHeaders(const std::string& path, bool mainPig) {
     PigContents pig;
@@ -56,6 +109,7 @@ PigContents readHeaders(const std::string& path, bool mainPig) {
         pig.sounds.push_back(std::make_unique<TSound>(r.bytes(TSound::kHeaderSize)));
     pig.dataStart = file.position();
     pig.stamp = file.stamp();
+    pig.damage = damageOf(file, pig);
     return pig;
 }
 

@@ -42,6 +42,9 @@ struct PigContents {
     TextureList images;
     SoundList sounds;
     Stamp stamp;  // of the file the records point into, as it was read or written
+    // The file ends inside some image's or sound's data ("" when it does not): what the user is
+    // told once, at open, after the file's name.
+    std::string damage;
 
     // 1.0 or 1.4, from the layout.
     double version() const { return headerOffset >= kPigLayout14Threshold ? 1.4 : 1.0; }
@@ -49,6 +52,9 @@ struct PigContents {
 
 // The plausibility test for main PIG and patch files; shows no message.
 bool IsPigFile(const std::string& path);
+// Why `path` cannot be opened as a main PIG (patch = false) or a PIG patch file ("does not
+// exist", "is not a PIG file", ...), or "".
+std::string pigFileProblem(const std::string& path, bool patch);
 
 // Reads a main PIG's headers (both layouts).
 PigContents ReadMainPig(const std::string& path);

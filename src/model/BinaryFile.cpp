@@ -63,6 +63,17 @@ bool onPseudoFileSystem(int fd) {
 
 }  // namespace
 
+std::string readProblem(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) return "does not exist";
+    try {
+        BinaryFile::openRead(path);
+        return {};
+    } catch (const FileError& error) {
+        return "cannot be read (" + error.reason() + ")";
+    }
+}
+
 BinaryFile BinaryFile::openRead(const std::string& path) {
     // Without O_NONBLOCK, opening a FIFO would wait for a writer that may never come.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -23,6 +23,10 @@ struct Stamp {
     bool operator==(const Stamp&) const = default;
 };
 
+// Why `path` cannot be opened for reading: "does not exist", "cannot be read (REASON)", or ""
+// when it can. The open commands say this, after the file's name, before they look inside.
+std::string readProblem(const std::string& path);
+
 class BinaryFile {
 public:
     // Opens an existing regular file read-only. Anything else (a folder, a FIFO, a device, a

@@ -157,10 +157,13 @@ private slots:
         QCOMPARE(f.dlg.log().last(),
                  QString("information: Opening the current main HOG file is not allowed"));
         QCOMPARE(f.windows().size(), 2);
-        // A file that is no HOG is ignored without a message.
+        // A file that is no HOG, or none at all, is told by name at once.
         yaxtest::writeText(f.ws.dir.file("plain.hog"), "not a hog at all");
         f.open("plain.hog");
-        QCOMPARE(f.dlg.shown.size(), boxes + 3);  // the two open dialogs, one message
+        QCOMPARE(f.dlg.log().last(), "error: " + f.ws.path("plain.hog") + " is not a HOG file");
+        f.open("gone.hog");
+        QCOMPARE(f.dlg.log().last(), "error: " + f.ws.path("gone.hog") + " does not exist");
+        QCOMPARE(f.dlg.shown.size(), boxes + 6);  // three open dialogs, three messages
         QCOMPARE(f.windows().size(), 2);
     }
 
@@ -175,7 +178,7 @@ private slots:
         QVERIFY(f.active());
         QCOMPARE(f.active()->document().fileName(), doc);
         f.form->recentFileItems()[1]->trigger();
-        QCOMPARE(f.dlg.log().last(), "error: " + bad + " is not a HOG file");
+        QCOMPARE(f.dlg.log().last(), "error: " + bad + " does not exist");
         QCOMPARE(recentItemTexts(*f.form), QStringList{"&1 " + doc});
     }
 
@@ -231,12 +234,14 @@ private slots:
         QVERIFY(f.dlg.log().last().startsWith("error: "));
         QVERIFY2(f.dlg.log().last().contains(f.ws.path("cut.hog")), qPrintable(f.dlg.log().last()));
         const int boxes = f.dlg.shown.size();
-        f.open("sig.hog");  // no HOG at all: ignored, as any other file
-        QCOMPARE(f.dlg.shown.size(), boxes + 1);
+        f.open("sig.hog");  // no HOG at all
+        QCOMPARE(f.dlg.shown.size(), boxes + 2);
+        QCOMPARE(f.dlg.log().last(), "error: " + f.ws.path("sig.hog") + " is not a HOG file");
         QVERIFY(f.windows().isEmpty());
         QCOMPARE(recentItemTexts(*f.form), recentBefore);
 
-        // An entry that claims more than the file holds: opened, and its save names the file.
+        // An entry that claims more than the file holds: opened with one word on what is missing,
+        // and its save names the file.
         std::string hog = "DHF";
         hog += std::string("big.txt").append(13 - 7, '\0');
         hog += std::string("\xff\xff\x00\x10", 4);
@@ -245,6 +250,10 @@ private slots:
         THogForm* w = f.open("long.hog");
         QVERIFY(w);
         QCOMPARE(w->numHogRes->text(), QString("1"));
+        QCOMPARE(f.dlg.log().last(), "plain: " + f.ws.path("long.hog") +
+                                         " ends inside entry 1's data (\"big.txt\"): that entry cannot be "
+                                         "extracted, and the file cannot be saved until it is replaced or "
+                                         "deleted");
         f.dlg.choose(f.ws.path("copy.hog"));
         f.form->saveHogFileAs2->trigger();
         QVERIFY(f.dlg.log().last().startsWith("error: "));

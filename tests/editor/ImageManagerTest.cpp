@@ -80,12 +80,15 @@ struct Fixture {
     ScriptedDialogs dlg;
     yaxui::PigDoc* doc = nullptr;
 
-    Fixture(const std::vector<TestImage>& images, bool patch) {
+    // `cut` bytes are left off the end of the file.
+    Fixture(const std::vector<TestImage>& images, bool patch, std::size_t cut = 0) {
         ws.setTables(fixtureTables());
         yaxtest::TestPig pig;
         pig.images = images;
         const std::string path = files.dir.file(patch ? "p.yax" : "descent.pig");
-        yaxtest::writeFile(path, yaxtest::buildPig(pig));
+        yaxtest::Bytes bytes = yaxtest::buildPig(pig);
+        bytes.resize(bytes.size() - cut);
+        yaxtest::writeFile(path, bytes);
         doc = patch ? ws.openPatchDocument(q(path)) : ws.loadMainPig(q(path));
     }
     yax::TTexture* find(const std::string& key) const {
@@ -497,6 +500,34 @@ private slots:
         form.setCategory(2);  // a category clears the filter
         QVERIFY(form.filterEdit->text().isEmpty());
         QCOMPARE(form.TextureListT->count(), 1);
+    }
+
+    void aDamagedImageShowsNothingAndSaysWhyOnTheStatusLine() {
+        // door2's runs do not decode; the file ends inside door3's data, so door4 is lost too.
+        Fixture f({image("door1", 0, 4, 4, 1), yaxtest::rleImage("door2", 4, 4, 12, 2),
+                   image("door3", 0, 4, 4, 3), image("door4", 0, 4, 4, 4)},
+                  false, 20);
+        const QString pig = f.files.path("descent.pig");
+        QCOMPARE(f.dlg.log(), QStringList({"plain: " + pig +
+                                           " ends inside image 3's data: images from 3 on cannot be shown"}));
+        f.dlg.shown.clear();
+        TTextureForm form(nullptr, *f.doc, f.ws);
+        form.show();
+        form.setCategory(4);
+        QCOMPARE(lines(form).size(), 4);
+        const struct {
+            int row;
+            QString note;
+        } cases[] = {{1, "Cannot show image \"door2\" of \"" + pig + "\": its compressed data is damaged"},
+                     {2, "Cannot show image \"door3\" of \"" + pig + "\": the file ends inside its data"},
+                     {3, "Cannot show image \"door4\" of \"" + pig + "\": the file ends inside its data"},
+                     {0, "Palette: yax.dat"}};
+        for (const auto& c : cases) {
+            clickRow(form, c.row);
+            QCOMPARE(form.paintBox1->picture().isNull(), c.row != 0);
+            QCOMPARE(form.statusLine->text(), "Zoom 1x    " + c.note);
+        }
+        QVERIFY(f.dlg.shown.isEmpty());
     }
 
     void zoomAndThePixelUnderTheMouse() {

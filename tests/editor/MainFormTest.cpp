@@ -420,10 +420,10 @@ private slots:
         form->recentFileItems()[2]->trigger();  // any other ending: nothing happens
         QCOMPARE(dlg.shown.size(), 0);
         form->recentFileItems()[1]->trigger();
-        QCOMPARE(dlg.log(), QStringList({"error: " + q(gone) + " is not a HOG file"}));
+        QCOMPARE(dlg.log(), QStringList({"error: " + q(gone) + " does not exist"}));
         QCOMPARE(recentItemTexts(*form), QStringList({"&1 /keep1.yax", "&2 /notes.txt", "&3 /keep2.HOG"}));
         form->recentFileItems()[0]->trigger();
-        QCOMPARE(dlg.shown.last().text, QString("/keep1.yax is not a PIG patch file"));
+        QCOMPARE(dlg.shown.last().text, QString("/keep1.yax does not exist"));
     }
 
     void addingComparesTheCutNameExactly() {
@@ -471,7 +471,7 @@ private slots:
         QCOMPARE(steps, QList<int>({0, 5, 10}));
         QVERIFY(barShown);
         QVERIFY(!form->mainMeterBar->isVisible());
-        QCOMPARE(form->mainStatusBar->text(), QString("Saving main HOG file"));
+        QCOMPARE(form->mainStatusBar->text(), QString());  // the caption went with the save
         QCOMPARE(form->mainMeter->accessibleName(), QString("Saving main HOG file"));
         QCOMPARE(form->MainHogPath(), ws.path("new.hog"));
         QVERIFY(!form->workspace().mainHog()->isModified());
@@ -505,7 +505,7 @@ private slots:
         QCOMPARE(steps, QList<int>({0, 10, 20, 25}));
         QVERIFY(barShown);
         QVERIFY(!form->mainMeterBar->isVisible());
-        QCOMPARE(form->mainStatusBar->text(), QString("Saving main PIG file"));
+        QCOMPARE(form->mainStatusBar->text(), QString());  // the caption went with the save
         QCOMPARE(statusOf(*form, "pigStatusBar"), "Main PIG file: " + ws.path("new.pig") + " (version 1.4)");
         QVERIFY(!form->workspace().mainPig()->isModified());
         QCOMPARE(form->workspace().defaultDir(), ws.path(""));
@@ -639,16 +639,18 @@ private slots:
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         form->workspace().mainHog()->markChanged();
-        // A file that is not a HOG file is ignored without a question.
+        // A file that is not a HOG file is refused by name, without a question.
         dlg.choose(ws.path("descent.pig"));
         form->openMainHogFile2->trigger();
-        QCOMPARE(dlg.log(), QStringList({"open: Open main HOG file"}));
+        const QStringList refused{"open: Open main HOG file",
+                                  "error: " + ws.path("descent.pig") + " is not a HOG file"};
+        QCOMPARE(dlg.log(), refused);
         // Yes, then cancelling the save dialog: the changes stay and nothing is loaded.
         dlg.choose(q(other.file("other.hog")));
         dlg.answer(Answer::Yes);
         dlg.cancelNextDialog();
         form->openMainHogFile2->trigger();
-        QCOMPARE(dlg.log().mid(1), QStringList({"open: Open main HOG file",
+        QCOMPARE(dlg.log().mid(2), QStringList({"open: Open main HOG file",
                                                 "confirm: HOG resources have changed.\rSave main HOG file?",
                                                 "save: Save main HOG file"}));
         QCOMPARE(form->MainHogPath(), ws.path("descent.hog"));

@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(f.windows(), 3);
         QCOMPARE(f.ws().documents().size(), 3);
 
-        // The open dialog's settings; a file that is no PIG file is passed over in silence.
+        // The open dialog's settings; a file that is no PIG patch file is told by name.
         const yaxui::ShownDialog& open = f.dlg.shown.first();
         QCOMPARE(open.file.objectName, QString("openPigDlg"));
         QCOMPARE(open.file.title, QString("Open PIG patch file"));
@@ -200,7 +200,7 @@ private slots:
         f.dlg.choose(f.files.path("notes.yax"));
         f.form->openPigFile2->trigger();
         QCOMPARE(f.windows(), 3);
-        QCOMPARE(f.dlg.shown.last().kind, yaxui::BoxKind::OpenFile);
+        QCOMPARE(f.dlg.log().last(), "error: " + f.files.path("notes.yax") + " is not a PIG patch file");
         QCOMPARE(yaxtest::readFile(s(path)), before);
     }
 
@@ -210,7 +210,7 @@ private slots:
         MainFixture f("[Recent Files List]\n1=" + files.dir.file("a.yax") +
                       "\n2=" + files.dir.file("gone.yax") + "\n");
         f.form->recentFileItems()[1]->trigger();
-        QCOMPARE(f.dlg.log(), QStringList({"error: " + files.path("gone.yax") + " is not a PIG patch file"}));
+        QCOMPARE(f.dlg.log(), QStringList({"error: " + files.path("gone.yax") + " does not exist"}));
         QCOMPARE(recentItemTexts(*f.form), QStringList({"&1 " + files.path("a.yax")}));
         f.form->recentFileItems()[0]->trigger();
         QVERIFY(f.active());
@@ -613,7 +613,10 @@ private slots:
         QCOMPARE(log[0],
                  "confirm: untitled\r\rPIG resources have changed.\r"
                  "Save PIG patch file before applying it?");
-        QCOMPARE(log[2], QString("confirm: PIG resources have changed.\rSave main PIG file?"));
+        // The main PIG's question says what No costs.
+        QCOMPARE(log[2],
+                 QString("confirm: Applying the patch reloads DESCENT.PIG from disk and discards your "
+                         "unsaved changes to it. Save them first?"));
         QCOMPARE(log.last(), "information: Old main PIG file saved as " + f.files.path("descent.PI~") +
                                  "\r\rImage patches added: 2\rSound patches added: 1");
         QVERIFY(!window->document().isModified());
@@ -640,6 +643,8 @@ private slots:
         QCOMPARE(reloaded->sounds()[2]->readData(in, reloaded->dataStart()), newSound);
         QCOMPARE(reloaded->sounds()[1]->readData(in, reloaded->dataStart()), yaxtest::pattern(3, 1));
         QVERIFY(!f.form->mainMeterBar->isVisible());
+        // The gauge's caption went with the work it named.
+        QCOMPARE(f.form->mainStatusBar->text(), QString());
 
         // A saved, unchanged patch is applied without a question; the older backup is replaced.
         const yaxtest::Bytes patched = yaxtest::readFile(mainPath);

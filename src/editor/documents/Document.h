@@ -25,6 +25,8 @@ public:
     virtual QString fileName() const = 0;
     bool untitled() const { return fileName() == kUntitled; }
     virtual bool isModified() const = 0;
+    // What was found wrong with the file when it was read ("" for nothing); told once, at open.
+    virtual QString damage() const = 0;
 
     // The contents were edited: sets the changed flag, then tells every view.
     void markChanged();

@@ -19,6 +19,7 @@ public:
 
     QString fileName() const override { return QString::fromStdString(core_.FileName); }
     bool isModified() const override { return core_.HogModified; }
+    QString damage() const override { return QString::fromStdString(core_.Damage); }
 
     yax::HogDocument& core() { return core_; }
     const yax::HogDocument& core() const { return core_; }

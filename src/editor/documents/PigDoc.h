@@ -18,6 +18,7 @@ public:
 
     QString fileName() const override { return QString::fromStdString(core_.FileName); }
     bool isModified() const override { return core_.PigModified; }
+    QString damage() const override { return QString::fromStdString(core_.contents.damage); }
 
     yax::PigDocument& core() { return core_; }
     const yax::PigDocument& core() const { return core_; }

@@ -7,6 +7,7 @@
 #include "Hog.h"
 #include "PaletteFile.h"
 #include "Paths.h"
+#include "Reporter.h"
 #include "TextUtil.h"
 
 namespace yaxui {
@@ -29,6 +30,11 @@ Workspace::~Workspace() {
 
 void Workspace::setTables(std::optional<yax::DescTables> tables) { tables_ = std::move(tables); }
 
+// A file that could be read with parts missing says so once, now, rather than at every use.
+void Workspace::tellDamage(const Document& doc) {
+    if (!doc.damage().isEmpty()) yax::showPlain((doc.fileName() + " " + doc.damage()).toStdString());
+}
+
 void Workspace::watch(Document* doc) {
     auto changed = [this, doc] { emit documentChanged(doc); };
     connect(doc, &Document::modifiedChanged, this, changed);
@@ -39,6 +45,7 @@ HogDoc* Workspace::loadMainHog(const QString& path) {
     auto doc = HogDoc::open(path, true, nullptr);
     mainHog_ = std::move(doc);
     watch(mainHog_.get());
+    tellDamage(*mainHog_);
     readHogPalette();
     // A main HOG saved under another name reads its palette from there.
     connect(mainHog_.get(), &Document::fileNameChanged, this, [this] { readHogPalette(); });
@@ -51,6 +58,7 @@ PigDoc* Workspace::loadMainPig(const QString& path) {
     mainPig_ = std::move(doc);
     defaultDir_ = QString::fromStdString(yax::directoryPart(path.toStdString()));
     watch(mainPig_.get());
+    tellDamage(*mainPig_);
     emit mainPigReplaced(mainPig_.get());
     return mainPig_.get();
 }
@@ -60,6 +68,7 @@ Document* Workspace::adopt(std::unique_ptr<Document> doc) {
     raw->setParent(this);
     documents_ << raw;
     watch(raw);
+    tellDamage(*raw);
     emit documentOpened(raw);
     return raw;
 }

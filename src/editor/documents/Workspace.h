@@ -91,6 +91,7 @@ signals:
 
 private:
     void watch(Document* doc);
+    static void tellDamage(const Document& doc);
     Document* adopt(std::unique_ptr<Document> doc);
 
     std::optional<yax::DescTables> tables_;

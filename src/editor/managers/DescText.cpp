@@ -452,14 +452,14 @@ int TTextureForm::CurrentIndex() {
     return rows.first();
 }
 
-QImage TTextureForm::decode(const yax::TTexture& texture, bool& errorShown) {
+QImage TTextureForm::decode(const yax::TTexture& texture) {
     try {
         return yaxui::paletteImage(
-            yax::BuildTextureDIB(yax::location(doc_.core()), texture, workspace_.gameColors()));
+            yax::BuildIntactTextureDIB(yax::location(doc_.core()), texture, workspace_.gameColors()));
     } catch (const yax::FileError& error) {
-        // A frame that cannot be read shows nothing; its error is told once.
-        if (!errorShown) yaxui::showFileError(error);
-        errorShown = true;
+        // A frame that cannot be read shows nothing, and the status line says why (the file
+        // itself was told about once, when it was opened).
+        if (damage_.isEmpty()) damage_ = QString::fromStdString(error.what());
         return {};
     }
 }
@@ -488,13 +488,13 @@ void TTextureForm::TextureListTClick() {
     const int index = CurrentIndex();
     if (index < 0) return;
     yax::TTexture* texture = textureAt(index);
-    bool errorShown = false;
-    frames_.push_back(decode(*texture, errorShown));
+    damage_.clear();
+    frames_.push_back(decode(*texture));
     if (isAnimationMain(index)) {
         yaxui::HourGlass busy;
         const std::vector<yax::TTexture*> frames = framesOf(texture);
         for (std::size_t i = 1; i < frames.size() && frames_.size() < kMaxFrames; ++i)
-            frames_.push_back(decode(*frames[i], errorShown));
+            frames_.push_back(decode(*frames[i]));
         const bool expanded = isExpanded(texture);
         BtnSave->setEnabled(true);
         BtnReplace->setEnabled(false);
@@ -511,6 +511,7 @@ void TTextureForm::TextureListTClick() {
     }
     showFrame(0);
     centrePreview();
+    updateStatus();
     lastShown_ = selCount_ != 1 ? caret : index;
     FrameTimer->start();
 }
@@ -527,6 +528,7 @@ void TTextureForm::centrePreview() {
 }
 
 void TTextureForm::clearPreview() {
+    damage_.clear();
     frames_.clear();
     currentFrame_ = 0;
     paintBox1->setPicture(QImage());
@@ -791,8 +793,10 @@ void TTextureForm::Delete1Click() {
 
 void TTextureForm::updateStatus() {
     const QString zoom = QString("Zoom %1x").arg(paintBox1->zoom());
-    statusLine->setText(zoom + "    " +
-                        (hovered_.isEmpty() ? "Palette: " + workspace_.paletteSource() : hovered_));
+    const QString rest = !hovered_.isEmpty()  ? hovered_
+                         : !damage_.isEmpty() ? damage_
+                                              : "Palette: " + workspace_.paletteSource();
+    statusLine->setText(zoom + "    " + rest);
 }
 
 // The column headings stand over the list's tab stops.

@@ -137,7 +137,7 @@ private:
     void restore(const Selection& selection);
     int rowOf(const yax::TTexture* texture, bool frameLine) const;
     yax::TTexture* textureAt(int row) const;
-    QImage decode(const yax::TTexture& texture, bool& errorShown);
+    QImage decode(const yax::TTexture& texture);
     int CurrentIndex();
     bool isAnimationMain(int row) const;
     bool isExpanded(const yax::TTexture* first) const;
@@ -173,5 +173,6 @@ private:
     int selMainCount_ = 0;
     int quiet_ = 0;  // programmatic selection changes run no click
     QString hovered_;
+    QString damage_;  // why the image shown could not be read ("" when it could)
     std::vector<std::unique_ptr<yaxui::ExternalImageEdit>> edits_;
 };

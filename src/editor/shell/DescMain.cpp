@@ -59,6 +59,16 @@ const char* const kNotAvailable = "Not available yet.";
 std::string str(const QString& text) { return text.toStdString(); }
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
+// Why the file cannot be opened as a HOG file or a patch file, after its name ("" when it can).
+QString hogRefusal(const QString& path) {
+    const std::string problem = yax::hogFileProblem(str(path));
+    return problem.empty() ? QString() : path + " " + qstr(problem);
+}
+QString patchRefusal(const QString& path) {
+    const std::string problem = yax::pigFileProblem(str(path), true);
+    return problem.empty() ? QString() : path + " " + qstr(problem);
+}
+
 // A text with "|" is a speed button's hint: tool tip before it, status text after it.
 void setHint(QWidget* widget, const QString& hint) {
     const auto bar = hint.indexOf('|');
@@ -356,32 +366,28 @@ void TMainForm::showForStartDialog() {
     if (!isVisible()) show();
 }
 
+QString TMainForm::openDocumentFile(const QString& path) {
+    const QString type = qstr(yax::fileType(str(path)));
+    if (type == "HOG") {
+        if (QString refusal = hogRefusal(path); !refusal.isEmpty()) return refusal;
+        openHogDocument(path);
+    } else if (type == "YAX") {
+        if (QString refusal = patchRefusal(path); !refusal.isEmpty()) return refusal;
+        openPatchDocument(path);
+    } else {
+        return path + " is not a HOG file or a PIG patch file";
+    }
+    return {};
+}
+
 void TMainForm::openNamedDocuments() {
     for (const QString& path : options_.files) {
         const QString type = qstr(yax::fileType(str(path)));
         if (type == "PIG") continue;
         runUserOperation([&] {
-            if (type == "HOG" || type == "YAX")
-                openNamedDocument(path);
-            else
-                dialogs().error(path + " is not a HOG file or a PIG patch file");
+            if (const QString refusal = openDocumentFile(path); !refusal.isEmpty()) dialogs().error(refusal);
         });
     }
-}
-
-// Opened as File > Open opens it; one that is not valid is told as a recent file's is.
-void TMainForm::openNamedDocument(const QString& path) {
-    if (qstr(yax::fileType(str(path))) == "HOG") {
-        if (yax::IsHogFile(str(path)))
-            openHogDocument(path);
-        else
-            dialogs().error(path + " is not a HOG file");
-        return;
-    }
-    if (!yax::IsPigFile(str(path)))
-        dialogs().error(path + " is not a PIG patch file");
-    else if (!focusDocument(path, yaxui::Document::Kind::Pig))
-        showDocumentWindow(TPigForm::openDocument(*workspace_, path));
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -484,24 +490,10 @@ QList<QAction*> TMainForm::recentFileItems() const { return recent_->items(); }
 
 void TMainForm::recentFileClick(int place) {
     const QString name = programSettings().RecentFiles[place];
+    // Only documents are listed; an item of another ending (edited in by hand) does nothing.
     const QString type = qstr(yax::fileType(str(name)));
-    QString refusal;
-    if (type == "HOG") {
-        if (yax::IsHogFile(str(name)))
-            openHogDocument(name);
-        else
-            refusal = name + " is not a HOG file";
-    }
-
-    if (type == "YAX") {
-        if (yax::IsPigFile(str(name))) {
-            if (!focusDocument(name, yaxui::Document::Kind::Pig))
-                showDocumentWindow(TPigForm::openDocument(*workspace_, name));
-        } else {
-            refusal = name + " is not a PIG patch file";
-        }
-    }
-
+    if (type != "HOG" && type != "YAX") return;
+    const QString refusal = openDocumentFile(name);
     if (refusal.isEmpty()) return;
     dialogs().error(refusal);
     RemoveRecentFile(name);
@@ -564,8 +556,11 @@ void TMainForm::newHogFile2Click() {
 void TMainForm::openHogFile2Click() {
     const QString chosen =
         dialogs().openFile(fileDialog("openHogDlg", "Open HOG file", "HOG files (*.hog)|*.hog"));
-    if (chosen.isEmpty() || !yax::IsHogFile(str(chosen))) return;
-    openHogDocument(chosen);
+    if (chosen.isEmpty()) return;
+    if (const QString refusal = hogRefusal(chosen); !refusal.isEmpty())
+        dialogs().error(refusal);
+    else
+        openHogDocument(chosen);
 }
 
 void TMainForm::openHogDocument(const QString& path) {
@@ -595,8 +590,14 @@ void TMainForm::newPigFile2Click() { showDocumentWindow(TPigForm::newDocument(*w
 
 void TMainForm::openPigFile2Click() {
     const QString path = dialogs().openFile(TPigForm::openPigDlg());
-    // A file that is no patch file is passed over without a word.
-    if (path.isEmpty() || !yax::IsPigFile(str(path))) return;
+    if (path.isEmpty()) return;
+    if (const QString refusal = patchRefusal(path); !refusal.isEmpty())
+        dialogs().error(refusal);
+    else
+        openPatchDocument(path);
+}
+
+void TMainForm::openPatchDocument(const QString& path) {
     if (!focusDocument(path, yaxui::Document::Kind::Pig))
         showDocumentWindow(TPigForm::openDocument(*workspace_, path));
 }
@@ -633,8 +634,14 @@ void TMainForm::applyPigFile2Click() {
             return;
         }
     }
-    // The main PIG is read again afterwards: its own changes are saved or given up first.
-    if (yaxui::askToSave(*pig, *workspace_) == yaxui::SaveAnswer::Cancelled) return;
+    // The main PIG is read again afterwards, so No means its unsaved changes are lost: the
+    // question says so.
+    if (pig->isModified() &&
+        yaxui::askToSave("Applying the patch reloads DESCENT.PIG from disk and discards your unsaved "
+                         "changes to it. Save them first?",
+                         [&] { return yaxui::saveDocument(*pig, *workspace_); }) ==
+            yaxui::SaveAnswer::Cancelled)
+        return;
     const std::string mainPath = str(pig->fileName());
     yax::PatchOutcome outcome;
     {

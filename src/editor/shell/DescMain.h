@@ -177,6 +177,10 @@ private:
     bool destroyed_ = false;
     // Opens a HOG file as a document window, or focuses the one already open.
     void openHogDocument(const QString& path);
+    void openPatchDocument(const QString& path);
+    // Opens a HOG file or PIG patch file by its name's ending, as the command line and the
+    // recent-file items do; returns why it could not ("" when it was opened).
+    QString openDocumentFile(const QString& path);
 
     WindowPlacement* placement_ = nullptr;
     MainFiles* mainFiles_ = nullptr;
@@ -184,6 +188,5 @@ private:
     // Start-up: boxes and dialogs come over the main window, not over the splash alone.
     void showForStartDialog();
     void openNamedDocuments();
-    void openNamedDocument(const QString& path);
     TSplashForm* splash_ = nullptr;
 };

@@ -28,6 +28,7 @@ void TSaveGauge::StartProgress(const QString& caption, int maximum) {
     meter_->setValue(0);
     // A screen reader names the gauge by what it measures.
     meter_->setAccessibleName(caption);
+    caption_ = caption;
     statusBar_->setText(caption);
     statusBar_->repaint();
     const int x = border_ + 8 + statusBar_->fontMetrics().horizontalAdvance(caption);
@@ -44,6 +45,9 @@ void TSaveGauge::StepProgress(int position) {
 
 void TSaveGauge::EndProgress() {
     meterBar_->hide();
+    // The caption goes with the work it named; a hint shown since then stays.
+    if (!caption_.isEmpty() && statusBar_->text() == caption_) statusBar_->clear();
+    caption_.clear();
     if (!busy_) return;
     busy_ = false;
     emit finished();

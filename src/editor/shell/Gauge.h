@@ -38,6 +38,7 @@ private:
     int border_;
     QFrame* meterBar_;
     QProgressBar* meter_;
+    QString caption_;  // what the status bar says while the work goes on
 };
 
 // Hides the gauge however a save ends.

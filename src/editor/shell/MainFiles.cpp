@@ -5,8 +5,8 @@
 
 #include "Dialogs.h"
 #include "DocumentCommands.h"
-#include "HourGlass.h"
 #include "Hog.h"
+#include "HourGlass.h"
 #include "Paths.h"
 #include "Pig.h"
 #include "TextUtil.h"
@@ -25,32 +25,28 @@ struct KindTexts {
     char status;
     const char* defaultName;
     const char* gameName;  // the file the game ships, as its users know it
-    const char* notValid;
     const char* notLoaded;
     FileDialogSpec openDialog;
 };
 
 const KindTexts& textsOf(MainFiles::Kind kind) {
     static const KindTexts hog{
-        'H',
-        "descent.hog",
-        "DESCENT.HOG",
-        " is not a HOG file",
-        "Main HOG file not loaded!",
+        'H', "descent.hog", "DESCENT.HOG", "Main HOG file not loaded!",
         yaxui::fileDialog("openMainHogDlg", "Open main HOG file", "HOG files (*.hog)|*.hog", 102)};
     static const KindTexts pig{
-        'P',
-        "descent.pig",
-        "DESCENT.PIG",
-        " is not a PIG file",
-        "Main PIG file not loaded!",
+        'P', "descent.pig", "DESCENT.PIG", "Main PIG file not loaded!",
         yaxui::fileDialog("openMainPigDlg", "Open main PIG file", "PIG files (*.pig)|*.pig")};
     return kind == MainFiles::Kind::Hog ? hog : pig;
 }
 
-bool isValid(MainFiles::Kind kind, const QString& path) {
-    return kind == MainFiles::Kind::Hog ? yax::IsHogFile(str(path)) : yax::IsPigFile(str(path));
+// The file's name and why it cannot be this kind of main file ("" when it can).
+QString refusal(MainFiles::Kind kind, const QString& path) {
+    const std::string why =
+        kind == MainFiles::Kind::Hog ? yax::hogFileProblem(str(path)) : yax::pigFileProblem(str(path), false);
+    return why.empty() ? QString() : path + " " + qstr(why);
 }
+
+bool isValid(MainFiles::Kind kind, const QString& path) { return refusal(kind, path).isEmpty(); }
 
 }  // namespace
 
@@ -78,11 +74,11 @@ bool MainFiles::load(Kind kind, const QString& path) {
 void MainFiles::takeNamedFiles(const QStringList& files) {
     for (const QString& path : files) {
         if (qstr(yax::fileType(str(path))) != "PIG") continue;
-        if (yax::IsPigFile(str(path))) {
+        if (const QString why = refusal(Kind::Pig, path); why.isEmpty()) {
             pigSetting_ = path;
         } else {
             emit dialogComing();
-            dialogs().information(path + " is not a PIG file");
+            dialogs().information(why);
         }
     }
 }
@@ -113,7 +109,7 @@ void MainFiles::locate(Kind kind) {
             const QString chosen = dialogs().openFile(request);
             if (chosen.isEmpty()) break;
             if (load(kind, chosen)) return;
-            dialogs().information(chosen + texts.notValid);
+            dialogs().information(refusal(kind, chosen));
             request.directory = qstr(yax::directoryPart(str(chosen)));
         }
         emit notLoaded(texts.status);
@@ -124,7 +120,11 @@ void MainFiles::locate(Kind kind) {
 void MainFiles::open(Kind kind) {
     yaxui::runUserOperation([&] {
         const QString chosen = dialogs().openFile(textsOf(kind).openDialog);
-        if (chosen.isEmpty() || !isValid(kind, chosen)) return;
+        if (chosen.isEmpty()) return;
+        if (const QString why = refusal(kind, chosen); !why.isEmpty()) {
+            dialogs().error(why);
+            return;
+        }
         yaxui::Document* current = kind == Kind::Hog ? static_cast<yaxui::Document*>(workspace_.mainHog())
                                                      : static_cast<yaxui::Document*>(workspace_.mainPig());
         if (current && yaxui::askToSave(*current, workspace_) == yaxui::SaveAnswer::Cancelled) return;

@@ -36,6 +36,7 @@ struct MissionFields {
     std::vector<std::string> Comments;
     std::string MsnFileName;  // "" when none was found at open
     bool MsnModified = false;
+    bool operator==(const MissionFields&) const = default;
 };
 
 // The mission file of a HOG: its path with a three-character extension (".hog") replaced by

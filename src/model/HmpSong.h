@@ -47,6 +47,7 @@ struct HmpTrack {
     std::int32_t ChunkLength = 0;  // 12 + Data.size()
     std::int32_t TrackNumber = 0;
     std::vector<std::uint8_t> Data;
+    bool operator==(const HmpTrack&) const = default;
 };
 
 class BinaryFile;
@@ -57,6 +58,7 @@ public:
     THMPFile(const THMPFile&) = default;  // a deep copy
     THMPFile& operator=(const THMPFile&) = default;
     virtual ~THMPFile() = default;
+    bool operator==(const THMPFile&) const = default;
 
     // Reads a song from a stand-alone file (offset 0) or from an archive at an entry's position.
     static std::unique_ptr<THMPFile> CreateFromFile(const std::string& path, std::int64_t offset = 0);

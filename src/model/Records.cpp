@@ -192,6 +192,13 @@ TMusic::TMusic(const TMusic& other)
       Name(other.Name),
       Song(other.Song ? std::make_unique<THMPFile>(*other.Song) : nullptr) {}
 
+bool TMusic::operator==(const TMusic& other) const {
+    if (DiskName != other.DiskName || Size != other.Size || Seconds != other.Seconds ||
+        DataPos != other.DataPos || Name != other.Name || isReplaced() != other.isReplaced())
+        return false;
+    return !Song || *Song == *other.Song;
+}
+
 TMusic& TMusic::operator=(const TMusic& other) {
     if (this != &other) {
         TMusic copy(other);

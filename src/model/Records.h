@@ -85,6 +85,7 @@ public:
     // run and one end code per row (rows of at most 255 bytes keep any real one below 64 KiB).
     std::size_t compressedSizeLimit() const;
     bool isReplaced() const { return DataHandle.has_value(); }
+    bool operator==(const TTexture&) const = default;
     // Name followed by the frame byte as three decimal digits.
     std::string key() const;
 };
@@ -128,6 +129,7 @@ public:
     // Length, refused (FileError on `pigPath`) when negative or above kMaxSoundLength.
     std::int64_t checkedLength(const std::string& pigPath) const;
     bool isReplaced() const { return DataHandle.has_value(); }
+    bool operator==(const TSound&) const = default;
     const std::string& key() const { return Name; }
 };
 
@@ -154,6 +156,8 @@ public:
     virtual ~TMusic() = default;
 
     bool isReplaced() const { return Song != nullptr; }
+    // Equal fields, and equal songs in memory (or none on both sides).
+    bool operator==(const TMusic& other) const;
     // The song as stored in the HOG file at `hogPath`: read at DataPos, never past its Size bytes.
     std::unique_ptr<THMPFile> readStoredSong(const std::string& hogPath) const;
     // Takes `song` as its song in memory: Size and Seconds from it, no position in a HOG file.
@@ -177,6 +181,7 @@ public:
     virtual ~THogDirEntry() = default;
 
     bool isReplaced() const { return !SourcePath.empty(); }
+    bool operator==(const THogDirEntry&) const = default;
     // The last three characters of the name, upper-cased.
     std::string type() const;
     bool isSong() const;

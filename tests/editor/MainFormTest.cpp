@@ -74,15 +74,15 @@ private slots:
         for (const char* name :
              {"Other2", "Music2", "saveMainHogFileAs2", "speedOther2", "speedMusic2", "Images2", "Sounds2",
               "saveMainPigFileAs2", "speedImages2", "speedSounds2", "saveHogFile2", "saveHogFileAs2",
-              "speedSaveHog2", "savePigFile2", "savePigFileAs2", "speedSavePig2", "applyPigFile2"})
+              "speedSaveHog2", "savePigFile2", "savePigFileAs2", "speedSavePig2", "applyPigFile2", "revertFile2", "Undo1", "Redo1"})
             QVERIFY2(!enabled(*form, name), name);
         for (const char* name : {"newHogFile2", "openHogFile2", "openMainHogFile2", "openMainPigFile2",
                                  "Exit1", "speedNewHog2", "speedOpenPig2"})
             QVERIFY2(enabled(*form, name), name);
-        QCOMPARE(form->File1->actions().size(), 12);
-        QCOMPARE(form->recentMenu().baseCount(), 12);
+        QCOMPARE(form->File1->actions().size(), 13);
+        QCOMPARE(form->recentMenu().baseCount(), 13);
         form->show();
-        QCOMPARE(form->File1->actions().size(), 12);  // no separator for an empty list
+        QCOMPARE(form->File1->actions().size(), 13);  // no separator for an empty list
         form->Exit1->trigger();
         QVERIFY(!form->isVisible());
         form.reset();
@@ -346,8 +346,8 @@ private slots:
         form->show();
         QCOMPARE(recentItemTexts(*form),
                  QStringList({"&1 " + q(longName.substr(0, 79)), "&5 /five&&six.hog", "&0 /ten.yax"}));
-        QCOMPARE(form->File1->actions().size(), 12 + 1 + 3);
-        QVERIFY(form->File1->actions()[12]->isSeparator());
+        QCOMPARE(form->File1->actions().size(), 13 + 1 + 3);
+        QVERIFY(form->File1->actions()[13]->isSeparator());
         QCOMPARE(form->recentFileItems()[0]->statusTip(), QString("Open this file"));
         form.reset();
         const auto ini = yax::IniFile::load(ws.dir.file("yax.ini"));

@@ -1,13 +1,84 @@
 #include "Document.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include "Paths.h"
 #include "Settings.h"
 
 namespace yaxui {
 
-void Document::markChanged() {
-    setModified(true);
+Document::Document(Kind kind, bool main, QObject* parent) : QObject(parent), kind_(kind), main_(main) {
+    undoStack_.setUndoLimit(std::max(1, programSettings().UndoLimit));
+    // Undoing back to the saved contents clears the changed flag; leaving them sets it.
+    connect(&undoStack_, &QUndoStack::indexChanged, this, [this] { followStack(); });
+    connect(&undoStack_, &QUndoStack::cleanChanged, this, [this] { followStack(); });
+}
+
+// The stack goes after this body, when the flag it would set is no longer there.
+Document::~Document() { undoStack_.disconnect(); }
+
+void Document::markChanged(const QString& what, bool contents) {
+    std::shared_ptr<DocumentState> after = captureState();
+    if (current_) undoStack_.push(new EditCommand(*this, current_, after, what, contents));
+    current_ = std::move(after);
+    if (contents) setModified(true);
     emit contentsChanged();
+}
+
+void Document::followStack() {
+    const int clean = undoStack_.cleanIndex();
+    const int at = undoStack_.index();
+    if (clean < 0) {
+        // The saved state has been dropped from the stack: there is no way back to it.
+        setModified(isModified() || at > 0);
+        return;
+    }
+    bool modified = false;
+    for (int i = std::min(clean, at); i < std::max(clean, at) && !modified; ++i)
+        modified = static_cast<const EditCommand*>(undoStack_.command(i))->changesContents();
+    setModified(modified);
+}
+
+QString stepName(const QString& verb, std::size_t count, const QString& one, const QString& many) {
+    return verb + ' ' + QString::number(count) + ' ' + (count == 1 ? one : many);
+}
+
+void Document::applyState(const std::shared_ptr<DocumentState>& state) {
+    restoreState(*state);
+    current_ = state;
+    emit contentsChanged();
+}
+
+std::vector<DocumentState*> Document::keptStates() {
+    std::vector<DocumentState*> states;
+    std::unordered_set<DocumentState*> seen;
+    auto keep = [&](DocumentState* state) {
+        if (state && seen.insert(state).second) states.push_back(state);
+    };
+    keep(current_.get());
+    for (int i = 0; i < undoStack_.count(); ++i) {
+        // Every command on the stack is one of ours.
+        auto* step = static_cast<EditCommand*>(const_cast<QUndoCommand*>(undoStack_.command(i)));
+        keep(&step->before());
+        keep(&step->after());
+    }
+    return states;
+}
+
+void Document::markSaved() {
+    startHistoryHere();
+    undoStack_.setClean();
+}
+
+void EditCommand::undo() { doc_.applyState(before_); }
+
+void EditCommand::redo() {
+    if (pushed_) {
+        pushed_ = false;
+        return;
+    }
+    doc_.applyState(after_);
 }
 
 void Document::setModified(bool modified) {

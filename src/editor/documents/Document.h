@@ -6,9 +6,13 @@
 
 #include <QObject>
 #include <QString>
+#include <QUndoStack>
+#include <functional>
+#include <memory>
 
 #include "Dialogs.h"
 #include "Progress.h"
+#include "UndoHistory.h"
 
 namespace yaxui {
 
@@ -17,6 +21,8 @@ class Document : public QObject {
 public:
     enum class Kind { Hog, Pig };
     static constexpr const char* kUntitled = "untitled";
+
+    ~Document() override;
 
     Kind kind() const { return kind_; }
     // The main HOG or main PIG of the workspace, not a document of its own window.
@@ -28,8 +34,15 @@ public:
     // What was found wrong with the file when it was read ("" for nothing); told once, at open.
     virtual QString damage() const = 0;
 
-    // The contents were edited: sets the changed flag, then tells every view.
-    void markChanged();
+    // The contents were edited: a step named `what` ("Replace image door01") goes on the undo
+    // stack, the changed flag is set, then every view is told. A step that changes only what is
+    // kept beside the file (a HOG's mission) leaves the flag alone (`contents` false).
+    void markChanged(const QString& what = QStringLiteral("Change"), bool contents = true);
+    // The steps back and forward; at its clean index the document is as its file holds it.
+    QUndoStack& undoStack() { return undoStack_; }
+    // Reads the file again: the changes and the steps are gone, every view follows. Only for a
+    // document that has a file.
+    virtual void revert() = 0;
     // Sets or clears the changed flag alone (a save or a load clears it).
     void setModified(bool modified);
     // The lists were replaced or edited without a change of the flag (a save re-points records).
@@ -51,8 +64,17 @@ signals:
     void contentsChanged();
 
 protected:
-    Document(Kind kind, bool main, QObject* parent) : QObject(parent), kind_(kind), main_(main) {}
+    Document(Kind kind, bool main, QObject* parent);
     virtual void storeModified(bool modified) = 0;
+    // The contents now, as a state that shares the unchanged records of the one captured before.
+    virtual std::shared_ptr<DocumentState> captureState() = 0;
+    virtual void restoreState(const DocumentState& state) = 0;
+    // After a load, a revert or a save: the contents now are where the next step starts from.
+    void startHistoryHere() { current_ = captureState(); }
+    // Every state the steps keep (each once), for a save that moves the records along.
+    std::vector<DocumentState*> keptStates();
+    // A save wrote the contents now: the stack is clean there.
+    void markSaved();
     // For subclasses that renamed the file.
     void notifyFileName() { emit fileNameChanged(fileName()); }
     // A document's own Save As dialog: starts at its name and folder, or at `pattern` ("*.hog")
@@ -63,8 +85,19 @@ protected:
     FileDialogSpec presetMainSaveAs(FileDialogSpec request, const QString& defaultDir) const;
 
 private:
+    friend class EditCommand;
+    void applyState(const std::shared_ptr<DocumentState>& state);
+    // The changed flag after the stack moved: set while a step that changed the contents lies
+    // between the saved state and the current one.
+    void followStack();
+
     Kind kind_;
     bool main_;
+    QUndoStack undoStack_;
+    std::shared_ptr<DocumentState> current_;
 };
+
+// A step's name for several records: "Delete 3 sounds", "Paste 1 image".
+QString stepName(const QString& verb, std::size_t count, const QString& one, const QString& many);
 
 }  // namespace yaxui

@@ -6,15 +6,44 @@
 
 namespace yaxui {
 
-HogDoc::HogDoc(QObject* parent) : HogDoc(false, parent) {}
+namespace {
+
+struct HogState : DocumentState {
+    RecordStates<yax::THogDirEntry> entries;
+    RecordStates<yax::TMusic> songs;
+    yax::MissionFields mission;
+};
+
+}  // namespace
+
+HogDoc::HogDoc(QObject* parent) : HogDoc(false, parent) { startHistoryHere(); }
+
+std::shared_ptr<DocumentState> HogDoc::captureState() {
+    auto state = std::make_shared<HogState>();
+    state->entries = entryStates_.capture(core_.Entries);
+    state->songs = songStates_.capture(core_.Songs);
+    state->mission = core_.Mission;
+    return state;
+}
+
+void HogDoc::restoreState(const DocumentState& state) {
+    const auto& hog = static_cast<const HogState&>(state);
+    entryStates_.restore(core_.Entries, hog.entries);
+    songStates_.restore(core_.Songs, hog.songs);
+    core_.Mission = hog.mission;
+}
+
+yax::HogDocument HogDoc::read(const std::string& file) const {
+    // No other program rewrites the file while it is read.
+    yax::FileLock lock(file);
+    return isMain() ? yax::openMainHogDocument(file) : yax::openHogDocument(file);
+}
 
 std::unique_ptr<HogDoc> HogDoc::open(const QString& path, bool main, QObject* parent) {
     std::unique_ptr<HogDoc> doc(new HogDoc(main, parent));
-    const std::string file = path.toStdString();
-    // No other program rewrites the file while it is read.
-    yax::FileLock lock(file);
-    doc->core_ = main ? yax::openMainHogDocument(file) : yax::openHogDocument(file);
+    doc->core_ = doc->read(path.toStdString());
     doc->version_ = yax::ContainsEntryName(doc->core_.Entries, "reactor.pof") ? 1.0 : 1.4;
+    doc->startHistoryHere();
     return doc;
 }
 
@@ -24,6 +53,25 @@ void HogDoc::save(const QString& target, yax::Progress* progress) {
     // Both files stay ours from the check of the source to the rename of the new file.
     const yax::FileLocks locks({core_.untitled() ? std::string() : core_.FileName, file});
     const std::string before = core_.FileName;
+    // The steps keep what they need of the file as it is now: the new file may not hold it.
+    std::vector<RecordStates<yax::THogDirEntry>*> entries;
+    std::vector<RecordStates<yax::TMusic>*> songs;
+    for (DocumentState* state : keptStates()) {
+        entries.push_back(&static_cast<HogState*>(state)->entries);
+        songs.push_back(&static_cast<HogState*>(state)->songs);
+    }
+    SaveRebase<yax::THogDirEntry> entryRebase(core_.Entries);
+    SaveRebase<yax::TMusic> songRebase(core_.Songs);
+    entryRebase.keepMissing(entries, [&](const yax::THogDirEntry& entry) {
+        static int kept = 0;
+        auto copy = std::make_unique<yax::TempFile>("$$$kept" + std::to_string(++kept) + ".dat");
+        yax::saveHogEntryToFile(entry, core_.Songs, core_.FileName, copy->path());
+        yax::THogDirEntry held(entry);
+        held.SourcePath = copy->path();
+        keptEntries_.push_back(std::move(copy));
+        return held;
+    });
+    songRebase.keepMissing(songs, [&](const yax::TMusic& song) { return yax::TMusic(core_.FileName, song); });
     try {
         yax::saveHogDocument(core_, file, progress);
     } catch (...) {
@@ -35,9 +83,21 @@ void HogDoc::save(const QString& target, yax::Progress* progress) {
         }
         throw;
     }
+    entryRebase.moveKeys(entries);
+    songRebase.moveKeys(songs);
+    markSaved();
     if (wasModified) emit modifiedChanged(false);
     notifyFileName();
     notifyContentsChanged();
+}
+
+void HogDoc::revert() {
+    core_ = read(fileName().toStdString());
+    undoStack().clear();
+    startHistoryHere();
+    undoStack().setClean();
+    setModified(false);
+    emit contentsChanged();
 }
 
 yaxui::FileDialogSpec HogDoc::saveAsDialog(const QString& defaultDir) const {

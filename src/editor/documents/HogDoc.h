@@ -6,6 +6,7 @@
 #include "Document.h"
 #include "HogDocument.h"
 #include "Progress.h"
+#include "TempFile.h"
 
 namespace yaxui {
 
@@ -35,13 +36,21 @@ public:
     // name, clears the changed flag and tells its views. On failure nothing changes.
     void save(const QString& target, yax::Progress* progress = nullptr) override;
     yaxui::FileDialogSpec saveAsDialog(const QString& defaultDir) const override;
+    void revert() override;
 
 protected:
     void storeModified(bool modified) override { core_.HogModified = modified; }
+    std::shared_ptr<DocumentState> captureState() override;
+    void restoreState(const DocumentState& state) override;
 
 private:
     HogDoc(bool main, QObject* parent) : Document(Kind::Hog, main, parent) {}
+    yax::HogDocument read(const std::string& file) const;
     yax::HogDocument core_;
+    RecordSharing<yax::THogDirEntry> entryStates_;
+    RecordSharing<yax::TMusic> songStates_;
+    // Entries the steps keep that no saved HOG file holds any more, copied out before the save.
+    std::vector<std::unique_ptr<yax::TempFile>> keptEntries_;
     double version_ = 1.4;
 };
 

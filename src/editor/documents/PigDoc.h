@@ -36,15 +36,20 @@ public:
     // clears the changed flag and tells its views. On failure nothing changes.
     void save(const QString& target, yax::Progress* progress = nullptr) override;
     yaxui::FileDialogSpec saveAsDialog(const QString& defaultDir) const override;
+    void revert() override;
     // The patch files' dialogs share this filter.
     static const char* const kPatchFilter;
 
 protected:
     void storeModified(bool modified) override { core_.PigModified = modified; }
+    std::shared_ptr<DocumentState> captureState() override;
+    void restoreState(const DocumentState& state) override;
 
 private:
     PigDoc(bool main, QObject* parent) : Document(Kind::Pig, main, parent) {}
     yax::PigDocument core_;
+    RecordSharing<yax::TTexture> imageStates_;
+    RecordSharing<yax::TSound> soundStates_;
 };
 
 }  // namespace yaxui

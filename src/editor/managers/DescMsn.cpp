@@ -184,4 +184,6 @@ void TMsnForm::BtnOkClick() {
         mission.Levels.push_back(msnOrderList->item(i)->text().toStdString());
     mission.Comments = memoLines(msnComments->toPlainText());
     mission.MsnModified = true;
+    // The mission file is written beside the HOG: the HOG itself is not changed by this.
+    doc_.markChanged("Change mission details", false);
 }

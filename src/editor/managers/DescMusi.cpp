@@ -20,7 +20,9 @@
 
 #include "DescSave.h"
 #include "HogDoc.h"
+#include "HistoryActions.h"
 #include "HourGlass.h"
+#include "ResourceRevert.h"
 #include "ListBoxT.h"
 #include "ListLines.h"
 #include "Midi.h"
@@ -264,6 +266,21 @@ void TMusicForm::buildControls() {
     action(Copy1, "Copy1", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), &TMusicForm::Copy1Click);
     action(Paste1, "Paste1", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), &TMusicForm::Paste1Click);
     action(Delete1, "Delete1", "&Delete", QKeySequence(Qt::Key_Delete), &TMusicForm::Delete1Click);
+    yaxui::addHistoryActions(
+        this, PopupMenu1, doc_,
+        [this] {
+            const yax::TMusic* song = musicList->count() > 0 ? currentSong() : nullptr;
+            return Editable && song && song->isReplaced() && !doc_.untitled();
+        },
+        [this] {
+            yax::TMusic* song = currentSong();
+            const std::string name = song->Name;
+            mediaPlay->stop();
+            mediaPlay->close();
+            LastIndex = -1;
+            if (yax::revertSong(doc_.core(), yaxui::indexIn(doc_.songs(), song)))
+                doc_.markChanged("Revert song " + qstr(name));
+        });
     for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(musicList)}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this,
@@ -535,7 +552,7 @@ void TMusicForm::BtnReplaceClick() {
     // Read before the record gives up its song, so a file that fails to read changes nothing.
     std::unique_ptr<yax::THMPFile> newSong = yax::readSongFile(file, midi);
     yax::replaceSong(*song, doc_.entries(), std::move(newSong), true);
-    doc_.markChanged();
+    doc_.markChanged("Replace song " + qstr(song->Name));
     selectSong(song);
     LastIndex = -1;
     musicListClick();
@@ -552,7 +569,7 @@ void TMusicForm::BtnAdjustVolumeClick() {
     std::unique_ptr<yax::THMPFile> scaled = AskMusicVolume(this, *song, hogPath_, kAdjustStartPercent);
     if (scaled) {
         yax::replaceSong(*song, doc_.entries(), std::move(scaled), false);
-        doc_.markChanged();
+        doc_.markChanged("Adjust volume of song " + qstr(song->Name));
         selectSong(song);
     }
     LastIndex = -1;
@@ -575,7 +592,7 @@ void TMusicForm::Copy1Click() {
 
 void TMusicForm::Paste1Click() {
     yax::pasteIntoHog(workspace_.clipboard(), doc_.entries(), doc_.songs());
-    doc_.markChanged();
+    doc_.markChanged(yaxui::stepName("Paste", workspace_.clipboard().size(), "song", "songs"));
     grpShowClick();
 }
 
@@ -588,7 +605,7 @@ void TMusicForm::Delete1Click() {
         for (auto row = rows.crbegin(); row != rows.crend(); ++row)
             doomed.push_back(musicList->recordAt<yax::TMusic>(*row));
         for (const yax::TMusic* song : doomed) yax::deleteSong(doc_.songs(), doc_.entries(), song);
-        doc_.markChanged();
+        doc_.markChanged(yaxui::stepName("Delete", doomed.size(), "song", "songs"));
     }
     grpShowClick();
 }

@@ -16,11 +16,13 @@
 #include "DescMsn.h"
 #include "DescSave.h"
 #include "Dialogs.h"
+#include "HistoryActions.h"
 #include "HourGlass.h"
 #include "ListBoxT.h"
 #include "ListLines.h"
 #include "Paths.h"
 #include "ResourceExport.h"
+#include "ResourceRevert.h"
 #include "Settings.h"
 #include "UserOperation.h"
 
@@ -31,14 +33,38 @@ using yaxui::runUserOperation;
 
 namespace yaxui {
 
-yax::HogAddResult addFileToHog(HogDoc& doc, const QString& path) {
+namespace {
+
+yax::HogAddResult addWithoutStep(HogDoc& doc, const QString& path) {
     const std::string file = path.toStdString();
     // Only a document has a mission whose levels follow the entries.
-    yax::HogAddResult result = doc.isMain()
-                                   ? yax::addOrReplaceHogEntry(doc.entries(), doc.songs(), file, nullptr)
-                                   : yax::addToHogDocument(doc.core(), file);
-    doc.markChanged();
+    return doc.isMain() ? yax::addOrReplaceHogEntry(doc.entries(), doc.songs(), file, nullptr)
+                        : yax::addToHogDocument(doc.core(), file);
+}
+
+QString addStepName(const yax::HogAddResult& result) {
+    return (result.added ? "Add entry " : "Replace entry ") + QString::fromStdString(result.entry->Name);
+}
+
+}  // namespace
+
+yax::HogAddResult addFileToHog(HogDoc& doc, const QString& path) {
+    yax::HogAddResult result = addWithoutStep(doc, path);
+    doc.markChanged(addStepName(result));
     return result;
+}
+
+void addFilesToHog(HogDoc& doc, const QStringList& paths) {
+    HourGlass hourGlass;
+    std::size_t done = 0;
+    yax::HogAddResult last;
+    // A refused file does not stop the ones after it; the files taken are one step.
+    for (const QString& path : paths)
+        if (runUserOperation([&] { last = addWithoutStep(doc, path); })) ++done;
+    if (done == 1)
+        doc.markChanged(addStepName(last));
+    else if (done > 1)
+        doc.markChanged(stepName("Add/Replace", done, "file", "files"));
 }
 
 QStringList droppedFiles(const QMimeData* data) {
@@ -166,6 +192,22 @@ void THogResForm::buildControls() {
     Delete1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(Delete1);
     connect(Delete1, &QAction::triggered, this, run(&THogResForm::Delete1Click));
+    const auto currentEntry = [this]() -> yax::THogDirEntry* {
+        const int row = hogResList->currentRow();
+        return row >= 0 && row < hogResList->count() ? hogResList->recordAt<yax::THogDirEntry>(row) : nullptr;
+    };
+    yaxui::addHistoryActions(
+        this, PopupMenu1, doc_,
+        [this, currentEntry] {
+            const yax::THogDirEntry* entry = currentEntry();
+            return Editable && entry && entry->isReplaced() && !doc_.untitled();
+        },
+        [this, currentEntry] {
+            yax::THogDirEntry* entry = currentEntry();
+            const std::string name = entry->Name;
+            if (yax::revertHogEntry(doc_.core(), yaxui::indexIn(doc_.entries(), entry)))
+                doc_.markChanged("Revert entry " + QString::fromStdString(name));
+        });
     setContextMenuPolicy(Qt::CustomContextMenu);
     hogResList->setContextMenuPolicy(Qt::CustomContextMenu);
     auto popup = [this](QWidget* from) {
@@ -292,13 +334,7 @@ void THogResForm::BtnAddClick() {
 
 void THogResForm::addFiles(const QStringList& paths) {
     if (paths.isEmpty()) return;
-    {
-        HourGlass hourGlass;
-        for (const QString& path : paths) {
-            // A refused file does not stop the ones after it.
-            if (!runUserOperation([&] { yaxui::addFileToHog(doc_, path); })) continue;
-        }
-    }
+    yaxui::addFilesToHog(doc_, paths);
     selectFirstLine();
 }
 
@@ -321,7 +357,7 @@ void THogResForm::Delete1Click() {
                     break;
                 }
         }
-        doc_.markChanged();
+        doc_.markChanged(yaxui::stepName("Delete", doomed.size(), "entry", "entries"));
     }
     selectFirstLine();
 }

@@ -25,6 +25,8 @@ namespace yaxui {
 // document's bar or the manager's list): the document's lists change and it is marked changed.
 // Throws yax::FileError (an unreadable file, a bad song, a name the entry field cannot hold).
 yax::HogAddResult addFileToHog(HogDoc& doc, const QString& path);
+// Add/Replace of several files as one step (each refused one told in its own box).
+void addFilesToHog(HogDoc& doc, const QStringList& paths);
 // The local files among dropped URLs.
 QStringList droppedFiles(const QMimeData* data);
 }  // namespace yaxui

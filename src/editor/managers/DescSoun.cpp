@@ -21,6 +21,7 @@
 #include "Dialogs.h"
 #include "FileError.h"
 #include "GameSound.h"
+#include "HistoryActions.h"
 #include "HourGlass.h"
 #include "ListBoxT.h"
 #include "ListLines.h"
@@ -29,6 +30,7 @@
 #include "ResourceClipboard.h"
 #include "ResourceEdit.h"
 #include "ResourceExport.h"
+#include "ResourceRevert.h"
 #include "ResourceNames.h"
 #include "SelChg.h"
 #include "Settings.h"
@@ -150,6 +152,18 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
     action(Copy1, "Copy1", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C));
     action(Paste1, "Paste1", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V));
     action(Delete1, "Delete1", "&Delete", QKeySequence(Qt::Key_Delete));
+    yaxui::addHistoryActions(
+        this, PopupMenu1, doc_,
+        [this] {
+            const yax::TSound* sound = currentSound();
+            return editable_ && sound && sound->isReplaced() && !doc_.untitled();
+        },
+        [this] {
+            yax::TSound* sound = currentSound();
+            const std::string name = sound->Name;
+            if (yax::revertSound(doc_.core(), yaxui::indexIn(doc_.sounds(), sound)))
+                doc_.markChanged("Revert sound " + qstr(name));
+        });
 
     // Layout: categories and filter on the left, the list in the middle, the buttons on the right.
     auto* left = new QVBoxLayout;
@@ -315,8 +329,8 @@ std::vector<yax::TSound*> TSoundForm::selectedSounds() const {
     return sounds;
 }
 
-void TSoundForm::showChanged(yax::TSound* sound) {
-    doc_.markChanged();  // the list follows the document and is made again
+void TSoundForm::showChanged(yax::TSound* sound, const QString& verb) {
+    doc_.markChanged(verb + qstr(sound->Name));  // the list follows the document and is made again
     const int row = soundList->lines()->rowOf(sound);
     soundList->setCurrentRow(row);
     soundList->clearSelection();
@@ -362,7 +376,7 @@ void TSoundForm::BtnReplaceClick() {
         yaxui::HourGlass hourGlass;
         yax::replaceSoundData(*sound,
                               yax::ReadWavAsGameSound(path.toStdString(), chkHighQuality->isChecked()));
-        showChanged(sound);
+        showChanged(sound, "Replace sound ");
     }
     soundList->setFocus();
 }
@@ -373,7 +387,7 @@ void TSoundForm::BtnAdjustVolumeClick() {
     if (!sound) return;
     if (auto samples = AdjustSoundVolume(this, pig(), *sound, kStartPercent)) {
         yax::replaceSoundData(*sound, std::move(*samples));
-        showChanged(sound);
+        showChanged(sound, "Adjust volume of sound ");
     }
     soundList->setFocus();
 }
@@ -393,7 +407,8 @@ void TSoundForm::Copy1Click() {
 void TSoundForm::Paste1Click() {
     const yax::TResourceClipboard& clipboard = workspace_.clipboard();
     if (clipboard.ClipboardKind == 'S') yax::pasteIntoPatch(clipboard, doc_.contents());
-    doc_.markChanged();
+    doc_.markChanged(yaxui::stepName("Paste", clipboard.ClipboardKind == 'S' ? clipboard.size() : 0, "sound",
+                                     "sounds"));
     grpShowClick();
 }
 
@@ -406,7 +421,7 @@ void TSoundForm::Delete1Click() {
         std::erase_if(sounds, [&](const std::unique_ptr<yax::TSound>& s) {
             return std::find(doomed.begin(), doomed.end(), s.get()) != doomed.end();
         });
-        doc_.markChanged();
+        doc_.markChanged(yaxui::stepName("Delete", doomed.size(), "sound", "sounds"));
     }
     grpShowClick();
 }

@@ -80,7 +80,8 @@ private:
     yax::TSound* currentSound() const;
     std::vector<yax::TSound*> selectedSounds() const;
     void setButtonsEnabled(bool enabled);
-    void showChanged(yax::TSound* sound);
+    // After a Replace or volume change: one step named `verb` and the sound's name.
+    void showChanged(yax::TSound* sound, const QString& verb);
     void showWave();
     void placeHeadings();
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -25,6 +25,7 @@
 #include "Dialogs.h"
 #include "ExtEdit.h"
 #include "FileError.h"
+#include "HistoryActions.h"
 #include "HourGlass.h"
 #include "ImageView.h"
 #include "ListBoxT.h"
@@ -37,6 +38,7 @@
 #include "ResourceClipboard.h"
 #include "ResourceEdit.h"
 #include "ResourceExport.h"
+#include "ResourceRevert.h"
 #include "ResourceNames.h"
 #include "Settings.h"
 #include "TextUtil.h"
@@ -197,6 +199,24 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
             {QKeySequence(Qt::CTRL | Qt::Key_E)});
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(EditExternal1);
+    const auto currentImage = [this]() -> yax::TTexture* {
+        const int row = TextureListT->currentRow();
+        return row >= 0 && row < TextureListT->count() ? textureAt(row) : nullptr;
+    };
+    yaxui::addHistoryActions(
+        this, PopupMenu1, doc_,
+        [this, currentImage] {
+            const yax::TTexture* image = currentImage();
+            return Editable && image && image->isReplaced() && !doc_.untitled();
+        },
+        [this, currentImage] {
+            yax::TTexture* image = currentImage();
+            const std::string name = image->Name;
+            if (yax::revertImage(doc_.core(), yaxui::indexIn(doc_.images(), image))) {
+                lastShown_ = -1;
+                doc_.markChanged("Revert image " + qstr(name));
+            }
+        });
     command(Find1, "Find1", "&Find", {QKeySequence(Qt::CTRL | Qt::Key_F)});
     command(ZoomIn1, "ZoomIn1", "Zoom &in",
             {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
@@ -697,7 +717,7 @@ void TTextureForm::BtnReplaceClick() {
         yax::replaceTextureImage(*target, *dialog->NewDIB);
         // The header bytes follow the new size, so the image is read back as it now is.
         yax::storeImageSize(*target);
-        doc_.markChanged();  // rebuilds the lines
+        doc_.markChanged("Replace image " + qstr(target->Name));  // rebuilds the lines
         lastShown_ = -1;
         const int again = rowOf(target, frameLine);
         if (again >= 0) selectOnly(again);
@@ -767,12 +787,14 @@ void TTextureForm::Paste1Click() {
     if (!Paste1->isEnabled()) return;
     const yax::TResourceClipboard& clipboard = workspace_.clipboard();
     if (clipboard.ClipboardKind == 'I') yax::pasteIntoImageManager(clipboard, doc_.contents());
-    doc_.markChanged();
+    doc_.markChanged(yaxui::stepName("Paste", clipboard.ClipboardKind == 'I' ? clipboard.size() : 0, "image",
+                                     "images"));
     GrpShowClick();
 }
 
 void TTextureForm::Delete1Click() {
     if (!Editable || selMainCount_ == 0) return;
+    std::size_t deleted = 0;
     {
         yaxui::HourGlass busy;
         std::set<const yax::TTexture*> doomed;
@@ -784,8 +806,9 @@ void TTextureForm::Delete1Click() {
         }
         frames_.clear();
         std::erase_if(doc_.images(), [&](const auto& image) { return doomed.count(image.get()) > 0; });
+        deleted = doomed.size();
     }
-    doc_.markChanged();
+    doc_.markChanged(yaxui::stepName("Delete", deleted, "image", "images"));
     GrpShowClick();
 }
 

@@ -138,7 +138,7 @@ void ExternalImageEdit::replaceFromFile() {
     if (!picture || !image_) return;
     yax::replaceTextureImage(*image_, yax::importedBitmap(*picture, yax::defaultImportChoice(*image_)));
     yax::storeImageSize(*image_);
-    doc_.markChanged();
+    doc_.markChanged("Replace image " + QString::fromStdString(image_->Name));
     emit replaced(image_);
 }
 

@@ -49,6 +49,7 @@ void ProgramSettings::read(const yax::IniFile& ini, const ScreenMetrics& screen)
     HighQualitySound = ini.readBool(kMisc, "HighQualitySound", false);
     SmoothScaling = ini.readBool(kMisc, "SmoothScaling", false);
     ImageEditor = qstr(ini.readString(kMisc, "ImageEditor", ""));
+    UndoLimit = ini.readInteger(kMisc, "UndoLimit", kDefaultUndoLimit);
     NumRecentFiles = ini.readInteger(kRecent, "NumRecentFiles", kMaxRecentFiles);
     if (NumRecentFiles > kMaxRecentFiles) NumRecentFiles = kMaxRecentFiles;
     for (auto& place : RecentFiles) place.clear();

@@ -33,6 +33,7 @@ struct WindowBounds {
 
 constexpr int kMaxRecentFiles = 10;
 constexpr int kMaxRecentName = 79;
+constexpr int kDefaultUndoLimit = 100;
 
 struct ProgramSettings {
     WindowBounds bounds;
@@ -43,6 +44,7 @@ struct ProgramSettings {
     bool HighQualitySound = false;  // replaced sounds are resampled, mixed and dithered
     bool SmoothScaling = false;     // imported pictures are resized smoothly before the colour match
     QString ImageEditor;            // the program images are edited in; "" for the desktop's default
+    int UndoLimit = kDefaultUndoLimit;  // steps each document keeps; the oldest go first (set by hand)
     int NumRecentFiles = kMaxRecentFiles;
     // Places 1 to 10 (index 0 unused); "" is an empty place.
     std::array<QString, kMaxRecentFiles + 1> RecentFiles;

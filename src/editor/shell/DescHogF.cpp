@@ -143,14 +143,12 @@ void THogForm::Paste1Click() {
     if (clip.ClipboardKind != 'M') return;
     HourGlass hourGlass;
     yax::pasteIntoHog(clip, hogDoc().entries(), hogDoc().songs());
-    hogDoc().markChanged();
+    hogDoc().markChanged(yaxui::stepName("Paste", clip.size(), "song", "songs"));
     updateCount();
 }
 
 void THogForm::addFiles(const QStringList& paths) {
-    HourGlass hourGlass;
-    // A refused file does not stop the ones after it.
-    for (const QString& path : paths) runUserOperation([&] { yaxui::addFileToHog(hogDoc(), path); });
+    yaxui::addFilesToHog(hogDoc(), paths);
     updateCount();
 }
 

@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "EditMenu.h"
 #include "About.h"
 #include "DataFiles.h"
 #include "DescHogF.h"
@@ -113,6 +114,10 @@ TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
     buildMenus();
     buildToolBar();
     buildPanels();
+    new TEditMenu(menuBar(), Resources1, File1, Exit1, ClientArea, *workspace_, [this]() -> yaxui::Document* {
+        TDocumentWindow* window = activeDocumentWindow();
+        return window ? &window->document() : nullptr;
+    });
     recent_ = new TRecentFileMenu(File1);
     connect(recent_, &TRecentFileMenu::chosen, this,
             [this](int place) { runUserOperation([&] { recentFileClick(place); }); });

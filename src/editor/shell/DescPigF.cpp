@@ -108,5 +108,9 @@ bool TPigForm::canPaste() const {
 void TPigForm::Paste1Click() {
     if (!canPaste()) return;
     HourGlass hourGlass;
-    if (yax::pasteIntoPatch(workspace().clipboard(), pigDoc().contents())) pigDoc().markChanged();
+    const yax::TResourceClipboard& clipboard = workspace().clipboard();
+    if (yax::pasteIntoPatch(clipboard, pigDoc().contents()))
+        pigDoc().markChanged(clipboard.ClipboardKind == 'I'
+                                 ? yaxui::stepName("Paste", clipboard.size(), "image", "images")
+                                 : yaxui::stepName("Paste", clipboard.size(), "sound", "sounds"));
 }

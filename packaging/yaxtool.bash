@@ -43,6 +43,7 @@ _yaxtool() {
     local cur prev words cword
     _init_completion || return
     local program=${words[0]}
+    [[ $program == "~/"* ]] && program=$HOME/${program#"~/"}
     local usage
     usage=$("$program" --help 2>/dev/null | sed -n 's/^  yaxtool \([a-z][^ ]*\( .*\)\?\)$/\1/p')
 

@@ -42,7 +42,8 @@ expected=(/usr/bin/yax /usr/bin/yaxtool /usr/bin/yaxpatch /usr/share/yax/yax.dat
     /usr/share/applications/yax.desktop /usr/share/icons/hicolor/scalable/apps/yax.svg
     /usr/share/mime/packages/yax.xml "/usr/share/metainfo/$id.metainfo.xml"
     /usr/share/man/man1/yax.1.gz /usr/share/man/man1/yaxtool.1.gz /usr/share/man/man1/yaxpatch.1.gz
-    /usr/share/bash-completion/completions/yaxtool /usr/share/doc/yax/copyright)
+    /usr/share/bash-completion/completions/yaxtool /usr/share/doc/yax/copyright
+    /usr/share/doc/yax/changelog.Debian.gz)
 for picture in "$source"/src/editor/art/icon-*.png; do
     size=${picture##*/icon-}
     size=${size%.png}

@@ -219,7 +219,11 @@ private slots:
         writePig(ws.dir.file("other.pig"), 2, 1, false);
         form->workspace().loadMainPig(ws.path("other.pig"));
         QCOMPARE(form->findChild<QLabel*>("pigStatusBar")->text(),
-                 "Main PIG file: " + ws.path("other.pig") + " (version 1.0, modified: DXX-Rebirth reads it as a Macintosh PIG)");
+                 "Main PIG file: " + ws.path("other.pig") +
+                     " (version 1.0, modified: DXX-Rebirth reads it as a Macintosh PIG)");
+        // Its tool tip says what the game's tables gave: a layout-1.0 PIG has them in the HOG.
+        QCOMPARE(form->findChild<QLabel*>("pigStatusBar")->toolTip(),
+                 ws.path("other.pig") + "\nGame tables: none; copy.hog has no bitmaps.bin");
         QCOMPARE(form->workspace().defaultDir(), ws.path(""));
 
         // Icon-only buttons are announced by their tooltip.

@@ -31,10 +31,12 @@
 #include "ExtEdit.h"
 #include "ImageView.h"
 #include "ListBoxT.h"
+#include "Picture.h"
 #include "PigBuilder.h"
 #include "PigDocument.h"
 #include "Png.h"
 #include "ResourceClipboard.h"
+#include "ResourceEdit.h"
 #include "Settings.h"
 #include "TablesBuilder.h"
 #include "Workspace.h"
@@ -765,6 +767,49 @@ private slots:
         QVERIFY(!dialog.chkDither->isChecked() && !dialog.chkDither->isEnabled());
         QVERIFY(Dither());  // the setting stays as the user left it
         setDither(false);
+    }
+
+    void theSmoothScalingBoxIsRememberedAndReachesPreviewAndResult() {
+        Fixture f({image("door1", 0, 4, 4, 1)}, false);
+        f.ws.setTables(yax::DescTables::load(yaxtest::binDir() + "/yax.dat"));
+        const yax::TTexture& target = *f.find("door1000");
+        // A checkerboard of two game colours shrunk to 4 x 4: the plain stretch keeps one of
+        // them, smooth scaling their mix.
+        const std::string png = f.files.dir.file("checker.png");
+        const yax::GameColorTable& colors = f.ws.gameColors();
+        {
+            QImage picture(8, 8, QImage::Format_RGB888);
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x) {
+                    const auto& c = colors[(x + y) % 2 ? 20 : 200];
+                    picture.setPixel(x, y, qRgb(c.red, c.green, c.blue));
+                }
+            QVERIFY(picture.save(q(png), "PNG"));
+        }
+        setSmoothScaling(false);
+        setDither(false);
+        yax::ImportChoice choice = yax::defaultImportChoice(target);
+        const auto colours = yax::readPictureColors(png);
+        QVERIFY(colours.has_value());
+        const yax::Dib smooth = yax::smoothImportedBitmap(*colours, choice, colors, false);
+        {
+            TNewTForm dialog(nullptr, target, q(png), colors);
+            QVERIFY(!dialog.chkSmooth->isChecked());
+            QCOMPARE(distinctIndices(dialog.importBmp->picture()), (std::set<int>{200}));
+            dialog.chkSmooth->toggle();
+            QVERIFY(SmoothScaling());  // remembered
+            QCOMPARE(distinctIndices(dialog.importBmp->picture()), distinctIndices(smooth));
+            dialog.btnOk->click();
+            QVERIFY(dialog.NewDIB.has_value());
+            QCOMPARE(dialog.NewDIB->pixels, smooth.pixels);
+        }
+        QVERIFY(distinctIndices(smooth) != (std::set<int>{200}));
+        {  // the next import starts with the box on
+            TNewTForm dialog(nullptr, target, q(png), colors);
+            QVERIFY(dialog.chkSmooth->isChecked());
+            dialog.chkSmooth->toggle();
+            QVERIFY(!SmoothScaling());
+        }
     }
 
     // A shell script stands in for the user's image editor: each start puts next.png in place of

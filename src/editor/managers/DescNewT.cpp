@@ -177,6 +177,12 @@ TNewTForm::TNewTForm(QWidget* owner, const yax::TTexture& replaceTarget, const Q
     chkDither = new QCheckBox("&Dither colors", this);
     chkDither->setObjectName("chkDither");
     chkDither->setToolTip("Mix neighboring game colors so that smooth shading stays smooth");
+    chkSmooth = new QCheckBox("S&mooth scaling", this);
+    chkSmooth->setObjectName("chkSmooth");
+    chkSmooth->setToolTip(
+        "Average the picture's pixels when shrinking and blend them when enlarging, before its colors are "
+        "matched");
+    chkSmooth->setChecked(SmoothScaling());
     isTransp = new QCheckBox("Transparent", this);
     isTransp->setObjectName("isTransp");
     isTransp->setVisible(false);
@@ -228,6 +234,7 @@ TNewTForm::TNewTForm(QWidget* owner, const yax::TTexture& replaceTarget, const Q
     place(1, 3, Image[7], Label3, yOfsSpin);
     spins->addWidget(stretchBtn, 0, 6);
     spins->addWidget(chkDither, 1, 6);
+    spins->addWidget(chkSmooth, 2, 6);
     spins->setColumnStretch(7, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -248,7 +255,8 @@ TNewTForm::TNewTForm(QWidget* owner, const yax::TTexture& replaceTarget, const Q
     setTabOrder(stretchBtn, xOfsSpin);
     setTabOrder(xOfsSpin, yOfsSpin);
     setTabOrder(yOfsSpin, chkDither);
-    setTabOrder(chkDither, btnOk);
+    setTabOrder(chkDither, chkSmooth);
+    setTabOrder(chkSmooth, btnOk);
     setTabOrder(btnOk, btnCancel);
 
     connect(xSpin, &QSpinBox::valueChanged, this,
@@ -263,6 +271,8 @@ TNewTForm::TNewTForm(QWidget* owner, const yax::TTexture& replaceTarget, const Q
             [this] { yaxui::runUserOperation([&] { stretchBtnClick(); }); });
     connect(chkDither, &QCheckBox::clicked, this,
             [this] { yaxui::runUserOperation([&] { chkDitherClick(); }); });
+    connect(chkSmooth, &QCheckBox::toggled, this,
+            [this](bool on) { yaxui::runUserOperation([&] { chkSmoothToggled(on); }); });
     connect(btnOk, &QPushButton::clicked, this, [this] { yaxui::runUserOperation([&] { btnOkClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -353,6 +363,23 @@ void TNewTForm::chkDitherClick() {
     updatePreview();
 }
 
+// The box is remembered for the next import.
+void TNewTForm::chkSmoothToggled(bool on) {
+    setSmoothScaling(on);
+    updatePreview();
+}
+
+yax::Dib TNewTForm::newBitmap(const yax::ImportChoice& chosen) {
+    if (chkSmooth->isChecked() && chosen.stretch) {
+        if (!colours_) {
+            yaxui::HourGlass busy;
+            colours_ = yax::readPictureColors(ImportFileName.toStdString());
+        }
+        if (colours_) return yax::smoothImportedBitmap(*colours_, chosen, colors_, chkDither->isChecked());
+    }
+    return yax::importedBitmap(*src_, chosen);
+}
+
 void TNewTForm::updateOffsetControls() {
     const bool stretching = stretchBtn->isChecked();
     for (TSpinEdit* spin : {xOfsSpin, yOfsSpin}) {
@@ -367,14 +394,14 @@ void TNewTForm::updateOffsetControls() {
 // OK makes, in the colours it will have.
 void TNewTForm::updatePreview() {
     if (creating_) return;
-    importBmp->setPicture(src_ ? yaxui::paletteImage(yax::importedBitmap(*src_, choice())) : QImage());
+    importBmp->setPicture(src_ ? yaxui::paletteImage(newBitmap(choice())) : QImage());
 }
 
 void TNewTForm::btnOkClick() {
     {
         yaxui::HourGlass busy;
         const yax::ImportChoice chosen = choice();
-        NewDIB = src_ ? std::optional<yax::Dib>(yax::importedBitmap(*src_, chosen)) : std::nullopt;
+        NewDIB = src_ ? std::optional<yax::Dib>(newBitmap(chosen)) : std::nullopt;
         NewWidth = chosen.width;
         NewHeight = chosen.height;
     }

@@ -45,6 +45,21 @@ QString chooseSoundFont(const QString& configured) {
     return QString();
 }
 
+QString soundFontProblem(const QString& path) {
+    if (!isFile(path)) return "does not exist";
+    const QString notOne = "is not a soundfont FluidSynth can load";
+    if (!fluid_is_soundfont(QFile::encodeName(path).constData())) return notOne;
+    // The header alone says little of a damaged file: a synthesiser of its own loads it whole.
+    fluid_settings_t* settings = new_fluid_settings();
+    if (!settings) return notOne;
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    const bool loaded =
+        synth && fluid_synth_sfload(synth, QFile::encodeName(path).constData(), 0) != FLUID_FAILED;
+    if (synth) delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
+    return loaded ? QString() : notOne;
+}
+
 std::unique_ptr<FluidSynthMusicPlayer> FluidSynthMusicPlayer::create(std::shared_ptr<AudioOutput> output,
                                                                      const QString& soundFont,
                                                                      QString* whyNot) {

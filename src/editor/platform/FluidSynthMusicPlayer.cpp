@@ -47,17 +47,17 @@ QString chooseSoundFont(const QString& configured) {
 
 QString soundFontProblem(const QString& path) {
     if (!isFile(path)) return "does not exist";
-    const QString notOne = "is not a soundfont FluidSynth can load";
-    if (!fluid_is_soundfont(QFile::encodeName(path).constData())) return notOne;
-    // The header alone says little of a damaged file: a synthesiser of its own loads it whole.
-    fluid_settings_t* settings = new_fluid_settings();
-    if (!settings) return notOne;
-    fluid_synth_t* synth = new_fluid_synth(settings);
+    // Without FluidSynth songs are silent whatever is chosen; the player says why when asked to play.
+    const FluidSynthLibrary* fs = fluidSynthLibrary();
+    if (!fs) return {};
+    // A synthesiser of its own loads the whole file: a damaged one fails here, not at the next Play.
+    fluid_settings_t* settings = fs->new_fluid_settings();
+    fluid_synth_t* synth = settings ? fs->new_fluid_synth(settings) : nullptr;
     const bool loaded =
-        synth && fluid_synth_sfload(synth, QFile::encodeName(path).constData(), 0) != FLUID_FAILED;
-    if (synth) delete_fluid_synth(synth);
-    delete_fluid_settings(settings);
-    return loaded ? QString() : notOne;
+        synth && fs->fluid_synth_sfload(synth, QFile::encodeName(path).constData(), 0) != FLUID_FAILED;
+    if (synth) fs->delete_fluid_synth(synth);
+    if (settings) fs->delete_fluid_settings(settings);
+    return loaded ? QString() : "is not a soundfont FluidSynth can load";
 }
 
 std::unique_ptr<FluidSynthMusicPlayer> FluidSynthMusicPlayer::create(std::shared_ptr<AudioOutput> output,

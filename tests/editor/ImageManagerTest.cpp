@@ -310,7 +310,9 @@ private slots:
         form.BtnSave->click();
         QCOMPARE(f.dlg.shown[0].file.fileName, QString("abc_01.bmp"));
         QCOMPARE(f.dlg.shown[0].file.title, QString("Save image"));
-        QCOMPARE(f.dlg.shown[0].file.filter, QString("Bitmaps (*.bmp)|*.bmp|PNG images (*.png)|*.png"));
+        QCOMPARE(
+            f.dlg.shown[0].file.filter,
+            QString("Pictures (*.bmp *.png)|*.bmp;*.png|Bitmaps (*.bmp)|*.bmp|PNG images (*.png)|*.png"));
         QCOMPARE(f.dlg.shown[1].text, QString("Do you want to save all animation frames\rof this image?"));
         QCOMPARE(f.dlg.shown[2].text, QString("2 frames saved to disk (abc_01 to abc_02)."));
         QVERIFY(QFile::exists(out + "/abc_01.bmp") && QFile::exists(out + "/abc_02.bmp"));

@@ -911,6 +911,14 @@ private slots:
         form->SoundFont2->trigger();
         QCOMPARE(dlg.log().last(), "error: " + notOne + " is not a soundfont FluidSynth can load");
         QCOMPARE(programSettings().SoundFont, small);
+        // The image editor is chosen the same way; a file that is no program is refused.
+        dlg.choose(notOne);
+        form->ImageEditor2->trigger();
+        QCOMPARE(dlg.log().last(), "error: " + notOne + " is not a program that can be run");
+        dlg.choose("/bin/true");
+        form->ImageEditor2->trigger();
+        QCOMPARE(programSettings().ImageEditor, QString("/bin/true"));
+        programSettings().ImageEditor.clear();
         QString shown;
         whenModal([&](QDialog* d) {
             shown = d->findChild<QLabel*>("soundFontLabel")->text();

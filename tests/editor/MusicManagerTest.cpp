@@ -597,9 +597,8 @@ private slots:
         QCOMPARE(dlg.shown[0].file.objectName, QString("OpenMusicDlg"));
         QCOMPARE(dlg.shown[0].file.title, QString("Replace music with:"));
         QCOMPARE(dlg.shown[0].file.directory, fx.ws.defaultDir());
-        QCOMPARE(
-            dlg.shown[0].file.filter,
-            QString("Music (*.mid, *.hm?)|*.mid;*.hm?|MIDI Music (*.mid)|*.mid|HMP Music (*.hm?)|*.hm?"));
+        QCOMPARE(dlg.shown[0].file.filter,
+                 QString("Music (*.mid *.hm?)|*.mid;*.hm?|MIDI Music (*.mid)|*.mid|HMP Music (*.hm?)|*.hm?"));
         QCOMPARE(dlg.log().last(), "information: " + q(text) + " is not a music file");
         // A MIDI file that cannot be converted gets one box, its own.
         const int boxes = static_cast<int>(dlg.log().size());

@@ -119,6 +119,7 @@ FileDialogSpec Document::presetSaveAs(FileDialogSpec request, const QString& pat
         return request;
     }
     const std::string path = fileName().toStdString();
+    request.remembers = false;
     request.fileName = QString::fromStdString(yax::fileNamePart(path));
     request.directory = QString::fromStdString(yax::directoryPart(path));
     return request;

@@ -90,7 +90,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const char* text, QPoint pl
 FileDialogSpec TMusicForm::OpenMusicDlg() {
     return yaxui::fileDialog(
         "OpenMusicDlg", "Replace music with:",
-        "Music (*.mid, *.hm?)|*.mid;*.hm?|MIDI Music (*.mid)|*.mid|HMP Music (*.hm?)|*.hm?", kHelpContext,
+        "Music (*.mid *.hm?)|*.mid;*.hm?|MIDI Music (*.mid)|*.mid|HMP Music (*.hm?)|*.hm?", kHelpContext,
         "MID");
 }
 FileDialogSpec TMusicForm::SaveHMPDlg() {

@@ -55,7 +55,8 @@ const char* const kCategoryCaptions[8] = {"&Items",           "&Weapons/Ammo", "
                                           "&Floors/Ceilings", "W&alls/Doors",  "Ro&bot textures",
                                           "&Effects",         "O&ther"};
 // The name's ending chooses the format a picture is saved in; a picked file is read by its content.
-const char* const kBitmapFilter = "Bitmaps (*.bmp)|*.bmp|PNG images (*.png)|*.png";
+const char* const kBitmapFilter =
+    "Pictures (*.bmp *.png)|*.bmp;*.png|Bitmaps (*.bmp)|*.bmp|PNG images (*.png)|*.png";
 
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
 std::string str(const QString& text) { return text.toStdString(); }

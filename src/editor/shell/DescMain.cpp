@@ -210,6 +210,9 @@ void TMainForm::buildMenus() {
     Options1->setProperty("helpContext", 100);
     item(Options1, SoundFont2, "SoundFont2", "&Soundfont...", "Choose the soundfont songs are played with",
          &TMainForm::SoundFont1Click, 100);
+    item(Options1, ImageEditor2, "ImageEditor2", "&Image editor...",
+         "Choose the program images are edited in (Edit in external program)", &TMainForm::ImageEditor1Click,
+         100);
 
     Help1 = menuBar()->addMenu("&Help");
     Help1->setObjectName("Help1");
@@ -739,6 +742,21 @@ void TMainForm::SoundFont1Click() {
     }
     programSettings().SoundFont = path;
     yaxui::resetMusicPlayer();
+}
+
+// The program Edit in external program opens pictures in; "" keeps the desktop's choice.
+void TMainForm::ImageEditor1Click() {
+    FileDialogSpec spec = fileDialog("openImageEditorDlg", "Choose image editor", "Programs (*)|*", 100);
+    const QString current = programSettings().ImageEditor;
+    spec.directory = current.isEmpty() ? QString("/usr/bin") : QFileInfo(current).absolutePath();
+    if (!current.isEmpty()) spec.fileName = QFileInfo(current).fileName();
+    const QString path = dialogs().openFile(spec);
+    if (path.isEmpty()) return;
+    if (!QFileInfo(path).isExecutable() || QFileInfo(path).isDir()) {
+        dialogs().error(path + " is not a program that can be run");
+        return;
+    }
+    programSettings().ImageEditor = path;
 }
 
 // ---- help and About ----

@@ -35,6 +35,7 @@
 #include "Pig.h"
 #include "PigDoc.h"
 #include "Png.h"
+#include "QtText.h"
 #include "ResourceClipboard.h"
 #include "ResourceEdit.h"
 #include "ResourceExport.h"
@@ -58,8 +59,8 @@ const char* const kCategoryCaptions[8] = {"&Items",           "&Weapons/Ammo", "
 const char* const kBitmapFilter =
     "Pictures (*.bmp *.png)|*.bmp;*.png|Bitmaps (*.bmp)|*.bmp|PNG images (*.png)|*.png";
 
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
-std::string str(const QString& text) { return text.toStdString(); }
+using yaxui::qstr;
+using yaxui::str;
 
 // The base of an animation's frame files, taken from the name the user chose (without its
 // extension): the proposed form "abcdh_03" gives "abcdh"; the form proposed for names of fewer

@@ -4,10 +4,12 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "Dialogs.h"
 #include "FileError.h"
 #include "IniFile.h"
+#include "QtText.h"
 #include "UserOperation.h"
 
 namespace {
@@ -16,8 +18,8 @@ const char* const kMisc = "Misc";
 const char* const kRecent = "Recent Files List";
 const char* const kDescent = "Descent Files";
 
-std::string str(const QString& text) { return text.toStdString(); }
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
+using yaxui::str;
+using yaxui::qstr;
 QString cutName(const QString& path) { return path.left(kMaxRecentName); }
 }  // namespace
 
@@ -45,6 +47,8 @@ void ProgramSettings::read(const yax::IniFile& ini, const ScreenMetrics& screen)
     SaveDir = qstr(ini.readString(kMisc, "SaveDir", ""));
     SoundFont = qstr(ini.readString(kMisc, "SoundFont", ""));
     Dither = ini.readBool(kMisc, "Dither", false);
+    HighQualitySound = ini.readBool(kMisc, "HighQualitySound", false);
+    SmoothScaling = ini.readBool(kMisc, "SmoothScaling", false);
     ImageEditor = qstr(ini.readString(kMisc, "ImageEditor", ""));
     UndoLimit = ini.readInteger(kMisc, "UndoLimit", kDefaultUndoLimit);
     NumRecentFiles = ini.readInteger(kRecent, "NumRecentFiles", kMaxRecentFiles);
@@ -69,12 +73,16 @@ void ProgramSettings::write(yax::IniFile& ini) const {
         ini.writeString(kMisc, "SoundFont", str(SoundFont));
     else
         ini.deleteKey(kMisc, "SoundFont");
-    // Both only once chosen, like the soundfont: the file of a user who never chose them keeps
+    // These only once chosen, like the soundfont: the file of a user who never chose them keeps
     // its old keys alone.
-    if (Dither)
-        ini.writeBool(kMisc, "Dither", true);
-    else
-        ini.deleteKey(kMisc, "Dither");
+    for (const auto& [key, on] :
+         {std::pair{"Dither", Dither}, std::pair{"HighQualitySound", HighQualitySound},
+          std::pair{"SmoothScaling", SmoothScaling}}) {
+        if (on)
+            ini.writeBool(kMisc, key, true);
+        else
+            ini.deleteKey(kMisc, key);
+    }
     if (!ImageEditor.isEmpty())
         ini.writeString(kMisc, "ImageEditor", str(ImageEditor));
     else

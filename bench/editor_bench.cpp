@@ -2,12 +2,11 @@
 //   editor_bench YAX.DAT DEMO_DIR [rounds]
 // - filling the Image Manager's list model with a line for every image of the demo PIG (its
 //   4000 images at --scale 400), beside building the same texts into a plain vector;
-// - starting the editor on the demo's yax.ini (main HOG and PIG loaded, the window shown), beside
-//   starting an empty QMainWindow, each in a fresh process, alternately. Medians are printed.
+// - starting the editor on the demo's yax.ini (main HOG and PIG loaded, the window shown and
+//   painted), beside the peer program qt_window (its own binary, Qt Widgets only: a main window
+//   with a menu and a label, and an empty one), each in a fresh process, in paired rounds in
+//   rotating order (bench::runCases): medians and quartiles.
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
-#include <QMenuBar>
 #include <QTimer>
 #include <cstdio>
 #include <string>
@@ -22,37 +21,18 @@
 
 namespace {
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// A child: start, show, let the first events run, leave without shutdown work.
-enum class Child { Empty, WithText, Editor };
-
-int startChild(int argc, char** argv, Child kind, const char* dat, const char* ini) {
+// The editor as a child: start, show, paint the first frame, leave without shutdown work.
+int startEditor(int argc, char** argv, const char* dat, const char* ini) {
     // A real display when there is one (xvfb-run), else offscreen.
     if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::unique_ptr<QWidget> window;
-    if (kind == Child::Editor) {
-        StartOptions options;
-        options.iniPath = ini;
-        options.datPath = dat;
-        window = std::make_unique<TMainForm>(options);
-    } else {
-        auto plain = std::make_unique<QMainWindow>();
-        if (kind == Child::WithText) {
-            // The least a window with text pays: the font database's first start.
-            plain->menuBar()->addMenu("&File");
-            plain->setCentralWidget(new QLabel("Main HOG file: (not loaded)"));
-        }
-        window = std::move(plain);
-    }
-    window->show();
+    StartOptions options;
+    options.iniPath = ini;
+    options.datPath = dat;
+    TMainForm window(options);
+    window.show();
     QApplication::processEvents();
-    // The first frame is painted for both.
-    window->grab();
+    window.grab();
     std::fflush(stdout);
     std::_Exit(0);
 }
@@ -60,10 +40,8 @@ int startChild(int argc, char** argv, Child kind, const char* dat, const char* i
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 3 && std::string(argv[1]) == "--child-empty") return startChild(argc, argv, Child::Empty, "", "");
-    if (argc >= 3 && std::string(argv[1]) == "--child-text") return startChild(argc, argv, Child::WithText, "", "");
     if (argc >= 4 && std::string(argv[1]) == "--child-editor")
-        return startChild(argc, argv, Child::Editor, argv[2], argv[3]);
+        return startEditor(argc, argv, argv[2], argv[3]);
     if (argc < 3) {
         std::fprintf(stderr, "usage: editor_bench YAX.DAT DEMO_DIR [rounds]\n");
         return 2;
@@ -98,22 +76,30 @@ int main(int argc, char** argv) {
             list.setBuilder(lines);
             model.push_back(bench::now() - t);
         }
-        std::printf("list model: %zu image lines  texts only %.2f ms  model filled %.2f ms (goal: at most 20 ms)\n",
-                    doc->images().size(), median(plain) * 1000, median(model) * 1000);
+        std::printf(
+            "list model: %zu image lines  texts only %.2f ms  model filled %.2f ms (goal: at most 20 ms)\n",
+            doc->images().size(), bench::median(plain) * 1000, bench::median(model) * 1000);
     }
 
     // Start-up.
-    std::vector<double> empty, text, editor;
     const std::string self = argv[0];
-    for (int i = 0; i < rounds; ++i) {
-        empty.push_back(bench::run({self, "--child-empty", "x"}).seconds);
-        text.push_back(bench::run({self, "--child-text", "x"}).seconds);
-        editor.push_back(bench::run({self, "--child-editor", dat, demo + "/yax.ini"}).seconds);
-    }
-    const double e = median(empty), t = median(text), y = median(editor);
-    std::printf("start: empty main window %.1f ms  main window with a menu and a label %.1f ms  "
-                "editor on the demo %.1f ms\n       ratio to the empty window %.2f (goal: at most 1.2), "
-                "to the window with text %.2f\n",
-                e * 1000, t * 1000, y * 1000, y / e, y / t);
+    const std::string peer = self.substr(0, self.find_last_of('/') + 1) + "qt_window";
+    const std::vector<bench::Case> cases = {
+        {"Qt menu + label", {}, {}, [&] { return bench::run({peer}); }},
+        {"Qt empty window",
+         {},
+         {},
+         [&] {
+             return bench::run({peer, "--empty"});
+         }},
+        {"editor",
+         {},
+         {},
+         [&] {
+             return bench::run({self, "--child-editor", dat, demo + "/yax.ini"});
+         }},
+    };
+    std::printf("start to first paint:\n");
+    bench::runCases(cases, rounds, "Qt menu + label");
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "Adpcm.h"
 #include "AtomicFile.h"
 #include "BinaryFile.h"
 #include "Bitmap.h"
@@ -19,6 +20,7 @@
 #include "DescTables.h"
 #include "FileError.h"
 #include "FuzzSupport.h"
+#include "GameTables.h"
 #include "Hmp.h"
 #include "Hog.h"
 #include "ListLines.h"
@@ -100,6 +102,32 @@ inline void readPig(Input in) {
     };
     expectingFileErrors([&] { readAll(yax::ReadMainPig(path)); });
     expectingFileErrors([&] { readAll(yax::ReadPatchFile(path)); });
+}
+
+// The game tables: the input as the tables block of a layout-1.4 PIG of 300 images and 50
+// sounds, and as bitmaps.bin for a PIG of a few named resources.
+inline void readGameTables(Input in) {
+    expectingFileErrors([&] { (void)yax::readPigTables(in, 300, 50, "fuzz.pig"); });
+    yax::PigContents pig;
+    for (const char* name : {"rock01", "door05", "door05", "pwshld"}) {
+        auto image = std::make_unique<yax::TTexture>();
+        image->Name = name;
+        pig.images.push_back(std::move(image));
+    }
+    auto sound = std::make_unique<yax::TSound>();
+    sound->Name = "laser";
+    pig.sounds.push_back(std::move(sound));
+    yax::GameDescriptions out;
+    yax::describeFromFacts(yax::readBitmapsBin(in, pig), pig, out);
+    (void)yax::songListEntries(std::string(in.begin(), in.end()));
+}
+
+// ADPCM: the first two bytes give the sample count asked for, the rest are the codes.
+inline void decodeAdpcm(Input in) {
+    if (in.size() < 2) return;
+    const std::size_t samples = in[0] | std::size_t{in[1]} << 8;
+    const auto out = yax::decodeImaAdpcm(in.subspan(2), samples);
+    if (out.size() > samples || out.size() > 2 * (in.size() - 2)) std::abort();
 }
 
 // MIDI load and conversion to HMP, and the converted song back to MIDI.
@@ -396,7 +424,8 @@ inline const std::map<std::string, void (*)(Input)>& readers() {
         {"fuzz_rle", decodeRle},         {"fuzz_bmp", importBmp},       {"fuzz_wav", importWav},
         {"fuzz_volume", scaleVolume},    {"fuzz_mission", readMission}, {"fuzz_png", importPng},
         {"fuzz_songfile", readSongFile}, {"fuzz_picture", readPicture}, {"fuzz_listlines", listLines},
-        {"fuzz_export", exportNames}};
+        {"fuzz_export", exportNames},    {"fuzz_gametables", readGameTables},
+        {"fuzz_adpcm", decodeAdpcm}};
     return table;
 }
 

@@ -1,7 +1,10 @@
 // Image Manager speed on a full-size main PIG: opening the manager with its list filled,
 // showing a 320 x 200 RLE image in the preview (decode and paint), and switching category or
 // filter. The baseline, measured in the same run, is reading the PIG's headers
-// (openPigDocument), which every open of the main PIG does anyway.
+// (openPigDocument), which every open of the main PIG does anyway. Also what the game tables
+// cost: reading and classifying them (done once when the main PIG is loaded) and opening the
+// manager with their descriptions behind yax.dat's, against opening it with yax.dat's alone
+// (goal: together at most 10% of that opening).
 //   image_manager_bench YAX.DAT DESCENT.PIG [ROUNDS]     (goals: 100 ms, 2 ms, 20 ms)
 #include <QApplication>
 #include <QLineEdit>
@@ -12,6 +15,7 @@
 
 #include "../BenchTiming.h"
 #include "DescText.h"
+#include "GameTables.h"
 #include "ImageView.h"
 #include "ListBoxT.h"
 #include "PigDocument.h"
@@ -24,6 +28,15 @@ double median(std::vector<double> v) {
 }
 void report(const char* what, double seconds, double goal) {
     std::cout << what << ": " << seconds * 1000 << " ms (goal " << goal * 1000 << " ms)\n";
+}
+// Median with the first and third quartiles, in milliseconds.
+void quartiles(const char* what, std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    auto at = [&](double q) {
+        return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)] * 1000;
+    };
+    std::cout << what << ": median " << at(0.5) << " ms (quartiles " << at(0.25) << " to " << at(0.75)
+              << ")\n";
 }
 }  // namespace
 
@@ -38,12 +51,25 @@ int main(int argc, char** argv) {
     yaxui::Workspace ws;
     ws.setTables(yax::DescTables::load(argv[1]));
 
-    std::vector<double> baseline, open, preview, category, filter;
+    std::vector<double> baseline, open, preview, category, filter, classify, openPlain;
     for (int r = 0; r < rounds; ++r) {
         double t = bench::now();
         const yax::PigDocument headers = yax::openPigDocument(argv[2], false);
         baseline.push_back(bench::now() - t);
         yaxui::PigDoc* pig = ws.loadMainPig(argv[2]);
+
+        // The game tables, read and classified as loading the main PIG does.
+        t = bench::now();
+        auto game =
+            std::make_shared<yax::GameDescriptions>(yax::loadGameDescriptions(argv[2], &pig->contents(), ""));
+        classify.push_back(bench::now() - t);
+        // The workspace's tables, for this measurement only: yax.dat's alone, then with the layer.
+        auto* tables = const_cast<yax::DescTables*>(ws.tables());
+        tables->setGameDescriptions(nullptr);
+        t = bench::now();
+        { TTextureForm plain(nullptr, *pig, ws); }
+        openPlain.push_back(bench::now() - t);
+        tables->setGameDescriptions(game);
 
         t = bench::now();
         TTextureForm form(nullptr, *pig, ws);
@@ -81,5 +107,11 @@ int main(int argc, char** argv) {
     report("showing the largest RLE image (decode and paint)", median(preview), 0.002);
     report("switching category", median(category), 0.02);
     report("filtering", median(filter), 0.02);
+    quartiles("opening the Image Manager, yax.dat descriptions alone", openPlain);
+    quartiles("opening the Image Manager, with the game tables' descriptions", open);
+    quartiles("reading and classifying the game tables", classify);
+    const double added = median(classify) + median(open) - median(openPlain);
+    std::cout << "the game tables add " << 100 * added / median(openPlain)
+              << "% to opening the Image Manager (goal 10%)\n";
     return 0;
 }

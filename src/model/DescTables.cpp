@@ -6,6 +6,7 @@
 #include "BinaryFile.h"
 #include "ByteIO.h"
 #include "FileError.h"
+#include "GameDescriptions.h"
 #include "Records.h"
 #include "TextUtil.h"
 
@@ -121,6 +122,47 @@ int DescTables::TextureDescIndex(const std::string& name) const {
             return static_cast<int>(i);
     }
     return 0;
+}
+
+namespace {
+
+// yax.dat's record, or the game layer's where yax.dat falls to record 0.
+template <class Lookup>
+const DescRecord& layered(const std::vector<DescRecord>& records, int index, const GameDescriptions* game,
+                          Lookup lookup) {
+    if (index == 0 && game)
+        if (const DescRecord* record = lookup(*game)) return *record;
+    return records[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
+const DescRecord& DescTables::textureDesc(const std::string& name) const {
+    return layered(textureDescs_, TextureDescIndex(name), game_.get(),
+                   [&](const GameDescriptions& g) { return g.image(name); });
+}
+const DescRecord& DescTables::soundDesc(const std::string& name) const {
+    return layered(soundDescs_, SoundDescIndex(name), game_.get(),
+                   [&](const GameDescriptions& g) { return g.sound(name); });
+}
+const DescRecord& DescTables::musicDesc(const std::string& name) const {
+    return layered(musicDescs_, MusicDescIndex(name), game_.get(),
+                   [&](const GameDescriptions& g) { return g.song(name); });
+}
+DescSource DescTables::textureSource(const std::string& name) const {
+    return &textureDesc(name) == &textureDescs_[static_cast<std::size_t>(TextureDescIndex(name))]
+               ? DescSource::YaxDat
+               : DescSource::GameTables;
+}
+DescSource DescTables::soundSource(const std::string& name) const {
+    return &soundDesc(name) == &soundDescs_[static_cast<std::size_t>(SoundDescIndex(name))]
+               ? DescSource::YaxDat
+               : DescSource::GameTables;
+}
+DescSource DescTables::musicSource(const std::string& name) const {
+    return &musicDesc(name) == &musicDescs_[static_cast<std::size_t>(MusicDescIndex(name))]
+               ? DescSource::YaxDat
+               : DescSource::GameTables;
 }
 
 int DescTables::SoundDescIndex(const std::string& name) const { return exactIndex(soundDescs_, 1, name); }

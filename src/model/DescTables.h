@@ -14,11 +14,17 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace yax {
+
+class GameDescriptions;
+
+// Where a resource's category and description come from.
+enum class DescSource { YaxDat, GameTables };
 
 struct DescRecord {
     std::string DescName;
@@ -66,9 +72,18 @@ public:
     const std::vector<DescRecord>& soundDescs() const { return soundDescs_; }
     const std::vector<DescRecord>& musicDescs() const { return musicDescs_; }
 
-    const DescRecord& textureDesc(const std::string& name) const { return textureDescs_[TextureDescIndex(name)]; }
-    const DescRecord& soundDesc(const std::string& name) const { return soundDescs_[SoundDescIndex(name)]; }
-    const DescRecord& musicDesc(const std::string& name) const { return musicDescs_[MusicDescIndex(name)]; }
+    // The record that describes a resource: yax.dat's when a record other than record 0 matches
+    // the name, else the game's own tables' when they know the name, else record 0.
+    const DescRecord& textureDesc(const std::string& name) const;
+    const DescRecord& soundDesc(const std::string& name) const;
+    const DescRecord& musicDesc(const std::string& name) const;
+    DescSource textureSource(const std::string& name) const;
+    DescSource soundSource(const std::string& name) const;
+    DescSource musicSource(const std::string& name) const;
+
+    // The layer of the game's own tables for the main files open (none: yax.dat alone).
+    void setGameDescriptions(std::shared_ptr<const GameDescriptions> game) { game_ = std::move(game); }
+    const GameDescriptions* gameDescriptions() const { return game_.get(); }
 
     const RawPalette& rawPalette() const { return rawPalette_; }
     const GamePaletteTable& GamePalette() const { return gamePalette_; }
@@ -86,6 +101,7 @@ private:
     RawPalette rawPalette_{};
     GamePaletteTable gamePalette_{};
     GameColorTable gameColors_{};
+    std::shared_ptr<const GameDescriptions> game_;
 };
 
 // The readable source of yax.dat, kept in data/:

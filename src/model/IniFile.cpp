@@ -176,6 +176,24 @@ void IniFile::deleteKey(const std::string& section, const std::string& key) {
     if (i != lines_.size()) lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
+void IniFile::mergeChanges(const IniFile& before, const IniFile& after) {
+    // The section of a key line is that of the last header above it.
+    auto eachKey = [](const IniFile& ini, auto&& visit) {
+        std::string section;
+        for (const Line& line : ini.lines_) {
+            if (line.kind == Line::Kind::Section) section = line.section;
+            if (line.kind == Line::Kind::Key) visit(section, line.key, line.value);
+        }
+    };
+    eachKey(after, [&](const std::string& section, const std::string& key, const std::string& value) {
+        if (!before.hasKey(section, key) || before.readString(section, key, "") != value)
+            writeString(section, key, value);
+    });
+    eachKey(before, [&](const std::string& section, const std::string& key, const std::string&) {
+        if (!after.hasKey(section, key)) deleteKey(section, key);
+    });
+}
+
 std::string IniFile::text() const {
     std::string out;
     for (const auto& line : lines_) out += line.text + "\n";

@@ -37,6 +37,11 @@ public:
     // Written as 1 or 0.
     void writeBool(const std::string& section, const std::string& key, bool value);
     void deleteKey(const std::string& section, const std::string& key);
+    // Carries a program's own changes into this file (the file as it is on disk now): every key
+    // of `after` that `before` lacks or holds with another value is written as in `after`; a key
+    // of `before` that `after` lacks is deleted. Every other line stays, so keys edited by hand
+    // meanwhile survive.
+    void mergeChanges(const IniFile& before, const IniFile& after);
 
     std::string text() const;
     // Writes the whole file through a temporary file beside it; a failure is a FileError

@@ -1,7 +1,8 @@
 // demo DIR [--scale N]: a complete set of generated game files to try the editor on.
 //   descent.pig  main PIG in layout 1.4: textures, animations (one with a gap in its frames),
 //                RLE sprites with transparent (255) and see-through (254) pixels, a 320-wide still,
-//                and sounds synthesised at 11025 Hz
+//                and sounds synthesised at 11025 Hz; before its headers, game tables of our own
+//                (see GameTables.h for the layout) that say what the hand-made images and sounds are
 //   descent.hog  main HOG: levels, songs converted from generated MIDI melodies by our own
 //                MIDI-to-HMP converter, palette.256, a briefing text
 //   demo.hog     a HOG document (a small mission) with its mission file demo.msn
@@ -40,7 +41,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kSampleRate = 11025;
-constexpr std::int32_t kDemoHeaderOffset = 10000;
 
 // The game palette of the yax.dat the program ships, so that the demo shows in the editor's
 // colours; a plain ramp when there is none.
@@ -228,9 +228,124 @@ void writeIni(const std::string& dir) {
     ini.save(dir + "yax.ini");
 }
 
+// ---- The game tables before the PIG's headers
+
+class TablesWriter {
+public:
+    explicit TablesWriter(std::size_t size) : bytes_(size, 0) {}
+    void put(std::size_t at, std::int64_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes_.at(at + static_cast<std::size_t>(i)) = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+    Bytes take() { return std::move(bytes_); }
+
+private:
+    Bytes bytes_;
+};
+
+// A small tables block of our own: the walls, the floor and misc01 as textures, door01 as a door
+// animation, exp01 as the small explosion, the power-ups' and the gun's pictures, the reticle
+// gauge, the robots' skins on one model, and which game sound each hand-made sound is; with
+// --scale, the images it added fill the remaining texture slots, as a full game's tables do.
+Bytes demoTables(const yax::PigContents& pig, std::size_t handMadeImages) {
+    auto bitmap = [&](const std::string& name, std::uint8_t frame = 0) -> std::int16_t {
+        for (std::size_t i = 0; i < pig.images.size(); ++i)
+            if (pig.images[i]->Name == name && pig.images[i]->FrameFlags == frame)
+                return static_cast<std::int16_t>(i + 1);
+        return 0;
+    };
+    auto soundIndex = [&](const std::string& name) -> int {
+        for (std::size_t j = 0; j < pig.sounds.size(); ++j)
+            if (pig.sounds[j]->Name == name) return static_cast<int>(j);
+        return 255;
+    };
+    constexpr std::size_t kModelData = 16, g = 61754 + 734 + kModelData;
+    TablesWriter t(g + 3040);
+    // Textures 0..3 are still walls, 4..11 the door's frames (texture -> bitmap index).
+    const char* walls[] = {"wall01", "wall02", "floor01", "misc01"};
+    for (std::size_t k = 0; k < 4; ++k) {
+        t.put(8 + 2 * k, bitmap(walls[k]), 2);
+        for (std::size_t c = 0; walls[k][c]; ++c) t.put(1608 + 26 * k + c, walls[k][c], 1);
+    }
+    for (std::size_t f = 0; f < 8; ++f)
+        t.put(8 + 2 * (4 + f), bitmap("door01", static_cast<std::uint8_t>(0x40 + f)), 2);
+    std::size_t textures = 12;
+    for (std::size_t i = handMadeImages; i < pig.images.size() && textures < 800; ++i, ++textures)
+        t.put(8 + 2 * textures, static_cast<std::int64_t>(i + 1), 2);
+    t.put(4, static_cast<std::int64_t>(textures), 4);
+    // Clips: 2 the small explosion, 3 and 4 the shield and energy power-ups.
+    t.put(22908, 5, 4);
+    auto clip = [&](std::size_t at, const std::vector<std::int16_t>& frames) {
+        t.put(at + 4, static_cast<std::int64_t>(frames.size()), 4);
+        t.put(at + 16, 255, 1);
+        for (std::size_t k = 0; k < frames.size(); ++k) t.put(at + 18 + 2 * k, frames[k], 2);
+    };
+    for (std::size_t v = 0; v < 5; ++v) clip(22912 + 82 * v, {});
+    std::vector<std::int16_t> explosion;
+    for (std::uint8_t f : {0, 1, 2, 4, 5})
+        explosion.push_back(bitmap("exp01", static_cast<std::uint8_t>(0x40 + f)));
+    clip(22912 + 82 * 2, explosion);
+    clip(22912 + 82 * 3, {bitmap("pow01")});
+    clip(22912 + 82 * 4, {bitmap("pow02")});
+    t.put(28652, 0, 4);  // no effects
+    // Wall animation 0: the door, opening and closing with game sounds 60 and 61.
+    t.put(36456, 1, 4);
+    t.put(36460 + 4, 8, 2);
+    for (std::size_t f = 0; f < 8; ++f) t.put(36460 + 6 + 2 * f, static_cast<std::int64_t>(4 + f), 2);
+    t.put(36460 + 46, 60, 1);
+    t.put(36460 + 48, 61, 1);
+    // Robot 0 on model 0, seeing and attacking with the default sounds.
+    t.put(38440, 1, 4);
+    t.put(38444, 0, 4);
+    for (std::size_t f : {112u, 114u, 116u, 118u}) t.put(38444 + f, -1, 2);
+    t.put(38444 + 299, 170, 1);
+    t.put(38444 + 300, 171, 1);
+    t.put(38444 + 301, 255, 1);
+    t.put(53024, 0, 4);
+    // Weapon 0 (the laser): its cockpit picture, no clips; weapon 8 (concussion missile) its sound.
+    t.put(57828, 9, 4);
+    for (std::size_t w = 0; w < 9; ++w) {
+        const std::size_t at = 57832 + 115 * w;
+        t.put(at, 255, 1);
+        for (std::size_t f : {4u, 7u, 10u, 15u}) t.put(at + f, -1, 1);
+        for (std::size_t f : {5u, 8u, 11u}) t.put(at + f, -1, 2);
+    }
+    t.put(57832 + 113, bitmap("gun01"), 2);
+    t.put(57832 + 115 * 8 + 5, 40, 2);
+    // Power-ups 1 (energy) and 2 (shield boost), picked up with game sound 50.
+    t.put(61282, 3, 4);
+    for (std::size_t p = 0; p < 3; ++p)
+        t.put(61286 + 16 * p, p == 0 ? -1 : p == 1 ? 4 : 3, 4), t.put(61290 + 16 * p, 50, 4);
+    // Model 0: the four robot skins, through object bitmaps 0..3.
+    t.put(61750, 1, 4);
+    t.put(61754 + 4, kModelData, 4);
+    t.put(61754 + 730, 4, 1);
+    t.put(61754 + 731, 0, 2);
+    t.put(g + 2 * 46, bitmap("cock01"), 2);  // the reticle gauge
+    for (std::size_t m = 0; m < 170; ++m) t.put(g + 160 + 4 * m, -1, 4);
+    for (std::size_t k = 0; k < 4; ++k) {
+        t.put(g + 840 + 2 * k, bitmap("rbot0" + std::to_string(k + 1)), 2);
+        t.put(g + 1260 + 2 * k, static_cast<std::int64_t>(k), 2);
+    }
+    t.put(g + 1680, -1, 4);
+    t.put(g + 1684, -1, 4);
+    t.put(g + 1812, 0, 4);
+    // Which PIG sound each game sound is.
+    for (std::size_t id = 0; id < 250; ++id) t.put(g + 1824 + id, 255, 1);
+    const std::pair<int, const char*> played[] = {
+        {10, "laser"},   {40, "missile"}, {170, "robot1"}, {171, "robot2"}, {91, "hostage"},
+        {11, "explode"}, {50, "pickup"},  {60, "door1"},   {61, "door2"},   {32, "alarm"}};
+    for (const auto& [id, name] : played) t.put(g + 1824 + static_cast<std::size_t>(id), soundIndex(name), 1);
+    t.put(g + 2324, 0, 4);
+    t.put(g + 2928, -1, 4);
+    Bytes block = t.take();
+    for (int i = 0; i < 4; ++i)
+        block[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(block.size() >> (8 * i));
+    return block;
+}
+
 void buildPig(const std::string& dir, const std::string& stage, int scale, const yax::RawPalette& palette) {
     yax::PigContents pig;
-    pig.headerOffset = kDemoHeaderOffset;
     const std::size_t handMadeImages = addDemoImages(pig.images, scale, palette);
 
     struct SoundRecipe {
@@ -250,13 +365,11 @@ void buildPig(const std::string& dir, const std::string& stage, int scale, const
         pig.sounds.push_back(std::move(sound));
     }
 
-    // Layout 1.4: the bytes before the header block are game data the editor keeps as they are.
-    Bytes seed(kDemoHeaderOffset + 8, 0);
-    std::mt19937 random(14);
-    for (std::size_t i = 4; i < static_cast<std::size_t>(kDemoHeaderOffset); ++i)
-        seed[i] = static_cast<std::uint8_t>(random());
-    for (int i = 0; i < 4; ++i)
-        seed[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(kDemoHeaderOffset >> (8 * i));
+    // Layout 1.4: the bytes before the header block are the game tables, which the editor keeps
+    // as they are.
+    Bytes seed = demoTables(pig, handMadeImages);
+    pig.headerOffset = static_cast<std::int32_t>(seed.size());
+    seed.resize(seed.size() + 8, 0);
     const std::string seedPath = stage + "seed.pig";
     writeWholeFile(seedPath, seed);
     yax::SaveMainPigAs(seedPath, dir + "descent.pig", pig);

@@ -1,10 +1,12 @@
-// pig list | export-image | export-sound | export | replace-image | replace-sound | volume,
+// pig list | describe | export-image | export-sound | export | replace-image | replace-sound | volume,
 // and patch create: the Image and Sound Managers' commands followed by the PIG save.
 #include <cstdint>
 #include <filesystem>
 
 #include "Bitmap.h"
 #include "FileError.h"
+#include "GameTables.h"
+#include "Paths.h"
 #include "Pig.h"
 #include "PigDocument.h"
 #include "Picture.h"
@@ -46,6 +48,34 @@ int pigList(const Args& args) {
         const yax::TSound& s = *pig.sounds[i];
         printRecord({"sound", std::to_string(i), s.Name, std::to_string(s.Length),
                      std::to_string(s.DataLength), std::to_string(s.DataOffset)});
+    }
+    return 0;
+}
+
+// Every image and sound with its category and description: yax.dat's, or where it has only
+// record 0 for the name, the game tables' (the PIG's own, or bitmaps.bin of the HOG given or
+// found beside the PIG).
+int pigDescribe(const Args& args) {
+    const std::string& path = args.positional[0];
+    const PigDocument doc = openPig(path);
+    std::string hog = args.value("--hog", "");
+    if (!args.has("--hog")) hog = yax::findFileIgnoringCase(yax::directoryPart(path), "descent.hog");
+    yax::DescTables tables = gameTables();
+    auto game = std::make_shared<yax::GameDescriptions>(yax::loadGameDescriptions(path, &doc.contents, hog));
+    for (const std::string& note : game->notes) printError(note);
+    tables.setGameDescriptions(game);
+    auto source = [](yax::DescSource s) { return s == yax::DescSource::YaxDat ? "yax.dat" : "game tables"; };
+    const yax::PigContents& pig = doc.contents;
+    for (std::size_t i = 0; i < pig.images.size(); ++i) {
+        const yax::TTexture& t = *pig.images[i];
+        printRecord({"image", std::to_string(i), t.Name, tables.textureDesc(t.Name).DescCategory,
+                     yax::imageDescriptionAt(tables, t), source(tables.textureSource(t.Name))});
+    }
+    for (std::size_t i = 0; i < pig.sounds.size(); ++i) {
+        const yax::TSound& s = *pig.sounds[i];
+        const yax::DescRecord& desc = tables.soundDesc(s.Name);
+        printRecord({"sound", std::to_string(i), s.Name, desc.DescCategory, desc.DescText,
+                     source(tables.soundSource(s.Name))});
     }
     return 0;
 }
@@ -203,6 +233,16 @@ std::vector<Command> pigCommands() {
          1,
          1,
          pigList},
+        {"pig",
+         "describe",
+         "PIG [--hog HOG]",
+         "every image and sound with its category and description (image or sound, index, name, category "
+         "letter, description, source: yax.dat, or where it knows only record 0 for the name, the game "
+         "tables of the PIG or of bitmaps.bin in HOG, by default descent.hog beside the PIG)",
+         {{"--hog"}},
+         1,
+         1,
+         pigDescribe},
         {"pig",
          "export-image",
          "PIG INDEX OUT.bmp|OUT.png",

@@ -29,18 +29,11 @@
 #endif
 
 using namespace edtest;
+using songtest::writeSongFile;
 using yaxui::Answer;
 using yaxui::ScriptedDialogs;
 
 namespace {
-
-void writeSongFile(const std::string& path) {
-    const yax::THMPFile song =
-        songtest::makeSong({{0x80, 0x90, 60, 100, 0xF8, 0x80, 60, 0, 0x80, 0xFF, 0x2F, 0x00}}, 2);
-    yax::AtomicFile out(path);
-    song.writeTo(out.file());
-    out.commit();
-}
 
 // A main window with main files and a document HOG "doc.hog" of three entries beside them.
 struct Fixture {

@@ -29,17 +29,10 @@
 #include "SongFixtures.h"
 
 using namespace edtest;
+using songtest::writeSongFile;
 using yaxui::ScriptedDialogs;
 
 namespace {
-
-void writeSongFile(const std::string& path) {
-    const yax::THMPFile song =
-        songtest::makeSong({{0x80, 0x90, 60, 100, 0xF8, 0x80, 60, 0, 0x80, 0xFF, 0x2F, 0x00}}, 2);
-    yax::AtomicFile out(path);
-    song.writeTo(out.file());
-    out.commit();
-}
 
 struct Fixture {
     Workspace files;

@@ -36,6 +36,7 @@
 #include "Png.h"
 #include "ResourceClipboard.h"
 #include "Settings.h"
+#include "TablesBuilder.h"
 #include "Workspace.h"
 
 using namespace edtest;
@@ -80,11 +81,14 @@ struct Fixture {
     ScriptedDialogs dlg;
     yaxui::PigDoc* doc = nullptr;
 
-    // `cut` bytes are left off the end of the file.
-    Fixture(const std::vector<TestImage>& images, bool patch, std::size_t cut = 0) {
+    // `cut` bytes are left off the end of the file; `tables` is the game tables block before the
+    // headers of a layout-1.4 main PIG.
+    Fixture(const std::vector<TestImage>& images, bool patch, std::size_t cut = 0,
+            yaxtest::Bytes tables = {}) {
         ws.setTables(fixtureTables());
         yaxtest::TestPig pig;
         pig.images = images;
+        pig.prefix = std::move(tables);
         const std::string path = files.dir.file(patch ? "p.yax" : "descent.pig");
         yaxtest::Bytes bytes = yaxtest::buildPig(pig);
         bytes.resize(bytes.size() - cut);
@@ -500,6 +504,24 @@ private slots:
         form.setCategory(2);  // a category clears the filter
         QVERIFY(form.filterEdit->text().isEmpty());
         QCOMPARE(form.TextureListT->count(), 1);
+    }
+
+    void theGameTablesFillTheGroupsWhereYaxDatKnowsOnlyRecordZero() {
+        yaxtest::TestTables t;
+        t.textures = {1};                            // rock01: wall texture 0
+        t.vclips = {{{2, 3}, 255}};                  // both frames of pwshld
+        t.powerups = {{-1, -1}, {-1, -1}, {0, -1}};  // powerup 2, the shield boost, shows clip 0
+        Fixture f({image("rock01", 0, 4, 4, 1), image("pwshld", 64, 4, 4, 2), image("pwshld", 65, 4, 4, 3),
+                   image("door1", 0, 4, 4, 4)},
+                  false, 0, yaxtest::buildTablesBlock(t));
+        TTextureForm form(nullptr, *f.doc, f.ws);
+        form.setCategory(0);  // Items
+        QCOMPARE(lines(form), QStringList{"Powerup: shield boost\t4 x 4\tpwshld\t\t\tA\t"});
+        form.setCategory(4);  // Walls/Doors: the door by yax.dat, the texture by the tables
+        QCOMPARE(lines(form),
+                 (QStringList{"Door\t4 x 4\tdoor1\t\t\t\t", "Wall texture 0\t4 x 4\trock01\t\t\t\t"}));
+        form.filterEdit->setText("shield");
+        QCOMPARE(lines(form), QStringList{"Powerup: shield boost\t4 x 4\tpwshld\t\t\tA\t"});
     }
 
     void aDamagedImageShowsNothingAndSaysWhyOnTheStatusLine() {

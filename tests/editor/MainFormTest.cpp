@@ -312,6 +312,31 @@ private slots:
                  frame);
     }
 
+    void keysEditedByHandWhileTheProgramRunsSurviveItsExit() {
+        Workspace ws;
+        ws.writeMainFiles();
+        const std::string pig = ws.dir.file("descent.pig");
+        ws.writeIni("[Misc]\nAnimate=1\n[Descent Files]\nMainPIG=" + pig + "\n");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        form->show();
+        QTRY_VERIFY(!form->placingFrame());
+        // Edited by hand meanwhile: a key added, one the program changed nothing of, one removed.
+        ws.writeIni("[Misc]\nAnimate=0\nImageEditor=gimp\n[Other]\nmine=kept\n");
+        form->move(30, 40);
+        form->AddRecentFile(ws.path("a.hog"));
+        form.reset();
+        const auto ini = yax::IniFile::load(ws.dir.file("yax.ini"));
+        QCOMPARE(ini.readString("Misc", "ImageEditor", ""), std::string("gimp"));
+        QCOMPARE(ini.readString("Misc", "Animate", ""), std::string("0"));
+        QCOMPARE(ini.readString("Other", "mine", ""), std::string("kept"));
+        // What the program changed or added is written; a key it left alone stays as edited.
+        QCOMPARE(ini.readString("Recent Files List", "1", ""), s(ws.path("a.hog")));
+        QVERIFY(ini.hasKey("Position", "Left"));
+        QCOMPARE(ini.readString("Descent Files", "MainHOG", ""), ws.dir.file("descent.hog"));
+        QVERIFY(!ini.hasKey("Descent Files", "MainPIG"));
+    }
+
     void aMaximizedWindowStartsMaximizedAndIsWrittenSo() {
         Workspace ws;
         ws.writeMainFiles();

@@ -303,6 +303,11 @@ private slots:
                 form.BtnReplace->click();
             }
             QCOMPARE(f.doc->undoStack().count(), 3);
+            auto* popup = form.findChild<QMenu*>("PopupMenu1");
+            popup->popup(form.mapToGlobal(QPoint(60, 60)));
+            QVERIFY(QTest::qWaitForWindowExposed(popup));
+            saveScreenshot(*popup, "image-manager-popup");
+            popup->hide();
             auto* undo = form.findChild<QAction*>("Undo1");
             QVERIFY(undo);
             QCOMPARE(undo->text(), "&Undo Replace image " + q(f.doc->images()[2]->Name));
@@ -344,6 +349,10 @@ private slots:
         QCOMPARE(undo->text(), "&Undo Replace image " + q(pig->images()[0]->Name));
         QVERIFY(revert->isEnabled());
         form->show();
+        edit->popup(form->mapToGlobal(QPoint(40, 20)));
+        QVERIFY(QTest::qWaitForWindowExposed(edit));
+        saveScreenshot(*edit, "edit-menu");
+        edit->hide();
         QApplication::setActiveWindow(form.get());
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);

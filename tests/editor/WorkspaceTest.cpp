@@ -188,6 +188,16 @@ private slots:
         QCOMPARE(list.count(), 2);
         QCOMPARE(list.model()->data(list.model()->index(1, 0), Qt::AccessibleTextRole).toString(),
                  q(all[2]->key()));
+
+        // A row gives its record only as what it is.
+        using Model = yaxui::ResourceListModel;
+        const QModelIndex last = list.model()->index(1, 0);
+        QCOMPARE(last.data(Model::ImageRole).value<yax::TTexture*>(), patch->images()[1].get());
+        QVERIFY(!last.data(Model::SoundRole).isValid());
+        QCOMPARE(list.recordAt<yax::TSound>(1), nullptr);
+        QCOMPARE(list.lines()->rowOf(patch->images()[1].get()), 1);
+        list.addLine("a plain line");
+        QCOMPARE(list.recordAt<yax::TTexture>(2), nullptr);
     }
 
     void theMainWindowsStatusLinesAndCommandsFollowItsWorkspace() {

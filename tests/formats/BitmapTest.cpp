@@ -9,16 +9,12 @@
 #include "TestSupport.h"
 
 using namespace yax;
+using yaxtest::gameColors;
 using yaxtest::Bytes;
 using yaxtest::RecordingReporter;
 using yaxtest::TempDir;
 
 namespace {
-
-const GameColorTable& gameColors() {
-    static const DescTables tables = DescTables::load(yaxtest::binDir() + "/yax.dat");
-    return tables.GameColors();
-}
 
 TTexture texture(int width, int height, bool compressed, Bytes data = {}) {
     TTexture t;

@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 
 using namespace yax;
+using yaxtest::gameColors;
 using yaxtest::Bytes;
 using yaxtest::RecordingReporter;
 using yaxtest::TempDir;
@@ -21,11 +22,6 @@ namespace {
 struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
 };
-
-const GameColorTable& gameColors() {
-    static const DescTables tables = DescTables::load(yaxtest::binDir() + "/yax.dat");
-    return tables.GameColors();
-}
 
 Rgb paletteColor(int i) { return {gameColors()[i].red, gameColors()[i].green, gameColors()[i].blue}; }
 

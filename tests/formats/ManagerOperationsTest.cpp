@@ -18,6 +18,7 @@
 #include "TestSupport.h"
 
 using namespace yax;
+using yaxtest::gameColors;
 using yaxtest::TempDir;
 
 namespace {
@@ -41,11 +42,6 @@ std::unique_ptr<TSound> sound(const std::string& name, std::vector<std::uint8_t>
     s->Length = s->DataLength = static_cast<std::int32_t>(data.size());
     s->DataHandle = std::move(data);
     return s;
-}
-
-const GameColorTable& gameColors() {
-    static const DescTables tables = DescTables::load(yaxtest::binDir() + "/yax.dat");
-    return tables.GameColors();
 }
 
 // A picture whose every pixel differs from its neighbours, using neither 254 nor 255.

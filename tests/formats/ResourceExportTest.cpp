@@ -16,15 +16,11 @@
 #include "Wav.h"
 
 using namespace yax;
+using yaxtest::gameColors;
 using yaxtest::Bytes;
 using yaxtest::TempDir;
 
 namespace {
-
-const GameColorTable& gameColors() {
-    static const DescTables tables = DescTables::load(yaxtest::binDir() + "/yax.dat");
-    return tables.GameColors();
-}
 
 ExportItem bytesItem(const std::string& name, const Bytes& bytes) {
     return {name, [bytes](const std::string& path) { yaxtest::writeFile(path, bytes); }, ""};

@@ -37,15 +37,11 @@
 #include "Wav.h"
 
 using namespace yax;
+using yaxtest::gameColors;
 using yaxtest::Bytes;
 using yaxtest::TempDir;
 
 namespace {
-
-const GameColorTable& gameColors() {
-    static const DescTables tables = DescTables::load(yaxtest::binDir() + "/yax.dat");
-    return tables.GameColors();
-}
 
 // The sources every writer reads, in the folder "src/" of a test folder.
 struct Sources {

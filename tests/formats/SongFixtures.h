@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "Hmp.h"
 #include "Midi.h"
 #include "TestSupport.h"
@@ -92,5 +93,14 @@ inline yaxtest::ProcessResult python(const std::string& script, const std::vecto
 }
 
 inline bool haveMido() { return python("import mido").exitCode == 0; }
+
+// A short song of one note written as an HMP file (as a user's song file to add).
+inline void writeSongFile(const std::string& path) {
+    const yax::THMPFile song =
+        makeSong({{0x80, 0x90, 60, 100, 0xF8, 0x80, 60, 0, 0x80, 0xFF, 0x2F, 0x00}}, 2);
+    yax::AtomicFile out(path);
+    song.writeTo(out.file());
+    out.commit();
+}
 
 }  // namespace songtest

@@ -30,6 +30,7 @@ struct TestSound {
 
 struct TestPig {
     std::int32_t headerOffset = 0;  // >= 10000: layout 1.4 with a prefix of that many bytes
+    Bytes prefix;                   // when not empty: the prefix itself (its first 4 bytes are H)
     std::vector<TestImage> images;
     std::vector<TestSound> sounds;
     bool reverseData = false;
@@ -55,7 +56,9 @@ inline void appendName(Bytes& out, const std::string& name) {
 
 inline Bytes buildPig(const TestPig& pig) {
     Bytes out;
-    if (pig.headerOffset > 0) {
+    if (!pig.prefix.empty()) {
+        out = pig.prefix;
+    } else if (pig.headerOffset > 0) {
         appendInt32(out, pig.headerOffset);
         Bytes rest = pattern(static_cast<std::size_t>(pig.headerOffset) - 4, 99);
         out.insert(out.end(), rest.begin(), rest.end());

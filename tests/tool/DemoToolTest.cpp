@@ -61,6 +61,18 @@ TEST(DemoTool, MainPigHoldsEveryKindOfImageNamedAfterTheTables) {
     for (const auto& row : sounds) {
         EXPECT_NE(tables.SoundDescIndex(row[2]), 0) << row[2];
     }
+
+    // The tables before the headers are the demo's own: they describe what yax.dat does not.
+    r = yaxtool({"pig", "describe", dir.file("descent.pig")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "yaxtool: Game tables: 14 images and 10 sounds described from descent.pig\n");
+    for (const auto& row : rowsOf("image", r.out)) {
+        const std::vector<std::string> misc = {"image", "25", "misc01", "T", "Wall texture 3", "game tables"};
+        if (row[2] == "misc01")
+            EXPECT_EQ(row, misc);
+        else
+            EXPECT_EQ(row[5], "yax.dat") << row[2];
+    }
 }
 
 TEST(DemoTool, ScaleMultipliesTheCountsUpToTheFileLimits) {

@@ -1,9 +1,11 @@
 #include "Workspace.h"
 
 #include <algorithm>
+#include <QStringList>
 #include <filesystem>
 
 #include "FileError.h"
+#include "GameTables.h"
 #include "Hog.h"
 #include "PaletteFile.h"
 #include "Paths.h"
@@ -28,7 +30,21 @@ Workspace::~Workspace() {
     clipboard_.ClearResourceClipboard();
 }
 
-void Workspace::setTables(std::optional<yax::DescTables> tables) { tables_ = std::move(tables); }
+void Workspace::setTables(std::optional<yax::DescTables> tables) {
+    tables_ = std::move(tables);
+    readGameTables();
+}
+
+void Workspace::readGameTables() {
+    const std::string pigPath = mainPig_ ? mainPig_->fileName().toStdString() : std::string();
+    const std::string hogPath = mainHog_ ? mainHog_->fileName().toStdString() : std::string();
+    auto game = std::make_shared<yax::GameDescriptions>(
+        yax::loadGameDescriptions(pigPath, mainPig_ ? &mainPig_->contents() : nullptr, hogPath));
+    QStringList lines;
+    for (const std::string& note : game->notes) lines << QString::fromStdString(note);
+    gameTablesNote_ = lines.join('\n');
+    if (tables_) tables_->setGameDescriptions(std::move(game));
+}
 
 // A file that could be read with parts missing says so once, now, rather than at every use.
 void Workspace::tellDamage(const Document& doc) {
@@ -47,6 +63,7 @@ HogDoc* Workspace::loadMainHog(const QString& path) {
     watch(mainHog_.get());
     tellDamage(*mainHog_);
     readHogPalette();
+    readGameTables();
     // A main HOG saved under another name reads its palette from there.
     connect(mainHog_.get(), &Document::fileNameChanged, this, [this] { readHogPalette(); });
     emit mainHogReplaced(mainHog_.get());
@@ -58,6 +75,7 @@ PigDoc* Workspace::loadMainPig(const QString& path) {
     mainPig_ = std::move(doc);
     defaultDir_ = QString::fromStdString(yax::directoryPart(path.toStdString()));
     watch(mainPig_.get());
+    readGameTables();
     tellDamage(*mainPig_);
     emit mainPigReplaced(mainPig_.get());
     return mainPig_.get();

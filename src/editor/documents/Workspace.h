@@ -33,6 +33,9 @@ public:
     // ---- the description tables and game palette of yax.dat (absent until read)
     void setTables(std::optional<yax::DescTables> tables);
     const yax::DescTables* tables() const { return tables_ ? &*tables_ : nullptr; }
+    // What the game's own tables in the main PIG and HOG said (lines for a tooltip); the tables
+    // above fall back to them where yax.dat has only record 0 for a name.
+    QString gameTablesNote() const { return gameTablesNote_; }
 
     // ---- the main files; nullptr while not loaded
     HogDoc* mainHog() const { return mainHog_.get(); }
@@ -94,7 +97,9 @@ private:
     static void tellDamage(const Document& doc);
     Document* adopt(std::unique_ptr<Document> doc);
 
+    void readGameTables();
     std::optional<yax::DescTables> tables_;
+    QString gameTablesNote_;
     std::unique_ptr<HogDoc> mainHog_;
     std::unique_ptr<PigDoc> mainPig_;
     QList<Document*> documents_;  // owned (children of the workspace)

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -68,7 +70,9 @@ void TListBoxTabs::setLines(yaxui::ResourceListModel* model) {
     setModel(model);
 }
 
-void TListBoxTabs::addLine(const QString& text, void* record) { model_->appendLine(text, record); }
+void TListBoxTabs::addLine(const QString& text, yaxui::ResourceRecord record) {
+    model_->appendLine(text, record);
+}
 
 int TListBoxTabs::currentRow() const {
     const QModelIndex index = currentIndex();
@@ -150,3 +154,13 @@ QList<int> TListBoxTabs::pieceOffsets(const QString& text) const {
 }
 
 void SetTabStops(TListBoxTabs* list, const QList<int>& dialogUnits) { list->setTabStops(dialogUnits); }
+
+void TListBoxTabs::placeHeadings(const QList<QLabel*>& headings) const {
+    const QList<int> stops = tabStopPixels();
+    // Where the delegate starts a line's text: inside the frame and the focus frame's margin.
+    const int left = frameWidth() + style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+    for (int i = 0; i < headings.size(); ++i) {
+        headings[i]->move(left + (i == 0 ? 0 : stops.value(i - 1)), 0);
+        headings[i]->adjustSize();
+    }
+}

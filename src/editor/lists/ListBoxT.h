@@ -7,6 +7,8 @@
 #include <QList>
 #include <QListView>
 
+class QLabel;
+
 #include "ResourceListModel.h"
 
 class TListBoxTabs : public QListView {
@@ -19,7 +21,7 @@ public:
     void setLines(yaxui::ResourceListModel* model);
 
     // Appends a line (at its sorted place when the list is sorted).
-    void addLine(const QString& text, void* record = nullptr);
+    void addLine(const QString& text, yaxui::ResourceRecord record = {});
     int count() const { return model_->rowCount(); }
     QString lineText(int row) const { return model_->text(row); }
     void clearLines() { model_->clear(); }
@@ -46,6 +48,9 @@ public:
     QList<int> tabStopPixels() const;
     // Where each tab-separated piece of a line starts, in pixels from the text's left edge.
     QList<int> pieceOffsets(const QString& text) const;
+    // Moves column headings (labels in a strip as wide as the list, above it) over the columns
+    // the tab stops make: the first over the line's start, each next one over the next stop.
+    void placeHeadings(const QList<QLabel*>& headings) const;
     // The horizontal dialog base unit of a font: the average width of the letters A-Z, a-z.
     static int dialogBaseUnitX(const QFont& font);
 

@@ -6,6 +6,16 @@
 
 namespace yaxui {
 
+namespace {
+
+template <class T>
+QVariant typed(const ResourceListModel::Row& row) {
+    T* const* held = std::get_if<T*>(&row.record);
+    return held ? QVariant::fromValue(*held) : QVariant();
+}
+
+}  // namespace
+
 ResourceListModel::ResourceListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void ResourceListModel::setBuilder(Builder builder) {
@@ -47,12 +57,12 @@ void ResourceListModel::setLines(const QStringList& lines) {
     beginResetModel();
     rows_.clear();
     rows_.reserve(lines.size());
-    for (const QString& line : lines) rows_.push_back({line, nullptr});
+    for (const QString& line : lines) rows_.push_back({line, {}});
     if (sorted_) sortRows();
     endResetModel();
 }
 
-void ResourceListModel::appendLine(const QString& text, void* record) {
+void ResourceListModel::appendLine(const QString& text, ResourceRecord record) {
     int at = static_cast<int>(rows_.size());
     if (sorted_) {
         const auto place = std::upper_bound(
@@ -89,17 +99,17 @@ QVariant ResourceListModel::data(const QModelIndex& index, int role) const {
             pieces.removeAll(QString());
             return pieces.join(", ");
         }
-        case RecordRole:
-            return QVariant::fromValue(r.record);
+        case ImageRole:
+            return typed<yax::TTexture>(r);
+        case SoundRole:
+            return typed<yax::TSound>(r);
+        case SongRole:
+            return typed<yax::TMusic>(r);
+        case EntryRole:
+            return typed<yax::THogDirEntry>(r);
         default:
             return {};
     }
-}
-
-int ResourceListModel::rowOf(const void* record) const {
-    for (int i = 0; i < rows_.size(); ++i)
-        if (rows_[i].record == record) return i;
-    return -1;
 }
 
 }  // namespace yaxui

@@ -9,19 +9,37 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <variant>
+
+namespace yax {
+class TTexture;
+class TSound;
+class TMusic;
+class THogDirEntry;
+}  // namespace yax
+
+Q_DECLARE_OPAQUE_POINTER(yax::TTexture*)
+Q_DECLARE_OPAQUE_POINTER(yax::TSound*)
+Q_DECLARE_OPAQUE_POINTER(yax::TMusic*)
+Q_DECLARE_OPAQUE_POINTER(yax::THogDirEntry*)
 
 namespace yaxui {
 class Document;
 
+// What a row shows: an image, a sound, a song or a HOG entry; nothing for a plain line.
+using ResourceRecord =
+    std::variant<std::monostate, yax::TTexture*, yax::TSound*, yax::TMusic*, yax::THogDirEntry*>;
+
 class ResourceListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    // The record a row shows (a TTexture*, TSound*, TMusic* or THogDirEntry*; may be null).
-    static constexpr int RecordRole = Qt::UserRole + 1;
+    // The record a row shows, one role a kind: a yax::TTexture*, TSound*, TMusic* or
+    // THogDirEntry*; no value for a row of another kind.
+    enum Role { ImageRole = Qt::UserRole + 1, SoundRole, SongRole, EntryRole };
 
     struct Row {
         QString text;
-        void* record = nullptr;
+        ResourceRecord record;
     };
     using Builder = std::function<QVector<Row>()>;
 
@@ -38,7 +56,7 @@ public:
     void rebuild();
     // Rows without a builder (plain lines, no records).
     void setLines(const QStringList& lines);
-    void appendLine(const QString& text, void* record = nullptr);
+    void appendLine(const QString& text, ResourceRecord record = {});
     void clear();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -46,12 +64,19 @@ public:
 
     const Row& row(int i) const { return rows_[i]; }
     QString text(int i) const { return rows_[i].text; }
+    // The record of row i when it is a T, else null.
     template <class T>
     T* record(int i) const {
-        return static_cast<T*>(rows_[i].record);
+        T* const* held = std::get_if<T*>(&rows_[i].record);
+        return held ? *held : nullptr;
     }
     // The row that shows `record`, or -1.
-    int rowOf(const void* record) const;
+    template <class T>
+    int rowOf(const T* record) const {
+        for (int i = 0; i < rows_.size(); ++i)
+            if (T* const* held = std::get_if<T*>(&rows_[i].record); held && *held == record) return i;
+        return -1;
+    }
 
 private:
     void sortRows();

@@ -432,16 +432,7 @@ bool TSoundForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // The headings stand over the columns the list's tab stops make.
-void TSoundForm::placeHeadings() {
-    const QList<int> stops = soundList->tabStopPixels();
-    const int left = soundList->frameWidth() + 3;
-    QLabel* const labels[] = {Label1, Label2, Label3, Label4};
-    for (int i = 0; i < 4; ++i) {
-        QLabel* label = labels[i];
-        label->move(left + (i == 0 ? 0 : stops[i - 1]), 0);
-        label->adjustSize();
-    }
-}
+void TSoundForm::placeHeadings() { soundList->placeHeadings({Label1, Label2, Label3, Label4}); }
 
 std::optional<std::vector<std::uint8_t>> AdjustSoundVolume(QWidget* owner, const yax::PigFileLocation& pig,
                                                            const yax::TSound& sound, int startPercent) {

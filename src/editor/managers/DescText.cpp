@@ -824,13 +824,7 @@ void TTextureForm::updateStatus() {
 
 // The column headings stand over the list's tab stops.
 void TTextureForm::placeHeadings() {
-    const QList<int> stops = TextureListT->tabStopPixels();
-    const int left = TextureListT->frameWidth() + style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
-    QLabel* labels[] = {Label2, Label1, Label4, Label3, Label5, Label6, Label7};
-    for (int i = 0; i < 7; ++i) {
-        labels[i]->move(left + (i == 0 ? 0 : stops.value(i - 1)), 0);
-        labels[i]->adjustSize();
-    }
+    TextureListT->placeHeadings({Label2, Label1, Label4, Label3, Label5, Label6, Label7});
 }
 
 void TTextureForm::showEvent(QShowEvent* event) {

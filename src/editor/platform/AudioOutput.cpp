@@ -1,9 +1,9 @@
 #include "AudioOutput.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstring>
+
+#include "AudioLibraries.h"
 
 namespace yaxui {
 
@@ -13,11 +13,13 @@ std::weak_ptr<AudioOutput> openOutput;
 
 std::shared_ptr<AudioOutput> AudioOutput::shared(QString* whyNot) {
     if (auto output = openOutput.lock()) return output;
+    const SdlLibrary* sdl = sdlLibrary(whyNot);
+    if (!sdl) return nullptr;
     // The editor is a Qt program: SDL must not take over its signals.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "YAX");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        if (whyNot) *whyNot = QString::fromUtf8(SDL_GetError());
+    sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "YAX");
+    if (sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (whyNot) *whyNot = QString::fromUtf8(sdl->SDL_GetError());
         return nullptr;
     }
     SDL_AudioSpec wanted{};
@@ -26,23 +28,23 @@ std::shared_ptr<AudioOutput> AudioOutput::shared(QString* whyNot) {
     wanted.channels = kChannels;
     wanted.samples = kBufferFrames;
     wanted.callback = &AudioOutput::callback;
-    std::shared_ptr<AudioOutput> output(new AudioOutput(0));
+    std::shared_ptr<AudioOutput> output(new AudioOutput(*sdl));
     wanted.userdata = output.get();
     SDL_AudioSpec obtained{};
     // No changes allowed: SDL converts to whatever the hardware wants, the sources never do.
-    output->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    output->device_ = sdl->SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (output->device_ == 0) {
-        if (whyNot) *whyNot = QString::fromUtf8(SDL_GetError());
+        if (whyNot) *whyNot = QString::fromUtf8(sdl->SDL_GetError());
         return nullptr;  // the destructor quits the subsystem again
     }
-    SDL_PauseAudioDevice(output->device_, 0);
+    sdl->SDL_PauseAudioDevice(output->device_, 0);
     openOutput = output;
     return output;
 }
 
 AudioOutput::~AudioOutput() {
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (device_ != 0) sdl_.SDL_CloseAudioDevice(device_);
+    sdl_.SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void AudioOutput::add(AudioSource* source) {
@@ -55,8 +57,10 @@ void AudioOutput::remove(AudioSource* source) {
     sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
 }
 
-AudioOutput::Lock::Lock(AudioOutput& output) : output_(output) { SDL_LockAudioDevice(output_.device_); }
-AudioOutput::Lock::~Lock() { SDL_UnlockAudioDevice(output_.device_); }
+AudioOutput::Lock::Lock(AudioOutput& output) : output_(output) {
+    output_.sdl_.SDL_LockAudioDevice(output_.device_);
+}
+AudioOutput::Lock::~Lock() { output_.sdl_.SDL_UnlockAudioDevice(output_.device_); }
 
 void AudioOutput::mix(std::int16_t* out, const std::int16_t* in, int count) {
     for (int i = 0; i < count; ++i)

@@ -1,12 +1,11 @@
 #include "FluidSynthMusicPlayer.h"
 
-#include <fluidsynth.h>
-
 #include <QFileInfo>
 #include <QMetaObject>
 #include <algorithm>
 #include <climits>
 
+#include "AudioLibraries.h"
 #include "FileError.h"
 
 namespace yaxui {
@@ -25,13 +24,14 @@ QString chooseSoundFont(const QString& configured) {
     if (!configured.isEmpty()) return configured;
     QStringList candidates;
     // FluidSynth's own default first: on Debian the alternatives link to the best one installed.
-    if (fluid_settings_t* settings = new_fluid_settings()) {
+    const FluidSynthLibrary* fs = fluidSynthLibrary();
+    if (fluid_settings_t* settings = fs ? fs->new_fluid_settings() : nullptr) {
         char* path = nullptr;
-        if (fluid_settings_dupstr(settings, "synth.default-soundfont", &path) == FLUID_OK && path) {
+        if (fs->fluid_settings_dupstr(settings, "synth.default-soundfont", &path) == FLUID_OK && path) {
             candidates << QString::fromLocal8Bit(path);
-            fluid_free(path);
+            fs->fluid_free(path);
         }
-        delete_fluid_settings(settings);
+        fs->delete_fluid_settings(settings);
     }
     candidates << "/usr/share/sounds/sf2/default-GM.sf2"
                << "/usr/share/sounds/sf2/FluidR3_GM.sf2"
@@ -48,44 +48,52 @@ QString chooseSoundFont(const QString& configured) {
 std::unique_ptr<FluidSynthMusicPlayer> FluidSynthMusicPlayer::create(std::shared_ptr<AudioOutput> output,
                                                                      const QString& soundFont,
                                                                      QString* whyNot) {
-    std::unique_ptr<FluidSynthMusicPlayer> player(new FluidSynthMusicPlayer(std::move(output), soundFont));
     const auto fail = [&](const QString& reason) {
         if (whyNot) *whyNot = reason;
         return nullptr;
     };
+    QString missing;
+    const FluidSynthLibrary* fs = fluidSynthLibrary(&missing);
+    if (!fs) return fail(missing + ".");
+    std::unique_ptr<FluidSynthMusicPlayer> player(
+        new FluidSynthMusicPlayer(*fs, std::move(output), soundFont));
     if (!player->synth_) return fail("the software synthesiser could not be started.");
     if (!isFile(soundFont)) return fail("the soundfont " + soundFont + " does not exist.");
-    if (fluid_synth_sfload(player->synth_, QFile::encodeName(soundFont).constData(), 1) == FLUID_FAILED)
+    if (fs->fluid_synth_sfload(player->synth_, QFile::encodeName(soundFont).constData(), 1) == FLUID_FAILED)
         return fail("the soundfont " + soundFont + " could not be loaded.");
     player->output_->add(player.get());
     return player;
 }
 
-FluidSynthMusicPlayer::FluidSynthMusicPlayer(std::shared_ptr<AudioOutput> output, QString soundFont)
-    : output_(std::move(output)), soundFont_(std::move(soundFont)), scratch_(AudioOutput::kBufferFrames * 2) {
-    settings_ = new_fluid_settings();
+FluidSynthMusicPlayer::FluidSynthMusicPlayer(const FluidSynthLibrary& fs, std::shared_ptr<AudioOutput> output,
+                                             QString soundFont)
+    : fs_(fs),
+      output_(std::move(output)),
+      soundFont_(std::move(soundFont)),
+      scratch_(AudioOutput::kBufferFrames * 2) {
+    settings_ = fs_.new_fluid_settings();
     if (!settings_) return;
-    fluid_settings_setnum(settings_, "synth.sample-rate", AudioOutput::kRate);
-    fluid_settings_setstr(settings_, "player.timing-source", "sample");
-    synth_ = new_fluid_synth(settings_);
+    fs_.fluid_settings_setnum(settings_, "synth.sample-rate", AudioOutput::kRate);
+    fs_.fluid_settings_setstr(settings_, "player.timing-source", "sample");
+    synth_ = fs_.new_fluid_synth(settings_);
 }
 
 FluidSynthMusicPlayer::~FluidSynthMusicPlayer() {
     output_->remove(this);
-    if (player_) delete_fluid_player(player_);
-    if (synth_) delete_fluid_synth(synth_);
-    if (settings_) delete_fluid_settings(settings_);
+    if (player_) fs_.delete_fluid_player(player_);
+    if (synth_) fs_.delete_fluid_synth(synth_);
+    if (settings_) fs_.delete_fluid_settings(settings_);
 }
 
 void FluidSynthMusicPlayer::startOver(bool letRingOut) {
     if (player_) {
-        fluid_player_stop(player_);
-        delete_fluid_player(player_);
+        fs_.fluid_player_stop(player_);
+        fs_.delete_fluid_player(player_);
         player_ = nullptr;
     }
     if (letRingOut) {
         // The last notes fade as they would; the reset waits for the next start.
-        fluid_synth_all_notes_off(synth_, -1);
+        fs_.fluid_synth_all_notes_off(synth_, -1);
         tailFrames_ = kTailFrames;
         resetPending_ = true;
     } else {
@@ -95,13 +103,13 @@ void FluidSynthMusicPlayer::startOver(bool letRingOut) {
     ending_ = false;
     seekTicks_ = -1;
     if (song_.empty()) return;
-    player_ = new_fluid_player(synth_);
-    if (player_) fluid_player_add_mem(player_, song_.data(), song_.size());
+    player_ = fs_.new_fluid_player(synth_);
+    if (player_) fs_.fluid_player_add_mem(player_, song_.data(), song_.size());
 }
 
 void FluidSynthMusicPlayer::resetSynth() {
     // Programs, controllers and sounding voices of the last song must not carry over.
-    fluid_synth_system_reset(synth_);
+    fs_.fluid_synth_system_reset(synth_);
     tailFrames_ = 0;
     resetPending_ = false;
 }
@@ -130,14 +138,14 @@ void FluidSynthMusicPlayer::play() {
     AudioOutput::Lock lock(*output_);
     if (!player_ || state_ == MusicState::Playing) return;
     if (resetPending_) resetSynth();
-    if (fluid_player_play(player_) == FLUID_OK) state_ = MusicState::Playing;
+    if (fs_.fluid_player_play(player_) == FLUID_OK) state_ = MusicState::Playing;
 }
 
 void FluidSynthMusicPlayer::pause() {
     AudioOutput::Lock lock(*output_);
     if (state_ != MusicState::Playing) return;
-    fluid_player_stop(player_);
-    fluid_synth_all_notes_off(synth_, -1);
+    fs_.fluid_player_stop(player_);
+    fs_.fluid_synth_all_notes_off(synth_, -1);
     tailFrames_ = kTailFrames;
     state_ = MusicState::Paused;
 }
@@ -156,7 +164,7 @@ void FluidSynthMusicPlayer::rewind() {
     const bool playing = state_ == MusicState::Playing;
     startOver();
     state_ = MusicState::Stopped;
-    if (playing && fluid_player_play(player_) == FLUID_OK) state_ = MusicState::Playing;
+    if (playing && fs_.fluid_player_play(player_) == FLUID_OK) state_ = MusicState::Playing;
 }
 
 MusicState FluidSynthMusicPlayer::state() const {
@@ -181,7 +189,7 @@ void FluidSynthMusicPlayer::seek(std::int64_t ms) {
     seekTicks_ = static_cast<std::int64_t>(std::min<std::uint64_t>(ticks, INT_MAX));
     frames_ = static_cast<std::int64_t>(timing_.msAt(ticks) * AudioOutput::kRate / 1000.0);
     // What still rings belongs to the old place.
-    fluid_synth_all_notes_off(synth_, -1);
+    fs_.fluid_synth_all_notes_off(synth_, -1);
 }
 
 void FluidSynthMusicPlayer::songEnded() {
@@ -196,7 +204,7 @@ void FluidSynthMusicPlayer::songEnded() {
 
 void FluidSynthMusicPlayer::mixInto(std::int16_t* out, int frames) {
     const bool playing = state_ == MusicState::Playing && !ending_;
-    if (!playing && (tailFrames_ <= 0 || fluid_synth_get_active_voice_count(synth_) == 0)) return;
+    if (!playing && (tailFrames_ <= 0 || fs_.fluid_synth_get_active_voice_count(synth_) == 0)) return;
     int heard = 0;
     for (int done = 0; done < frames;) {
         int count = std::min(frames - done, static_cast<int>(scratch_.size() / 2));
@@ -204,14 +212,14 @@ void FluidSynthMusicPlayer::mixInto(std::int16_t* out, int frames) {
         if (playing && seekTicks_ >= 0) {
             // FluidSynth's player reads the song on its first turn after play(), and jumps
             // only within a song it has read.
-            const int total = fluid_player_get_total_ticks(player_);
-            if (total > 0 && fluid_player_seek(player_, static_cast<int>(std::min<std::int64_t>(
-                                                            seekTicks_, total))) == FLUID_OK)
+            const int total = fs_.fluid_player_get_total_ticks(player_);
+            if (total > 0 && fs_.fluid_player_seek(player_, static_cast<int>(std::min<std::int64_t>(
+                                                                seekTicks_, total))) == FLUID_OK)
                 seekTicks_ = -1;
             muted = true;
             count = std::min(count, kSeekFrames);
         }
-        fluid_synth_write_s16(synth_, count, scratch_.data(), 0, 2, scratch_.data(), 1, 2);
+        fs_.fluid_synth_write_s16(synth_, count, scratch_.data(), 0, 2, scratch_.data(), 1, 2);
         if (!muted) {
             AudioOutput::mix(out + done * 2, scratch_.data(), count * 2);
             heard += count;
@@ -225,9 +233,9 @@ void FluidSynthMusicPlayer::mixInto(std::int16_t* out, int frames) {
     frames_ += heard;
     // FluidSynth's player reports its end some seconds after the last event; the song is over
     // at its last tick, and what still sounds then rings out as the tail.
-    const int total = fluid_player_get_total_ticks(player_);
-    if (seekTicks_ < 0 && (fluid_player_get_status(player_) == FLUID_PLAYER_DONE ||
-                           (total > 0 && fluid_player_get_current_tick(player_) >= total))) {
+    const int total = fs_.fluid_player_get_total_ticks(player_);
+    if (seekTicks_ < 0 && (fs_.fluid_player_get_status(player_) == FLUID_PLAYER_DONE ||
+                           (total > 0 && fs_.fluid_player_get_current_tick(player_) >= total))) {
         ending_ = true;
         tailFrames_ = kTailFrames;
         QMetaObject::invokeMethod(this, &FluidSynthMusicPlayer::songEnded, Qt::QueuedConnection);

@@ -1,4 +1,5 @@
-// The music player on FluidSynth: one synthesiser with its soundfont for the whole run, one
+// The music player on FluidSynth (loaded when the first player is made, see AudioLibraries.h):
+// one synthesiser with its soundfont for the whole run, one
 // FluidSynth MIDI player per loaded song, both driven by the shared audio output's callback
 // (the player's clock is the synthesiser's sample count, so a song runs exactly as fast as it
 // is heard). The position is the number of frames rendered while playing.
@@ -17,10 +18,13 @@ typedef struct _fluid_player_t fluid_player_t;
 
 namespace yaxui {
 
+struct FluidSynthLibrary;
+
 class FluidSynthMusicPlayer : public MusicPlayer, private AudioSource {
     Q_OBJECT
 public:
-    // The player, or null with the reason in `whyNot` when the soundfont cannot be loaded.
+    // The player, or null with the reason in `whyNot` when FluidSynth or the soundfont cannot be
+    // loaded.
     static std::unique_ptr<FluidSynthMusicPlayer> create(std::shared_ptr<AudioOutput> output,
                                                          const QString& soundFont, QString* whyNot);
     ~FluidSynthMusicPlayer() override;
@@ -38,7 +42,8 @@ public:
     QString soundFont() const override { return soundFont_; }
 
 private:
-    FluidSynthMusicPlayer(std::shared_ptr<AudioOutput> output, QString soundFont);
+    FluidSynthMusicPlayer(const FluidSynthLibrary& fs, std::shared_ptr<AudioOutput> output,
+                          QString soundFont);
     void mixInto(std::int16_t* out, int frames) override;
     // A fresh FluidSynth player at the song's start, the synthesiser reset or (at the song's end)
     // its notes left to ring out; the output is locked.
@@ -47,6 +52,7 @@ private:
     bool atStart() const { return state_ == MusicState::Stopped && frames_ == 0; }
     void songEnded();
 
+    const FluidSynthLibrary& fs_;
     std::shared_ptr<AudioOutput> output_;
     QString soundFont_;
     fluid_settings_t* settings_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "AudioLibraries.h"
 #include "Dialogs.h"
 #include "FileError.h"
 #include "FluidSynthMusicPlayer.h"
@@ -41,6 +42,8 @@ std::unique_ptr<MusicPlayer> createMusicPlayer() {
             "Songs cannot be played: no General MIDI soundfont was found. Install one (for example the "
             "package timgm6mb-soundfont) or name one in yax.ini, section [Misc], key SoundFont.");
     QString whyNot;
+    if (!fluidSynthLibrary(&whyNot) || !sdlLibrary(&whyNot))
+        return std::make_unique<SilentMusicPlayer>("Songs cannot be played: " + whyNot + ".");
     auto output = AudioOutput::shared(&whyNot);
     if (!output)
         return std::make_unique<SilentMusicPlayer>(

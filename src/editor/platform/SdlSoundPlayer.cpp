@@ -1,11 +1,10 @@
 #include "SdlSoundPlayer.h"
 
-#include <SDL.h>
-
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 
+#include "AudioLibraries.h"
 #include "FileError.h"
 
 namespace yaxui {
@@ -15,9 +14,10 @@ namespace {
 constexpr int kMaxSeconds = 600;
 
 struct WavBuffer {
+    const SdlLibrary& sdl;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    ~WavBuffer() { SDL_FreeWAV(data); }
+    ~WavBuffer() { sdl.SDL_FreeWAV(data); }
 };
 
 [[noreturn]] void refuse(const QString& name, const char* reason) {
@@ -26,14 +26,16 @@ struct WavBuffer {
 
 // Formats other than 8-bit and 16-bit PCM (24-bit, float, ADPCM as SDL decodes them) go
 // through SDL's converter to 16-bit stereo at their own rate first.
-void convertToS16Stereo(SDL_AudioSpec& audio, std::vector<Uint8>& bytes, const QString& name) {
+void convertToS16Stereo(const SdlLibrary& sdl, SDL_AudioSpec& audio, std::vector<Uint8>& bytes,
+                        const QString& name) {
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, audio.format, audio.channels, audio.freq, AUDIO_S16SYS, 2, audio.freq) < 0)
-        refuse(name, SDL_GetError());
+    if (sdl.SDL_BuildAudioCVT(&cvt, audio.format, audio.channels, audio.freq, AUDIO_S16SYS, 2, audio.freq) <
+        0)
+        refuse(name, sdl.SDL_GetError());
     cvt.len = static_cast<int>(bytes.size());
     bytes.resize(bytes.size() * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
     cvt.buf = bytes.data();
-    if (SDL_ConvertAudio(&cvt) < 0) refuse(name, SDL_GetError());
+    if (sdl.SDL_ConvertAudio(&cvt) < 0) refuse(name, sdl.SDL_GetError());
     bytes.resize(static_cast<std::size_t>(cvt.len_cvt));
     audio.format = AUDIO_S16SYS;
     audio.channels = 2;
@@ -49,13 +51,17 @@ SdlSoundPlayer::~SdlSoundPlayer() { output_->remove(this); }
 
 std::vector<std::int16_t> SdlSoundPlayer::outputFrames(const std::vector<std::uint8_t>& wavImage,
                                                        const QString& name) {
+    QString whyNot;
+    const SdlLibrary* sdl = sdlLibrary(&whyNot);
+    if (!sdl) refuse(name, whyNot.toUtf8().constData());
     SDL_AudioSpec audio{};
-    WavBuffer wav;
-    SDL_RWops* source = SDL_RWFromConstMem(wavImage.data(), static_cast<int>(wavImage.size()));
-    if (!source || !SDL_LoadWAV_RW(source, 1, &audio, &wav.data, &wav.length)) refuse(name, SDL_GetError());
+    WavBuffer wav{*sdl};
+    SDL_RWops* source = sdl->SDL_RWFromConstMem(wavImage.data(), static_cast<int>(wavImage.size()));
+    if (!source || !sdl->SDL_LoadWAV_RW(source, 1, &audio, &wav.data, &wav.length))
+        refuse(name, sdl->SDL_GetError());
     std::vector<Uint8> bytes(wav.data, wav.data + wav.length);
     const bool plain = (audio.format == AUDIO_U8 || audio.format == AUDIO_S16LSB) && audio.channels <= 2;
-    if (!plain) convertToS16Stereo(audio, bytes, name);
+    if (!plain) convertToS16Stereo(*sdl, audio, bytes, name);
 
     if (audio.freq <= 0) refuse(name, "no sample rate");
     const int sampleBytes = audio.format == AUDIO_U8 ? 1 : 2;

@@ -120,16 +120,28 @@ void ProgramSettings::RemoveRecentFile(const QString& path) {
         }
 }
 
+namespace {
+// The file as start-up read it: shutdown writes only the keys this session changed.
+yax::IniFile& fileAsRead() {
+    static yax::IniFile file;
+    return file;
+}
+}  // namespace
+
 void loadProgramSettings(const QString& iniPath, const ScreenMetrics& screen) {
     yax::IniFile ini;
     yaxui::runUserOperation([&] { ini = yax::IniFile::load(str(iniPath)); });
     programSettings().read(ini, screen);
+    fileAsRead() = ini;
 }
 
 void saveProgramSettings(const QString& iniPath) {
     yax::IniFile ini;
     yaxui::runUserOperation([&] { ini = yax::IniFile::load(str(iniPath)); });
-    programSettings().write(ini);
+    // The file as it is now (edited by hand, maybe) takes only the keys this session changed.
+    yax::IniFile after = fileAsRead();
+    programSettings().write(after);
+    ini.mergeChanges(fileAsRead(), after);
     QDir().mkpath(QFileInfo(iniPath).absolutePath());
     try {
         ini.save(str(iniPath));

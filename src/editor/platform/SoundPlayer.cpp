@@ -1,5 +1,6 @@
 #include "SoundPlayer.h"
 
+#include "AudioLibraries.h"
 #include "Dialogs.h"
 #include "SdlSoundPlayer.h"
 
@@ -21,6 +22,8 @@ void SilentSoundPlayer::play(const std::vector<std::uint8_t>&, const QString&) {
 
 std::unique_ptr<SoundPlayer> createSoundPlayer() {
     QString whyNot;
+    if (!sdlLibrary(&whyNot))
+        return std::make_unique<SilentSoundPlayer>("Sounds cannot be played: " + whyNot + ".");
     if (auto output = AudioOutput::shared(&whyNot))
         return std::make_unique<SdlSoundPlayer>(std::move(output));
     return std::make_unique<SilentSoundPlayer>("Sounds cannot be played: no audio device could be opened (" +

@@ -77,10 +77,11 @@ void setHint(QWidget* widget, const QString& hint) {
     widget->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
 }
 
-// A status line shows as much of the path as fits; the whole path is its tool tip.
-void setStatusLine(QLabel* line, const QString& text, const yaxui::Document* doc) {
+// A status line shows as much of the path as fits; the whole path is its tool tip, with any
+// further lines after it.
+void setStatusLine(QLabel* line, const QString& text, const yaxui::Document* doc, const QString& more = {}) {
     line->setText(text);
-    line->setToolTip(doc ? doc->fileName() : QString());
+    line->setToolTip(doc ? doc->fileName() + (more.isEmpty() ? QString() : "\n" + more) : QString());
 }
 
 ScreenMetrics primaryScreen() {
@@ -122,14 +123,20 @@ TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
     connect(recent_, &TRecentFileMenu::chosen, this,
             [this](int place) { runUserOperation([&] { recentFileClick(place); }); });
     workspace_->setProgress(gauge_);
-    connect(workspace_, &yaxui::Workspace::mainHogReplaced, this, [this] { SetMainFileStatus('H', true); });
+    connect(workspace_, &yaxui::Workspace::mainHogReplaced, this, [this] {
+        SetMainFileStatus('H', true);
+        // The HOG may hold the PIG's tables (bitmaps.bin): the PIG's line tells what was found.
+        if (workspace_->mainPig())
+            setStatusLine(pigStatusBar, pigStatusText(), workspace_->mainPig(), workspace_->gameTablesNote());
+    });
     connect(workspace_, &yaxui::Workspace::mainPigReplaced, this, [this] {
         SetMainFileStatus('P', true);
         updateDocumentCommands();
     });
     connect(workspace_, &yaxui::Workspace::documentChanged, this, [this](yaxui::Document* doc) {
         if (doc == workspace_->mainHog()) setStatusLine(hogStatusBar, hogStatusText(), doc);
-        if (doc == workspace_->mainPig()) setStatusLine(pigStatusBar, pigStatusText(), doc);
+        if (doc == workspace_->mainPig())
+            setStatusLine(pigStatusBar, pigStatusText(), doc, workspace_->gameTablesNote());
     });
     connect(workspace_, &yaxui::Workspace::recentFileUsed, this, [this](const QString& path) {
         AddRecentFile(path);
@@ -452,7 +459,7 @@ void TMainForm::SetMainFileStatus(char kind, bool loaded) {
         saveMainPigFileAs2->setEnabled(loaded);
         speedImages2->setEnabled(managers);
         speedSounds2->setEnabled(managers);
-        setStatusLine(pigStatusBar, pigStatusText(), workspace_->mainPig());
+        setStatusLine(pigStatusBar, pigStatusText(), workspace_->mainPig(), workspace_->gameTablesNote());
     }
 }
 

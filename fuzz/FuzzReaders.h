@@ -392,6 +392,8 @@ inline void exportNames(Input in) {
         const std::size_t length = std::min(claimed, in.size() - at);
         const std::string name(reinterpret_cast<const char*>(in.data() + at), length);
         at += length;
+        // A printed name never holds a control character once escaped.
+        if (yax::hasControlCharacter(yax::escapeControlCharacters(name))) std::abort();
         items.push_back({name,
                          [name](const std::string& path) {
                              if (name.size() % 5 == 4)

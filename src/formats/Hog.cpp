@@ -35,6 +35,10 @@ HogDirectory ReadHogDirectory(const std::string& path, std::size_t capacityHint)
     const std::int64_t size = file.size();
     file.seek(kHogSignatureSize);
     while (file.position() < size) {
+        if (dir.entries.size() == kMaxHogEntries)
+            throw FileError(
+                path, "read the directory of",
+                "it holds more than the " + std::to_string(kMaxHogEntries) + " entries a HOG file may have");
         std::uint8_t head[kHogEntryHeadSize];
         file.read(head, sizeof head);
         HogNameField name{};
@@ -153,6 +157,7 @@ void WriteHogFile(const std::string& target, HogEntryList& entries, MusicList& s
                         throw FileError(entry.SourcePath, "copy data from",
                                         "it changed on disk since it was read");
                     copyBytes(replacement, out, entry.Size);
+                    replacement.requireEnd();
                 } else {
                     if (!source.isOpen())
                         throw FileError(target, "write", "entry \"" + entry.Name + "\" has no data to copy");

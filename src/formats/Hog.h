@@ -22,6 +22,9 @@ namespace yax {
 
 constexpr std::size_t kHogSignatureSize = 3;
 constexpr std::size_t kHogEntryHeadSize = 17;
+// Far more entries than any game or mission HOG holds; a file that claims more (a large file of
+// zeros reads as entries of 17 bytes each) is refused before its directory fills the memory.
+constexpr std::size_t kMaxHogEntries = 65536;
 
 bool IsHogFile(const std::string& path);
 // Why `path` cannot be opened as a HOG file ("does not exist", "is not a HOG file", ...), or "".

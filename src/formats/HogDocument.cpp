@@ -1,5 +1,7 @@
 #include "HogDocument.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -44,6 +46,7 @@ void HogEntrySaver::save(const THogDirEntry& entry, const std::string& target) {
     } else if (entry.isReplaced() && entry.SourcePath != THogDirEntry::kSongInMemory) {
         BinaryFile source = BinaryFile::openRead(entry.SourcePath);
         copyBytes(source, out, entry.Size);
+        source.requireEnd();
     } else {
         if (entry.SourcePath == THogDirEntry::kSongInMemory)
             throw FileError(target, "save", "entry \"" + entry.Name + "\" has no song in memory");
@@ -84,6 +87,9 @@ HogAddResult addOrReplace(HogEntryList& entries, MusicList& songs, const std::st
         throw FileError(path, "add",
                         "its name \"" + fileNamePart(path) + "\" is longer than the " +
                             std::to_string(kMaxHogEntryName) + " characters a HOG entry name can hold");
+    // A line break would break the mission file's lines, and any control character the lists.
+    if (hasControlCharacter(name))
+        throw FileError(path, "add", "its name \"" + fileNamePart(path) + "\" holds a control character");
     // The song is read before anything changes, so that a bad song file leaves the lists alone.
     std::unique_ptr<THMPFile> song;
     if (isSongName(name)) song = THMPFile::CreateFromFile(path, 0);
@@ -146,6 +152,29 @@ void deleteHogEntry(HogEntryList& entries, MusicList& songs, std::size_t index,
         if (level != levels->end()) levels->erase(level);
     }
 }
+
+namespace {
+
+// A file an added entry takes its data from is read while the new HOG is written: neither the
+// HOG nor its mission file may replace it.
+void refuseEntrySourcesAsTargets(const HogEntryList& entries, const std::vector<std::string>& targets) {
+    std::vector<std::pair<std::string, struct stat>> existing;
+    for (const std::string& target : targets) {
+        struct stat st {};
+        if (::stat(target.c_str(), &st) == 0) existing.emplace_back(target, st);
+    }
+    if (existing.empty()) return;
+    for (const auto& entry : entries) {
+        if (!entry->isReplaced() || entry->SourcePath == THogDirEntry::kSongInMemory) continue;
+        struct stat source {};
+        if (::stat(entry->SourcePath.c_str(), &source) != 0) continue;
+        for (const auto& [target, st] : existing)
+            if (st.st_dev == source.st_dev && st.st_ino == source.st_ino)
+                throw FileError(target, "replace", "it is the file being read");
+    }
+}
+
+}  // namespace
 
 HogDocument openHogDocument(const std::string& path) {
     if (!IsHogFile(path)) throw FileError(path, "open", "not a HOG file");
@@ -215,6 +244,7 @@ void saveHogDocument(HogDocument& doc, const std::string& target, Progress* prog
     const std::string missionPath = MissionFileNameFor(target);
     if (sameFile(missionPath, target) || resolveWriteTarget(missionPath) == resolveWriteTarget(target))
         throw FileError(target, "save", "it would be its own mission file");
+    refuseEntrySourcesAsTargets(doc.Entries, {target, missionPath});
     AtomicFile mission(missionPath);
     const std::string text = missionFileText(doc.Mission);
     mission.file().write(text.data(), text.size());

@@ -395,6 +395,7 @@ void SaveAsHMP(const TMusic& music, const std::string& path, const std::string& 
         const THMPFile& song = songOf(music, hogPath, holder);
         WriteMIDIFile(midiFile.path(), "", song, music.Name);
         midi = TMIDFile::CreateFromFile(midiFile.path());
+        midi->FileName = music.Name;  // the conversion's messages name the song, not our file
     } catch (const FileError& e) {
         // The way through MIDI is ours: a failure there is the export's, named by its target.
         if (e.file() != midiFile.path()) throw;

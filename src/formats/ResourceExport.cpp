@@ -20,6 +20,7 @@ namespace yax {
 
 ExportCounts saveResourcesToFolder(const std::string& folder, const std::vector<ExportItem>& items,
                                    Progress* progress) {
+    refuseForeignFolderLinks(folder);
     std::error_code error;
     if (!std::filesystem::is_directory(folder.empty() ? "." : folder, error))
         throw FileError(folder, "save resources into", "no such folder");

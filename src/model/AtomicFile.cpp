@@ -156,6 +156,24 @@ std::string resolveWriteTarget(const std::string& path) {
     return resolveWriteTarget(path, found, exists);
 }
 
+void refuseForeignFolderLinks(const std::string& folder) {
+    std::string prefix;
+    std::size_t start = 0;
+    while (start < folder.size()) {
+        const std::size_t slash = folder.find('/', start);
+        const std::size_t end = slash == std::string::npos ? folder.size() : slash;
+        prefix = folder.substr(0, end);
+        start = end + 1;
+        if (prefix.empty() || prefix.back() == '/') continue;
+        struct stat st {};
+        if (::lstat(prefix.c_str(), &st) != 0) {
+            if (errno == ENOENT) return;  // the rest is made by us
+            throwSystemError(folder, "write into");
+        }
+        if (S_ISLNK(st.st_mode)) refuseForeignLink(prefix, st, folder);
+    }
+}
+
 void removeStaleTemporaryFiles(const std::string& dir) {
     const std::string folder = dir.empty() ? std::string(".") : dir;
     {

@@ -85,6 +85,11 @@ void removeStaleTemporaryFiles(const std::string& dir);
 // links planted by another user in a folder others may write to refused.
 std::string resolveWriteTarget(const std::string& path);
 
+// The same rule for every folder on the way to `folder` (which need not exist yet), for a
+// command that writes many files there: a link planted by another user in a folder others may
+// write to is refused before anything is made or written through it.
+void refuseForeignFolderLinks(const std::string& folder);
+
 // Writes `bytes` as the whole new content of `target` through an AtomicFile.
 void writeFileAtomically(const std::string& target, const void* bytes, std::size_t count);
 inline void writeFileAtomically(const std::string& target, const std::vector<std::uint8_t>& bytes) {

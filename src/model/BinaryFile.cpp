@@ -206,6 +206,13 @@ std::size_t BinaryFile::readSome(void* buffer, std::size_t count) {
     return done;
 }
 
+void BinaryFile::requireEnd() {
+    std::uint8_t extra;
+    if (readSome(&extra, 1) != 0)
+        throw FileError(path_, "read",
+                        "it holds more than the " + std::to_string(position_ - 1) + " bytes its size gives");
+}
+
 void BinaryFile::read(void* buffer, std::size_t count) {
     if (readSome(buffer, count) != count) throw FileError(path_, "read", "unexpected end of file");
 }
@@ -359,7 +366,9 @@ void requireUnchanged(BinaryFile& file, const Stamp& whenRead) {
 
 std::vector<std::uint8_t> readWholeFile(const std::string& path) {
     BinaryFile f = BinaryFile::openRead(path);
-    return f.read(static_cast<std::size_t>(f.size()));
+    std::vector<std::uint8_t> bytes = f.read(static_cast<std::size_t>(f.size()));
+    f.requireEnd();
+    return bytes;
 }
 
 std::vector<std::uint8_t> readWholeFile(const std::string& path, std::int64_t limit,
@@ -369,7 +378,9 @@ std::vector<std::uint8_t> readWholeFile(const std::string& path, std::int64_t li
     if (size > limit)
         throw FileError(path, "read",
                         "it is too large for " + what + " (" + std::to_string(size) + " bytes)");
-    return f.read(static_cast<std::size_t>(size));
+    std::vector<std::uint8_t> bytes = f.read(static_cast<std::size_t>(size));
+    f.requireEnd();
+    return bytes;
 }
 
 bool fileExists(const std::string& path) {

@@ -51,6 +51,9 @@ public:
     std::vector<std::uint8_t> read(std::size_t count);
     // Reads up to count bytes; returns how many were read (0 at the end of the file).
     std::size_t readSome(void* buffer, std::size_t count);
+    // After reading what the file's size gave: refuses a file that holds more (a file of a
+    // pseudo file system, whose size says nothing about its content, or one still growing).
+    void requireEnd();
 
     void write(const void* buffer, std::size_t count);
     void write(const std::vector<std::uint8_t>& bytes) { write(bytes.data(), bytes.size()); }

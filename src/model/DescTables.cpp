@@ -35,9 +35,9 @@ std::vector<DescRecord> readTable(ByteReader& r, std::size_t nameSize, std::size
                                   int minCount, const std::string& source, const char* what) {
     const std::int32_t count = r.i32();
     if (count < minCount || count > maxCount)
-        throw FileError(source, "read", std::string("the ") + what + " count " + std::to_string(count) +
-                                            " is outside " + std::to_string(minCount) + ".." +
-                                            std::to_string(maxCount));
+        throw FileError(source, "read",
+                        std::string("the ") + what + " count " + std::to_string(count) + " is outside " +
+                            std::to_string(minCount) + ".." + std::to_string(maxCount));
     std::vector<DescRecord> records;
     records.reserve(static_cast<std::size_t>(count) + 1);
     for (std::int32_t i = 0; i <= count; ++i) {
@@ -86,7 +86,8 @@ DescTables DescTables::fromBytes(std::span<const std::uint8_t> bytes, const std:
 
 DescTables DescTables::load(const std::string& path) {
     // The counts bound the size: a larger file is not a yax.dat and is not read whole.
-    constexpr std::int64_t kMaxSize = 3 * 4 + 2 * (kMaxImageDescCount + 1) * std::int64_t{kImageDescRecordSize} +
+    constexpr std::int64_t kMaxSize = 3 * 4 +
+                                      2 * (kMaxImageDescCount + 1) * std::int64_t{kImageDescRecordSize} +
                                       (kMaxMusicDescCount + 1) * std::int64_t{kMusicDescRecordSize} + 768;
     std::vector<std::uint8_t> bytes = readWholeFile(path, kMaxSize, "a yax.dat file");
     return fromBytes(bytes, path);
@@ -183,11 +184,16 @@ DescTables parseDescTableText(const std::string& text, const std::string& source
     while (std::getline(in, line)) {
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > kMaxText) fail("a line longer than " + std::to_string(kMaxText) + " characters");
         if (TrimLeftText(line).empty() || TrimLeftText(line)[0] == '#') continue;
-        if (line == "[images]") section = Section::Images;
-        else if (line == "[sounds]") section = Section::Sounds;
-        else if (line == "[music]") section = Section::Music;
-        else if (line == "[palette]") section = Section::Palette;
+        if (line == "[images]")
+            section = Section::Images;
+        else if (line == "[sounds]")
+            section = Section::Sounds;
+        else if (line == "[music]")
+            section = Section::Music;
+        else if (line == "[palette]")
+            section = Section::Palette;
         else if (section == Section::Palette) {
             std::istringstream values(line);
             int r, g, b;
@@ -222,6 +228,11 @@ DescTables parseDescTableText(const std::string& text, const std::string& source
         tables[2].size() > kMaxMusicDescCount + 1u)
         throw FileError(source, "read", "a table has too many records");
     return DescTables::fromParts(std::move(tables[0]), std::move(tables[1]), std::move(tables[2]), palette);
+}
+
+DescTables readDescTableFile(const std::string& path) {
+    const std::vector<std::uint8_t> bytes = readWholeFile(path, kMaxDescTableTextSize, "a description table");
+    return parseDescTableText(std::string(bytes.begin(), bytes.end()), path);
 }
 
 }  // namespace yax

@@ -51,6 +51,8 @@ constexpr std::size_t kImageDescRecordSize = 47;
 constexpr std::size_t kMusicDescRecordSize = 51;
 constexpr int kMaxImageDescCount = 65535 / 47 - 1;  // 1393
 constexpr int kMaxMusicDescCount = 65535 / 51 - 1;  // 1284
+// The readable table is a few thousand short lines: a file larger than this is none.
+constexpr std::int64_t kMaxDescTableTextSize = 1024 * 1024;
 
 // The palette objects built from 6-bit palette bytes (each value times 4, modulo 256).
 GamePaletteTable buildGamePalette(const RawPalette& raw);
@@ -110,5 +112,7 @@ private:
 //   first line of each table is record 0; palette lines are "R G B" (0..63), 256 of them.
 // Errors name the table file and the line.
 DescTables parseDescTableText(const std::string& text, const std::string& source);
+// Reads and parses such a table file (a regular file of at most kMaxDescTableTextSize bytes).
+DescTables readDescTableFile(const std::string& path);
 
 }  // namespace yax

@@ -97,7 +97,7 @@ IniFile IniFile::parse(const std::string& text) {
 
 IniFile IniFile::load(const std::string& path) {
     if (!fileExists(path)) return {};
-    const auto bytes = readWholeFile(path);
+    const auto bytes = readWholeFile(path, kMaxIniFileSize, "a settings file");
     return parse(std::string(bytes.begin(), bytes.end()));
 }
 

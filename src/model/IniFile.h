@@ -16,6 +16,9 @@
 
 namespace yax {
 
+// A settings file is a few dozen short lines: anything much larger is not one.
+constexpr std::int64_t kMaxIniFileSize = 1024 * 1024;
+
 class IniFile {
 public:
     IniFile() = default;

@@ -53,7 +53,8 @@ std::string absolutePath(const std::string& path) {
 bool isSafeFileName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
     for (char c : name)
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+        if (c == '/' || c == '\\') return false;
+    if (hasControlCharacter(name)) return false;
     if (name.size() >= 2 && name[1] == ':') return false;
     return true;
 }

@@ -15,7 +15,7 @@ std::string extensionPart(const std::string& path);
 std::string changeExtension(const std::string& path, const std::string& extension);
 std::string absolutePath(const std::string& path);
 // A name taken from a file is only ever used as one plain file name inside a chosen folder:
-// no separator, not "." or "..", no drive form, no control character.
+// no separator, not "." or "..", no drive form, no control character (C0, DEL or C1).
 bool isSafeFileName(const std::string& name);
 // A proposed file name made of a resource name: anything that would lead out of the folder the
 // user picks becomes "_" (a name that is empty, "." or ".." gets a "_" in front).

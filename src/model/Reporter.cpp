@@ -2,13 +2,16 @@
 
 #include <cstdio>
 
+#include "TextUtil.h"
+
 namespace yax {
 
 void StderrReporter::show(const Message& message) {
     std::string line = program_ + ": ";
     if (!message.caption.empty()) line += message.caption + " ";
-    line += message.text + "\n";
-    std::fputs(line.c_str(), stderr);
+    line += message.text;
+    // Names from files in the text never break the line or steer the terminal.
+    std::fputs((escapeControlCharacters(line) + "\n").c_str(), stderr);
 }
 
 namespace {

@@ -85,24 +85,78 @@ bool equalsIgnoreCase(const std::string& a, const std::string& b) { return upper
 
 std::string fileType(const std::string& name) { return upperCase(RightText(name, 3)); }
 
+namespace {
+
+// The length of the well-formed UTF-8 character at `at` (2 to 4 bytes), or 0.
+std::size_t utf8Length(const std::string& text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
+    return length;
+}
+
+}  // namespace
+
+std::size_t controlCharacterAt(const std::string& text, std::size_t at) {
+    const auto u = static_cast<unsigned char>(text[at]);
+    if (u < 0x20 || u == 0x7f || (u >= 0x80 && u <= 0x9f)) return 1;
+    if (u == 0xC2 && utf8Length(text, at) == 2 && static_cast<unsigned char>(text[at + 1]) <= 0x9f) return 2;
+    return 0;
+}
+
+bool hasControlCharacter(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (controlCharacterAt(text, i)) return true;
+        if (const std::size_t length = utf8Length(text, i)) i += length - 1;
+    }
+    return false;
+}
+
 std::string escapeControlCharacters(const std::string& text) {
+    static const char hex[] = "0123456789abcdef";
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x20 && u != 0x7f) {
-            out += c;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else {
-            static const char hex[] = "0123456789abcdef";
-            out += "\\x";
-            out += hex[u >> 4];
-            out += hex[u & 15];
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t control = controlCharacterAt(text, i);
+        if (!control) {
+            // A whole UTF-8 character is copied at once, so that its continuation bytes are
+            // never taken for C1 controls.
+            const std::size_t length = std::max<std::size_t>(1, utf8Length(text, i));
+            out.append(text, i, length);
+            i += length;
+            continue;
+        }
+        for (std::size_t k = 0; k < control; ++k, ++i) {
+            const char c = text[i];
+            const auto u = static_cast<unsigned char>(c);
+            if (c == '\n') {
+                out += "\\n";
+            } else if (c == '\r') {
+                out += "\\r";
+            } else if (c == '\t') {
+                out += "\\t";
+            } else {
+                out += "\\x";
+                out += hex[u >> 4];
+                out += hex[u & 15];
+            }
         }
     }
     return out;

@@ -32,8 +32,15 @@ bool equalsIgnoreCase(const std::string& a, const std::string& b);
 // The last three characters upper-cased: the type of a HOG entry or a file.
 std::string fileType(const std::string& name);
 
+// Control characters: C0 (below 0x20), DEL, and C1 (U+0080 to U+009F), which terminals take
+// as the start of escape sequences: written in UTF-8 (0xC2 0x80 to 0xC2 0x9F), or as a single
+// byte 0x80 to 0x9F that is no part of a UTF-8 character. The byte length of the control
+// character at `at`, or 0 when the character there is none.
+std::size_t controlCharacterAt(const std::string& text, std::size_t at);
+bool hasControlCharacter(const std::string& text);
+
 // Names from files shown in messages and one-record-a-line output: control characters become
-// \n, \r, \t or \xHH, so a name can never break a line or a field.
+// \n, \r, \t or \xHH (each byte), so a name can never break a line or a field, or steer a terminal.
 std::string escapeControlCharacters(const std::string& text);
 
 }  // namespace yax

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "AtomicFile.h"
 #include "Paths.h"
 #include "TextUtil.h"
 #include "Tool.h"
@@ -75,6 +76,10 @@ const yax::DescTables& gameTables() {
     static const yax::DescTables tables =
         yax::DescTables::load(yax::shippedFilePath(programDir(), "yax.dat"));
     return tables;
+}
+
+void refuseInputsAsOutput(const std::string& output, const std::vector<std::string>& inputs) {
+    for (const std::string& input : inputs) yax::refuseToReplaceSource(output, input);
 }
 
 void printError(const std::string& text) {

@@ -16,11 +16,8 @@ namespace {
 int datBuild(const Args& args) {
     const std::string& out = args.positional[0];
     const std::string& table = args.positional[1];
-    std::ifstream in(table, std::ios::binary);
-    if (!in) throw yax::FileError(table, "open", "cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    yax::DescTables tables = yax::parseDescTableText(text.str(), table);
+    refuseInputsAsOutput(out, {table, args.value("--palette")});
+    yax::DescTables tables = yax::readDescTableFile(table);
     if (args.has("--palette"))
         tables = yax::DescTables::fromParts(tables.textureDescs(), tables.soundDescs(), tables.musicDescs(),
                                             yax::readPaletteSource(args.value("--palette")));

@@ -8,6 +8,7 @@
 #include "Hog.h"
 #include "HogDocument.h"
 #include "Paths.h"
+#include "ResourceExport.h"
 #include "Tool.h"
 
 namespace yaxtool {
@@ -23,10 +24,10 @@ int hogList(const Args& args) {
 
 int hogExtract(const Args& args) {
     const std::string& hogPath = args.positional[0];
-    std::string dir = args.positional[1];
+    const std::string& dir = args.positional[1];
     const yax::HogDocument doc = yax::openHogDocument(hogPath);
+    yax::refuseForeignFolderLinks(dir);
     std::filesystem::create_directories(dir);
-    if (dir.back() != '/') dir += '/';
 
     std::vector<const yax::THogDirEntry*> chosen;
     int failures = 0;
@@ -49,29 +50,11 @@ int hogExtract(const Args& args) {
             }
         }
     }
-    // Each file is renamed into place whole; the folder's file system is flushed once at the end.
-    yax::DeferredSync deferred;
-    yax::HogEntrySaver saver(hogPath, doc.Songs);
-    for (const yax::THogDirEntry* entry : chosen) {
-        if (!yax::isSafeFileName(entry->Name)) {
-            printError("entry \"" + entry->Name + "\" is not a plain file name; not written outside " + dir);
-            ++failures;
-            continue;
-        }
-        try {
-            saver.save(*entry, dir + entry->Name);
-        } catch (const yax::FileError& e) {
-            printError(e.what());  // a damaged entry does not stop the others
-            ++failures;
-        }
-    }
-    try {
-        deferred.finish();
-    } catch (const yax::FileError& e) {
-        printError(e.what());
-        ++failures;
-    }
-    return failures ? 1 : 0;
+    // As the HOG Manager's Save of several entries: a name already saved here or one that is no
+    // plain file name is refused, a damaged entry does not stop the others.
+    const yax::ExportCounts counts =
+        yax::saveResourcesToFolder(dir, yax::hogEntryExportItems(hogPath, chosen, doc.Songs));
+    return failures || !counts.allWritten() ? 1 : 0;
 }
 
 int hogCreate(const Args& args) {

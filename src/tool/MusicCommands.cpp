@@ -33,12 +33,14 @@ yax::TMusic songRecord(const std::string& path) {
 }
 
 int musicToMidi(const Args& args) {
+    refuseInputsAsOutput(args.positional[1], {args.positional[0]});
     yax::SaveAsMIDI(songRecord(args.positional[0]), args.positional[1], "");
     return 0;
 }
 
 int musicToHmp(const Args& args) {
     const std::string& in = args.positional[0];
+    refuseInputsAsOutput(args.positional[1], {in});
     const yax::MidiCheck midiCheck = yax::checkMIDIFile(in, false);
     if (midiCheck == yax::MidiCheck::Accepted) {
         auto midi = yax::TMIDFile::CreateFromFile(in);

@@ -3,13 +3,14 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "AtomicFile.h"
 #include "Bitmap.h"
 #include "FileError.h"
 #include "GameTables.h"
 #include "Paths.h"
+#include "Picture.h"
 #include "Pig.h"
 #include "PigDocument.h"
-#include "Picture.h"
 #include "ResourceClipboard.h"
 #include "ResourceEdit.h"
 #include "ResourceExport.h"
@@ -89,7 +90,9 @@ int exportImage(const Args& args) {
     const yax::TTexture& image =
         *doc.contents.images[resourceIndex(args.positional[1], doc.contents.images.size(), "image")];
     const std::string& out = args.positional[2];
-    yax::SaveTexturePicture(location(doc), out, image, gameTables().GameColors(), yax::pictureFormatForName(out));
+    refuseInputsAsOutput(out, {args.positional[0]});
+    yax::SaveTexturePicture(location(doc), out, image, gameTables().GameColors(),
+                            yax::pictureFormatForName(out));
     return 0;
 }
 
@@ -109,6 +112,7 @@ int replaceImage(const Args& args) {
     yax::TTexture& image =
         *doc.contents.images[resourceIndex(args.positional[1], doc.contents.images.size(), "image")];
     const std::string& picturePath = args.positional[2];
+    refuseInputsAsOutput(pigOutput(args), {picturePath});
     yax::ImportChoice choice = yax::defaultImportChoice(image);
     if (args.has("--size")) {
         const auto [w, h] = parsePair(args.value("--size"), 'x', "--size", 1, 320, 1, 200);
@@ -155,6 +159,7 @@ int exportAll(const Args& args) {
     const yax::PictureFormat format = exportFormat(args);
     const PigDocument doc = openPig(args.positional[0]);
     const std::string& dir = args.positional[1];
+    yax::refuseForeignFolderLinks(dir);
     std::filesystem::create_directories(dir);
     std::vector<const yax::TTexture*> images;
     for (const auto& image : doc.contents.images) images.push_back(image.get());
@@ -170,6 +175,7 @@ int exportSound(const Args& args) {
     const PigDocument doc = openPig(args.positional[0]);
     const yax::TSound& sound =
         *doc.contents.sounds[resourceIndex(args.positional[1], doc.contents.sounds.size(), "sound")];
+    refuseInputsAsOutput(args.positional[2], {args.positional[0]});
     yax::SaveSoundWAV(location(doc), sound, args.positional[2]);
     return 0;
 }
@@ -180,6 +186,7 @@ int replaceSound(const Args& args) {
     yax::TSound& sound =
         *doc.contents.sounds[resourceIndex(args.positional[1], doc.contents.sounds.size(), "sound")];
     const std::string& wav = args.positional[2];
+    refuseInputsAsOutput(pigOutput(args), {wav});
     if (!yax::CheckWAVFile(wav)) throw ToolError(wav + ": the sound was not replaced");
     yax::replaceSoundData(sound, yax::ReadWavAsGameSound(wav));
     savePig(doc, pigOutput(args));
@@ -199,6 +206,7 @@ int adjustVolume(const Args& args) {
 
 int patchCreate(const Args& args) {
     const std::string& out = args.positional[0];
+    refuseInputsAsOutput(out, {args.positional[1]});
     const yax::FileLocks locks({out});
     const PigDocument source = openPig(args.positional[1]);
     std::vector<const yax::TTexture*> images;

@@ -77,4 +77,8 @@ void printRecord(const std::vector<std::string>& fields);
 // A message on stderr with the program's prefix (control characters escaped).
 void printError(const std::string& text);
 
+// A command's output is never one of the files it reads from (the same file after links):
+// refused as "it is the file being read" before anything is written.
+void refuseInputsAsOutput(const std::string& output, const std::vector<std::string>& inputs);
+
 }  // namespace yaxtool

@@ -13,11 +13,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        std::ifstream in(argv[1], std::ios::binary);
-        if (!in) throw yax::FileError(argv[1], "open", "cannot be read");
-        std::stringstream text;
-        text << in.rdbuf();
-        const auto bytes = yax::parseDescTableText(text.str(), argv[1]).toBytes();
+        const auto bytes = yax::readDescTableFile(argv[1]).toBytes();
         yax::AtomicFile out(argv[2]);
         out.file().write(bytes);
         out.commit();

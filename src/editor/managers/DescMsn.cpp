@@ -12,8 +12,10 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "QtText.h"
+
 namespace {
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
+using yaxui::qstr;
 
 // The memo's lines as the old memo control counted them: none for an empty text, and a final
 // line break starts no line of its own.

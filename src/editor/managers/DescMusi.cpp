@@ -22,6 +22,7 @@
 #include "HogDoc.h"
 #include "HistoryActions.h"
 #include "HourGlass.h"
+#include "QtText.h"
 #include "ResourceRevert.h"
 #include "ListBoxT.h"
 #include "ListLines.h"
@@ -46,12 +47,12 @@ constexpr char kCategories[3] = {'L', 'I', '?'};  // the items of grpShow
 constexpr int kAdjustStartPercent = 200;
 const char* const kSongText = "YAX 1.0";  // carried by every MIDI file made of a song
 
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
+using yaxui::qstr;
 // 0 shows 0:00, 65,400 ms 1:05, 600,000 ms 10:00.
 QString positionText(std::int64_t ms) {
     return QString("%1:%2").arg(ms / 60000).arg((ms / 1000) % 60, 2, 10, QChar('0'));
 }
-std::string str(const QString& text) { return text.toStdString(); }
+using yaxui::str;
 
 // The form is laid out for a font whose dialog base units are 7 x 13 pixels; other fonts
 // stretch it so that every text keeps its room.

@@ -21,6 +21,7 @@
 #include "ListBoxT.h"
 #include "ListLines.h"
 #include "Paths.h"
+#include "QtText.h"
 #include "ResourceExport.h"
 #include "ResourceRevert.h"
 #include "Settings.h"
@@ -78,7 +79,7 @@ QStringList droppedFiles(const QMimeData* data) {
 }  // namespace yaxui
 
 namespace {
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
+using yaxui::qstr;
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect place) {
     auto* b = new QPushButton(caption, parent);

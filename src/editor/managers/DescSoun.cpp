@@ -26,6 +26,7 @@
 #include "ListLines.h"
 #include "Paths.h"
 #include "PigDoc.h"
+#include "QtText.h"
 #include "ResourceClipboard.h"
 #include "ResourceEdit.h"
 #include "ResourceExport.h"
@@ -47,7 +48,7 @@ struct Category {
 constexpr Category kCategories[] = {{"&Weapons", 'W'}, {"&Enemies", 'E'}, {"&Voices", 'V'},
                                     {"E&ffects", 'F'}, {"D&oors", 'D'},   {"O&ther", '?'}};
 
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
+using yaxui::qstr;
 
 // The file name Save proposes: the sound's name, kept to one plain name in the chosen folder.
 QString proposedFileName(const yax::TSound& sound) {

@@ -35,6 +35,7 @@
 #include "Pig.h"
 #include "PigDoc.h"
 #include "Png.h"
+#include "QtText.h"
 #include "ResourceClipboard.h"
 #include "ResourceEdit.h"
 #include "ResourceExport.h"
@@ -57,8 +58,8 @@ const char* const kCategoryCaptions[8] = {"&Items",           "&Weapons/Ammo", "
 // The name's ending chooses the format a picture is saved in; a picked file is read by its content.
 const char* const kBitmapFilter = "Bitmaps (*.bmp)|*.bmp|PNG images (*.png)|*.png";
 
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
-std::string str(const QString& text) { return text.toStdString(); }
+using yaxui::qstr;
+using yaxui::str;
 
 // The base of an animation's frame files, taken from the name the user chose (without its
 // extension): the proposed form "abcdh_03" gives "abcdh"; the form proposed for names of fewer

@@ -8,6 +8,7 @@
 #include "Dialogs.h"
 #include "FileError.h"
 #include "IniFile.h"
+#include "QtText.h"
 #include "UserOperation.h"
 
 namespace {
@@ -16,8 +17,8 @@ const char* const kMisc = "Misc";
 const char* const kRecent = "Recent Files List";
 const char* const kDescent = "Descent Files";
 
-std::string str(const QString& text) { return text.toStdString(); }
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
+using yaxui::str;
+using yaxui::qstr;
 QString cutName(const QString& path) { return path.left(kMaxRecentName); }
 }  // namespace
 

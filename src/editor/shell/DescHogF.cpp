@@ -20,6 +20,7 @@
 #include "HourGlass.h"
 #include "Mission.h"
 #include "Paths.h"
+#include "QtText.h"
 #include "ResourceClipboard.h"
 #include "SpeedGlyphs.h"
 #include "UserOperation.h"
@@ -29,7 +30,7 @@ using yaxui::HourGlass;
 using yaxui::runUserOperation;
 
 namespace {
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
+using yaxui::qstr;
 
 }  // namespace
 

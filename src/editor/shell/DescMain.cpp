@@ -41,6 +41,7 @@
 #include "MusicPlayer.h"
 #include "Paths.h"
 #include "PigPatcher.h"
+#include "QtText.h"
 #include "Resources.h"
 #include "SpeedGlyphs.h"
 #include "TextUtil.h"
@@ -57,8 +58,8 @@ namespace {
 constexpr int kMainStatusBorder = 9;
 const char* const kNotAvailable = "Not available yet.";
 
-std::string str(const QString& text) { return text.toStdString(); }
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
+using yaxui::str;
+using yaxui::qstr;
 
 // Why the file cannot be opened as a HOG file or a patch file, after its name ("" when it can).
 QString hogRefusal(const QString& path) {

@@ -9,6 +9,7 @@
 #include "HourGlass.h"
 #include "Paths.h"
 #include "Pig.h"
+#include "QtText.h"
 #include "TextUtil.h"
 #include "UserOperation.h"
 
@@ -17,8 +18,8 @@ using yaxui::FileDialogSpec;
 
 namespace {
 
-std::string str(const QString& text) { return text.toStdString(); }
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
+using yaxui::str;
+using yaxui::qstr;
 
 // What the main window says and asks about one kind of main file.
 struct KindTexts {

@@ -1,6 +1,9 @@
 #include "Wav.h"
 
+#include <soxr.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "AtomicFile.h"
@@ -130,6 +133,73 @@ private:
 
 }  // namespace
 
+// ---- High-quality conversion
+
+namespace {
+
+// The sample of channel c of a frame as -1..1: 8-bit samples are unsigned, wider ones signed
+// little-endian.
+float channelSample(const std::uint8_t* frame, int bytes, int c) {
+    const std::uint8_t* s = frame + c * bytes;
+    switch (bytes) {
+        case 1:
+            return (s[0] - 128) / 128.0f;
+        case 2:
+            return static_cast<std::int16_t>(getUInt16(s)) / 32768.0f;
+        case 3:
+            return static_cast<float>(static_cast<std::int32_t>(
+                       std::uint32_t{s[0]} << 8 | std::uint32_t{s[1]} << 16 | std::uint32_t{s[2]} << 24)) /
+                   2147483648.0f;
+        default:
+            return static_cast<float>(getInt32(s)) / 2147483648.0f;
+    }
+}
+
+// Triangular dither noise of one 8-bit step at most each way, from a fixed seed so that the
+// same file always gives the same sound.
+class TriangularNoise {
+public:
+    float next() { return uniform() - uniform(); }
+
+private:
+    float uniform() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return static_cast<float>(state_ >> 8) / 16777216.0f;
+    }
+    std::uint32_t state_ = 0x2545F491u;
+};
+
+}  // namespace
+
+std::vector<float> resampleToGameRate(const std::vector<float>& mono, std::uint32_t rate, std::size_t length,
+                                      const std::string& source) {
+    std::vector<float> out(length, 0.0f);
+    if (mono.empty() || length == 0) return out;
+    if (rate == static_cast<std::uint32_t>(kGameSampleRate)) {
+        std::copy_n(mono.begin(), std::min(mono.size(), length), out.begin());
+        return out;
+    }
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_VHQ, 0);
+    std::size_t used = 0, made = 0;
+    const soxr_error_t error = soxr_oneshot(rate, kGameSampleRate, 1, mono.data(), mono.size(), &used,
+                                            out.data(), out.size(), &made, &io, &quality, nullptr);
+    if (error) throw FileError(source, "resample sound", error);
+    return out;
+}
+
+std::vector<std::uint8_t> ditherToGameSamples(const std::vector<float>& samples) {
+    std::vector<std::uint8_t> out(samples.size());
+    TriangularNoise noise;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const float v = std::nearbyint(samples[i] * 128.0f + 128.0f + noise.next());
+        out[i] = static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
+    }
+    return out;
+}
+
 bool CheckWAVFile(const std::string& fileName) {
     BinaryFile file = BinaryFile::openRead(fileName);
     WavLayout layout;
@@ -156,7 +226,37 @@ bool CheckWAVFile(const std::string& fileName) {
     return false;
 }
 
-std::vector<std::uint8_t> ReadWavAsGameSound(const std::string& fileName) {
+namespace {
+
+// Bytes per sample of one channel when the frame holds whole samples of 1 to 4 bytes; else 0.
+int sampleBytes(const WavLayout& layout) {
+    if (layout.blockAlign % layout.channels != 0) return 0;
+    const int bytes = layout.blockAlign / layout.channels;
+    return bytes >= 1 && bytes <= 4 ? bytes : 0;
+}
+
+// The first frames the game's `length` samples come from, mixed to one channel, with a tenth of
+// a second more for the filter's end (bounded, so no header makes it allocate without limit).
+std::vector<float> mixedFrames(FrameReader& reader, const WavLayout& layout, std::int64_t frames,
+                               std::int64_t length) {
+    constexpr std::int64_t kMaxFrames = std::int64_t{8} << 20;
+    const std::int64_t rate = layout.samplesPerSecond;
+    const std::int64_t wanted = (length * rate + kGameSampleRate - 1) / kGameSampleRate + rate / 10 + 1;
+    const std::int64_t count = std::min({frames, wanted, kMaxFrames});
+    const int bytes = sampleBytes(layout);
+    std::vector<float> mono(static_cast<std::size_t>(count));
+    for (std::int64_t k = 0; k < count; ++k) {
+        const std::uint8_t* f = reader.frame(k);
+        float sum = 0;
+        for (int c = 0; c < layout.channels; ++c) sum += channelSample(f, bytes, c);
+        mono[static_cast<std::size_t>(k)] = sum / layout.channels;
+    }
+    return mono;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ReadWavAsGameSound(const std::string& fileName, bool highQuality) {
     BinaryFile file = BinaryFile::openRead(fileName);
     WavLayout layout;
     if (inspectWav(file, layout) != WavStatus::Ok) throw FileError(fileName, "read sound", layout.problem);
@@ -165,6 +265,15 @@ std::vector<std::uint8_t> ReadWavAsGameSound(const std::string& fileName) {
     const std::int64_t rate = layout.samplesPerSecond;
     const std::int64_t length =
         std::min<std::int64_t>(roundHalfEven(frames * kGameSampleRate, rate), kMaxImportedSamples);
+    // Samples already in the game's form need no conversion, high quality or not.
+    const bool gameForm = rate == kGameSampleRate && layout.channels == 1 && layout.blockAlign == 1;
+    if (highQuality && !gameForm && sampleBytes(layout) > 0) {
+        FrameReader reader(file, layout);
+        const std::vector<float> mono = mixedFrames(reader, layout, frames, length);
+        file.close();
+        return ditherToGameSamples(
+            resampleToGameRate(mono, layout.samplesPerSecond, static_cast<std::size_t>(length), fileName));
+    }
     std::vector<std::uint8_t> samples(static_cast<std::size_t>(length), 128);
     const bool sixteen = layout.channels * 2 == layout.blockAlign;
     FrameReader reader(file, layout);
@@ -232,9 +341,10 @@ void SaveSoundWAV(const PigFileLocation& pig, const TSound& sound, const std::st
 
 // ---- Volume
 
-std::vector<std::uint8_t> ScaleSoundVolume(const PigFileLocation& location, int percent, const TSound& sound) {
-    const auto count =
-        static_cast<std::size_t>(std::min<std::int64_t>(sound.checkedLength(location.path), kMaxScaledSamples));
+std::vector<std::uint8_t> ScaleSoundVolume(const PigFileLocation& location, int percent,
+                                           const TSound& sound) {
+    const auto count = static_cast<std::size_t>(
+        std::min<std::int64_t>(sound.checkedLength(location.path), kMaxScaledSamples));
     std::vector<std::uint8_t> samples;
     if (sound.DataHandle) {
         samples.assign(sound.DataHandle->begin(),

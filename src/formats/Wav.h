@@ -30,8 +30,8 @@ constexpr std::int32_t kMaxScaledSamples = 65500;
 // The WAV image of a sound, with all its Length samples: taken from `dataBlock` when given,
 // else from the sound's own block, else from its PIG file at its data start + DataOffset (opened
 // only then). A block shorter than Length leaves the rest 0.
-std::vector<std::uint8_t> BuildWavImage(const PigFileLocation& pig, const std::vector<std::uint8_t>* dataBlock,
-                                        const TSound& sound);
+std::vector<std::uint8_t> BuildWavImage(const PigFileLocation& pig,
+                                        const std::vector<std::uint8_t>* dataBlock, const TSound& sound);
 // Writes the sound's WAV image under its own name (created or overwritten).
 void SaveSoundWAV(const PigFileLocation& pig, const TSound& sound, const std::string& fileName);
 
@@ -41,7 +41,19 @@ void SaveSoundWAV(const PigFileLocation& pig, const TSound& sound, const std::st
 bool CheckWAVFile(const std::string& fileName);
 // The file's sound in the game's form, at most 64000 samples: frames picked at the game's
 // rate (nearest frame, halves to even), not averaged. A file CheckWAVFile refuses is a FileError.
-std::vector<std::uint8_t> ReadWavAsGameSound(const std::string& fileName);
+// With `highQuality` a file not already in the game's form (and of whole 8- to 32-bit samples)
+// is converted instead: its channels mixed to one, resampled to 11025 per second by libsoxr
+// (very high quality: no aliasing, a flat pass band), and reduced to 8 bits with triangular
+// dither. The length is the same either way.
+std::vector<std::uint8_t> ReadWavAsGameSound(const std::string& fileName, bool highQuality = false);
+
+// The steps of the high-quality conversion. Mono samples (-1..1) at `rate` as `length` samples
+// at the game's rate (missing ones 0); `source` names the file in errors.
+std::vector<float> resampleToGameRate(const std::vector<float>& mono, std::uint32_t rate, std::size_t length,
+                                      const std::string& source);
+// Samples (-1..1) as 8-bit unsigned ones, 128 silence, with triangular dither of one step each
+// way from a fixed seed, so the same sound always gives the same bytes.
+std::vector<std::uint8_t> ditherToGameSamples(const std::vector<float>& samples);
 
 // The sound's first min(Length, 65500) samples scaled by percent around 127, clipped to 0..255.
 // The sound itself is not changed.

@@ -188,7 +188,7 @@ int replaceSound(const Args& args) {
     const std::string& wav = args.positional[2];
     refuseInputsAsOutput(pigOutput(args), {wav});
     if (!yax::CheckWAVFile(wav)) throw ToolError(wav + ": the sound was not replaced");
-    yax::replaceSoundData(sound, yax::ReadWavAsGameSound(wav));
+    yax::replaceSoundData(sound, yax::ReadWavAsGameSound(wav, args.has("--hq")));
     savePig(doc, pigOutput(args));
     return 0;
 }
@@ -289,9 +289,10 @@ std::vector<Command> pigCommands() {
          replaceImage},
         {"pig",
          "replace-sound",
-         "PIG INDEX IN.wav [-o OUT]",
-         "replace a sound from a PCM WAV (any rate, 8 or 16 bits, mono or stereo), then save",
-         {{"-o"}},
+         "PIG INDEX IN.wav [--hq] [-o OUT]",
+         "replace a sound from a PCM WAV (any rate, 8 or 16 bits, mono or stereo), then save; --hq "
+         "resamples it (libsoxr), mixes its channels and dithers it to 8 bits instead of picking frames",
+         {{"--hq", false, true}, {"-o"}},
          3,
          3,
          replaceSound},

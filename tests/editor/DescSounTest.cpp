@@ -3,6 +3,7 @@
 // filter line, and opening it from the main window.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QButtonGroup>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -289,6 +290,21 @@ private slots:
         QCOMPARE(lines(form)[1], QString("Missile launch\t  1.00\tmissile\tR"));
         QCOMPARE(form.soundList->selectedRows(), (QList<int>{1}));
         QVERIFY(f.main->isModified());
+
+        // High-quality conversion, off by default: its box is remembered and Replace then
+        // filters out the 11025 Hz tone that picking turned into a constant.
+        QVERIFY(!form.chkHighQuality->isChecked());
+        form.chkHighQuality->toggle();
+        QVERIFY(HighQualitySound());
+        f.dlg.choose(q(wav));
+        form.BtnReplace->click();
+        QCOMPARE(*missile.DataHandle, yax::ReadWavAsGameSound(wav, true));
+        QCOMPARE(missile.Length, 11025);
+        QVERIFY(std::abs(missile.DataHandle->at(5000) - 103) <= 2);  // the mean of 7 and 200
+        TSoundForm again(nullptr, *f.main, f.ws);
+        QVERIFY(again.chkHighQuality->isChecked());
+        again.chkHighQuality->toggle();
+        QVERIFY(!HighQualitySound());
 
         // A file that is no WAV is refused with its message and changes nothing.
         f.main->setModified(false);

@@ -3,6 +3,7 @@
 
 #include "PigBuilder.h"
 #include "ToolTestSupport.h"
+#include "Wav.h"
 
 using namespace tooltest;
 using yaxtest::readFile;
@@ -187,6 +188,14 @@ TEST(PigTool, SoundsExportReplaceAndVolume) {
     r = yaxtool({"pig", "replace-sound", dir.file("louder.yax"), "1", dir.file("in.wav")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     expected.sounds[1] = {"door1", {10, 12, 14, 16}};
+    EXPECT_EQ(readFile(dir.file("louder.yax")), yaxtest::buildPig(expected));
+    // With --hq the high-quality conversion: resampled and dithered, of the same length.
+    r = yaxtool({"pig", "replace-sound", dir.file("louder.yax"), "1", dir.file("in.wav"), "--hq"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const yaxtest::Bytes converted = yax::ReadWavAsGameSound(dir.file("in.wav"), true);
+    ASSERT_EQ(converted.size(), 4u);
+    EXPECT_NE(converted, (yaxtest::Bytes{10, 12, 14, 16}));
+    expected.sounds[1] = {"door1", converted};
     EXPECT_EQ(readFile(dir.file("louder.yax")), yaxtest::buildPig(expected));
 
     writeFile(dir.file("bad.wav"), yaxtest::Bytes(60, 'x'));

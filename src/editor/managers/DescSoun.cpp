@@ -2,6 +2,7 @@
 #include "DescSoun.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -133,6 +134,12 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
     BtnReplace = button("BtnReplace", "&Replace...");
     BtnAdjustVolume = button("BtnAdjustVolume", "&Adjust volume...");
     BtnOk = button("BtnOk", "&Done");
+    chkHighQuality = new QCheckBox("&High-quality conversion", this);
+    chkHighQuality->setObjectName("chkHighQuality");
+    chkHighQuality->setToolTip(
+        "Replace resamples the sound with a filter, mixes its channels and dithers it to 8 bits, "
+        "instead of picking sample frames");
+    chkHighQuality->setChecked(HighQualitySound());
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
@@ -172,7 +179,9 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
     middle->addSpacing(4);
     middle->addWidget(soundWave);
     auto* right = new QVBoxLayout;
-    for (QPushButton* b : {BtnPlay, BtnSave, BtnReplace, BtnAdjustVolume}) right->addWidget(b);
+    for (QPushButton* b : {BtnPlay, BtnSave, BtnReplace}) right->addWidget(b);
+    right->addWidget(chkHighQuality);
+    right->addWidget(BtnAdjustVolume);
     right->addStretch(1);
     right->addWidget(BtnOk);
     auto* layout = new QHBoxLayout(this);
@@ -190,7 +199,8 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
     setTabOrder(soundList, BtnPlay);
     setTabOrder(BtnPlay, BtnSave);
     setTabOrder(BtnSave, BtnReplace);
-    setTabOrder(BtnReplace, BtnAdjustVolume);
+    setTabOrder(BtnReplace, chkHighQuality);
+    setTabOrder(chkHighQuality, BtnAdjustVolume);
     setTabOrder(BtnAdjustVolume, BtnOk);
 
     auto run = [this](void (TSoundForm::*handler)()) {
@@ -206,6 +216,7 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
     connect(BtnPlay, &QPushButton::clicked, this, run(&TSoundForm::BtnPlayClick));
     connect(BtnSave, &QPushButton::clicked, this, run(&TSoundForm::BtnSaveClick));
     connect(BtnReplace, &QPushButton::clicked, this, run(&TSoundForm::BtnReplaceClick));
+    connect(chkHighQuality, &QCheckBox::toggled, this, [](bool on) { setHighQualitySound(on); });
     connect(BtnAdjustVolume, &QPushButton::clicked, this, run(&TSoundForm::BtnAdjustVolumeClick));
     connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(Copy1, &QAction::triggered, this, run(&TSoundForm::Copy1Click));
@@ -364,7 +375,8 @@ void TSoundForm::BtnReplaceClick() {
         yaxui::dialogs().openFile(wavDialog("OpenWAVDlg", "Replace sound with:", workspace_.defaultDir()));
     if (sound && !path.isEmpty() && yax::CheckWAVFile(path.toStdString())) {
         yaxui::HourGlass hourGlass;
-        yax::replaceSoundData(*sound, yax::ReadWavAsGameSound(path.toStdString()));
+        yax::replaceSoundData(*sound,
+                              yax::ReadWavAsGameSound(path.toStdString(), chkHighQuality->isChecked()));
         showChanged(sound, "Replace sound ");
     }
     soundList->setFocus();

@@ -12,6 +12,7 @@
 
 class QAction;
 class QButtonGroup;
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -47,6 +48,7 @@ public:
     QPushButton* BtnSave;
     QPushButton* BtnReplace;
     QPushButton* BtnAdjustVolume;
+    QCheckBox* chkHighQuality;  // Replace resamples, mixes and dithers instead of picking frames
     QPushButton* BtnOk;
     QMenu* PopupMenu1;
     QAction* Copy1;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "Dialogs.h"
 #include "FileError.h"
@@ -46,6 +47,8 @@ void ProgramSettings::read(const yax::IniFile& ini, const ScreenMetrics& screen)
     SaveDir = qstr(ini.readString(kMisc, "SaveDir", ""));
     SoundFont = qstr(ini.readString(kMisc, "SoundFont", ""));
     Dither = ini.readBool(kMisc, "Dither", false);
+    HighQualitySound = ini.readBool(kMisc, "HighQualitySound", false);
+    SmoothScaling = ini.readBool(kMisc, "SmoothScaling", false);
     ImageEditor = qstr(ini.readString(kMisc, "ImageEditor", ""));
     UndoLimit = ini.readInteger(kMisc, "UndoLimit", kDefaultUndoLimit);
     NumRecentFiles = ini.readInteger(kRecent, "NumRecentFiles", kMaxRecentFiles);
@@ -70,12 +73,16 @@ void ProgramSettings::write(yax::IniFile& ini) const {
         ini.writeString(kMisc, "SoundFont", str(SoundFont));
     else
         ini.deleteKey(kMisc, "SoundFont");
-    // Both only once chosen, like the soundfont: the file of a user who never chose them keeps
+    // These only once chosen, like the soundfont: the file of a user who never chose them keeps
     // its old keys alone.
-    if (Dither)
-        ini.writeBool(kMisc, "Dither", true);
-    else
-        ini.deleteKey(kMisc, "Dither");
+    for (const auto& [key, on] :
+         {std::pair{"Dither", Dither}, std::pair{"HighQualitySound", HighQualitySound},
+          std::pair{"SmoothScaling", SmoothScaling}}) {
+        if (on)
+            ini.writeBool(kMisc, key, true);
+        else
+            ini.deleteKey(kMisc, key);
+    }
     if (!ImageEditor.isEmpty())
         ini.writeString(kMisc, "ImageEditor", str(ImageEditor));
     else

@@ -39,9 +39,11 @@ struct ProgramSettings {
     WindowBounds bounds;
     bool Animate = true;
     QString SaveDir;
-    QString SoundFont;    // the General MIDI soundfont for songs; "" for the system's default
-    bool Dither = false;  // true-colour pictures are dithered when imported
-    QString ImageEditor;  // the program images are edited in; "" for the desktop's default
+    QString SoundFont;              // the General MIDI soundfont for songs; "" for the system's default
+    bool Dither = false;            // true-colour pictures are dithered when imported
+    bool HighQualitySound = false;  // replaced sounds are resampled, mixed and dithered
+    bool SmoothScaling = false;     // imported pictures are resized smoothly before the colour match
+    QString ImageEditor;            // the program images are edited in; "" for the desktop's default
     int UndoLimit = kDefaultUndoLimit;  // steps each document keeps; the oldest go first (set by hand)
     int NumRecentFiles = kMaxRecentFiles;
     // Places 1 to 10 (index 0 unused); "" is an empty place.
@@ -72,6 +74,10 @@ inline bool Animate() { return programSettings().Animate; }
 inline void setAnimate(bool animate) { programSettings().Animate = animate; }
 inline bool Dither() { return programSettings().Dither; }
 inline void setDither(bool dither) { programSettings().Dither = dither; }
+inline bool HighQualitySound() { return programSettings().HighQualitySound; }
+inline void setHighQualitySound(bool on) { programSettings().HighQualitySound = on; }
+inline bool SmoothScaling() { return programSettings().SmoothScaling; }
+inline void setSmoothScaling(bool on) { programSettings().SmoothScaling = on; }
 inline const QString& ImageEditor() { return programSettings().ImageEditor; }
 
 // The settings file: read into programSettings() at start-up (against `screen`), written from

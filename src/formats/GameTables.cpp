@@ -253,10 +253,14 @@ public:
         if (id >= 0 && id < kMaxSoundIds) pigSoundOf_[static_cast<std::size_t>(id)] = static_cast<int>(sound);
     }
     GameFacts finish() {
-        for (const NamedSound& named : kNamedSounds) soundId(named.id, named.kind, named.name);
+        // The game's own name for a sound comes before what the tables' fields tell of it.
+        auto named = [&](int id, GameKind kind, const std::string& name) {
+            auto& roles = ids_[static_cast<std::size_t>(id)];
+            roles.insert(roles.begin(), {kind, name});
+        };
+        for (const NamedSound& sound : kNamedSounds) named(sound.id, sound.kind, sound.name);
         for (int id = 100; id <= 114; ++id)
-            soundId(id, GameKind::VoiceSound,
-                    "countdown, " + std::to_string(id == 114 ? 29 : id - 100) + " s");
+            named(id, GameKind::VoiceSound, "countdown, " + std::to_string(id == 114 ? 29 : id - 100) + " s");
         for (std::size_t id = 0; id < ids_.size(); ++id) {
             const int sound = pigSoundOf_[id];
             if (sound < 0 || static_cast<std::size_t>(sound) >= facts_.sounds.size()) continue;
@@ -880,7 +884,13 @@ GameDescriptions loadGameDescriptions(const std::string& pigPath, const PigConte
         try {
             GameFacts facts;
             std::string from;
-            if (pig->headerOffset >= kPigLayout14Threshold) {
+            // As the game does: bitmaps.bin wherever it is, else the tables of a layout-1.4 PIG.
+            const auto bin = hog ? readHogEntry(hogPath, *hog, "bitmaps.bin", kMaxBitmapsBin)
+                                 : std::vector<std::uint8_t>();
+            if (!bin.empty()) {
+                facts = readBitmapsBin(bin, *pig);
+                from = "bitmaps.bin of " + baseName(hogPath);
+            } else if (pig->headerOffset >= kPigLayout14Threshold) {
                 if (static_cast<std::size_t>(pig->headerOffset) > kMaxTablesBlock)
                     throw FileError(pigPath, "read the game tables of",
                                     "the block before the headers is too large");
@@ -889,13 +899,7 @@ GameDescriptions loadGameDescriptions(const std::string& pigPath, const PigConte
                 facts = readPigTables(block, pig->images.size(), pig->sounds.size(), pigPath);
                 from = baseName(pigPath);
             } else if (hog) {
-                const auto bin = readHogEntry(hogPath, *hog, "bitmaps.bin", kMaxBitmapsBin);
-                if (bin.empty()) {
-                    unknown(baseName(hogPath) + " has no bitmaps.bin");
-                } else {
-                    facts = readBitmapsBin(bin, *pig);
-                    from = "bitmaps.bin of " + baseName(hogPath);
-                }
+                unknown(baseName(hogPath) + " has no bitmaps.bin");
             } else {
                 unknown("a layout-1.0 PIG keeps them in the main HOG's bitmaps.bin");
             }

@@ -121,8 +121,8 @@ void describeSongs(const std::vector<std::string>& songFiles, GameDescriptions& 
 // The entries of a song list file: one file name per non-empty line, up to the first blank.
 std::vector<std::string> songListEntries(const std::string& text);
 
-// Everything the programs need for their main files: the PIG's tables (layout 1.4) or the HOG's
-// bitmaps.bin, and the HOG's songs. `hogPath` may be empty, `pig` may be null. Never throws for
+// Everything the programs need for their main files: the HOG's bitmaps.bin when it has one (the
+// game then reads that), else the PIG's tables (layout 1.4), and the HOG's songs. `hogPath` may be empty, `pig` may be null. Never throws for
 // damaged or missing tables: what is missing stays unknown, and `notes` says why.
 GameDescriptions loadGameDescriptions(const std::string& pigPath, const PigContents* pig,
                                       const std::string& hogPath);

@@ -220,6 +220,9 @@ private slots:
         form->workspace().loadMainPig(ws.path("other.pig"));
         QCOMPARE(form->findChild<QLabel*>("pigStatusBar")->text(),
                  "Main PIG file: " + ws.path("other.pig") + " (version 1.0)");
+        // Its tool tip says what the game's tables gave: a layout-1.0 PIG has them in the HOG.
+        QCOMPARE(form->findChild<QLabel*>("pigStatusBar")->toolTip(),
+                 ws.path("other.pig") + "\nGame tables: none; copy.hog has no bitmaps.bin");
         QCOMPARE(form->workspace().defaultDir(), ws.path(""));
 
         // Icon-only buttons are announced by their tooltip.

@@ -116,6 +116,14 @@ TEST(GameTables, EachKindOfTheTablesBlockLandsInItsGroupWithItsDescription) {
     for (const auto& [name, expected] : sounds) EXPECT_EQ(entry(game.sound(name)), expected) << name;
     ASSERT_EQ(game.notes.size(), 1u);
     EXPECT_EQ(game.notes[0], "Game tables: 11 images and 4 sounds described from descent.pig");
+
+    // A bitmaps.bin in the main HOG is what the game reads then, even with a layout-1.4 PIG.
+    writeFile(dir.file("descent.hog"), hogBytes({{"BITMAPS.BIN", encodeBin("$TEXTURES\nlava.bbm\n")}}));
+    const GameDescriptions fromBin = load(dir.file("descent.pig"), dir.file("descent.hog"));
+    EXPECT_EQ(entry(fromBin.image("lava")), "T Wall texture 0");
+    EXPECT_EQ(entry(fromBin.image("rock01")), "nothing known");
+    EXPECT_EQ(fromBin.notes, (std::vector<std::string>{
+                                 "Game tables: 1 images and 0 sounds described from bitmaps.bin of descent.hog"}));
 }
 
 TEST(GameTables, YaxDatStillWinsWhereItKnowsTheName) {

@@ -77,6 +77,13 @@ protected:
     void markSaved();
     // For subclasses that renamed the file.
     void notifyFileName() { emit fileNameChanged(fileName()); }
+    // After a write under a new or the same name: the views learn the name, the contents (records
+    // re-pointed into the new file) and, when it was set, the cleared flag.
+    void notifySaved(bool wasModified) {
+        if (wasModified) emit modifiedChanged(false);
+        notifyFileName();
+        notifyContentsChanged();
+    }
     // A document's own Save As dialog: starts at its name and folder, or at `pattern` ("*.hog")
     // in `defaultDir` while untitled.
     FileDialogSpec presetSaveAs(FileDialogSpec request, const QString& pattern,

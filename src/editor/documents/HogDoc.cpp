@@ -77,18 +77,14 @@ void HogDoc::save(const QString& target, yax::Progress* progress) {
     } catch (...) {
         // The HOG file was written but its mission file was not: the views follow the new name.
         if (core_.FileName != before) {
-            if (wasModified) emit modifiedChanged(false);
-            notifyFileName();
-            notifyContentsChanged();
+            notifySaved(wasModified);
         }
         throw;
     }
     entryRebase.moveKeys(entries);
     songRebase.moveKeys(songs);
     markSaved();
-    if (wasModified) emit modifiedChanged(false);
-    notifyFileName();
-    notifyContentsChanged();
+    notifySaved(wasModified);
 }
 
 void HogDoc::revert() {

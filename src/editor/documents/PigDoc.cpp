@@ -60,9 +60,7 @@ void PigDoc::save(const QString& target, yax::Progress* progress) {
     imageRebase.moveKeys(images);
     soundRebase.moveKeys(sounds);
     markSaved();
-    if (wasModified) emit modifiedChanged(false);
-    notifyFileName();
-    notifyContentsChanged();
+    notifySaved(wasModified);
 }
 
 void PigDoc::revert() {

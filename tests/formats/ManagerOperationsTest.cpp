@@ -445,6 +445,33 @@ TEST(HogDocument, SaveNamesTheDocumentAndWritesItsMission) {
     }
 }
 
+// The game's main HOG has no mission: none is read, kept in step or written.
+TEST(HogDocument, TheMainHogHasNoMissionAndSavesWithItsCaption) {
+    TempDir dir;
+    yaxtest::writeText(dir.file("level01.rdl"), "level one");
+    HogDocument doc;
+    addToHogDocument(doc, dir.file("level01.rdl"));
+    saveHogDocument(doc, dir.file("descent.hog"));
+    std::filesystem::remove(dir.file("descent.MSN"));
+
+    HogDocument main = openMainHogDocument(dir.file("descent.hog"));
+    EXPECT_TRUE(main.main);
+    addToHogDocument(main, dir.file("level01.rdl"));
+    EXPECT_TRUE(main.Mission.Levels.empty());
+    struct Captions : Progress {
+        std::vector<std::string> seen;
+        void start(const std::string& caption, int) override { seen.push_back(caption); }
+        void step(int) override {}
+        void end() override { seen.push_back("end"); }
+    } progress;
+    saveHogDocument(main, dir.file("copy.hog"), &progress);
+    EXPECT_EQ(progress.seen, (std::vector<std::string>{"Saving main HOG file", "end"}));
+    EXPECT_EQ(main.FileName, dir.file("copy.hog"));
+    EXPECT_FALSE(main.HogModified);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("copy.MSN")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("descent.MSN")));
+}
+
 TEST(HogDocument, ANameTheFieldCannotHoldIsRefusedNotCut) {
     TempDir dir;
     yaxtest::writeText(dir.file("twelve_c.rdl"), "fits");      // 12 characters

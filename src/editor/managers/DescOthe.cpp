@@ -36,11 +36,9 @@ namespace yaxui {
 
 namespace {
 
+// The core keeps a document's mission levels in step; the main HOG has none.
 yax::HogAddResult addWithoutStep(HogDoc& doc, const QString& path) {
-    const std::string file = path.toStdString();
-    // Only a document has a mission whose levels follow the entries.
-    return doc.isMain() ? yax::addOrReplaceHogEntry(doc.entries(), doc.songs(), file, nullptr)
-                        : yax::addToHogDocument(doc.core(), file);
+    return yax::addToHogDocument(doc.core(), path.toStdString());
 }
 
 QString addStepName(const yax::HogAddResult& result) {

@@ -182,7 +182,7 @@ private slots:
     void anEmptyCategoryTurnsEveryActionOffAndShowsPlainGrey() {
         Fixture f({image("door1", 0, 8, 8, 1)}, false);
         TTextureForm form(nullptr, *f.doc, f.ws);
-        QCOMPARE(form.windowTitle(), "Image Manager - " + f.doc->fileName());
+        QCOMPARE(form.windowTitle(), "Image Manager - " + f.doc->fileName() + "[*]");
         QCOMPARE(form.property("helpContext").toInt(), 201);
         QCOMPARE(form.category(), 0);  // Items: nothing there
         QCOMPARE(form.TextureListT->count(), 0);
@@ -212,6 +212,11 @@ private slots:
         QVERIFY(!form.BtnReplace->isEnabled());
         QCOMPARE(form.FrameTimer->interval(), 100);
         QVERIFY(form.FrameTimer->isActive());
+        // The Animate box acts on its state, whatever changed it.
+        form.chkAnimate->setChecked(false);
+        QVERIFY(!Animate());
+        form.chkAnimate->setChecked(true);
+        QVERIFY(Animate());
         // The frames follow 64, 65, 66 and wrap; each is the decoded image of its texture.
         QList<int> shown;
         for (int i = 0; i < 4; ++i) {
@@ -305,7 +310,9 @@ private slots:
         form.BtnSave->click();
         QCOMPARE(f.dlg.shown[0].file.fileName, QString("abc_01.bmp"));
         QCOMPARE(f.dlg.shown[0].file.title, QString("Save image"));
-        QCOMPARE(f.dlg.shown[0].file.filter, QString("Bitmaps (*.bmp)|*.bmp|PNG images (*.png)|*.png"));
+        QCOMPARE(
+            f.dlg.shown[0].file.filter,
+            QString("Pictures (*.bmp *.png)|*.bmp;*.png|Bitmaps (*.bmp)|*.bmp|PNG images (*.png)|*.png"));
         QCOMPARE(f.dlg.shown[1].text, QString("Do you want to save all animation frames\rof this image?"));
         QCOMPARE(f.dlg.shown[2].text, QString("2 frames saved to disk (abc_01 to abc_02)."));
         QVERIFY(QFile::exists(out + "/abc_01.bmp") && QFile::exists(out + "/abc_02.bmp"));
@@ -686,8 +693,9 @@ private slots:
             QString text;
             int value;
         };
-        // Stretch up: the offsets take part.
-        dialog.stretchBtn->click();
+        // Stretch up: the offsets take part, whatever switched the button (a screen reader's
+        // Toggle action sets the state without a click).
+        dialog.stretchBtn->setChecked(false);
         QVERIFY(dialog.xOfsSpin->isEnabled());
         for (const Typed& t :
              {Typed{dialog.xSpin, "400", 320}, Typed{dialog.xSpin, "0", 1}, Typed{dialog.ySpin, "999", 200},
@@ -943,7 +951,7 @@ private slots:
         bool seen = false;
         whenModal([&](QDialog* modal) {
             auto* form = qobject_cast<TTextureForm*>(modal);
-            seen = form && form->windowTitle() == "Image Manager - " + ws.path("descent.pig");
+            seen = form && form->windowTitle() == "Image Manager - " + ws.path("descent.pig") + "[*]";
             if (form) QVERIFY(!form->Delete1->isEnabled());
         });
         main->Images2->trigger();

@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "BinaryFile.h"
@@ -72,9 +73,10 @@ private slots:
         QCOMPARE(statusOf(*form, "hogStatusBar"), QString(kHogNotLoaded));
         QCOMPARE(statusOf(*form, "pigStatusBar"), QString(kPigNotLoaded));
         for (const char* name :
-             {"Other2", "Music2", "saveMainHogFileAs2", "speedOther2", "speedMusic2", "Images2", "Sounds2",
-              "saveMainPigFileAs2", "speedImages2", "speedSounds2", "saveHogFile2", "saveHogFileAs2",
-              "speedSaveHog2", "savePigFile2", "savePigFileAs2", "speedSavePig2", "applyPigFile2", "revertFile2", "Undo1", "Redo1"})
+             {"Other2",        "Music2",         "saveMainHogFileAs2", "speedOther2",  "speedMusic2",
+              "Images2",       "Sounds2",        "saveMainPigFileAs2", "speedImages2", "speedSounds2",
+              "saveHogFile2",  "saveHogFileAs2", "speedSaveHog2",      "savePigFile2", "savePigFileAs2",
+              "speedSavePig2", "applyPigFile2",  "revertFile2",        "Undo1",        "Redo1"})
             QVERIFY2(!enabled(*form, name), name);
         for (const char* name : {"newHogFile2", "openHogFile2", "openMainHogFile2", "openMainPigFile2",
                                  "Exit1", "speedNewHog2", "speedOpenPig2"})
@@ -902,6 +904,21 @@ private slots:
         form->SoundFont2->trigger();
         QCOMPARE(programSettings().SoundFont, small);
         QCOMPARE(yaxui::musicPlayer().soundFont(), small);
+        // A file FluidSynth cannot load is refused when chosen; the soundfont in use stays.
+        const QString notOne = ws.path("notes.sf2");
+        yaxtest::writeText(s(notOne), "RIFF but not a soundfont");
+        dlg.choose(notOne);
+        form->SoundFont2->trigger();
+        QCOMPARE(dlg.log().last(), "error: " + notOne + " is not a soundfont FluidSynth can load");
+        QCOMPARE(programSettings().SoundFont, small);
+        // The image editor is chosen the same way; a file that is no program is refused.
+        dlg.choose(notOne);
+        form->ImageEditor2->trigger();
+        QCOMPARE(dlg.log().last(), "error: " + notOne + " is not a program that can be run");
+        dlg.choose("/bin/true");
+        form->ImageEditor2->trigger();
+        QCOMPARE(programSettings().ImageEditor, QString("/bin/true"));
+        programSettings().ImageEditor.clear();
         QString shown;
         whenModal([&](QDialog* d) {
             shown = d->findChild<QLabel*>("soundFontLabel")->text();
@@ -961,6 +978,25 @@ private slots:
         QCOMPARE(form->saveHogFile2->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
         QCOMPARE(form->savePigFile2->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
         QCOMPARE(form->Contents1->shortcut(), QKeySequence(Qt::Key_F1));
+        QCOMPARE(form->newHogFile2->shortcut(), QKeySequence("Ctrl+N"));
+        QCOMPARE(form->newPigFile2->shortcut(), QKeySequence("Ctrl+Shift+N"));
+        QCOMPARE(form->saveHogFileAs2->shortcut(), QKeySequence("Ctrl+Shift+S"));
+        QCOMPARE(form->savePigFileAs2->shortcut(), QKeySequence("Ctrl+Shift+S"));
+        // The keys open new documents; Shift+F10 opens the active window's pop-up menu.
+        QApplication::setActiveWindow(form.get());
+        QTest::keyClick(form->windowHandle(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(form->activeDocumentWindow());
+        QCOMPARE(form->activeDocumentWindow()->document().kind(), yaxui::Document::Kind::Pig);
+        TDocumentWindow* window = form->activeDocumentWindow();
+        window->setFocus();
+        QTRY_VERIFY(window->hasFocus());
+        bool popped = false;
+        QTimer::singleShot(0, [&] {
+            popped = window->PopupMenu1->isVisible();
+            window->PopupMenu1->close();
+        });
+        QTest::keyClick(window, Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(popped);
         // F1 shown beside Contents still gives the help of where it is pressed.
         form->ClientArea->setFocus();
         yaxui::showHelp(201);

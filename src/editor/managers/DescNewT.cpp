@@ -194,6 +194,11 @@ TNewTForm::TNewTForm(QWidget* owner, const yax::TTexture& replaceTarget, const Q
         Image[i]->setObjectName(QString("Image%1").arg(i + 1));
         Image[i]->setPixmap(decoration(i));
         Image[i]->setFixedSize(32, 32);
+        // What each picture shows, for a screen reader that meets it.
+        static const char* const kShows[8] = {
+            "Picture",       "Palette",        "Stretch",          "Cut",
+            "Width picture", "Height picture", "X offset picture", "Y offset picture"};
+        Image[i]->setAccessibleName(i < 4 ? QString(kShows[i]) + " picture" : QString(kShows[i]));
     }
 
     auto* top = new QHBoxLayout;
@@ -259,9 +264,9 @@ TNewTForm::TNewTForm(QWidget* owner, const yax::TTexture& replaceTarget, const Q
             [this] { yaxui::runUserOperation([&] { xOfsSpinChange(); }); });
     connect(yOfsSpin, &QSpinBox::valueChanged, this,
             [this] { yaxui::runUserOperation([&] { yOfsSpinChange(); }); });
-    connect(stretchBtn, &QToolButton::clicked, this,
+    connect(stretchBtn, &QToolButton::toggled, this,
             [this] { yaxui::runUserOperation([&] { stretchBtnClick(); }); });
-    connect(chkDither, &QCheckBox::clicked, this,
+    connect(chkDither, &QCheckBox::toggled, this,
             [this] { yaxui::runUserOperation([&] { chkDitherClick(); }); });
     connect(btnOk, &QPushButton::clicked, this, [this] { yaxui::runUserOperation([&] { btnOkClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -276,6 +281,7 @@ void TNewTForm::FormCreate() {
     // Only true-colour pictures are dithered; one with a colour table keeps the box off.
     const bool trueColor = yax::isTrueColorPicture(ImportFileName.toStdString());
     chkDither->setEnabled(trueColor);
+    const QSignalBlocker settingDither(chkDither), settingStretch(stretchBtn);
     chkDither->setChecked(trueColor && Dither());
     if (!trueColor)
         chkDither->setToolTip("Pictures with a color table are matched color by color, never dithered");

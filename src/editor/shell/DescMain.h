@@ -67,6 +67,7 @@ public:
     QAction* openMainPigFile2;
     QAction* saveMainPigFileAs2;
     QAction* SoundFont2;
+    QAction* ImageEditor2;
     QAction* Contents1;
     QAction* About1;
 
@@ -143,6 +144,7 @@ public:
     void openMainPigFile2Click();
     void SaveMainPigFileAs2Click();
     void SoundFont1Click();
+    void ImageEditor1Click();
     void Contents1Click();
     void About2Click();
     void recentFileClick(int place);

@@ -29,6 +29,7 @@
 #include "MusicVolume.h"
 #include "Paths.h"
 #include "Picture.h"
+#include "ResourceEdit.h"
 #include "Pig.h"
 #include "Png.h"
 #include "ResourceExport.h"
@@ -311,6 +312,9 @@ inline void readPicture(Input in) {
         (void)yax::isTrueColorPicture(path);
         const auto dib = yax::readPictureFile(path, fuzzColors(), in.size() & 1);
         if (dib) (void)yax::stretchDib(*dib, {0, 0, dib->width(), dib->height()}, 32, 32);
+        // The smooth path reads the picture's colours again and resizes them.
+        if (const auto colours = dib ? yax::readPictureColors(path) : std::nullopt)
+            (void)yax::smoothImportedBitmap(*colours, yax::ImportChoice{}, fuzzColors(), in.size() & 2);
     });
 }
 

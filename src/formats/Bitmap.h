@@ -89,6 +89,14 @@ struct Dib {
     std::uint8_t pixel(int x, int y) const { return row(y)[x]; }
 };
 
+// A picture's colours before they are matched to the game palette: red, green, blue and alpha
+// per pixel, rows top first.
+struct RgbaImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
 // An empty 8-bit DIB of width x height (both >= 0) with the game colours, every byte `fill`.
 Dib makeDib(int width, int height, const GameColorTable& colors, std::uint8_t fill);
 

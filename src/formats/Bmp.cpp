@@ -329,25 +329,44 @@ bool anyAlpha(const PixelRows& rows, const BmpLayout& layout) {
     return false;
 }
 
-// True-colour rows (16, 24 or 32 bits) as red, green, blue, alpha, matched or dithered in image
-// order, top row first, as the error spreads downwards.
-Dib matchTrueColor(const PixelRows& rows, const BmpLayout& layout, const GameColorTable& colors,
-                   bool dither) {
+// Image row y (0 at the top) as red, green, blue, alpha: table colours (black past the table)
+// for 1 to 8 bits, the pixels' own for more.
+void colourRow(std::span<const std::uint8_t> bmp, const BmpLayout& layout, const PixelRows& rows,
+               bool useAlpha, std::int64_t y, std::uint8_t* rgba) {
+    const std::uint8_t* src = rows.row(layout.topDown ? y : layout.height - 1 - y);
+    const auto width = static_cast<std::size_t>(layout.width);
+    if (rows.bits <= 8) {
+        for (std::size_t x = 0; x < width; ++x, rgba += 4) {
+            const std::uint8_t i = sourcePixel(src, rows.bits, static_cast<std::int64_t>(x));
+            const std::uint8_t* e = bmp.data() + layout.tableOffset + layout.entryBytes * i;
+            const bool inTable = i < layout.tableEntries;
+            rgba[0] = inTable ? e[2] : 0;
+            rgba[1] = inTable ? e[1] : 0;
+            rgba[2] = inTable ? e[0] : 0;
+            rgba[3] = 255;
+        }
+    } else if (layout.bits == 24) {
+        for (std::size_t x = 0; x < width; ++x, src += 3, rgba += 4) {
+            rgba[0] = src[2];
+            rgba[1] = src[1];
+            rgba[2] = src[0];
+            rgba[3] = 255;
+        }
+    } else {
+        unpackRow(src, layout, useAlpha, rgba);
+    }
+}
+
+// True-colour rows (16, 24 or 32 bits) matched or dithered in image order, top row first, as
+// the error spreads downwards.
+Dib matchTrueColor(std::span<const std::uint8_t> bmp, const PixelRows& rows, const BmpLayout& layout,
+                   const GameColorTable& colors, bool dither) {
     Dib dib = makeDib(static_cast<int>(layout.width), static_cast<int>(layout.height), colors, 0);
     TrueColorMatcher matcher(colors, dib.width(), dither, true);
     const bool useAlpha = layout.bits != 24 && anyAlpha(rows, layout);
     std::vector<std::uint8_t> rgba(4 * static_cast<std::size_t>(layout.width), 255);
     for (int y = 0; y < dib.height(); ++y) {
-        const std::uint8_t* src = rows.row(layout.topDown ? y : layout.height - 1 - y);
-        if (layout.bits == 24) {
-            for (std::size_t x = 0; x < static_cast<std::size_t>(layout.width); ++x, src += 3) {
-                rgba[4 * x] = src[2];
-                rgba[4 * x + 1] = src[1];
-                rgba[4 * x + 2] = src[0];
-            }
-        } else {
-            unpackRow(src, layout, useAlpha, rgba.data());
-        }
+        colourRow(bmp, layout, rows, useAlpha, y, rgba.data());
         matcher.matchRow(rgba.data(), dib.row(y));
     }
     return dib;
@@ -355,7 +374,8 @@ Dib matchTrueColor(const PixelRows& rows, const BmpLayout& layout, const GameCol
 
 Dib convertPixels(std::span<const std::uint8_t> bmp, const BmpLayout& layout, const PixelRows& rows,
                   const GameColorTable& colors, bool dither) {
-    if (layout.bits > 8 && (dither || layout.bits != 24)) return matchTrueColor(rows, layout, colors, dither);
+    if (layout.bits > 8 && (dither || layout.bits != 24))
+        return matchTrueColor(bmp, rows, layout, colors, dither);
     Dib dib = makeDib(static_cast<int>(layout.width), static_cast<int>(layout.height), colors, 0);
     ColorMatcher matcher(colors);
     std::uint8_t map[256];
@@ -408,44 +428,62 @@ std::optional<Dib> describe(std::span<const std::uint8_t> bmp, std::int64_t leng
     }
 }
 
-// The part of the file the picture needs (all of it when it is shorter), and its layout.
-std::vector<std::uint8_t> readBmpBytes(const std::string& fileName, std::int64_t& length, BmpLayout& layout,
-                                       BmpProblem& problem) {
+// The part of a file the picture needs (all of it when it is shorter), its length and layout.
+struct BmpFile {
+    std::int64_t length = 0;
+    BmpLayout layout;
+    BmpProblem problem;
+    std::vector<std::uint8_t> bytes;
+};
+BmpFile readBmpFile(const std::string& fileName) {
+    BmpFile bmp;
     BinaryFile file = BinaryFile::openRead(fileName);
-    length = file.size();
-    std::vector<std::uint8_t> bytes(kMaxHeadSize);
-    bytes.resize(file.readSome(bytes.data(), kMaxHeadSize));
-    problem = inspectBmp(bytes, length, layout);
-    if (!problem && layout.end() > static_cast<std::int64_t>(bytes.size())) {
-        const std::size_t have = bytes.size();
-        bytes.resize(static_cast<std::size_t>(layout.end()));
-        file.read(bytes.data() + have, bytes.size() - have);
+    bmp.length = file.size();
+    bmp.bytes.resize(kMaxHeadSize);
+    bmp.bytes.resize(file.readSome(bmp.bytes.data(), kMaxHeadSize));
+    bmp.problem = inspectBmp(bmp.bytes, bmp.length, bmp.layout);
+    if (!bmp.problem && bmp.layout.end() > static_cast<std::int64_t>(bmp.bytes.size())) {
+        const std::size_t have = bmp.bytes.size();
+        bmp.bytes.resize(static_cast<std::size_t>(bmp.layout.end()));
+        file.read(bmp.bytes.data() + have, bmp.bytes.size() - have);
     }
     file.close();
-    return bytes;
+    return bmp;
 }
 
 }  // namespace
 
 bool CheckBMPFile(const std::string& fileName) {
-    std::int64_t length = 0;
-    BmpLayout layout;
-    BmpProblem problem;
-    const std::vector<std::uint8_t> bytes = readBmpBytes(fileName, length, layout, problem);
+    BmpFile bmp = readBmpFile(fileName);
     // A compressed stream is decoded once here, so a damaged one is refused before any dialog.
     PixelRows rows;
-    if (!problem && layout.rle()) problem = pixelRows(bytes, layout, rows);
-    if (!problem) return true;
-    showInformation(refusalText(fileName, problem));
+    if (!bmp.problem && bmp.layout.rle()) bmp.problem = pixelRows(bmp.bytes, bmp.layout, rows);
+    if (!bmp.problem) return true;
+    showInformation(refusalText(fileName, bmp.problem));
     return false;
 }
 
 std::optional<Dib> DescDIBFromFile(const std::string& fileName, const GameColorTable& colors, bool dither) {
-    std::int64_t length = 0;
-    BmpLayout layout;
-    BmpProblem problem;
-    const std::vector<std::uint8_t> bytes = readBmpBytes(fileName, length, layout, problem);
-    return describe(bytes, length, fileName, colors, dither);
+    const BmpFile bmp = readBmpFile(fileName);
+    return describe(bmp.bytes, bmp.length, fileName, colors, dither);
+}
+
+RgbaImage DescRGBAFromFile(const std::string& fileName) {
+    BmpFile bmp = readBmpFile(fileName);
+    PixelRows rows;
+    if (!bmp.problem) bmp.problem = pixelRows(bmp.bytes, bmp.layout, rows);
+    if (bmp.problem) throw FileError(fileName, "read bitmap", bmp.problem.reason);
+    const BmpLayout& layout = bmp.layout;
+    const std::vector<std::uint8_t>& bytes = bmp.bytes;
+    RgbaImage picture;
+    picture.width = static_cast<int>(layout.width);
+    picture.height = static_cast<int>(layout.height);
+    picture.rgba.resize(4 * static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.height));
+    const bool useAlpha = layout.bits > 8 && layout.bits != 24 && anyAlpha(rows, layout);
+    for (std::int64_t y = 0; y < layout.height; ++y)
+        colourRow(bytes, layout, rows, useAlpha, y,
+                  picture.rgba.data() + 4 * static_cast<std::size_t>(y * layout.width));
+    return picture;
 }
 
 std::optional<Dib> DescDIBFromBytes(std::span<const std::uint8_t> bmp, const std::string& source,

@@ -53,6 +53,9 @@ bool CheckBMPFile(const std::string& fileName);
 // the picture has any alpha: then the writer left the channel unused.
 std::optional<Dib> DescDIBFromFile(const std::string& fileName, const GameColorTable& colors,
                                    bool dither = false);
+// The picture's colours as they are, for smooth resizing (SmoothScale.h): table colours for 1 to
+// 8 bits, alpha as DescDIBFromFile takes it. A file CheckBMPFile would refuse is a FileError.
+RgbaImage DescRGBAFromFile(const std::string& fileName);
 // The same from the bytes of a BMP file in memory; `source` names it in errors.
 std::optional<Dib> DescDIBFromBytes(std::span<const std::uint8_t> bmp, const std::string& source,
                                     const GameColorTable& colors, bool dither = false);

@@ -46,6 +46,12 @@ std::optional<Dib> readPictureFile(const std::string& fileName, const GameColorT
     return DescDIBFromFile(fileName, colors, dither);
 }
 
+std::optional<RgbaImage> readPictureColors(const std::string& fileName) {
+    if (isPngFile(fileName)) return readPngFileColors(fileName);
+    if (!CheckBMPFile(fileName)) return std::nullopt;
+    return DescRGBAFromFile(fileName);
+}
+
 bool isTrueColorPicture(const std::string& fileName) {
     // PNG: the signature, then IHDR (length 4, type 4, width 4, height 4, depth 1, colour type
     // at byte 25). BMP: "BM", then bits per pixel at byte 28 (its low byte counts), or at byte

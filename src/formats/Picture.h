@@ -29,7 +29,11 @@ void SaveTexturePicture(const PigFileLocation& pig, const std::string& fileName,
 // dithers true-colour pictures. Nothing when the file is not a picture the importer reads: its
 // refusal has been shown, as CheckBMPFile and DescDIBFromFile show them. A damaged file is a
 // FileError naming it.
-std::optional<Dib> readPictureFile(const std::string& fileName, const GameColorTable& colors, bool dither = false);
+std::optional<Dib> readPictureFile(const std::string& fileName, const GameColorTable& colors,
+                                   bool dither = false);
+// The picture's own colours, for smooth resizing: nothing when it is not a picture the importer
+// reads (its refusal has been shown, as readPictureFile shows it).
+std::optional<RgbaImage> readPictureColors(const std::string& fileName);
 // Whether the file is a picture readPictureFile would dither on request: a PNG without a colour
 // table (grey or RGB) or a 16-, 24- or 32-bit BMP, by its header alone. Pictures with a colour table are
 // matched entry by entry and never dithered. A file too short to tell is not.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "AtomicFile.h"
 #include "BinaryFile.h"
@@ -197,8 +198,11 @@ bool isPngFile(const std::string& fileName) {
 
 namespace {
 
-// Reads the picture whose bytes `context` delivers (its size is the file's).
-Dib readPng(const PngContext& input, const std::string& source, const GameColorTable& colors, bool dither) {
+// Reads the picture whose bytes `context` delivers (its size is the file's): begin(width,
+// height, indexed, alpha, reader) once, then row(y, bytes) for each row from the top, one byte
+// per pixel for indexed pictures, else three or four (red, green, blue and alpha when it has any).
+template <class Begin, class Row>
+void readPngRows(const PngContext& input, const std::string& source, Begin begin, Row row) {
     PngReader r;
     r.context = input;
     r.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &r.context, onError, onWarning, nullptr,
@@ -228,22 +232,90 @@ Dib readPng(const PngContext& input, const std::string& source, const GameColorT
     for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = buffer.data() + y * rowBytes;
     if (interlaced && !readImageStage(r, rows.data())) fail(source, r, "unreadable pixel rows");
 
-    Dib dib = makeDib(static_cast<int>(width), static_cast<int>(height), colors, 0);
-    std::array<std::uint8_t, 256> map{};
-    if (indexed) map = paletteMap(r, colors);
-    TrueColorMatcher matcher(colors, static_cast<int>(width), dither, alpha);
+    begin(width, height, indexed, alpha, r);
     for (png_uint_32 y = 0; y < height; ++y) {
-        png_bytep row = rows[interlaced ? y : 0];
-        if (!interlaced && !readRowsStage(r, &row, 1)) fail(source, r, "unreadable pixel rows");
-        std::uint8_t* out = dib.row(static_cast<int>(y));
-        if (indexed) {
-            for (png_uint_32 x = 0; x < width; ++x) out[x] = map[row[x]];
-        } else {
-            matcher.matchRow(row, out);
-        }
+        png_bytep bytes = rows[interlaced ? y : 0];
+        if (!interlaced && !readRowsStage(r, &bytes, 1)) fail(source, r, "unreadable pixel rows");
+        row(y, bytes);
     }
     if (!readEndStage(r)) fail(source, r, "unreadable end of file");
+}
+
+Dib readPng(const PngContext& input, const std::string& source, const GameColorTable& colors, bool dither) {
+    Dib dib;
+    std::array<std::uint8_t, 256> map{};
+    std::optional<TrueColorMatcher> matcher;
+    bool indexed = false;
+    readPngRows(
+        input, source,
+        [&](png_uint_32 width, png_uint_32 height, bool isIndexed, bool alpha, PngReader& r) {
+            dib = makeDib(static_cast<int>(width), static_cast<int>(height), colors, 0);
+            indexed = isIndexed;
+            if (indexed) map = paletteMap(r, colors);
+            matcher.emplace(colors, static_cast<int>(width), dither, alpha);
+        },
+        [&](png_uint_32 y, png_bytep row) {
+            std::uint8_t* out = dib.row(static_cast<int>(y));
+            if (indexed) {
+                for (int x = 0; x < dib.width(); ++x) out[x] = map[row[x]];
+            } else {
+                matcher->matchRow(row, out);
+            }
+        });
     return dib;
+}
+
+// The picture's colours: palette entries (and their alpha) for indexed pictures.
+RgbaImage readPngColors(const PngContext& input, const std::string& source) {
+    RgbaImage picture;
+    std::array<std::array<std::uint8_t, 4>, 256> palette{};
+    int channels = 0;
+    readPngRows(
+        input, source,
+        [&](png_uint_32 width, png_uint_32 height, bool indexed, bool alpha, PngReader& r) {
+            picture.width = static_cast<int>(width);
+            picture.height = static_cast<int>(height);
+            picture.rgba.assign(4 * std::size_t{width} * height, 255);
+            channels = indexed ? 1 : alpha ? 4 : 3;
+            if (!indexed) return;
+            png_colorp entries = nullptr;
+            int count = 0;
+            png_get_PLTE(r.png, r.info, &entries, &count);
+            png_bytep alphas = nullptr;
+            int alphaCount = 0;
+            if (png_get_valid(r.png, r.info, PNG_INFO_tRNS))
+                png_get_tRNS(r.png, r.info, &alphas, &alphaCount, nullptr);
+            for (int i = 0; i < std::clamp(count, 0, 256); ++i)
+                palette[i] = {entries[i].red, entries[i].green, entries[i].blue,
+                              static_cast<std::uint8_t>(i < alphaCount ? alphas[i] : 255)};
+        },
+        [&](png_uint_32 y, png_bytep row) {
+            std::uint8_t* out =
+                picture.rgba.data() + 4 * std::size_t{y} * static_cast<std::size_t>(picture.width);
+            for (int x = 0; x < picture.width; ++x, out += 4) {
+                if (channels == 1) {
+                    std::copy_n(palette[row[x]].begin(), 4, out);
+                } else {
+                    std::copy_n(row + channels * x, channels, out);
+                }
+            }
+        });
+    return picture;
+}
+
+// The file's bytes as libpng asks for them rather than whole: a huge file costs no more memory
+// than its picture.
+template <class Read>
+auto readPngFileWith(const std::string& fileName, Read read) {
+    BinaryFile file = BinaryFile::openRead(fileName);
+    PngContext context;
+    context.file = &file;
+    context.size = static_cast<std::size_t>(file.size());
+    std::uint8_t head[kSignature.size()] = {};
+    if (file.readSome(head, sizeof head) != sizeof head || !isPngSignature(head))
+        throw FileError(fileName, "read PNG picture", "no PNG signature");
+    file.seek(0);
+    return read(context);
 }
 
 }  // namespace
@@ -258,16 +330,12 @@ Dib readPngBytes(std::span<const std::uint8_t> bytes, const std::string& source,
 }
 
 Dib readPngFile(const std::string& fileName, const GameColorTable& colors, bool dither) {
-    // Read as libpng asks rather than whole: a huge file costs no more memory than its picture.
-    BinaryFile file = BinaryFile::openRead(fileName);
-    PngContext context;
-    context.file = &file;
-    context.size = static_cast<std::size_t>(file.size());
-    std::uint8_t head[kSignature.size()] = {};
-    if (file.readSome(head, sizeof head) != sizeof head || !isPngSignature(head))
-        throw FileError(fileName, "read PNG picture", "no PNG signature");
-    file.seek(0);
-    return readPng(context, fileName, colors, dither);
+    return readPngFileWith(fileName,
+                           [&](const PngContext& c) { return readPng(c, fileName, colors, dither); });
+}
+
+RgbaImage readPngFileColors(const std::string& fileName) {
+    return readPngFileWith(fileName, [&](const PngContext& c) { return readPngColors(c, fileName); });
 }
 
 // ---- Writing

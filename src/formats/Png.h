@@ -56,6 +56,8 @@ void SaveTexturePNG(const PigFileLocation& pig, const std::string& fileName, con
 // A damaged, truncated or unreadable file, or one declaring more pixels than it can hold or than
 // an import can take, is a FileError naming it.
 Dib readPngFile(const std::string& fileName, const GameColorTable& colors, bool dither = false);
+// The picture's colours as they are, for smooth resizing (SmoothScale.h), with the same checks.
+RgbaImage readPngFileColors(const std::string& fileName);
 // The same from the bytes of a PNG file in memory; `source` names it in errors.
 Dib readPngBytes(std::span<const std::uint8_t> png, const std::string& source, const GameColorTable& colors,
                  bool dither = false);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "Dither.h"
+#include "SmoothScale.h"
+
 namespace yax {
 
 ImportChoice defaultImportChoice(const TTexture& target) {
@@ -18,6 +21,18 @@ ImportRect importSourceRect(const Dib& picture, const ImportChoice& choice) {
 
 Dib importedBitmap(const Dib& picture, const ImportChoice& choice) {
     return stretchDib(picture, importSourceRect(picture, choice), choice.width, choice.height);
+}
+
+Dib smoothImportedBitmap(const RgbaImage& picture, const ImportChoice& choice, const GameColorTable& colors,
+                         bool dither) {
+    RgbaImage resized = smoothResize(picture, choice.width, choice.height);
+    for (std::size_t i = 3; i < resized.rgba.size(); i += 4)
+        resized.rgba[i] = resized.rgba[i] < 128 ? 0 : 255;
+    Dib dib = makeDib(resized.width, resized.height, colors, 0);
+    TrueColorMatcher matcher(colors, resized.width, dither, true);
+    for (int y = 0; y < resized.height; ++y)
+        matcher.matchRow(resized.rgba.data() + 4 * static_cast<std::size_t>(y) * resized.width, dib.row(y));
+    return dib;
 }
 
 void replaceTextureImage(TTexture& texture, const Dib& image) {

@@ -26,6 +26,13 @@ ImportRect importSourceRect(const Dib& picture, const ImportChoice& choice);
 // The new image of the dialog's OK: that part of the picture at the chosen size.
 Dib importedBitmap(const Dib& picture, const ImportChoice& choice);
 
+// The same with smooth scaling: the picture's colours resized (SmoothScale.h) to the chosen size,
+// then matched to the game colours (dithered on request); pixels left less than half opaque are
+// transparent (255). A cut window is not resized, so it is the plain importedBitmap of the
+// matched picture.
+Dib smoothImportedBitmap(const RgbaImage& picture, const ImportChoice& choice, const GameColorTable& colors,
+                         bool dither);
+
 // Image Manager Replace: the texture takes the new image in its smaller stored form, its size,
 // and the flags of that form (RLE; transparent when index 255 occurs; see-through for 254).
 void replaceTextureImage(TTexture& texture, const Dib& image);

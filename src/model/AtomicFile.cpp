@@ -52,8 +52,8 @@ std::string hexHash(const std::string& text) {
     return out;
 }
 
-// Which machine, and which boot of it, made a temporary file: its process number means
-// something only there.
+// Which machine (and PID namespace), and which boot of it, made a temporary file: its process
+// number means something only there.
 struct Origin {
     std::string host, boot;
 };
@@ -68,7 +68,13 @@ const Origin& thisOrigin() {
             if (std::fgets(line, sizeof line, f)) boot = line;
             std::fclose(f);
         }
-        return Origin{hexHash(host), hexHash(boot)};
+        // Process numbers are those of one PID namespace: a container sharing the folder counts
+        // as another machine.
+        char space[64] = {};
+        const ssize_t n = ::readlink("/proc/self/ns/pid", space, sizeof space - 1);
+        return Origin{
+            hexHash(std::string(host) + (n > 0 ? std::string(space, static_cast<std::size_t>(n)) : "")),
+            hexHash(boot)};
     }();
     return origin;
 }

@@ -127,9 +127,17 @@ int replaceImage(const Args& args) {
     }
     const std::string problem = yax::imageSizeProblem(image.FrameFlags, choice.width, choice.height);
     if (!problem.empty()) throw ToolError(problem);
-    const auto picture = yax::readPictureFile(picturePath, gameTables().GameColors(), args.has("--dither"));
-    if (!picture) throw ToolError(picturePath + ": the image was not replaced");
-    yax::replaceTextureImage(image, yax::importedBitmap(*picture, choice));
+    const yax::GameColorTable& colors = gameTables().GameColors();
+    const bool dither = args.has("--dither");
+    if (args.has("--smooth") && choice.stretch) {
+        const auto picture = yax::readPictureColors(picturePath);
+        if (!picture) throw ToolError(picturePath + ": the image was not replaced");
+        yax::replaceTextureImage(image, yax::smoothImportedBitmap(*picture, choice, colors, dither));
+    } else {
+        const auto picture = yax::readPictureFile(picturePath, colors, dither);
+        if (!picture) throw ToolError(picturePath + ": the image was not replaced");
+        yax::replaceTextureImage(image, yax::importedBitmap(*picture, choice));
+    }
     savePig(doc, pigOutput(args));
     return 0;
 }
@@ -279,11 +287,12 @@ std::vector<Command> pigCommands() {
          exportAll},
         {"pig",
          "replace-image",
-         "PIG INDEX IN.bmp|IN.png [--size WxH] [--offset X,Y] [--dither] [-o OUT]",
+         "PIG INDEX IN.bmp|IN.png [--size WxH] [--offset X,Y] [--dither] [--smooth] [-o OUT]",
          "replace an image from a BMP or PNG (told apart by content): the whole picture stretched to the "
          "image's size (or WxH), or with --offset the unscaled window of that size at X,Y; --dither "
-         "dithers true-colour pictures to the palette; then save",
-         {{"--size"}, {"--offset"}, {"--dither", false, true}, {"-o"}},
+         "dithers true-colour pictures to the palette; --smooth resizes the stretched picture smoothly "
+         "(area averaging or bilinear, in linear light) before its colours are matched; then save",
+         {{"--size"}, {"--offset"}, {"--dither", false, true}, {"--smooth", false, true}, {"-o"}},
          3,
          3,
          replaceImage},

@@ -117,7 +117,7 @@ private slots:
     void formAsLaidOut() {
         Fixture f;
         TSoundForm form(nullptr, *f.main, f.ws);
-        QCOMPARE(form.windowTitle(), "Sound Manager - " + q(f.pigPath));
+        QCOMPARE(form.windowTitle(), "Sound Manager - " + q(f.pigPath) + "[*]");
         QCOMPARE(yaxui::helpContextOf(&form), 202);
         QCOMPARE(form.grpShow->title(), QString("Show:"));
         QStringList captions;
@@ -150,7 +150,8 @@ private slots:
                  (QStringList{"Laser shot\t  1.00\tlaser\t", "Missile launch\t  0.57\tmissile\t"}));
         QCOMPARE(form.soundList->selectedRows(), (QList<int>{0}));
         QCOMPARE(form.SelCount(), 1);
-        form.setShowItem(kOther);
+        // Switched as a screen reader's Toggle action does: by its state, without a click.
+        form.grpShowItems->button(kOther)->setChecked(true);
         // Sorted by the whole line without regard to case.
         QCOMPARE(lines(form),
                  (QStringList{"Reactor alarm\t10.00\talarm\t", "Unidentified sound\t  0.00\tzzz\t"}));
@@ -578,7 +579,7 @@ private slots:
         QString title;
         whenModal([&](QDialog* d) { title = d->windowTitle(); });
         main->findChild<QAction*>("Sounds2")->trigger();
-        QCOMPARE(title, "Sound Manager - " + ws.path("descent.pig"));
+        QCOMPARE(title, "Sound Manager - " + ws.path("descent.pig") + "[*]");
     }
 
     void screenshot() {

@@ -90,7 +90,7 @@ private slots:
         THogForm* w = f.active();
         QVERIFY(w);
         QCOMPARE(w->objectName(), QString("HogForm"));
-        QCOMPARE(w->windowTitle(), QString("untitled"));
+        QCOMPARE(w->windowTitle(), QString("untitled[*]"));
         QCOMPARE(w->property("helpContext").toInt(), 102);
         QCOMPARE(w->size(), QSize(417, 20));
         QCOMPARE(w->numHogRes->text(), QString("0"));
@@ -120,6 +120,13 @@ private slots:
         // Successive bars stack under each other.
         f.form->newHogFile2->trigger();
         auto* second = qobject_cast<QMdiSubWindow*>(f.active()->parentWidget());
+        // Two new documents are told apart; the title's mark follows unsaved changes.
+        QCOMPARE(f.active()->windowTitle(), QString("untitled 2[*]"));
+        QCOMPARE(f.active()->document().fileName(), QString("untitled"));
+        QVERIFY(!w->isWindowModified());
+        w->document().setModified(true);
+        QVERIFY(w->isWindowModified());
+        w->document().setModified(false);
         QCOMPARE(sub->pos(), QPoint(0, 0));
         QCOMPARE(second->pos(), QPoint(0, sub->height()));
         QVERIFY(closeWindow(w));
@@ -132,7 +139,7 @@ private slots:
         Fixture f;
         THogForm* first = f.open("doc.hog");
         QVERIFY(first);
-        QCOMPARE(first->windowTitle(), f.ws.path("doc.hog"));
+        QCOMPARE(first->windowTitle(), f.ws.path("doc.hog") + "[*]");
         QCOMPARE(first->numHogRes->text(), QString("3"));
         QCOMPARE(recentItemTexts(*f.form).value(0), "&1 " + f.ws.path("doc.hog"));
         const yaxui::FileDialogSpec spec = f.dlg.shown.last().file;
@@ -191,7 +198,7 @@ private slots:
         QCOMPARE(spec.filter, QString("HOG files (*.hog)|*.hog"));
         QCOMPARE(spec.fileName, QString("*.hog"));
         QCOMPARE(spec.directory, f.form->workspace().defaultDir());
-        QCOMPARE(w->windowTitle(), f.ws.path("B.HOG"));
+        QCOMPARE(w->windowTitle(), f.ws.path("B.HOG") + "[*]");
         QVERIFY(!w->document().isModified());
         QCOMPARE(yaxtest::readText(f.ws.dir.file("B.MSN")),
                  std::string("name = untitled\r\ntype = normal\r\nnum_levels = 1\r\nlevel05.rdl\r\n"));
@@ -252,7 +259,7 @@ private slots:
         QVERIFY(f.dlg.log().last().startsWith("error: "));
         QVERIFY2(f.dlg.log().last().contains(f.ws.path("long.hog")), qPrintable(f.dlg.log().last()));
         QVERIFY(!yax::fileExists(f.ws.dir.file("copy.hog")));
-        QCOMPARE(w->windowTitle(), f.ws.path("long.hog"));
+        QCOMPARE(w->windowTitle(), f.ws.path("long.hog") + "[*]");
         QCOMPARE(yaxtest::readText(f.ws.dir.file("long.hog")), hog);
         f.dlg.answer(Answer::No);
         QVERIFY(closeWindow(w));
@@ -419,7 +426,7 @@ private slots:
         });
         w->speedOther->click();
         QVERIFY(editable);
-        QCOMPARE(caption, "HOG Manager - " + f.ws.path("doc.hog"));
+        QCOMPARE(caption, "HOG Manager - " + f.ws.path("doc.hog") + "[*]");
         QCOMPARE(w->numHogRes->text(), QString("0"));
         QVERIFY(w->document().isModified());
 
@@ -432,7 +439,7 @@ private slots:
         });
         f.form->Other2->trigger();
         QVERIFY(!editable);
-        QCOMPARE(caption, "HOG Manager - " + f.ws.path("descent.hog"));
+        QCOMPARE(caption, "HOG Manager - " + f.ws.path("descent.hog") + "[*]");
         f.dlg.answer(Answer::No);
         QVERIFY(closeWindow(w));
     }

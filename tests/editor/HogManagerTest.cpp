@@ -79,7 +79,7 @@ private slots:
         THogResForm form(nullptr, *f.doc, f.ws);
         form.show();
         QCOMPARE(form.objectName(), QString("HogResForm"));
-        QCOMPARE(form.windowTitle(), "HOG Manager - " + f.files.path("doc.hog"));
+        QCOMPARE(form.windowTitle(), "HOG Manager - " + f.files.path("doc.hog") + "[*]");
         QCOMPARE(form.property("helpContext").toInt(), 204);
         QCOMPARE(form.hogResList->tabStops(), QList<int>({24, 88, 92, 96, 100, 104, 108, 122}));
         // Sorted without regard to case; no type without a dot four from the end.

@@ -31,10 +31,12 @@
 #include "ExtEdit.h"
 #include "ImageView.h"
 #include "ListBoxT.h"
+#include "Picture.h"
 #include "PigBuilder.h"
 #include "PigDocument.h"
 #include "Png.h"
 #include "ResourceClipboard.h"
+#include "ResourceEdit.h"
 #include "Settings.h"
 #include "TablesBuilder.h"
 #include "Workspace.h"
@@ -182,7 +184,7 @@ private slots:
     void anEmptyCategoryTurnsEveryActionOffAndShowsPlainGrey() {
         Fixture f({image("door1", 0, 8, 8, 1)}, false);
         TTextureForm form(nullptr, *f.doc, f.ws);
-        QCOMPARE(form.windowTitle(), "Image Manager - " + f.doc->fileName());
+        QCOMPARE(form.windowTitle(), "Image Manager - " + f.doc->fileName() + "[*]");
         QCOMPARE(form.property("helpContext").toInt(), 201);
         QCOMPARE(form.category(), 0);  // Items: nothing there
         QCOMPARE(form.TextureListT->count(), 0);
@@ -212,6 +214,11 @@ private slots:
         QVERIFY(!form.BtnReplace->isEnabled());
         QCOMPARE(form.FrameTimer->interval(), 100);
         QVERIFY(form.FrameTimer->isActive());
+        // The Animate box acts on its state, whatever changed it.
+        form.chkAnimate->setChecked(false);
+        QVERIFY(!Animate());
+        form.chkAnimate->setChecked(true);
+        QVERIFY(Animate());
         // The frames follow 64, 65, 66 and wrap; each is the decoded image of its texture.
         QList<int> shown;
         for (int i = 0; i < 4; ++i) {
@@ -305,7 +312,9 @@ private slots:
         form.BtnSave->click();
         QCOMPARE(f.dlg.shown[0].file.fileName, QString("abc_01.bmp"));
         QCOMPARE(f.dlg.shown[0].file.title, QString("Save image"));
-        QCOMPARE(f.dlg.shown[0].file.filter, QString("Bitmaps (*.bmp)|*.bmp|PNG images (*.png)|*.png"));
+        QCOMPARE(
+            f.dlg.shown[0].file.filter,
+            QString("Pictures (*.bmp *.png)|*.bmp;*.png|Bitmaps (*.bmp)|*.bmp|PNG images (*.png)|*.png"));
         QCOMPARE(f.dlg.shown[1].text, QString("Do you want to save all animation frames\rof this image?"));
         QCOMPARE(f.dlg.shown[2].text, QString("2 frames saved to disk (abc_01 to abc_02)."));
         QVERIFY(QFile::exists(out + "/abc_01.bmp") && QFile::exists(out + "/abc_02.bmp"));
@@ -686,8 +695,9 @@ private slots:
             QString text;
             int value;
         };
-        // Stretch up: the offsets take part.
-        dialog.stretchBtn->click();
+        // Stretch up: the offsets take part, whatever switched the button (a screen reader's
+        // Toggle action sets the state without a click).
+        dialog.stretchBtn->setChecked(false);
         QVERIFY(dialog.xOfsSpin->isEnabled());
         for (const Typed& t :
              {Typed{dialog.xSpin, "400", 320}, Typed{dialog.xSpin, "0", 1}, Typed{dialog.ySpin, "999", 200},
@@ -765,6 +775,49 @@ private slots:
         QVERIFY(!dialog.chkDither->isChecked() && !dialog.chkDither->isEnabled());
         QVERIFY(Dither());  // the setting stays as the user left it
         setDither(false);
+    }
+
+    void theSmoothScalingBoxIsRememberedAndReachesPreviewAndResult() {
+        Fixture f({image("door1", 0, 4, 4, 1)}, false);
+        f.ws.setTables(yax::DescTables::load(yaxtest::binDir() + "/yax.dat"));
+        const yax::TTexture& target = *f.find("door1000");
+        // A checkerboard of two game colours shrunk to 4 x 4: the plain stretch keeps one of
+        // them, smooth scaling their mix.
+        const std::string png = f.files.dir.file("checker.png");
+        const yax::GameColorTable& colors = f.ws.gameColors();
+        {
+            QImage picture(8, 8, QImage::Format_RGB888);
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x) {
+                    const auto& c = colors[(x + y) % 2 ? 20 : 200];
+                    picture.setPixel(x, y, qRgb(c.red, c.green, c.blue));
+                }
+            QVERIFY(picture.save(q(png), "PNG"));
+        }
+        setSmoothScaling(false);
+        setDither(false);
+        yax::ImportChoice choice = yax::defaultImportChoice(target);
+        const auto colours = yax::readPictureColors(png);
+        QVERIFY(colours.has_value());
+        const yax::Dib smooth = yax::smoothImportedBitmap(*colours, choice, colors, false);
+        {
+            TNewTForm dialog(nullptr, target, q(png), colors);
+            QVERIFY(!dialog.chkSmooth->isChecked());
+            QCOMPARE(distinctIndices(dialog.importBmp->picture()), (std::set<int>{200}));
+            dialog.chkSmooth->toggle();
+            QVERIFY(SmoothScaling());  // remembered
+            QCOMPARE(distinctIndices(dialog.importBmp->picture()), distinctIndices(smooth));
+            dialog.btnOk->click();
+            QVERIFY(dialog.NewDIB.has_value());
+            QCOMPARE(dialog.NewDIB->pixels, smooth.pixels);
+        }
+        QVERIFY(distinctIndices(smooth) != (std::set<int>{200}));
+        {  // the next import starts with the box on
+            TNewTForm dialog(nullptr, target, q(png), colors);
+            QVERIFY(dialog.chkSmooth->isChecked());
+            dialog.chkSmooth->toggle();
+            QVERIFY(!SmoothScaling());
+        }
     }
 
     // A shell script stands in for the user's image editor: each start puts next.png in place of
@@ -943,7 +996,7 @@ private slots:
         bool seen = false;
         whenModal([&](QDialog* modal) {
             auto* form = qobject_cast<TTextureForm*>(modal);
-            seen = form && form->windowTitle() == "Image Manager - " + ws.path("descent.pig");
+            seen = form && form->windowTitle() == "Image Manager - " + ws.path("descent.pig") + "[*]";
             if (form) QVERIFY(!form->Delete1->isEnabled());
         });
         main->Images2->trigger();

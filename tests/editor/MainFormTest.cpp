@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "BinaryFile.h"
@@ -68,7 +69,8 @@ private slots:
         QCOMPARE(dlg.shown[0].helpContext, 102);
         QCOMPARE(dlg.shown[2].file.filter, QString("PIG files (*.pig)|*.pig"));
         QCOMPARE(dlg.shown[2].helpContext, 0);
-        QCOMPARE(form->windowTitle(), QString("YAX"));
+        QCOMPARE(form->windowTitle(), QString("YAX[*]"));
+        QVERIFY(!form->isWindowModified());
         QCOMPARE(statusOf(*form, "hogStatusBar"), QString(kHogNotLoaded));
         QCOMPARE(statusOf(*form, "pigStatusBar"), QString(kPigNotLoaded));
         for (const char* name :
@@ -313,6 +315,21 @@ private slots:
         QCOMPARE(QRect(ini.readInteger("Position", "Left", -1), ini.readInteger("Position", "Top", -1),
                        ini.readInteger("Position", "Width", -1), ini.readInteger("Position", "Height", -1)),
                  frame);
+    }
+
+    void theTitleMarksUnsavedChangesToTheMainFiles() {
+        Workspace ws;
+        ws.writeMainFilesAndSettings();
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        QVERIFY(!form->isWindowModified());
+        form->workspace().mainPig()->setModified(true);
+        QVERIFY(form->isWindowModified());
+        form->workspace().mainPig()->setModified(false);
+        QVERIFY(!form->isWindowModified());
+        form->workspace().mainHog()->setModified(true);
+        QVERIFY(form->isWindowModified());
+        form->workspace().mainHog()->setModified(false);
     }
 
     void keysEditedByHandWhileTheProgramRunsSurviveItsExit() {
@@ -909,6 +926,21 @@ private slots:
         form->SoundFont2->trigger();
         QCOMPARE(programSettings().SoundFont, small);
         QCOMPARE(yaxui::musicPlayer().soundFont(), small);
+        // A file FluidSynth cannot load is refused when chosen; the soundfont in use stays.
+        const QString notOne = ws.path("notes.sf2");
+        yaxtest::writeText(s(notOne), "RIFF but not a soundfont");
+        dlg.choose(notOne);
+        form->SoundFont2->trigger();
+        QCOMPARE(dlg.log().last(), "error: " + notOne + " is not a soundfont FluidSynth can load");
+        QCOMPARE(programSettings().SoundFont, small);
+        // The image editor is chosen the same way; a file that is no program is refused.
+        dlg.choose(notOne);
+        form->ImageEditor2->trigger();
+        QCOMPARE(dlg.log().last(), "error: " + notOne + " is not a program that can be run");
+        dlg.choose("/bin/true");
+        form->ImageEditor2->trigger();
+        QCOMPARE(programSettings().ImageEditor, QString("/bin/true"));
+        programSettings().ImageEditor.clear();
         QString shown;
         whenModal([&](QDialog* d) {
             shown = d->findChild<QLabel*>("soundFontLabel")->text();
@@ -968,6 +1000,25 @@ private slots:
         QCOMPARE(form->saveHogFile2->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
         QCOMPARE(form->savePigFile2->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
         QCOMPARE(form->Contents1->shortcut(), QKeySequence(Qt::Key_F1));
+        QCOMPARE(form->newHogFile2->shortcut(), QKeySequence("Ctrl+N"));
+        QCOMPARE(form->newPigFile2->shortcut(), QKeySequence("Ctrl+Shift+N"));
+        QCOMPARE(form->saveHogFileAs2->shortcut(), QKeySequence("Ctrl+Shift+S"));
+        QCOMPARE(form->savePigFileAs2->shortcut(), QKeySequence("Ctrl+Shift+S"));
+        // The keys open new documents; Shift+F10 opens the active window's pop-up menu.
+        QApplication::setActiveWindow(form.get());
+        QTest::keyClick(form->windowHandle(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(form->activeDocumentWindow());
+        QCOMPARE(form->activeDocumentWindow()->document().kind(), yaxui::Document::Kind::Pig);
+        TDocumentWindow* window = form->activeDocumentWindow();
+        window->setFocus();
+        QTRY_VERIFY(window->hasFocus());
+        bool popped = false;
+        QTimer::singleShot(0, [&] {
+            popped = window->PopupMenu1->isVisible();
+            window->PopupMenu1->close();
+        });
+        QTest::keyClick(window, Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(popped);
         // F1 shown beside Contents still gives the help of where it is pressed.
         form->ClientArea->setFocus();
         yaxui::showHelp(201);

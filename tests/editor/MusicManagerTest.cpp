@@ -149,7 +149,7 @@ private slots:
         ScriptedDialogs dlg;
         ScriptedMusicPlayer player;
         TMusicForm form(nullptr, *fx.doc, fx.ws);
-        QCOMPARE(form.windowTitle(), "Music Manager - " + q(fx.hogPath));
+        QCOMPARE(form.windowTitle(), "Music Manager - " + q(fx.hogPath) + "[*]");
         QCOMPARE(form.property("helpContext").toInt(), 203);
         QCOMPARE(form.musicList->tabStops(), QList<int>({128, 160, 209}));
         QCOMPARE(form.grpShow->title(), QString("Show:"));
@@ -248,6 +248,17 @@ private slots:
         QCOMPARE(play->accessibleName(), QString("Play"));
         QCOMPARE(pause->toolTip(), QString("Pause"));
         QVERIFY(play->isEnabled() && !pause->isEnabled());
+        // The time is read out with its value; the button without the mnemonics' ampersands.
+        QCOMPARE(form.mediaPlayPos->accessibleName(), QString("Time 0:00"));
+        QCOMPARE(form.BtnSaveHMP->accessibleName(), QString("Save HMP..."));
+
+        // Enter on the list plays, as in the Sound Manager; the dialog stays.
+        form.musicList->setFocus();
+        QTest::keyClick(form.musicList, Qt::Key_Return);
+        QVERIFY(form.isVisible());
+        QCOMPARE(player.state(), MusicState::Playing);
+        form.mediaPlay->button(TMediaPlayer::btStop)->click();
+        QCOMPARE(player.state(), MusicState::Stopped);
 
         play->click();
         QCOMPARE(player.state(), MusicState::Playing);
@@ -586,9 +597,8 @@ private slots:
         QCOMPARE(dlg.shown[0].file.objectName, QString("OpenMusicDlg"));
         QCOMPARE(dlg.shown[0].file.title, QString("Replace music with:"));
         QCOMPARE(dlg.shown[0].file.directory, fx.ws.defaultDir());
-        QCOMPARE(
-            dlg.shown[0].file.filter,
-            QString("Music (*.mid, *.hm?)|*.mid;*.hm?|MIDI Music (*.mid)|*.mid|HMP Music (*.hm?)|*.hm?"));
+        QCOMPARE(dlg.shown[0].file.filter,
+                 QString("Music (*.mid *.hm?)|*.mid;*.hm?|MIDI Music (*.mid)|*.mid|HMP Music (*.hm?)|*.hm?"));
         QCOMPARE(dlg.log().last(), "information: " + q(text) + " is not a music file");
         // A MIDI file that cannot be converted gets one box, its own.
         const int boxes = static_cast<int>(dlg.log().size());
@@ -785,7 +795,7 @@ private slots:
         });
         form->Music2->trigger();
         QCOMPARE(result, int(QDialog::Accepted));
-        QCOMPARE(title, "Music Manager - " + form->workspace().mainHog()->fileName());
+        QCOMPARE(title, "Music Manager - " + form->workspace().mainHog()->fileName() + "[*]");
         QVERIFY(!deleteOffered);
         QVERIFY(!dlg.log().contains("information: Not available yet."));
     }

@@ -119,7 +119,7 @@ private slots:
         f.form->newPigFile2->trigger();
         TPigForm* first = f.active();
         QVERIFY(first);
-        QCOMPARE(first->windowTitle(), QString("untitled"));
+        QCOMPARE(first->windowTitle(), QString("untitled[*]"));
         QCOMPARE(first->numPigRes->text(), QString("0"));
         QCOMPARE(first->Label1->text(), QString("PIG Resources:"));
         QCOMPARE(first->size(), QSize(417, 20));
@@ -174,7 +174,7 @@ private slots:
         f.form->openPigFile2->trigger();
         TPigForm* window = f.active();
         QVERIFY(window);
-        QCOMPARE(window->windowTitle(), path);
+        QCOMPARE(window->windowTitle(), path + "[*]");
         QCOMPARE(window->numPigRes->text(), QString("5"));
         QVERIFY(!window->document().isModified());
         QCOMPARE(recentItemTexts(*f.form), QStringList({"&1 " + path}));
@@ -487,7 +487,7 @@ private slots:
         const QString target = f.files.path("mods/one.yax");
         f.dlg.choose(target);
         f.form->savePigFileAs2->trigger();
-        QCOMPARE(window->windowTitle(), target);
+        QCOMPARE(window->windowTitle(), target + "[*]");
         QVERIFY(!window->document().isModified());
         QCOMPARE(recentItemTexts(*f.form), QStringList({"&1 " + target}));
         const yaxtest::Bytes first = yaxtest::readFile(s(target));

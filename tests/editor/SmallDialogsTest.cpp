@@ -149,8 +149,9 @@ private slots:
         QVERIFY(usable.contains(helpFrame));
         if (beside)
             QCOMPARE(helpFrame.topLeft(), QPoint(dialogFrame.right() + 1, dialogFrame.top()));
-        else
-            QCOMPARE(helpFrame.topLeft(), dialogFrame.topLeft());
+        else  // over its middle (not its corner), as far as the screen allows
+            QVERIFY2(std::abs(helpFrame.center().x() - dialogFrame.center().x()) <= 1,
+                     qPrintable(QString("%1 %2").arg(helpFrame.center().x()).arg(dialogFrame.center().x())));
         yaxui::quitHelp();
     }
 
@@ -315,27 +316,25 @@ private slots:
             QCOMPARE(form.exec(), int(QDialog::Accepted));
             QCOMPARE(SaveDir(), start + "/inner");
         }
-        // Enter on a folder opens it, and the dialog stays up; the list has room for ten folders.
+        // Moving to a folder opens it; Enter then presses OK, as there is no other folder to open.
+        // The list has room for ten folders.
         {
             TSaveForm form;
             auto* list = form.findChild<TDirectoryListBox*>("saveDirList");
-            bool stayedOpen = false;
             int rowsShown = 0;
             whenModal([&](QDialog* d) {
                 for (int i = 0; i < list->count(); ++i)
                     if (list->item(i)->text().trimmed() == "inner") list->setCurrentRow(i);
                 list->setFocus();
-                QTest::keyClick(list, Qt::Key_Return);
-                stayedOpen = d->isVisible();
                 rowsShown = list->viewport()->height() / list->sizeHintForRow(0);
-                d->reject();
+                QTest::keyClick(list, Qt::Key_Return);
+                if (d->isVisible()) d->reject();
             });
             setSaveDir(start);
-            QCOMPARE(form.exec(), int(QDialog::Rejected));
-            QVERIFY(stayedOpen);
+            QCOMPARE(form.exec(), int(QDialog::Accepted));
             QCOMPARE(list->directory(), start + "/inner");
             QVERIFY2(rowsShown >= 10, qPrintable(QString::number(rowsShown)));
-            QCOMPARE(SaveDir(), start);
+            QCOMPARE(SaveDir(), start + "/inner");
         }
         // A folder that is gone opens its nearest parent.
         setSaveDir(q(dir.file("second/removed/deeper")));

@@ -5,7 +5,9 @@
 #include "Bitmap.h"
 #include "DescTables.h"
 #include "Pig.h"
+#include "Picture.h"
 #include "Png.h"
+#include "ResourceEdit.h"
 #include "ResourceNames.h"
 #include "ToolTestSupport.h"
 
@@ -62,6 +64,19 @@ TEST(PngTool, ExportImageByEndingReplaceImageByContent) {
     ASSERT_EQ(cut.width(), 32);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 32; ++x) ASSERT_EQ(cut.pixel(x, y), title.pixel(100 + x, 90 + y)) << x << "," << y;
+
+    // --smooth: the title squeezed to 64 x 40 the way smooth scaling does it, not by dropping pixels.
+    r = yaxtool({"pig", "replace-image", pig, "0", dir.file("title.PNG"), "--size", "64x40", "--smooth", "-o",
+                 dir.file("smooth.pig")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(yaxtool({"pig", "export-image", dir.file("smooth.pig"), "0", dir.file("smooth.png")}).exitCode, 0);
+    yax::ImportChoice choice;
+    choice.width = 64;
+    choice.height = 40;
+    const yax::Dib smooth =
+        yax::smoothImportedBitmap(*yax::readPictureColors(dir.file("title.PNG")), choice, gameColors(), false);
+    EXPECT_EQ(yax::readPngFile(dir.file("smooth.png"), gameColors()).pixels, smooth.pixels);
+    EXPECT_NE(yax::importedBitmap(title, choice).pixels, smooth.pixels);
 
     // A damaged PNG is refused naming the file, and nothing is written.
     auto bytes = yaxtest::readFile(dir.file("title.PNG"));

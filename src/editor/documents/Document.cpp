@@ -1,5 +1,6 @@
 #include "Document.h"
 
+#include <QWidget>
 #include <algorithm>
 #include <unordered_set>
 
@@ -7,6 +8,21 @@
 #include "Settings.h"
 
 namespace yaxui {
+
+QString Document::displayName() const {
+    return untitled() && untitledNumber_ > 1 ? fileName() + " " + QString::number(untitledNumber_)
+                                             : fileName();
+}
+
+void showInTitle(QWidget& window, Document& doc, const QString& prefix) {
+    const auto update = [&window, &doc, prefix] {
+        window.setWindowTitle(prefix + doc.displayName() + "[*]");
+        window.setWindowModified(doc.isModified());
+    };
+    QObject::connect(&doc, &Document::fileNameChanged, &window, update);
+    QObject::connect(&doc, &Document::modifiedChanged, &window, update);
+    update();
+}
 
 Document::Document(Kind kind, bool main, QObject* parent) : QObject(parent), kind_(kind), main_(main) {
     undoStack_.setUndoLimit(std::max(1, programSettings().UndoLimit));
@@ -103,6 +119,7 @@ FileDialogSpec Document::presetSaveAs(FileDialogSpec request, const QString& pat
         return request;
     }
     const std::string path = fileName().toStdString();
+    request.remembers = false;
     request.fileName = QString::fromStdString(yax::fileNamePart(path));
     request.directory = QString::fromStdString(yax::directoryPart(path));
     return request;

@@ -14,6 +14,8 @@
 #include "Progress.h"
 #include "UndoHistory.h"
 
+class QWidget;
+
 namespace yaxui {
 
 class Document : public QObject {
@@ -30,6 +32,10 @@ public:
 
     virtual QString fileName() const = 0;
     bool untitled() const { return fileName() == kUntitled; }
+    // What windows call it: the file name, or "untitled", "untitled 2", ... for new documents.
+    QString displayName() const;
+    void setUntitledNumber(int number) { untitledNumber_ = number; }
+    int untitledNumber() const { return untitledNumber_; }
     virtual bool isModified() const = 0;
     // What was found wrong with the file when it was read ("" for nothing); told once, at open.
     virtual QString damage() const = 0;
@@ -92,6 +98,7 @@ protected:
     FileDialogSpec presetMainSaveAs(FileDialogSpec request, const QString& defaultDir) const;
 
 private:
+    int untitledNumber_ = 1;
     friend class EditCommand;
     void applyState(const std::shared_ptr<DocumentState>& state);
     // The changed flag after the stack moved: set while a step that changed the contents lies
@@ -106,5 +113,9 @@ private:
 
 // A step's name for several records: "Delete 3 sounds", "Paste 1 image".
 QString stepName(const QString& verb, std::size_t count, const QString& one, const QString& many);
+
+// Keeps the window's title at `prefix` and the document's name, with Qt's modified mark shown
+// while the document has unsaved changes.
+void showInTitle(QWidget& window, Document& doc, const QString& prefix = QString());
 
 }  // namespace yaxui

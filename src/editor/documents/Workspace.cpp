@@ -1,7 +1,7 @@
 #include "Workspace.h"
 
-#include <algorithm>
 #include <QStringList>
+#include <algorithm>
 #include <filesystem>
 
 #include "FileError.h"
@@ -84,6 +84,16 @@ PigDoc* Workspace::loadMainPig(const QString& path) {
 Document* Workspace::adopt(std::unique_ptr<Document> doc) {
     Document* raw = doc.release();
     raw->setParent(this);
+    // A new document is "untitled", the next one open beside it "untitled 2", and so on.
+    if (raw->untitled()) {
+        int number = 1;
+        const auto taken = [&](int n) {
+            return std::any_of(documents_.begin(), documents_.end(),
+                               [&](const Document* d) { return d->untitled() && d->untitledNumber() == n; });
+        };
+        while (taken(number)) ++number;
+        raw->setUntitledNumber(number);
+    }
     documents_ << raw;
     watch(raw);
     tellDamage(*raw);

@@ -133,7 +133,9 @@ TMsnForm::TMsnForm(QWidget* owner, yaxui::HogDoc& doc) : QDialog(owner), doc_(do
     msnOrderListClick();
 
     connect(msnName, &QLineEdit::textChanged, this, [this] { msnNameChange(); });
-    connect(typeButtons_, &QButtonGroup::idClicked, this, [this] { msnNameChange(); });
+    connect(typeButtons_, &QButtonGroup::idToggled, this, [this](int, bool on) {
+        if (on) msnNameChange();
+    });
     connect(msnComments, &QPlainTextEdit::textChanged, this, [this] { msnNameChange(); });
     connect(msnOrderList, &QListWidget::currentRowChanged, this, [this] { msnOrderListClick(); });
     connect(msnOrderUp, &QToolButton::clicked, this, [this] { msnOrderUpClick(); });

@@ -20,8 +20,8 @@
 
 #include "DescPort.h"
 #include "DescSave.h"
-#include "HogDoc.h"
 #include "HistoryActions.h"
+#include "HogDoc.h"
 #include "HourGlass.h"
 #include "QtText.h"
 #include "ResourceRevert.h"
@@ -30,6 +30,7 @@
 #include "Midi.h"
 #include "ResourceClipboard.h"
 #include "ResourceExport.h"
+#include "ResourceRevert.h"
 #include "SelChg.h"
 #include "Settings.h"
 #include "SongEdit.h"
@@ -92,7 +93,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const char* text, QPoint pl
 FileDialogSpec TMusicForm::OpenMusicDlg() {
     return yaxui::fileDialog(
         "OpenMusicDlg", "Replace music with:",
-        "Music (*.mid, *.hm?)|*.mid;*.hm?|MIDI Music (*.mid)|*.mid|HMP Music (*.hm?)|*.hm?", kHelpContext,
+        "Music (*.mid *.hm?)|*.mid;*.hm?|MIDI Music (*.mid)|*.mid|HMP Music (*.hm?)|*.hm?", kHelpContext,
         "MID");
 }
 FileDialogSpec TMusicForm::SaveHMPDlg() {
@@ -106,7 +107,7 @@ TMusicForm::TMusicForm(QWidget* owner, yaxui::HogDoc& doc, yaxui::Workspace& wor
     : QDialog(owner), doc_(doc), workspace_(workspace), Editable(!doc.isMain()) {
     hogPath_ = str(doc.fileName());
     buildControls();
-    setWindowTitle("Music Manager - " + doc.fileName());
+    yaxui::showInTitle(*this, doc, "Music Manager - ");
     SetTabStops(musicList, {yax::kSongListTabStops.begin(), yax::kSongListTabStops.end()});
     // The column heads stand over the columns, wherever the list's font puts the tab stops.
     const QList<int> stops = musicList->tabStopPixels();
@@ -173,7 +174,7 @@ void TMusicForm::buildControls() {
     mediaPlayText = makeLabel(this, "mediaPlayText", "Time:", at(32, 94));
     mediaPlayPos = makeLabel(this, "mediaPlayPos", "0:00", at(72, 94));
     mediaPlayPos->setMinimumWidth(at.h(48));
-    mediaPlayPos->setAccessibleName("Time");
+    showTime(0);
     mediaPlay = new TMediaPlayer(this);
     mediaPlay->setObjectName("mediaPlay");
     mediaPlay->setGeometry(at(8, 112, 113, 25));
@@ -196,8 +197,7 @@ void TMusicForm::buildControls() {
     seekBar->setEnabled(false);
     // A drag jumps when the bar is let go, showing meanwhile where it will land; keys and
     // clicks beside the handle jump at once.
-    connect(seekBar, &QSlider::sliderMoved, this,
-            [this](int ms) { mediaPlayPos->setText(positionText(ms)); });
+    connect(seekBar, &QSlider::sliderMoved, this, [this](int ms) { showTime(ms); });
     connect(seekBar, &QSlider::sliderReleased, this,
             [this] { run([this] { seekBarChange(seekBar->value()); }); });
     connect(seekBar, &QSlider::valueChanged, this, [this](int ms) {
@@ -205,6 +205,7 @@ void TMusicForm::buildControls() {
     });
 
     BtnSaveHMP = makeButton(this, "BtnSaveHMP", "&Save &HMP...", at(8, 144, 113, 25));
+    BtnSaveHMP->setAccessibleName("Save HMP...");
     BtnSaveMID = makeButton(this, "BtnSaveMID", "Save &MIDI...", at(8, 176, 113, 25));
     BtnReplace = makeButton(this, "BtnReplace", "&Replace...", at(8, 208, 113, 25));
     BtnAdjustVolume = makeButton(this, "BtnAdjustVolume", "&Adjust volume...", at(8, 240, 113, 25));
@@ -231,6 +232,14 @@ void TMusicForm::buildControls() {
     musicList = new TListBoxTabs(this);
     musicList->setObjectName("musicList");
     musicList->setAccessibleName("Songs");
+    // Enter on a song plays it, as on a sound in the Sound Manager; Done stays the default button
+    // everywhere else.
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+        auto* enter = new QShortcut(QKeySequence(key), musicList, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(enter, &QShortcut::activated, this, [this] {
+            if (QToolButton* play = mediaPlay->button(TMediaPlayer::btPlay); play->isEnabled()) play->click();
+        });
+    }
     musicList->setGeometry(at(136, 18, 409, 289));
     musicList->setMultiSelect(true);
     musicList->setSorted(true);
@@ -474,6 +483,12 @@ void TMusicForm::mediaPlayNotify() {
     showPosition();
 }
 
+// The time label says its value to a screen reader too, with what it is.
+void TMusicForm::showTime(std::int64_t ms) {
+    mediaPlayPos->setText(positionText(ms));
+    mediaPlayPos->setAccessibleName("Time " + mediaPlayPos->text());
+}
+
 void TMusicForm::Timer1Timer() {
     if (mediaPlay->mode() == MusicState::Playing) showPosition();
 }
@@ -481,7 +496,7 @@ void TMusicForm::Timer1Timer() {
 void TMusicForm::showPosition() {
     if (seekBar->isSliderDown()) return;  // the label shows where the drag will land
     const std::int64_t p = mediaPlay->positionMs();
-    mediaPlayPos->setText(positionText(p));
+    showTime(p);
     const QSignalBlocker quiet(seekBar);
     seekBar->setValue(static_cast<int>(std::min<std::int64_t>(p, seekBar->maximum())));
 }

@@ -80,6 +80,7 @@ private:
     void mediaPlayClick(TMediaPlayer::Button button);
     void mediaPlayNotify();
     void Timer1Timer();
+    void showTime(std::int64_t ms);
     void seekBarChange(int ms);
     void BtnSaveHMPClick() { saveSongs(false); }
     void BtnSaveMIDClick() { saveSongs(true); }

@@ -177,6 +177,12 @@ TNewTForm::TNewTForm(QWidget* owner, const yax::TTexture& replaceTarget, const Q
     chkDither = new QCheckBox("&Dither colors", this);
     chkDither->setObjectName("chkDither");
     chkDither->setToolTip("Mix neighboring game colors so that smooth shading stays smooth");
+    chkSmooth = new QCheckBox("S&mooth scaling", this);
+    chkSmooth->setObjectName("chkSmooth");
+    chkSmooth->setToolTip(
+        "Average the picture's pixels when shrinking and blend them when enlarging, before its colors are "
+        "matched");
+    chkSmooth->setChecked(SmoothScaling());
     isTransp = new QCheckBox("Transparent", this);
     isTransp->setObjectName("isTransp");
     isTransp->setVisible(false);
@@ -194,6 +200,11 @@ TNewTForm::TNewTForm(QWidget* owner, const yax::TTexture& replaceTarget, const Q
         Image[i]->setObjectName(QString("Image%1").arg(i + 1));
         Image[i]->setPixmap(decoration(i));
         Image[i]->setFixedSize(32, 32);
+        // What each picture shows, for a screen reader that meets it.
+        static const char* const kShows[8] = {
+            "Picture",       "Palette",        "Stretch",          "Cut",
+            "Width picture", "Height picture", "X offset picture", "Y offset picture"};
+        Image[i]->setAccessibleName(i < 4 ? QString(kShows[i]) + " picture" : QString(kShows[i]));
     }
 
     auto* top = new QHBoxLayout;
@@ -228,6 +239,7 @@ TNewTForm::TNewTForm(QWidget* owner, const yax::TTexture& replaceTarget, const Q
     place(1, 3, Image[7], Label3, yOfsSpin);
     spins->addWidget(stretchBtn, 0, 6);
     spins->addWidget(chkDither, 1, 6);
+    spins->addWidget(chkSmooth, 2, 6);
     spins->setColumnStretch(7, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -248,7 +260,8 @@ TNewTForm::TNewTForm(QWidget* owner, const yax::TTexture& replaceTarget, const Q
     setTabOrder(stretchBtn, xOfsSpin);
     setTabOrder(xOfsSpin, yOfsSpin);
     setTabOrder(yOfsSpin, chkDither);
-    setTabOrder(chkDither, btnOk);
+    setTabOrder(chkDither, chkSmooth);
+    setTabOrder(chkSmooth, btnOk);
     setTabOrder(btnOk, btnCancel);
 
     connect(xSpin, &QSpinBox::valueChanged, this,
@@ -259,10 +272,12 @@ TNewTForm::TNewTForm(QWidget* owner, const yax::TTexture& replaceTarget, const Q
             [this] { yaxui::runUserOperation([&] { xOfsSpinChange(); }); });
     connect(yOfsSpin, &QSpinBox::valueChanged, this,
             [this] { yaxui::runUserOperation([&] { yOfsSpinChange(); }); });
-    connect(stretchBtn, &QToolButton::clicked, this,
+    connect(stretchBtn, &QToolButton::toggled, this,
             [this] { yaxui::runUserOperation([&] { stretchBtnClick(); }); });
-    connect(chkDither, &QCheckBox::clicked, this,
+    connect(chkDither, &QCheckBox::toggled, this,
             [this] { yaxui::runUserOperation([&] { chkDitherClick(); }); });
+    connect(chkSmooth, &QCheckBox::toggled, this,
+            [this](bool on) { yaxui::runUserOperation([&] { chkSmoothToggled(on); }); });
     connect(btnOk, &QPushButton::clicked, this, [this] { yaxui::runUserOperation([&] { btnOkClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -276,6 +291,7 @@ void TNewTForm::FormCreate() {
     // Only true-colour pictures are dithered; one with a colour table keeps the box off.
     const bool trueColor = yax::isTrueColorPicture(ImportFileName.toStdString());
     chkDither->setEnabled(trueColor);
+    const QSignalBlocker settingDither(chkDither), settingStretch(stretchBtn);
     chkDither->setChecked(trueColor && Dither());
     if (!trueColor)
         chkDither->setToolTip("Pictures with a color table are matched color by color, never dithered");
@@ -353,6 +369,23 @@ void TNewTForm::chkDitherClick() {
     updatePreview();
 }
 
+// The box is remembered for the next import.
+void TNewTForm::chkSmoothToggled(bool on) {
+    setSmoothScaling(on);
+    updatePreview();
+}
+
+yax::Dib TNewTForm::newBitmap(const yax::ImportChoice& chosen) {
+    if (chkSmooth->isChecked() && chosen.stretch) {
+        if (!colours_) {
+            yaxui::HourGlass busy;
+            colours_ = yax::readPictureColors(ImportFileName.toStdString());
+        }
+        if (colours_) return yax::smoothImportedBitmap(*colours_, chosen, colors_, chkDither->isChecked());
+    }
+    return yax::importedBitmap(*src_, chosen);
+}
+
 void TNewTForm::updateOffsetControls() {
     const bool stretching = stretchBtn->isChecked();
     for (TSpinEdit* spin : {xOfsSpin, yOfsSpin}) {
@@ -367,14 +400,14 @@ void TNewTForm::updateOffsetControls() {
 // OK makes, in the colours it will have.
 void TNewTForm::updatePreview() {
     if (creating_) return;
-    importBmp->setPicture(src_ ? yaxui::paletteImage(yax::importedBitmap(*src_, choice())) : QImage());
+    importBmp->setPicture(src_ ? yaxui::paletteImage(newBitmap(choice())) : QImage());
 }
 
 void TNewTForm::btnOkClick() {
     {
         yaxui::HourGlass busy;
         const yax::ImportChoice chosen = choice();
-        NewDIB = src_ ? std::optional<yax::Dib>(yax::importedBitmap(*src_, chosen)) : std::nullopt;
+        NewDIB = src_ ? std::optional<yax::Dib>(newBitmap(chosen)) : std::nullopt;
         NewWidth = chosen.width;
         NewHeight = chosen.height;
     }

@@ -68,6 +68,7 @@ public:
     QPushButton* btnOk;
     QPushButton* btnCancel;
     QCheckBox* chkDither;  // dithers true-colour pictures; off for pictures with a colour table
+    QCheckBox* chkSmooth;  // a stretched picture is resized smoothly before its colours are matched
     QCheckBox* isTransp;
     QCheckBox* isSeeThru;
     QLineEdit* xOfs;
@@ -94,6 +95,9 @@ private:
     void yOfsSpinChange();
     void stretchBtnClick();
     void chkDitherClick();
+    void chkSmoothToggled(bool on);
+    // The new image for a choice, smoothly scaled when chkSmooth says so and the picture is stretched.
+    yax::Dib newBitmap(const yax::ImportChoice& chosen);
     void btnOkClick();
     void clampInto(TSpinEdit* spin);
     void updateOffsetControls();
@@ -105,5 +109,7 @@ private:
     std::optional<yax::Dib> src_;
     // The picture read the other way (plain or dithered), kept so the box can go back and forth.
     std::optional<yax::Dib> other_;
+    // The picture's own colours, read when smooth scaling first needs them.
+    std::optional<yax::RgbaImage> colours_;
     bool creating_ = true;
 };

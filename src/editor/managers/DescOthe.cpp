@@ -107,7 +107,7 @@ THogResForm::THogResForm(QWidget* owner, yaxui::HogDoc& doc, yaxui::Workspace& w
     // A fixed dialog: a close button, no minimize or maximize.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setWindowTitle("HOG Manager - " + doc.fileName());
+    yaxui::showInTitle(*this, doc, "HOG Manager - ");
     setProperty("helpContext", 204);
     setFixedSize(401, 249 + kFilterHeight);
     QFont bold = font();

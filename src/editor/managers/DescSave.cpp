@@ -33,6 +33,7 @@ TSaveForm::TSaveForm(QWidget* parent) : QDialog(parent) {
     Label2->setObjectName("Label2");
     saveDirList = new TDirectoryListBox(this);
     saveDirList->setObjectName("saveDirList");
+    saveDirList->setAccessibleName("Directory");
     saveDirList->setDirLabel(saveDirLabel);
     Label2->setBuddy(saveDirList);
 

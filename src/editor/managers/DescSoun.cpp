@@ -31,8 +31,8 @@
 #include "ResourceClipboard.h"
 #include "ResourceEdit.h"
 #include "ResourceExport.h"
-#include "ResourceRevert.h"
 #include "ResourceNames.h"
+#include "ResourceRevert.h"
 #include "SelChg.h"
 #include "Settings.h"
 #include "SoundWave.h"
@@ -67,7 +67,7 @@ yaxui::FileDialogSpec wavDialog(const char* name, const char* title, const QStri
 TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& workspace)
     : QDialog(owner), doc_(doc), workspace_(workspace), editable_(!doc.isMain()) {
     setObjectName("SoundForm");
-    setWindowTitle("Sound Manager - " + doc.fileName());
+    yaxui::showInTitle(*this, doc, "Sound Manager - ");
     setProperty("helpContext", kHelpContext);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     QFont bold = font();
@@ -206,7 +206,9 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
     auto run = [this](void (TSoundForm::*handler)()) {
         return [this, handler] { yaxui::runUserOperation([&] { (this->*handler)(); }); };
     };
-    connect(grpShowItems, &QButtonGroup::idClicked, this, run(&TSoundForm::grpShowClick));
+    connect(grpShowItems, &QButtonGroup::idToggled, this, [this](int, bool on) {
+        if (on) yaxui::runUserOperation([&] { grpShowClick(); });
+    });
     connect(edtFilter, &QLineEdit::textChanged, this, run(&TSoundForm::grpShowClick));
     connect(soundList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             run(&TSoundForm::soundListClick));
@@ -244,15 +246,17 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
     const yax::TResourceClipboard& clipboard = workspace_.clipboard();
     Paste1->setEnabled(clipboard.size() > 0 && clipboard.ClipboardKind == 'S');
     Delete1->setEnabled(false);
-    grpShowItems->button(0)->setChecked(true);
-    grpShowClick();
+    setShowItem(0);
 }
 
 int TSoundForm::showItem() const { return std::max(grpShowItems->checkedId(), 0); }
 
 void TSoundForm::setShowItem(int item) {
-    grpShowItems->button(item)->setChecked(true);
-    grpShowClick();
+    // Checking the item fills the list; the item already checked is filled again.
+    if (grpShowItems->button(item)->isChecked())
+        grpShowClick();
+    else
+        grpShowItems->button(item)->setChecked(true);
 }
 
 yax::PigFileLocation TSoundForm::pig() const { return yax::location(doc_.core()); }
@@ -408,8 +412,8 @@ void TSoundForm::Copy1Click() {
 void TSoundForm::Paste1Click() {
     const yax::TResourceClipboard& clipboard = workspace_.clipboard();
     if (clipboard.ClipboardKind == 'S') yax::pasteIntoPatch(clipboard, doc_.contents());
-    doc_.markChanged(yaxui::stepName("Paste", clipboard.ClipboardKind == 'S' ? clipboard.size() : 0, "sound",
-                                     "sounds"));
+    doc_.markChanged(
+        yaxui::stepName("Paste", clipboard.ClipboardKind == 'S' ? clipboard.size() : 0, "sound", "sounds"));
     grpShowClick();
 }
 

@@ -39,8 +39,8 @@
 #include "ResourceClipboard.h"
 #include "ResourceEdit.h"
 #include "ResourceExport.h"
-#include "ResourceRevert.h"
 #include "ResourceNames.h"
+#include "ResourceRevert.h"
 #include "Settings.h"
 #include "TextUtil.h"
 #include "UserOperation.h"
@@ -56,7 +56,8 @@ const char* const kCategoryCaptions[8] = {"&Items",           "&Weapons/Ammo", "
                                           "&Floors/Ceilings", "W&alls/Doors",  "Ro&bot textures",
                                           "&Effects",         "O&ther"};
 // The name's ending chooses the format a picture is saved in; a picked file is read by its content.
-const char* const kBitmapFilter = "Bitmaps (*.bmp)|*.bmp|PNG images (*.png)|*.png";
+const char* const kBitmapFilter =
+    "Pictures (*.bmp *.png)|*.bmp;*.png|Bitmaps (*.bmp)|*.bmp|PNG images (*.png)|*.png";
 
 using yaxui::qstr;
 using yaxui::str;
@@ -80,7 +81,7 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     if (!workspace_.tables())
         throw yax::FileError("yax.dat", "read", "the description tables are not loaded");
     setObjectName("TextureForm");
-    setWindowTitle("Image Manager - " + doc_.fileName());
+    yaxui::showInTitle(*this, doc_, "Image Manager - ");
     setProperty("helpContext", kHelpContext);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
@@ -272,7 +273,7 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
             [this](const QPoint& at) { PopupMenu1->popup(TextureListT->viewport()->mapToGlobal(at)); });
     connect(btnExpand, &QPushButton::clicked, this, [this] { run([&] { btnExpandClick(); }); });
     connect(btnContract, &QPushButton::clicked, this, [this] { run([&] { btnContractClick(); }); });
-    connect(chkAnimate, &QCheckBox::clicked, this, [this] { run([&] { chkAnimateClick(); }); });
+    connect(chkAnimate, &QCheckBox::toggled, this, [this] { run([&] { chkAnimateClick(); }); });
     connect(FrameTimer, &QTimer::timeout, this, [this] { FrameTimerTimer(); });
     connect(BtnSave, &QPushButton::clicked, this, [this] { run([&] { BtnSaveClick(); }); });
     connect(BtnReplace, &QPushButton::clicked, this, [this] { run([&] { BtnReplaceClick(); }); });
@@ -336,7 +337,10 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     EditExternal1->setEnabled(false);
     updatePasteEnabled();
     buildIndexes();
-    chkAnimate->setChecked(Animate());
+    {
+        const QSignalBlocker setting(chkAnimate);
+        chkAnimate->setChecked(Animate());
+    }
     resize(std::max(577, sizeHint().width()), std::max(409, sizeHint().height()) + 60);
     setCategory(0);
     run([&] { TextureListTClick(); });
@@ -788,8 +792,8 @@ void TTextureForm::Paste1Click() {
     if (!Paste1->isEnabled()) return;
     const yax::TResourceClipboard& clipboard = workspace_.clipboard();
     if (clipboard.ClipboardKind == 'I') yax::pasteIntoImageManager(clipboard, doc_.contents());
-    doc_.markChanged(yaxui::stepName("Paste", clipboard.ClipboardKind == 'I' ? clipboard.size() : 0, "image",
-                                     "images"));
+    doc_.markChanged(
+        yaxui::stepName("Paste", clipboard.ClipboardKind == 'I' ? clipboard.size() : 0, "image", "images"));
     GrpShowClick();
 }
 

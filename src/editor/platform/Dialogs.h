@@ -21,6 +21,9 @@ struct FileDialogSpec {
     QString directory;      // initial directory; "" for the current one
     QString fileName;       // initial file name
     int helpContext = 0;
+    // The dialog starts in the folder and with the filter it was last used with for the same
+    // purpose (objectName); false for a dialog that starts at a file of its own.
+    bool remembers = true;
 };
 
 class Dialogs {

@@ -62,7 +62,13 @@ QSize TDirectoryListBox::minimumSizeHint() const {
 QSize TDirectoryListBox::sizeHint() const { return QListWidget::sizeHint().expandedTo(minimumSizeHint()); }
 
 void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // On the folder already open, Enter is the dialog's: its default button takes it.
+    if (enter && currentItem() && currentItem()->data(Qt::UserRole).toString() == directory_) {
+        event->ignore();
+        return;
+    }
+    if (enter && currentItem()) {
         openItem(currentItem());
         event->accept();
         return;

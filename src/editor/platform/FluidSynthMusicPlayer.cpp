@@ -45,6 +45,21 @@ QString chooseSoundFont(const QString& configured) {
     return QString();
 }
 
+QString soundFontProblem(const QString& path) {
+    if (!isFile(path)) return "does not exist";
+    // Without FluidSynth songs are silent whatever is chosen; the player says why when asked to play.
+    const FluidSynthLibrary* fs = fluidSynthLibrary();
+    if (!fs) return {};
+    // A synthesiser of its own loads the whole file: a damaged one fails here, not at the next Play.
+    fluid_settings_t* settings = fs->new_fluid_settings();
+    fluid_synth_t* synth = settings ? fs->new_fluid_synth(settings) : nullptr;
+    const bool loaded =
+        synth && fs->fluid_synth_sfload(synth, QFile::encodeName(path).constData(), 0) != FLUID_FAILED;
+    if (synth) fs->delete_fluid_synth(synth);
+    if (settings) fs->delete_fluid_settings(settings);
+    return loaded ? QString() : "is not a soundfont FluidSynth can load";
+}
+
 std::unique_ptr<FluidSynthMusicPlayer> FluidSynthMusicPlayer::create(std::shared_ptr<AudioOutput> output,
                                                                      const QString& soundFont,
                                                                      QString* whyNot) {

@@ -1,7 +1,9 @@
 #include "Help.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -10,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -32,9 +35,11 @@ QRect placeBeside(const QWidget* owner, QSize size) {
     const QRect beside = owner ? owner->frameGeometry() : QRect(usable.center(), QSize(0, 0));
     int left = beside.right() + 1;
     if (left + size.width() > usable.right() + 1) left = beside.left() - size.width();
-    if (left < usable.left()) left = owner ? beside.left() : usable.center().x() - size.width() / 2;
+    // No room on either side (a window that fills the screen): over its middle, not its corner.
+    const bool over = left < usable.left();
+    if (over) left = beside.center().x() - size.width() / 2;
     left = std::clamp(left, usable.left(), usable.right() + 1 - size.width());
-    const int top = std::clamp(owner ? beside.top() : usable.center().y() - size.height() / 2, usable.top(),
+    const int top = std::clamp(over ? beside.center().y() - size.height() / 2 : beside.top(), usable.top(),
                                usable.bottom() + 1 - size.height());
     return {QPoint(left, top), size};
 }
@@ -117,8 +122,10 @@ public:
     // A window not on screen yet goes beside the window it helps with.
     void placeBy(const QWidget* owner) {
         if (isVisible()) return;
-        const QMargins frame =
-            owner && owner->windowHandle() ? owner->windowHandle()->frameMargins() : QMargins();
+        QMargins frame = owner && owner->windowHandle() ? owner->windowHandle()->frameMargins() : QMargins();
+        // Before the window manager has told any frame, a title bar is counted all the same, so
+        // that the window does not run past the bottom of a small screen.
+        if (frame.isNull()) frame = QMargins(4, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4, 4, 4);
         const QRect place = placeBeside(owner, size().grownBy(frame));
         move(place.topLeft());
         resize(place.size().shrunkBy(frame));
@@ -201,6 +208,34 @@ int shownHelpContext() { return window ? window->context() : 0; }
 
 void quitHelp() {
     if (window) window->close();
+}
+
+namespace {
+class ContextMenuKey : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        QWidget* focus = QApplication::focusWidget();
+        if (key->key() != Qt::Key_F10 || key->modifiers() != Qt::ShiftModifier || !focus || watched != focus)
+            return false;
+        // Where the Menu key would put it: the focus widget's middle (a list's current line).
+        QPoint at = focus->rect().center();
+        if (auto* view = qobject_cast<QAbstractItemView*>(focus); view && view->currentIndex().isValid())
+            at = view->viewport()->mapTo(focus, view->visualRect(view->currentIndex()).center());
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, focus->mapToGlobal(at));
+        QApplication::sendEvent(focus, &menu);
+        return true;
+    }
+};
+}  // namespace
+
+void installContextMenuKey() {
+    static ContextMenuKey* filter = nullptr;
+    if (filter) return;
+    filter = new ContextMenuKey;
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
 }
 
 void installHelpKey() {

@@ -26,6 +26,8 @@ int shownHelpContext();
 void quitHelp();
 // Installs the F1 key on the whole application.
 void installHelpKey();
+// Shift+F10 opens the context menu of the widget with the focus, as the Menu key does.
+void installContextMenuKey();
 // The help context of a widget: its own "helpContext" property or the nearest parent's.
 int helpContextOf(const QWidget* widget);
 

@@ -76,6 +76,9 @@ private:
 // The General MIDI soundfont to use: `configured` (yax.ini "Misc"/"SoundFont") when given,
 // else the system's default one; "" when there is none.
 QString chooseSoundFont(const QString& configured);
+// Why FluidSynth cannot play songs with the file at `path` ("does not exist", "is not a
+// soundfont FluidSynth can load"), or "" when it can: a soundfont is tried when it is chosen.
+QString soundFontProblem(const QString& path);
 
 // The real player with the soundfont yax.ini names or the system's default, or a silent one
 // saying why there is none.

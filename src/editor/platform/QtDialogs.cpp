@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHash>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -35,17 +37,33 @@ QMessageBox::StandardButton runBox(QMessageBox::Icon icon, const QString& captio
     }
 }
 
+// Where each kind of file dialog was last used, and with which filter, in this session.
+struct LastUse {
+    QString directory;
+    QString filter;
+};
+QHash<QString, LastUse>& lastUses() {
+    static QHash<QString, LastUse> uses;
+    return uses;
+}
+
 QString runFileDialog(const FileDialogSpec& request, bool save) {
-    QFileDialog dialog(dialogParent(), request.title, request.directory);
+    const LastUse last = request.remembers ? lastUses().value(request.objectName) : LastUse();
+    QFileDialog dialog(dialogParent(), request.title,
+                       last.directory.isEmpty() ? request.directory : last.directory);
     dialog.setObjectName(request.objectName);
     dialog.setNameFilters(nameFilters(request.filter));
+    if (!last.filter.isEmpty() && nameFilters(request.filter).contains(last.filter))
+        dialog.selectNameFilter(last.filter);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!request.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.defaultSuffix.toLower());
     if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
     dialog.setProperty("helpContext", request.helpContext);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-    return dialog.selectedFiles().constFirst();
+    const QString chosen = dialog.selectedFiles().constFirst();
+    lastUses()[request.objectName] = {QFileInfo(chosen).absolutePath(), dialog.selectedNameFilter()};
+    return chosen;
 }
 }  // namespace
 

@@ -67,14 +67,11 @@ THogForm::THogForm(yaxui::Workspace& workspace, yaxui::HogDoc& doc, QWidget* par
     updatePaste();
 
     connect(&doc, &yaxui::Document::contentsChanged, this, [this] { updateCount(); });
-    connect(&doc, &yaxui::Document::fileNameChanged, this, [this] { updateCaption(); });
-    updateCaption();
+    yaxui::showInTitle(*this, doc);
     updateCount();
 }
 
 void THogForm::updateCount() { numHogRes->setText(QString::number(hogDoc().count())); }
-
-void THogForm::updateCaption() { setWindowTitle(document().fileName()); }
 
 // ---- saving ----
 

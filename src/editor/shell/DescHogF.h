@@ -43,5 +43,4 @@ protected:
 
 private:
     void updateCount();
-    void updateCaption();
 };

@@ -20,7 +20,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "EditMenu.h"
 #include "About.h"
 #include "DataFiles.h"
 #include "DescHogF.h"
@@ -34,6 +33,7 @@
 #include "Dialogs.h"
 #include "DocumentCommands.h"
 #include "DocumentWindow.h"
+#include "EditMenu.h"
 #include "Edition.h"
 #include "ElidedLabel.h"
 #include "FileError.h"
@@ -60,8 +60,8 @@ namespace {
 constexpr int kMainStatusBorder = 9;
 const char* const kNotAvailable = "Not available yet.";
 
-using yaxui::str;
 using yaxui::qstr;
+using yaxui::str;
 
 // Why the file cannot be opened as a HOG file or a patch file, after its name ("" when it can).
 QString hogRefusal(const QString& path) {
@@ -112,7 +112,8 @@ TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
             [this](char status) { SetMainFileStatus(status, false); });
     yaxui::initResources();
     setObjectName("MainForm");
-    setWindowTitle("YAX");
+    // The modified mark shows while the main HOG or main PIG has unsaved changes.
+    setWindowTitle("YAX[*]");
     setWindowIcon(yaxui::programIcon());
     setProperty("helpContext", yaxui::kHelpContents);
     buildMenus();
@@ -137,6 +138,8 @@ TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
         updateDocumentCommands();
     });
     connect(workspace_, &yaxui::Workspace::documentChanged, this, [this](yaxui::Document* doc) {
+        const auto changed = [](const yaxui::Document* main) { return main && main->isModified(); };
+        setWindowModified(changed(workspace_->mainHog()) || changed(workspace_->mainPig()));
         if (doc == workspace_->mainHog()) setStatusLine(hogStatusBar, hogStatusText(), doc);
         if (doc == workspace_->mainPig())
             setStatusLine(pigStatusBar, pigStatusText(), doc, workspace_->gameTablesNote());
@@ -220,6 +223,9 @@ void TMainForm::buildMenus() {
     Options1->setProperty("helpContext", 100);
     item(Options1, SoundFont2, "SoundFont2", "&Soundfont...", "Choose the soundfont songs are played with",
          &TMainForm::SoundFont1Click, 100);
+    item(Options1, ImageEditor2, "ImageEditor2", "&Image editor...",
+         "Choose the program images are edited in (Edit in external program)", &TMainForm::ImageEditor1Click,
+         100);
     item(Options1, D1XFolder2, "D1XFolder2", "&D1X Folder...",
          "Choose the folder DXX-Rebirth finds add-ons in", &TMainForm::D1XFolder1Click, 206);
 
@@ -232,13 +238,19 @@ void TMainForm::buildMenus() {
 
     // Each item of a menu has a letter of its own (a shared one only moves the highlight, and a
     // disabled item would take it), and the desktop's usual shortcuts sit beside them.
+    newHogFile2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    newPigFile2->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
     openHogFile2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    // Save As of the active window's kind, as Save is.
+    saveHogFileAs2->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    savePigFileAs2->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     saveHogFile2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     savePigFile2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));  // only the active window's kind is on
     Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     // F1 itself shows the help of where it is pressed (see Help.h); here it is only shown.
     Contents1->setShortcut(QKeySequence(Qt::Key_F1));
-    for (QAction* action : {openHogFile2, saveHogFile2, savePigFile2, Exit1, Contents1})
+    for (QAction* action : {newHogFile2, newPigFile2, openHogFile2, saveHogFile2, saveHogFileAs2,
+                            savePigFile2, savePigFileAs2, Exit1, Contents1})
         action->setShortcutContext(Qt::WindowShortcut);
 }
 
@@ -346,6 +358,7 @@ void TMainForm::FormCreate() {
     splash_ = splash.get();
     splash->showNow();
     yaxui::installHelpKey();
+    yaxui::installContextMenuKey();
 
     const ScreenMetrics screen = options_.screen ? *options_.screen : primaryScreen();
     // Held absolute: the managers change the current directory before shutdown writes the file.
@@ -772,6 +785,16 @@ void TMainForm::SoundFont1Click() {
     }
     const QString path = dialogs().openFile(spec);
     if (path.isEmpty()) return;
+    QString problem;
+    {
+        HourGlass hourGlass;
+        problem = yaxui::soundFontProblem(path);
+    }
+    if (!problem.isEmpty()) {
+        // Said now, not at the next Play; the soundfont in use stays.
+        dialogs().error(path + " " + problem);
+        return;
+    }
     programSettings().SoundFont = path;
     yaxui::resetMusicPlayer();
 }
@@ -780,6 +803,21 @@ void TMainForm::SoundFont1Click() {
 void TMainForm::D1XFolder1Click() {
     const QString chosen = dialogs().chooseDirectory("Choose the D1X folder", d1xFolder());
     if (!chosen.isEmpty()) programSettings().D1XFolder = chosen;
+}
+
+// The program Edit in external program opens pictures in; "" keeps the desktop's choice.
+void TMainForm::ImageEditor1Click() {
+    FileDialogSpec spec = fileDialog("openImageEditorDlg", "Choose image editor", "Programs (*)|*", 100);
+    const QString current = programSettings().ImageEditor;
+    spec.directory = current.isEmpty() ? QString("/usr/bin") : QFileInfo(current).absolutePath();
+    if (!current.isEmpty()) spec.fileName = QFileInfo(current).fileName();
+    const QString path = dialogs().openFile(spec);
+    if (path.isEmpty()) return;
+    if (!QFileInfo(path).isExecutable() || QFileInfo(path).isDir()) {
+        dialogs().error(path + " is not a program that can be run");
+        return;
+    }
+    programSettings().ImageEditor = path;
 }
 
 // ---- help and About ----

@@ -69,6 +69,7 @@ public:
     QAction* openMainPigFile2;
     QAction* saveMainPigFileAs2;
     QAction* SoundFont2;
+    QAction* ImageEditor2;
     QAction* D1XFolder2;
     QAction* Contents1;
     QAction* About1;
@@ -148,6 +149,7 @@ public:
     void openMainPigFile2Click();
     void SaveMainPigFileAs2Click();
     void SoundFont1Click();
+    void ImageEditor1Click();
     void D1XFolder1Click();
     void Contents1Click();
     void About2Click();

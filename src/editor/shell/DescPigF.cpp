@@ -56,9 +56,7 @@ TPigForm::TPigForm(yaxui::Workspace& workspace, yaxui::PigDoc& document, QWidget
     updatePaste();
     setFocusPolicy(Qt::StrongFocus);
 
-    setWindowTitle(document.fileName());
-    connect(&document, &yaxui::Document::fileNameChanged, this,
-            [this](const QString& name) { setWindowTitle(name); });
+    yaxui::showInTitle(*this, document);
     connect(&document, &yaxui::Document::contentsChanged, this, [this] { updateCount(); });
     updateCount();
 }

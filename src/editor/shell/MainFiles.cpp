@@ -120,7 +120,11 @@ void MainFiles::locate(Kind kind) {
 
 void MainFiles::open(Kind kind) {
     yaxui::runUserOperation([&] {
-        const QString chosen = dialogs().openFile(textsOf(kind).openDialog);
+        // Beside the main PIG, where the game keeps both main files (else beside the current one).
+        FileDialogSpec request = textsOf(kind).openDialog;
+        const QString beside = path(Kind::Pig).isEmpty() ? path(kind) : path(Kind::Pig);
+        if (!beside.isEmpty()) request.directory = QFileInfo(beside).absolutePath();
+        const QString chosen = dialogs().openFile(request);
         if (chosen.isEmpty()) return;
         if (const QString why = refusal(kind, chosen); !why.isEmpty()) {
             dialogs().error(why);

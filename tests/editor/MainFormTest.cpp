@@ -69,7 +69,8 @@ private slots:
         QCOMPARE(dlg.shown[0].helpContext, 102);
         QCOMPARE(dlg.shown[2].file.filter, QString("PIG files (*.pig)|*.pig"));
         QCOMPARE(dlg.shown[2].helpContext, 0);
-        QCOMPARE(form->windowTitle(), QString("YAX"));
+        QCOMPARE(form->windowTitle(), QString("YAX[*]"));
+        QVERIFY(!form->isWindowModified());
         QCOMPARE(statusOf(*form, "hogStatusBar"), QString(kHogNotLoaded));
         QCOMPARE(statusOf(*form, "pigStatusBar"), QString(kPigNotLoaded));
         for (const char* name :
@@ -312,6 +313,21 @@ private slots:
         QCOMPARE(QRect(ini.readInteger("Position", "Left", -1), ini.readInteger("Position", "Top", -1),
                        ini.readInteger("Position", "Width", -1), ini.readInteger("Position", "Height", -1)),
                  frame);
+    }
+
+    void theTitleMarksUnsavedChangesToTheMainFiles() {
+        Workspace ws;
+        ws.writeMainFilesAndSettings();
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        QVERIFY(!form->isWindowModified());
+        form->workspace().mainPig()->setModified(true);
+        QVERIFY(form->isWindowModified());
+        form->workspace().mainPig()->setModified(false);
+        QVERIFY(!form->isWindowModified());
+        form->workspace().mainHog()->setModified(true);
+        QVERIFY(form->isWindowModified());
+        form->workspace().mainHog()->setModified(false);
     }
 
     void keysEditedByHandWhileTheProgramRunsSurviveItsExit() {

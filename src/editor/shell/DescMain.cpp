@@ -58,8 +58,8 @@ namespace {
 constexpr int kMainStatusBorder = 9;
 const char* const kNotAvailable = "Not available yet.";
 
-using yaxui::str;
 using yaxui::qstr;
+using yaxui::str;
 
 // Why the file cannot be opened as a HOG file or a patch file, after its name ("" when it can).
 QString hogRefusal(const QString& path) {
@@ -110,7 +110,8 @@ TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
             [this](char status) { SetMainFileStatus(status, false); });
     yaxui::initResources();
     setObjectName("MainForm");
-    setWindowTitle("YAX");
+    // The modified mark shows while the main HOG or main PIG has unsaved changes.
+    setWindowTitle("YAX[*]");
     setWindowIcon(yaxui::programIcon());
     setProperty("helpContext", yaxui::kHelpContents);
     buildMenus();
@@ -135,6 +136,8 @@ TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
         updateDocumentCommands();
     });
     connect(workspace_, &yaxui::Workspace::documentChanged, this, [this](yaxui::Document* doc) {
+        const auto changed = [](const yaxui::Document* main) { return main && main->isModified(); };
+        setWindowModified(changed(workspace_->mainHog()) || changed(workspace_->mainPig()));
         if (doc == workspace_->mainHog()) setStatusLine(hogStatusBar, hogStatusText(), doc);
         if (doc == workspace_->mainPig())
             setStatusLine(pigStatusBar, pigStatusText(), doc, workspace_->gameTablesNote());

@@ -19,7 +19,6 @@ constexpr std::size_t kCoreHeaderSize = 12;
 // The most the header part of a file can take: the largest info header and four masks after it.
 constexpr std::size_t kMaxHeadSize = kBitmapFileHeaderSize + 124 + 16;
 constexpr unsigned kNoMatchDistance = 32768;
-constexpr std::uint8_t kTransparentIndex = 255;
 
 enum Compression : std::uint32_t {
     kRgb = 0,

@@ -202,6 +202,16 @@ private slots:
             QVERIFY(!f.doc->isModified());
         }
 
+        // Several files picked at once are one step; a refused one does not stop the others.
+        f.dlg.choose(q(f.file("one.txt", "1")) + '\n' + q(f.file("thirteen.char", "x")) + '\n' +
+                     q(f.file("two.txt", "22")));
+        form.BtnAddClick();
+        QCOMPARE(f.doc->count(), before + 2);
+        QCOMPARE(f.doc->undoStack().undoText(), QString("Add/Replace 2 files"));
+        QVERIFY(f.dlg.log().last().contains("\"thirteen.char\" is longer than the 12 characters"));
+        f.doc->undoStack().undo();
+        QCOMPARE(f.doc->count(), before);
+
         // Cancelled: nothing.
         f.dlg.cancelNextDialog();
         form.BtnAddClick();

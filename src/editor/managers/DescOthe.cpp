@@ -323,12 +323,13 @@ void THogResForm::BtnSaveClick() {
 void THogResForm::BtnAddClick() {
     const FileDialogSpec request = yaxui::fileDialog("AddResDlg", "Add/replace resource",
                                                      "All files (*.*)|*.*|Descent levels (*.rdl)|*.rdl");
-    const QString chosen = dialogs().openFile(request);
+    // Several files at once are one Add/Replace.
+    const QStringList chosen = dialogs().openFiles(request);
     if (chosen.isEmpty()) {
         hogResList->setFocus();
         return;
     }
-    addFiles({chosen});
+    addFiles(chosen);
 }
 
 void THogResForm::addFiles(const QStringList& paths) {

@@ -39,6 +39,8 @@ public:
     virtual void plain(const QString& text, const QString& caption = QString()) = 0;
     // The chosen path, or "" when the dialog was cancelled.
     virtual QString openFile(const FileDialogSpec& request) = 0;
+    // Several files picked in one open dialog; empty when it was cancelled.
+    virtual QStringList openFiles(const FileDialogSpec& request) = 0;
     virtual QString saveFile(const FileDialogSpec& request) = 0;
     virtual QString chooseDirectory(const QString& title, const QString& start) = 0;
     // A question that goes on only on Yes: a confirmation box with Yes and Cancel. Recorded

@@ -47,7 +47,10 @@ QHash<QString, LastUse>& lastUses() {
     return uses;
 }
 
-QString runFileDialog(const FileDialogSpec& request, bool save) {
+enum class FileChoice { Save, OpenOne, OpenSeveral };
+
+QStringList runFileDialog(const FileDialogSpec& request, FileChoice choice) {
+    const bool save = choice == FileChoice::Save;
     const LastUse last = request.remembers ? lastUses().value(request.objectName) : LastUse();
     QFileDialog dialog(dialogParent(), request.title,
                        last.directory.isEmpty() ? request.directory : last.directory);
@@ -56,13 +59,16 @@ QString runFileDialog(const FileDialogSpec& request, bool save) {
     if (!last.filter.isEmpty() && nameFilters(request.filter).contains(last.filter))
         dialog.selectNameFilter(last.filter);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setFileMode(save                                ? QFileDialog::AnyFile
+                       : choice == FileChoice::OpenSeveral ? QFileDialog::ExistingFiles
+                                                           : QFileDialog::ExistingFile);
     if (!request.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.defaultSuffix.toLower());
     if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
     dialog.setProperty("helpContext", request.helpContext);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-    const QString chosen = dialog.selectedFiles().constFirst();
-    lastUses()[request.objectName] = {QFileInfo(chosen).absolutePath(), dialog.selectedNameFilter()};
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    const QStringList chosen = dialog.selectedFiles();
+    lastUses()[request.objectName] = {QFileInfo(chosen.constFirst()).absolutePath(),
+                                      dialog.selectedNameFilter()};
     return chosen;
 }
 }  // namespace
@@ -106,9 +112,19 @@ void QtDialogs::plain(const QString& text, const QString& caption) {
            0);
 }
 
-QString QtDialogs::openFile(const FileDialogSpec& request) { return runFileDialog(request, false); }
+QString QtDialogs::openFile(const FileDialogSpec& request) {
+    const QStringList chosen = runFileDialog(request, FileChoice::OpenOne);
+    return chosen.isEmpty() ? QString() : chosen.constFirst();
+}
 
-QString QtDialogs::saveFile(const FileDialogSpec& request) { return runFileDialog(request, true); }
+QStringList QtDialogs::openFiles(const FileDialogSpec& request) {
+    return runFileDialog(request, FileChoice::OpenSeveral);
+}
+
+QString QtDialogs::saveFile(const FileDialogSpec& request) {
+    const QStringList chosen = runFileDialog(request, FileChoice::Save);
+    return chosen.isEmpty() ? QString() : chosen.constFirst();
+}
 
 QString QtDialogs::chooseDirectory(const QString& title, const QString& start) {
     return QFileDialog::getExistingDirectory(dialogParent(), title, start);

@@ -13,6 +13,7 @@ public:
     void error(const QString& text) override;
     void plain(const QString& text, const QString& caption = QString()) override;
     QString openFile(const FileDialogSpec& request) override;
+    QStringList openFiles(const FileDialogSpec& request) override;
     QString saveFile(const FileDialogSpec& request) override;
     QString chooseDirectory(const QString& title, const QString& start) override;
     Answer confirmYesCancel(const QString& text, int helpContext = 0) override;

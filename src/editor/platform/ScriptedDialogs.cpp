@@ -73,6 +73,10 @@ QString ScriptedDialogs::nextPath(BoxKind kind, const FileDialogSpec& request) {
 QString ScriptedDialogs::openFile(const FileDialogSpec& request) {
     return nextPath(BoxKind::OpenFile, request);
 }
+QStringList ScriptedDialogs::openFiles(const FileDialogSpec& request) {
+    const QString chosen = nextPath(BoxKind::OpenFile, request);
+    return chosen.isEmpty() ? QStringList() : chosen.split('\n');
+}
 QString ScriptedDialogs::saveFile(const FileDialogSpec& request) {
     return nextPath(BoxKind::SaveFile, request);
 }

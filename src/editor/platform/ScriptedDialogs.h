@@ -41,6 +41,8 @@ public:
     void error(const QString& text) override;
     void plain(const QString& text, const QString& caption = QString()) override;
     QString openFile(const FileDialogSpec& request) override;
+    // The scripted path holds the files one to a line.
+    QStringList openFiles(const FileDialogSpec& request) override;
     QString saveFile(const FileDialogSpec& request) override;
     QString chooseDirectory(const QString& title, const QString& start) override;
 

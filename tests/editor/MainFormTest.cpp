@@ -10,12 +10,14 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 
 #include "BinaryFile.h"
 #include "DocumentWindow.h"
@@ -240,6 +242,32 @@ private slots:
         QTRY_COMPARE(form->ClientArea->subWindowList().size(), 1);
         QCOMPARE(form->activeDocumentWindow()->document().fileName(), ws.path("levels.hog"));
         QVERIFY(!recentItemTexts(*form).join(' ').contains("broken.hog"));
+    }
+
+    void filesDroppedOnTheWindowOpenAsTheCommandLineWould() {
+        Workspace ws;
+        ws.writeMainFilesAndSettings();
+        writeHog(ws.dir.file("levels.hog"), {{"level1.rdl", "level"}});
+        QDir().mkpath(ws.path("other"));
+        writePig(ws.dir.file("other/descent.pig"), 3, 1, true);
+        yaxtest::writeText(ws.dir.file("notes.txt"), "text");
+        ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        form->show();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(ws.path("levels.hog")), QUrl::fromLocalFile(ws.path("notes.txt")),
+                      QUrl::fromLocalFile(ws.path("other/descent.pig"))});
+        const QPoint at(form->width() / 2, form->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &drop);
+        QCOMPARE(form->ClientArea->subWindowList().size(), 1);
+        QCOMPARE(form->activeDocumentWindow()->document().fileName(), ws.path("levels.hog"));
+        QCOMPARE(form->workspace().mainPig()->fileName(), ws.path("other/descent.pig"));
+        QCOMPARE(dlg.log(),
+                 QStringList({"error: " + ws.path("notes.txt") + " is not a HOG file or a PIG patch file"}));
     }
 
     void aDisplayOfFewColoursIsToldOnceBeforeTheMainFiles() {

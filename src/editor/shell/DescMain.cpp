@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -12,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusTipEvent>
@@ -119,6 +122,7 @@ TMainForm::TMainForm(const StartOptions& options, QWidget* parent)
     buildMenus();
     buildToolBar();
     buildPanels();
+    setAcceptDrops(true);
     new TEditMenu(menuBar(), Resources1, File1, Exit1, ClientArea, *workspace_, [this]() -> yaxui::Document* {
         TDocumentWindow* window = activeDocumentWindow();
         return window ? &window->document() : nullptr;
@@ -421,6 +425,25 @@ void TMainForm::openNamedDocuments() {
     for (const QString& path : options_.files) {
         const QString type = qstr(yax::fileType(str(path)));
         if (type == "PIG") continue;
+        runUserOperation([&] {
+            if (const QString refusal = openDocumentFile(path); !refusal.isEmpty()) dialogs().error(refusal);
+        });
+    }
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (!yaxui::droppedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    const QStringList files = yaxui::droppedFiles(event->mimeData());
+    if (files.isEmpty()) return;
+    event->acceptProposedAction();
+    for (const QString& path : files) {
+        if (qstr(yax::fileType(str(path))) == "PIG") {
+            mainFiles_->openFile(MainFiles::Kind::Pig, path);
+            continue;
+        }
         runUserOperation([&] {
             if (const QString refusal = openDocumentFile(path); !refusal.isEmpty()) dialogs().error(refusal);
         });

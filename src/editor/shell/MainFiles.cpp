@@ -18,8 +18,8 @@ using yaxui::FileDialogSpec;
 
 namespace {
 
-using yaxui::str;
 using yaxui::qstr;
+using yaxui::str;
 
 // What the main window says and asks about one kind of main file.
 struct KindTexts {
@@ -125,7 +125,12 @@ void MainFiles::open(Kind kind) {
         const QString beside = path(Kind::Pig).isEmpty() ? path(kind) : path(Kind::Pig);
         if (!beside.isEmpty()) request.directory = QFileInfo(beside).absolutePath();
         const QString chosen = dialogs().openFile(request);
-        if (chosen.isEmpty()) return;
+        if (!chosen.isEmpty()) openFile(kind, chosen);
+    });
+}
+
+void MainFiles::openFile(Kind kind, const QString& chosen) {
+    yaxui::runUserOperation([&] {
         if (const QString why = refusal(kind, chosen); !why.isEmpty()) {
             dialogs().error(why);
             return;

@@ -31,6 +31,8 @@ public:
     void locate();
     // File > Open main HOG/PIG file.
     void open(Kind kind);
+    // Open Main ... File without its dialog: `path` (a dropped file) after the same checks.
+    void openFile(Kind kind, const QString& path);
 
 signals:
     // A box or dialog is about to be shown at start-up: the main window comes up for it.

@@ -9,6 +9,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -268,6 +270,36 @@ private slots:
         form.BtnSave->click();
         QCOMPARE(f.dlg.shown.size(), boxes);
         setSaveDir(QString());
+    }
+
+    void aWavDroppedOnALineReplacesThatSound() {
+        Fixture f;
+        TSoundForm form(nullptr, *f.main, f.ws);
+        form.setShowItem(kWeapons);
+        form.show();
+        const std::string wav = f.dir.file("drop.wav");
+        yaxtest::writeFile(wav, wavFile(11025, Bytes(500, 90)));
+        const std::string text = f.dir.file("notes.txt");
+        yaxtest::writeText(text, "x");
+        QWidget* viewport = form.soundList->viewport();
+        const QPoint at = form.soundList->visualRect(form.soundList->model()->index(1, 0)).center();
+        auto drop = [&](const std::string& path) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(q(path))});
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &enter);
+            QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &dropped);
+            return enter.isAccepted();
+        };
+        QVERIFY(!drop(text));
+        QVERIFY(!f.main->isModified());
+        QVERIFY(drop(wav));
+        // The line under the drop, without the open dialog.
+        QCOMPARE(*f.sound("missile").DataHandle, Bytes(500, 90));
+        QCOMPARE(form.soundList->selectedRows(), (QList<int>{1}));
+        QVERIFY(f.dlg.shown.isEmpty());
+        QCOMPARE(f.main->undoStack().undoText(), QString("Replace sound missile"));
     }
 
     void replaceFromAWavAtTwiceTheRate() {

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -406,6 +408,28 @@ private slots:
         // Every pixel took the palette entry nearest to red.
         yax::ColorMatcher matcher(f.ws.gameColors());
         QCOMPARE(form.paintBox1->picture().pixelIndex(1, 1), int(matcher.nearest(255, 0, 0, 255)));
+    }
+
+    void aPictureDroppedOnALineReplacesItThroughTheImportedBitmapDialog() {
+        Fixture f({image("door1", 0, 8, 8, 1), image("door2", 0, 8, 8, 2)}, true);
+        const std::string bmp = f.files.dir.file("red.bmp");
+        write24BitBmp(bmp, 8, 8, [](int, int) { return qRgb(255, 0, 0); });
+        TTextureForm form(nullptr, *f.doc, f.ws);
+        form.setCategory(4);
+        form.show();
+        QWidget* viewport = form.TextureListT->viewport();
+        const QPoint at = form.TextureListT->visualRect(form.TextureListT->model()->index(1, 0)).center();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(q(bmp))});
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QVERIFY(enter.isAccepted());
+        whenModal([](QDialog* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        QVERIFY(f.find("door2000")->isReplaced());
+        QVERIFY(!f.find("door1000")->isReplaced());
+        QVERIFY(f.dlg.shown.isEmpty());  // no open dialog: the dropped file is the one
     }
 
     void replaceStoresTheNewSizeInTheHeaderAndRefusesOneThatCannotBeStored() {

@@ -24,6 +24,7 @@
 #include "HistoryActions.h"
 #include "HourGlass.h"
 #include "ListBoxT.h"
+#include "LineDrop.h"
 #include "ListLines.h"
 #include "Paths.h"
 #include "PigDoc.h"
@@ -218,6 +219,10 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
     connect(BtnPlay, &QPushButton::clicked, this, run(&TSoundForm::BtnPlayClick));
     connect(BtnSave, &QPushButton::clicked, this, run(&TSoundForm::BtnSaveClick));
     connect(BtnReplace, &QPushButton::clicked, this, run(&TSoundForm::BtnReplaceClick));
+    // A WAV file dropped on a line replaces that sound, as Replace does.
+    yaxui::acceptLineDrops(soundList, {".wav"}, [this](const QString& path) {
+        if (BtnReplace->isEnabled()) yaxui::runUserOperation([&] { replaceWith(path); });
+    });
     connect(chkHighQuality, &QCheckBox::toggled, this, [](bool on) { setHighQualitySound(on); });
     connect(BtnAdjustVolume, &QPushButton::clicked, this, run(&TSoundForm::BtnAdjustVolumeClick));
     connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
@@ -372,11 +377,15 @@ void TSoundForm::BtnSaveClick() {
     soundList->setFocus();
 }
 
-void TSoundForm::BtnReplaceClick() {
+void TSoundForm::BtnReplaceClick() { replaceWith(QString()); }
+
+void TSoundForm::replaceWith(const QString& dropped) {
     if (soundList->count() == 0) return;
     yax::TSound* sound = currentSound();
     const QString path =
-        yaxui::dialogs().openFile(wavDialog("OpenWAVDlg", "Replace sound with:", workspace_.defaultDir()));
+        dropped.isEmpty()
+            ? yaxui::dialogs().openFile(wavDialog("OpenWAVDlg", "Replace sound with:", workspace_.defaultDir()))
+            : dropped;
     if (sound && !path.isEmpty() && yax::CheckWAVFile(path.toStdString())) {
         yaxui::HourGlass hourGlass;
         yax::replaceSoundData(*sound,

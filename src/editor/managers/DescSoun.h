@@ -67,6 +67,8 @@ public:
     void BtnPlayClick();
     void BtnSaveClick();
     void BtnReplaceClick();
+    // Replace of the current sound with `dropped`, or with the file the open dialog gives when empty.
+    void replaceWith(const QString& dropped);
     void BtnAdjustVolumeClick();
     void Copy1Click();
     void Paste1Click();

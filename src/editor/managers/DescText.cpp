@@ -29,6 +29,7 @@
 #include "HourGlass.h"
 #include "ImageView.h"
 #include "ListBoxT.h"
+#include "LineDrop.h"
 #include "ListLines.h"
 #include "Paths.h"
 #include "Picture.h"
@@ -277,6 +278,10 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     connect(FrameTimer, &QTimer::timeout, this, [this] { FrameTimerTimer(); });
     connect(BtnSave, &QPushButton::clicked, this, [this] { run([&] { BtnSaveClick(); }); });
     connect(BtnReplace, &QPushButton::clicked, this, [this] { run([&] { BtnReplaceClick(); }); });
+    // A picture dropped on a line replaces it, with the Imported bitmap dialog as Replace.
+    yaxui::acceptLineDrops(TextureListT, {".bmp", ".png"}, [this](const QString& path) {
+        if (BtnReplace->isEnabled()) run([&] { replaceWith(path); });
+    });
     connect(BtnAdd, &QPushButton::clicked, this, [this] { BtnAddClick(); });
     connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(this, &QDialog::finished, FrameTimer, &QTimer::stop);
@@ -696,13 +701,16 @@ void TTextureForm::BtnSaveClick() {
 
 // ---- replacing
 
-void TTextureForm::BtnReplaceClick() {
+void TTextureForm::BtnReplaceClick() { replaceWith(QString()); }
+
+void TTextureForm::replaceWith(const QString& dropped) {
     if (selCount_ != 1 || TextureListT->count() == 0) return;
     const int row = CurrentIndex();
     if (row < 0 || isAnimationMain(row)) return;
     yax::TTexture* target = textureAt(row);
     const bool frameLine = isFrameLine(row);
-    const QString ImportFileName = dialogs().openFile(bitmapDialog("OpenBMPDlg", "Replace image with:"));
+    const QString ImportFileName =
+        dropped.isEmpty() ? dialogs().openFile(bitmapDialog("OpenBMPDlg", "Replace image with:")) : dropped;
     if (ImportFileName.isEmpty() ||
         (!yax::isPngFile(str(ImportFileName)) && !yax::CheckBMPFile(str(ImportFileName))))
         return TextureListT->setFocus();

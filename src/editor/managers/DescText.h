@@ -100,6 +100,8 @@ public:
     void FrameTimerTimer();
     void BtnSaveClick();
     void BtnReplaceClick();
+    // Replace of the current line with `dropped`, or with the file the open dialog gives when empty.
+    void replaceWith(const QString& dropped);
     void BtnAddClick() {}
     void Copy1Click();
     void Paste1Click();

@@ -12,6 +12,9 @@
 #include "BinaryFile.h"
 #include "Bitmap.h"
 #include "DescNewT.h"
+#include "DescMusi.h"
+#include "DescOthe.h"
+#include "DescSoun.h"
 #include "DescText.h"
 #include "EditMenu.h"
 #include "EditorTestSupport.h"
@@ -326,6 +329,29 @@ private slots:
         QVERIFY(saved[0] != original[0]);
         QVERIFY(saved[1] != original[1]);
         for (int i = 2; i < saved.size(); ++i) QCOMPARE(saved[i], original[i]);
+    }
+
+    void everyManagersPopUpMenuHasLettersOfItsOwn() {
+        PigFixture f(true);
+        Workspace files;
+        const std::string path = files.dir.file("m.hog");
+        writeHog(path, {{"level01.rdl", "L"}});
+        yaxui::HogDoc* hog = f.ws.openHogDocument(q(path));
+        std::vector<std::unique_ptr<QWidget>> managers;
+        managers.push_back(std::make_unique<TTextureForm>(nullptr, *f.doc, f.ws));
+        managers.push_back(std::make_unique<TSoundForm>(nullptr, *f.doc, f.ws));
+        managers.push_back(std::make_unique<TMusicForm>(nullptr, *hog, f.ws));
+        managers.push_back(std::make_unique<THogResForm>(nullptr, *hog, f.ws));
+        for (const auto& manager : managers) {
+            auto* popup = manager->findChild<QMenu*>("PopupMenu1");
+            QVERIFY(popup);
+            QStringList letters;
+            for (QAction* action : popup->actions())
+                if (!action->isSeparator()) letters << QKeySequence::mnemonic(action->text()).toString();
+            QVERIFY2(!letters.contains(QString()), qPrintable(letters.join(' ')));
+            QVERIFY2(QSet<QString>(letters.begin(), letters.end()).size() == letters.size(),
+                     qPrintable(manager->objectName() + ": " + letters.join(' ')));
+        }
     }
 
     void theEditMenuFollowsTheMainFilesAndRevertToSavedAsksFirst() {

@@ -293,7 +293,7 @@ void TMusicForm::buildControls() {
                 doc_.markChanged("Revert song " + qstr(name));
         });
     PopupMenu1->addSeparator();
-    ExportPort1 = PopupMenu1->addAction("Export Songs for DXX-&Rebirth...");
+    ExportPort1 = PopupMenu1->addAction("E&xport Songs for DXX-Rebirth...");
     ExportPort1->setObjectName("ExportPort1");
     connect(ExportPort1, &QAction::triggered, this,
             [this] { run([this] { exportSongsForPort(this, workspace_, doc_); }); });

@@ -69,11 +69,11 @@ QString chooseTarget(const yaxui::Workspace& workspace, const TPortPlaceBox& pla
             dialogs().confirmYesCancel(target + " already exists.\rReplace it?") != Answer::Yes)
             return {};
     } else {
-        yaxui::FileDialogSpec spec =
+        yaxui::FileDialogSpec request =
             yaxui::fileDialog(dialogName, title, "DXX-Rebirth add-ons (*.dxa)|*.dxa", 0, "dxa");
-        spec.directory = QFileInfo(d1xFolder()).isDir() ? d1xFolder() : workspace.defaultDir();
-        spec.fileName = name;
-        target = dialogs().saveFile(spec);
+        request.directory = QFileInfo(d1xFolder()).isDir() ? d1xFolder() : workspace.defaultDir();
+        request.fileName = name;
+        target = dialogs().saveFile(request);
         if (target.isEmpty()) return {};
     }
     if (inGameFolder(workspace, target)) {
@@ -194,10 +194,10 @@ QString TPortPatchForm::missionHog() const { return edMissionHog->text().trimmed
 bool TPortPatchForm::intoMission() const { return missionLevels() && chkIntoMission->isChecked(); }
 
 void TPortPatchForm::BtnBrowseHogClick() {
-    yaxui::FileDialogSpec spec =
+    yaxui::FileDialogSpec request =
         yaxui::fileDialog("openMissionHogDlg", "Mission HOG file", "HOG files (*.hog)|*.hog");
-    spec.directory = QFileInfo(missionHog()).absolutePath();
-    const QString chosen = dialogs().openFile(spec);
+    request.directory = QFileInfo(missionHog()).absolutePath();
+    const QString chosen = dialogs().openFile(request);
     if (chosen.isEmpty()) return;
     edMissionHog->setText(chosen);
     rbMissionLevels->setChecked(true);

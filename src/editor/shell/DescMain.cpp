@@ -799,14 +799,14 @@ void TMainForm::Sounds1Click() {
 
 // The General MIDI soundfont for songs: kept for yax.ini, and the next song is played with it.
 void TMainForm::SoundFont1Click() {
-    FileDialogSpec spec =
+    FileDialogSpec request =
         fileDialog("openSoundFontDlg", "Choose soundfont", "SoundFont files (*.sf2 *.sf3)|*.sf2;*.sf3", 100);
     const QString current = yaxui::chooseSoundFont(programSettings().SoundFont);
     if (!current.isEmpty()) {
-        spec.directory = QFileInfo(current).absolutePath();
-        spec.fileName = QFileInfo(current).fileName();
+        request.directory = QFileInfo(current).absolutePath();
+        request.fileName = QFileInfo(current).fileName();
     }
-    const QString path = dialogs().openFile(spec);
+    const QString path = dialogs().openFile(request);
     if (path.isEmpty()) return;
     QString problem;
     {
@@ -830,11 +830,11 @@ void TMainForm::D1XFolder1Click() {
 
 // The program Edit in external program opens pictures in; "" keeps the desktop's choice.
 void TMainForm::ImageEditor1Click() {
-    FileDialogSpec spec = fileDialog("openImageEditorDlg", "Choose image editor", "Programs (*)|*", 100);
+    FileDialogSpec request = fileDialog("openImageEditorDlg", "Choose image editor", "Programs (*)|*", 100);
     const QString current = programSettings().ImageEditor;
-    spec.directory = current.isEmpty() ? QString("/usr/bin") : QFileInfo(current).absolutePath();
-    if (!current.isEmpty()) spec.fileName = QFileInfo(current).fileName();
-    const QString path = dialogs().openFile(spec);
+    request.directory = current.isEmpty() ? QString("/usr/bin") : QFileInfo(current).absolutePath();
+    if (!current.isEmpty()) request.fileName = QFileInfo(current).fileName();
+    const QString path = dialogs().openFile(request);
     if (path.isEmpty()) return;
     if (!QFileInfo(path).isExecutable() || QFileInfo(path).isDir()) {
         dialogs().error(path + " is not a program that can be run");

@@ -3,9 +3,11 @@
 // answered by the scripted fake.
 #pragma once
 
+#include <QObject>
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,6 +68,21 @@ inline std::unique_ptr<TMainForm> startMainForm(const StartOptions& options) {
 
 // The texts of the recent-file items of the File menu.
 QStringList recentItemTexts(const TMainForm& form);
+
+// The control named `name` (its objectName) inside `window`, of type T; the test fails when there is
+// none or it has another type, so a renamed control is caught where it is used.
+template <typename T>
+T* control(const QObject* window, const char* name) {
+    T* found = window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    if (!found)
+        QTest::qFail(qPrintable(QStringLiteral("no control %1").arg(QLatin1String(name))), __FILE__,
+                     __LINE__);
+    return found;
+}
+template <typename T>
+T* control(const QObject& window, const char* name) {
+    return control<T>(&window, name);
+}
 
 // Runs `act` on the next modal dialog once it is up; the dialog is always closed, so exec() returns.
 void whenModal(std::function<void(QDialog*)> act);

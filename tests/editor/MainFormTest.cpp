@@ -44,7 +44,7 @@ bool enabled(const TMainForm& form, const char* name) {
     qFatal("no control %s", name);
 }
 
-QString statusOf(const TMainForm& form, const char* name) { return form.findChild<QLabel*>(name)->text(); }
+QString statusOf(const TMainForm& form, const char* name) { return edtest::control<QLabel>(form, name)->text(); }
 }  // namespace
 
 class MainFormTest : public QObject {

@@ -44,6 +44,22 @@ bool enabled(const TMainForm& form, const char* name) {
     qFatal("no control %s", name);
 }
 
+// The user's data folder ($XDG_DATA_HOME) in a fresh folder while it lives.
+struct DataHome {
+    yaxtest::TempDir dir;
+    QByteArray before = qgetenv("XDG_DATA_HOME");
+    DataHome() { qputenv("XDG_DATA_HOME", dir.path().c_str()); }
+    ~DataHome() { qputenv("XDG_DATA_HOME", before); }
+    QString path(const std::string& name) const { return q(dir.file(name)); }
+};
+
+// The start-up question when `missing` ("DESCENT.PIG was") is not found.
+QString startQuestion(const DataHome& data, const QString& missing, const QString& them) {
+    return "The game's " + missing + " not found.\r\rLocate " + them +
+           ", or try the editor on demo data: generated files of every kind, written to " +
+           data.path("yax/demo") + ".";
+}
+
 QString statusOf(const TMainForm& form, const char* name) {
     return edtest::control<QLabel>(form, name)->text();
 }
@@ -55,24 +71,17 @@ class MainFormTest : public QObject {
 private slots:
     void initTestCase() { QApplication::setApplicationDisplayName("YAX"); }
 
-    void withoutSettingsAskForBothFilesAndOpenWithNothingLoaded() {
+    void withoutSettingsAskOnceForBothFilesAndOpenWithNothingLoaded() {
         Workspace ws;
+        DataHome data;
         ScriptedDialogs dlg;
         dlg.cancelNextDialog();
-        dlg.cancelNextDialog();
         auto form = startMainForm(ws.options());
-        QCOMPARE(
-            dlg.log(),
-            QStringList({"open: Locate the game's DESCENT.HOG", "information: Main HOG file not loaded!",
-                         "open: Locate the game's DESCENT.PIG", "information: Main PIG file not loaded!"}));
-        // Shown over the main window, starting in the user's home when no folder is known.
+        // One question for both files, and on Cancel one box for both.
+        QCOMPARE(dlg.log(),
+                 QStringList({"choice: " + startQuestion(data, "DESCENT.HOG and DESCENT.PIG were", "them"),
+                              "information: Main HOG file not loaded!\rMain PIG file not loaded!"}));
         QVERIFY(form->isVisible());
-        QCOMPARE(dlg.shown[0].file.directory, QDir::homePath());
-        QCOMPARE(dlg.shown[0].file.objectName, QString("openMainHogDlg"));
-        QCOMPARE(dlg.shown[0].file.filter, QString("HOG files (*.hog)|*.hog"));
-        QCOMPARE(dlg.shown[0].helpContext, 102);
-        QCOMPARE(dlg.shown[2].file.filter, QString("PIG files (*.pig)|*.pig"));
-        QCOMPARE(dlg.shown[2].helpContext, 0);
         QCOMPARE(form->windowTitle(), QString("YAX[*]"));
         QVERIFY(!form->isWindowModified());
         QCOMPARE(statusOf(*form, "hogStatusBar"), QString(kHogNotLoaded));
@@ -155,29 +164,99 @@ private slots:
 
     void aMainFileNameWithoutFolderFormsNoDefault() {
         Workspace ws;
-        ws.writeMainFiles();
+        QVERIFY(QDir().mkpath(ws.path("game")));
+        ws.writeMainFiles("game/descent.hog", "descent.pig");
         ws.writeIni("[Descent Files]\nMainPIG=descent.pig\n");
         ScriptedDialogs dlg;
-        dlg.choose(ws.path("descent.hog"));
-        dlg.choose(ws.path("descent.hog"));  // not a PIG file: told so, and asked again
+        dlg.choose("Locate...");
+        dlg.choose(ws.path("game/descent.hog"));
+        dlg.choose(ws.path("game/descent.hog"));  // not a PIG file: told so, and asked again
         dlg.cancelNextDialog();
         auto form = startMainForm(ws.options());
         // "descent.pig" alone names no folder to look in, and is not found as it stands.
         QCOMPARE(
-            dlg.log(),
+            dlg.log().mid(1),
             QStringList({"open: Locate the game's DESCENT.HOG", "open: Locate the game's DESCENT.PIG",
-                         "information: " + ws.path("descent.hog") + " is not a PIG file",
+                         "information: " + ws.path("game/descent.hog") + " is not a PIG file",
                          "open: Locate the game's DESCENT.PIG", "information: Main PIG file not loaded!"}));
+        QCOMPARE(dlg.shown[2].file.filter, QString("PIG files (*.pig)|*.pig"));
+        QCOMPARE(dlg.shown[2].helpContext, 0);
         // Asked again in the folder of the file chosen.
-        QCOMPARE(dlg.shown[3].file.directory, ws.path(""));
+        QCOMPARE(dlg.shown[4].file.directory, ws.path("game/"));
         QCOMPARE(dlg.unanswered, 0);
         QCOMPARE(statusOf(*form, "hogStatusBar"),
-                 "Main HOG file: " + ws.path("descent.hog") + " (version 1.0)");
+                 "Main HOG file: " + ws.path("game/descent.hog") + " (version 1.0)");
         QCOMPARE(statusOf(*form, "pigStatusBar"), QString(kPigNotLoaded));
         form.reset();
         // The setting is written back as it was.
         QCOMPARE(yax::IniFile::load(ws.dir.file("yax.ini")).readString("Descent Files", "MainPIG", ""),
                  std::string("descent.pig"));
+    }
+
+    // Locate: the main HOG through its dialog, the main PIG found beside it without a question.
+    void theFilesLocatedAreLoadedAndTheOtherIsFoundBesideThem() {
+        Workspace ws;
+        ws.writeMainFiles("DESCENT.HOG", "Descent.Pig");
+        ScriptedDialogs dlg;
+        dlg.choose("Locate...");
+        dlg.choose(ws.path("DESCENT.HOG"));
+        auto form = startMainForm(ws.options());
+        QCOMPARE(dlg.log().mid(1), QStringList({"open: Locate the game's DESCENT.HOG"}));
+        // Starting in the user's home when no folder is known.
+        QCOMPARE(dlg.shown[1].file.directory, QDir::homePath());
+        QCOMPARE(dlg.shown[1].file.objectName, QString("openMainHogDlg"));
+        QCOMPARE(dlg.shown[1].file.filter, QString("HOG files (*.hog)|*.hog"));
+        QCOMPARE(dlg.shown[1].helpContext, 102);
+        QCOMPARE(form->workspace().mainPig()->fileName(), ws.path("Descent.Pig"));
+        QCOMPARE(form->workspace().mainHog()->fileName(), ws.path("DESCENT.HOG"));
+    }
+
+    // Try the demo data: written to the user's data folder and loaded; the next time the demo is
+    // chosen, the files already there (with their edits) are the ones loaded.
+    void theDemoDataIsWrittenToTheUsersDataFolderAndLoaded() {
+        Workspace ws;
+        ws.writeMainFiles("descent.hog", "elsewhere.pig");  // the main HOG is found, the PIG is not
+        ws.writeIni("[Descent Files]\nMainHOG=" + ws.dir.file("descent.hog") + "\n");
+        DataHome data;
+        const QString demo = data.path("yax/demo/");
+        ScriptedDialogs dlg;
+        dlg.choose("Try the demo data");
+        auto form = startMainForm(ws.options());
+        QCOMPARE(dlg.log(), QStringList({"choice: " + startQuestion(data, "DESCENT.PIG was", "it")}));
+        QCOMPARE(statusOf(*form, "hogStatusBar"), "Main HOG file: " + demo + "descent.hog (version 1.4)");
+        QVERIFY(statusOf(*form, "pigStatusBar")
+                    .startsWith("Main PIG file: " + demo + "descent.pig (version 1.4"));
+        QVERIFY(form->workspace().mainPig()->images().size() > 20);
+        form->show();
+        QCOMPARE(recentItemTexts(*form).mid(0, 2),
+                 QStringList({"&1 " + demo + "demo.hog", "&2 " + demo + "demo.yax"}));
+        form.reset();
+        QCOMPARE(yax::IniFile::load(ws.dir.file("yax.ini")).readString("Descent Files", "MainPIG", ""),
+                 s(demo + "descent.pig"));
+
+        // Edited meanwhile (here: a main HOG of the tests' own), and chosen again at a fresh start.
+        writeHog(s(demo + "descent.hog"), {{"kept.txt", "x"}});
+        ws.writeIni("");
+        dlg.shown.clear();
+        dlg.choose("Try the demo data");
+        form = startMainForm(ws.options());
+        QCOMPARE(dlg.log().size(), 1);
+        QCOMPARE(form->workspace().mainHog()->entries().size(), size_t(1));
+        QVERIFY(form->workspace().mainPig());
+    }
+
+    void aDemoFolderThatCannotBeMadeIsOneErrorAndOneBox() {
+        Workspace ws;
+        DataHome data;
+        yaxtest::writeText(s(data.path("yax")), "a file where the folder would be");
+        ScriptedDialogs dlg;
+        dlg.choose("Try the demo data");
+        auto form = startMainForm(ws.options());
+        QCOMPARE(dlg.log().size(), 3);
+        QCOMPARE(dlg.shown[1].kind, BoxKind::Error);
+        QVERIFY2(dlg.shown[1].text.contains(data.path("yax/demo")), qPrintable(dlg.shown[1].text));
+        QCOMPARE(dlg.log()[2], QString("information: Main HOG file not loaded!\rMain PIG file not loaded!"));
+        QCOMPARE(statusOf(*form, "hogStatusBar"), QString(kHogNotLoaded));
     }
 
     void aMissingOrShortYaxDatIsAFileErrorAndTheWindowStillOpens_data() {
@@ -279,20 +358,18 @@ private slots:
         ScriptedDialogs dlg;
         options.screen->depth = 8;
         dlg.cancelNextDialog();
-        dlg.cancelNextDialog();
         startMainForm(options).reset();
-        QCOMPARE(dlg.shown[0].kind, BoxKind::OpenFile);  // 256 colours are enough
+        QCOMPARE(dlg.shown[0].kind, BoxKind::Choice);  // 256 colours are enough
         dlg.shown.clear();
         options.screen->depth = 4;
         dlg.cancelNextDialog();
-        dlg.cancelNextDialog();
         auto form = startMainForm(options);
-        QCOMPARE(dlg.log().size(), 5);
+        QCOMPARE(dlg.log().size(), 3);
         QCOMPARE(dlg.shown[0].kind, BoxKind::Information);
         QCOMPARE(dlg.shown[0].text, QString("The current display driver supports fewer than 256 colours.\r"
                                             "Some images may not be imported correctly."));
         QCOMPARE(dlg.shown[0].helpContext, 902);
-        QCOMPARE(dlg.shown[1].kind, BoxKind::OpenFile);
+        QCOMPARE(dlg.shown[1].kind, BoxKind::Choice);
     }
 
     void settingsAreCorrectedAgainstTheScreen_data() {
@@ -332,7 +409,6 @@ private slots:
     void theBoundsTheWindowHasAtShutdownAreWritten() {
         Workspace ws;
         ScriptedDialogs dlg;
-        dlg.cancelNextDialog();
         dlg.cancelNextDialog();
         auto form = startMainForm(ws.options());
         QTRY_VERIFY(!placingFrame(*form));
@@ -834,7 +910,6 @@ private slots:
         options.iniPath = ws.path("plain-file/yax.ini");
         ScriptedDialogs dlg;
         dlg.cancelNextDialog();
-        dlg.cancelNextDialog();
         auto form = startMainForm(options);
         // Told at once, over the main window, and again when the settings cannot be written.
         QCOMPARE(dlg.log().first(), "error: Unable to write to " + options.iniPath +
@@ -856,7 +931,6 @@ private slots:
         options.iniPath = "yax.ini";
         ScriptedDialogs dlg;
         dlg.cancelNextDialog();
-        dlg.cancelNextDialog();
         auto form = startMainForm(options);
         QVERIFY(!programSettings().Animate);
         QVERIFY(QDir::setCurrent(q(elsewhere.path())));
@@ -868,7 +942,6 @@ private slots:
     void hintsGoToTheBottomStatusBar() {
         Workspace ws;
         ScriptedDialogs dlg;
-        dlg.cancelNextDialog();
         dlg.cancelNextDialog();
         auto form = startMainForm(ws.options());
         form->show();
@@ -904,7 +977,6 @@ private slots:
         QFETCH(int, context);
         Workspace ws;
         ScriptedDialogs dlg;
-        dlg.cancelNextDialog();
         dlg.cancelNextDialog();
         auto form = startMainForm(ws.options());
         form->show();
@@ -993,7 +1065,6 @@ private slots:
         ws.writeIni("[Recent Files List]\nNumRecentFiles=3\n1=/a.hog\n2=/b.yax\n3=/c.hog\n");
         ScriptedDialogs dlg;
         dlg.cancelNextDialog();
-        dlg.cancelNextDialog();
         auto form = startMainForm(ws.options());
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -1024,7 +1095,6 @@ private slots:
     void theStandardShortcutsWork() {
         Workspace ws;
         ScriptedDialogs dlg;
-        dlg.cancelNextDialog();
         dlg.cancelNextDialog();
         auto form = startMainForm(ws.options());
         form->show();
@@ -1066,7 +1136,6 @@ private slots:
     void helpOpensTheContextOfWhereF1IsPressed() {
         Workspace ws;
         ScriptedDialogs dlg;
-        dlg.cancelNextDialog();
         dlg.cancelNextDialog();
         auto form = startMainForm(ws.options());
         form->show();

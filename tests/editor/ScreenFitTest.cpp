@@ -67,7 +67,6 @@ private slots:
         options.screen = ScreenMetrics{screen.width(), screen.height(), 32, usable};
         ScriptedDialogs dlg;
         dlg.cancelNextDialog();
-        dlg.cancelNextDialog();
         auto form = startMainForm(options);
         QVERIFY(form->isVisible());  // shown for the dialogs that look for the main files
         QTRY_VERIFY(!placingFrame(*form));
@@ -93,7 +92,6 @@ private slots:
         QRect firstFrame;
         for (int start = 0; start < 2; ++start) {
             ScriptedDialogs dlg;
-            dlg.cancelNextDialog();
             dlg.cancelNextDialog();
             auto form = startMainForm(options);
             form->show();

@@ -65,7 +65,6 @@ private slots:
         Workspace ws;
         yaxui::ScriptedDialogs dlg;
         dlg.cancelNextDialog();
-        dlg.cancelNextDialog();
         auto form = startMainForm(ws.options());
         form->resize(640, 400);
         form->show();

@@ -241,6 +241,24 @@ private slots:
                  QStringList({"HOG files (*.hog)", "All files (*.*)"}));
     }
 
+    void theRealChoiceOfActionsAnswersWithTheButtonPressed() {
+        yaxui::QtDialogs real;
+        QStringList buttons;
+        whenModal([&buttons](QDialog* d) {
+            auto* box = qobject_cast<QMessageBox*>(d);
+            QVERIFY(box);
+            QCOMPARE(box->text(), QString("Where\nnow?"));
+            for (QAbstractButton* button : box->buttons()) buttons << button->text();
+            QCOMPARE(box->defaultButton()->text(), QString("&Locate..."));
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == "Try the &demo data") button->click();
+        });
+        QCOMPARE(real.chooseAction("Where\rnow?", {"&Locate...", "Try the &demo data"}), 1);
+        QCOMPARE(buttons.size(), 3);
+        whenModal([](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+        QCOMPARE(real.chooseAction("Where now?", {"&Locate...", "Try the &demo data"}), -1);
+    }
+
     void realFileDialogsCarryTheWindowsSettings() {
         yaxtest::TempDir dir;
         yaxtest::writeText(dir.file("game.hog"), "DHF");

@@ -112,6 +112,18 @@ void QtDialogs::plain(const QString& text, const QString& caption) {
            0);
 }
 
+int QtDialogs::chooseAction(const QString& text, const QStringList& actions) {
+    QMessageBox box(QMessageBox::Question, kProgramTitle, displayText(text), QMessageBox::NoButton,
+                    dialogParent());
+    QList<QAbstractButton*> buttons;
+    for (const QString& action : actions) buttons << box.addButton(action, QMessageBox::AcceptRole);
+    box.setEscapeButton(box.addButton(QMessageBox::Cancel));
+    if (!buttons.isEmpty()) box.setDefaultButton(qobject_cast<QPushButton*>(buttons.constFirst()));
+    for (QAbstractButton* button : box.buttons()) button->setIcon(QIcon());
+    box.exec();
+    return static_cast<int>(buttons.indexOf(box.clickedButton()));
+}
+
 QString QtDialogs::openFile(const FileDialogSpec& request) {
     const QStringList chosen = runFileDialog(request, FileChoice::OpenOne);
     return chosen.isEmpty() ? QString() : chosen.constFirst();

@@ -698,9 +698,9 @@ private slots:
         // Velocity 0x50 at 50 percent.
         const Bytes& data = song->Song->Tracks[0].Data;
         QCOMPARE(int(data[3]), 0x28);
-        QCOMPARE(form.musicList->lineText(form.musicList->lines()->rowOf(song)),
+        QCOMPARE(form.musicList->lineText(form.musicList->rowOf(song)),
                  QString("Level theme 1\t0:03\tgame01.hmp\tR"));
-        QVERIFY(form.musicList->isRowSelected(form.musicList->lines()->rowOf(song)));
+        QVERIFY(form.musicList->isRowSelected(form.musicList->rowOf(song)));
         QVERIFY(fx.doc->isModified());
         QCOMPARE((*entry)->SourcePath, std::string("dummy"));
         QCOMPARE((*entry)->Size, entrySize);
@@ -816,7 +816,7 @@ private slots:
         // The column heads stand over their columns.
         const QList<int> pieces = form.musicList->pieceOffsets(form.musicList->lineText(0));
         const int textLeft = form.musicList->mapTo(&form, QPoint(0, 0)).x();
-        QVERIFY(qAbs(form.Label8->x() - (textLeft + pieces.value(2))) <= 4);
+        QVERIFY(qAbs(form.Label8->mapTo(&form, QPoint(0, 0)).x() - (textLeft + pieces.value(2))) <= 4);
     }
 };
 

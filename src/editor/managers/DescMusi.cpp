@@ -23,13 +23,13 @@
 #include "HistoryActions.h"
 #include "HogDoc.h"
 #include "HourGlass.h"
-#include "QtText.h"
-#include "ResourceRevert.h"
 #include "ListBoxT.h"
 #include "ListLines.h"
 #include "Midi.h"
+#include "QtText.h"
 #include "ResourceClipboard.h"
 #include "ResourceExport.h"
+#include "ResourceListPanel.h"
 #include "ResourceRevert.h"
 #include "SelChg.h"
 #include "Settings.h"
@@ -109,21 +109,14 @@ TMusicForm::TMusicForm(QWidget* owner, yaxui::HogDoc& doc, yaxui::Workspace& wor
     buildControls();
     yaxui::showInTitle(*this, doc, "Music Manager - ");
     SetTabStops(musicList, {yax::kSongListTabStops.begin(), yax::kSongListTabStops.end()});
-    // The column heads stand over the columns, wherever the list's font puts the tab stops.
-    const QList<int> stops = musicList->tabStopPixels();
-    const int textLeft = musicList->x() + musicList->frameWidth() + 3;
-    Label7->move(textLeft + stops.value(0), Label7->y());
-    Label8->move(textLeft + stops.value(1), Label8->y());
-    Label9->move(textLeft + stops.value(2), Label9->y());
 
     musicList->lines()->setBuilder([this] {
         QVector<yaxui::ResourceListModel::Row> rows;
         const yax::DescTables* tables = workspace_.tables();
         if (!tables) return rows;
-        const char category = shownCategory();
         for (const auto& song : doc_.songs())
-            if (yax::songCategory(*tables, *song) == category)
-                rows.push_back({qstr(yax::songListLine(*tables, *song)), song.get()});
+            rows.push_back(
+                {qstr(yax::songListLine(*tables, *song)), song.get(), {}, yax::songCategory(*tables, *song)});
         return rows;
     });
     musicList->lines()->follow(&doc_);
@@ -153,23 +146,16 @@ void TMusicForm::buildControls() {
     const Scale at(bold);
     setFixedSize(at.h(553), at.v(351));
 
-    grpShow = new QGroupBox("Show:", this);
-    grpShow->setObjectName("grpShow");
+    listPanel_ = new yaxui::ResourceListPanel(this, "musicList", "Songs");
+    grpShow = listPanel_->addShowGroup(
+        {{"&Levels", kCategories[0]}, {"&Intermission", kCategories[1]}, {"O&ther", kCategories[2]}},
+        "grpShowItem");
     grpShow->setGeometry(at(8, 8, 113, 73));
-    auto* showLayout = new QVBoxLayout(grpShow);
-    showLayout->setContentsMargins(8, 2, 4, 4);
-    showLayout->setSpacing(0);
-    auto* showGroup = new QButtonGroup(grpShow);
-    const char* items[3] = {"&Levels", "&Intermission", "O&ther"};
-    for (int i = 0; i < 3; ++i) {
-        showItems[i] = new QRadioButton(items[i], grpShow);
-        showItems[i]->setObjectName(QString("grpShowItem%1").arg(i));
-        showLayout->addWidget(showItems[i]);
-        showGroup->addButton(showItems[i], i);
-    }
-    connect(showGroup, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-        if (checked) run([this] { grpShowClick(); });
-    });
+    grpShow->layout()->setContentsMargins(8, 2, 4, 4);
+    grpShow->layout()->setSpacing(0);
+    for (int i = 0; i < 3; ++i) showItems[i] = static_cast<QRadioButton*>(listPanel_->showItems()->button(i));
+    connect(listPanel_, &yaxui::ResourceListPanel::shownItemChanged, this,
+            [this] { run([this] { grpShowClick(); }); });
 
     mediaPlayText = makeLabel(this, "mediaPlayText", "Time:", at(32, 94));
     mediaPlayPos = makeLabel(this, "mediaPlayPos", "0:00", at(72, 94));
@@ -224,14 +210,14 @@ void TMusicForm::buildControls() {
     // Done, Escape and the system menu all end the dialog with OK.
     connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
 
-    Label6 = makeLabel(this, "Label6", "Description", at(136, 3));
-    Label7 = makeLabel(this, "Label7", "Length", at(360, 3));
-    Label8 = makeLabel(this, "Label8", "Name", at(416, 3));
-    Label9 = makeLabel(this, "Label9", "Rep", at(503, 3));
-
-    musicList = new TListBoxTabs(this);
-    musicList->setObjectName("musicList");
-    musicList->setAccessibleName("Songs");
+    listPanel_->setGeometry(at(136, 3, 409, 304));
+    listPanel_->setHeadings(
+        {{"Label6", "Description"}, {"Label7", "Length"}, {"Label8", "Name"}, {"Label9", "Rep"}});
+    Label6 = listPanel_->headings()[0];
+    Label7 = listPanel_->headings()[1];
+    Label8 = listPanel_->headings()[2];
+    Label9 = listPanel_->headings()[3];
+    musicList = listPanel_->list();
     // Enter on a song plays it, as on a sound in the Sound Manager; Done stays the default button
     // everywhere else.
     for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
@@ -240,7 +226,6 @@ void TMusicForm::buildControls() {
             if (QToolButton* play = mediaPlay->button(TMediaPlayer::btPlay); play->isEnabled()) play->click();
         });
     }
-    musicList->setGeometry(at(136, 18, 409, 289));
     musicList->setMultiSelect(true);
     musicList->setSorted(true);
     musicList->setUniformItemSizes(true);
@@ -354,12 +339,6 @@ void TMusicForm::showSoundFont() {
     soundFontLabel->setToolTip(font);
 }
 
-char TMusicForm::shownCategory() const {
-    for (int i = 0; i < 3; ++i)
-        if (showItems[i]->isChecked()) return kCategories[i];
-    return kCategories[0];
-}
-
 int TMusicForm::currentLine() const {
     if (SelCount != 1) return musicList->currentRow();
     for (int row = 0; row < musicList->count(); ++row)
@@ -373,7 +352,7 @@ yax::TMusic* TMusicForm::currentSong() const {
 }
 
 void TMusicForm::selectSong(const yax::TMusic* song) {
-    const int row = musicList->lines()->rowOf(song);
+    const int row = musicList->rowOf(song);
     if (row < 0) return;
     musicList->clearSelection();
     musicList->setCurrentRow(row);

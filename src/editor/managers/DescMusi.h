@@ -25,6 +25,7 @@ class TMusic;
 }
 namespace yaxui {
 class HogDoc;
+class ResourceListPanel;
 class Workspace;
 }  // namespace yaxui
 
@@ -97,7 +98,6 @@ private:
     void followSong();
     int currentLine() const;
     yax::TMusic* currentSong() const;
-    char shownCategory() const;
     // The line of `song` made the list's current and only selected line.
     void selectSong(const yax::TMusic* song);
     void showSoundFont();
@@ -108,6 +108,7 @@ private:
     yaxui::HogDoc& doc_;
     yaxui::Workspace& workspace_;
     bool Editable;
+    yaxui::ResourceListPanel* listPanel_;
     std::string hogPath_;  // the HOG file the songs not in memory are read from
     int LastIndex = -1;
     int SelCount = 0;

@@ -23,6 +23,7 @@
 #include "Paths.h"
 #include "QtText.h"
 #include "ResourceExport.h"
+#include "ResourceListPanel.h"
 #include "ResourceRevert.h"
 #include "Settings.h"
 #include "UserOperation.h"
@@ -86,14 +87,6 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, QRec
     return b;
 }
 
-QLabel* heading(QWidget* parent, const char* name, const char* caption, int x, int y) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->move(x, y);
-    label->adjustSize();
-    return label;
-}
-
 bool isLevel(const yax::THogDirEntry& entry) { return entry.type() == "RDL"; }
 }  // namespace
 
@@ -122,31 +115,18 @@ THogResForm::THogResForm(QWidget* owner, yaxui::HogDoc& doc, yaxui::Workspace& w
 
 void THogResForm::buildControls() {
     const int y = kFilterHeight;
-    auto* filterLabel = new QLabel("&Filter:", this);
-    filterLabel->setObjectName("hogResFilterLabel");
-    filterLabel->setGeometry(136 - 48, 4, 44, 18);
-    filterLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    hogResFilter = new QLineEdit(this);
-    hogResFilter->setObjectName("hogResFilter");
-    hogResFilter->setGeometry(136, 2, 257, 21);
-    hogResFilter->setClearButtonEnabled(true);
-    hogResFilter->setPlaceholderText("Part of a name (Ctrl+F)");
-    hogResFilter->setAccessibleName("Filter entries by name");
-    filterLabel->setBuddy(hogResFilter);
-    auto* find = new QShortcut(QKeySequence::Find, this);
-    connect(find, &QShortcut::activated, this, [this] {
-        hogResFilter->setFocus();
-        hogResFilter->selectAll();
-    });
-
-    Label1 = heading(this, "Label1", "Type", 136, y + 3);
-    Label8 = heading(this, "Label8", "Name", 179, y + 3);
-    Label7 = heading(this, "Label7", "Size", 309, y + 3);
-    Label9 = heading(this, "Label9", "Rep", 351, y + 3);
-
-    hogResList = new TListBoxTabs(this);
-    hogResList->setObjectName("hogResList");
-    hogResList->setGeometry(136, y + 18, 257, 224);
+    listPanel_ = new yaxui::ResourceListPanel(this, "hogResList", "HOG entries");
+    listPanel_->setGeometry(136, 2, 257, y + 18 + 224 - 2);
+    hogResFilter = listPanel_->addFilter("hogResFilter", "&Filter:", "Part of a name (Ctrl+F)",
+                                         "Filter entries by name");
+    // The size's digits stand at the stops after the name's; the mark after the last stop.
+    listPanel_->setHeadings(
+        {{"Label1", "Type", 0}, {"Label8", "Name", 1}, {"Label7", "Size", 2}, {"Label9", "Rep", 8}});
+    Label1 = listPanel_->headings()[0];
+    Label8 = listPanel_->headings()[1];
+    Label7 = listPanel_->headings()[2];
+    Label9 = listPanel_->headings()[3];
+    hogResList = listPanel_->list();
     hogResList->setMultiSelect(true);
     hogResList->setSorted(true);
     hogResList->setAccessibleName("HOG entries");
@@ -155,18 +135,13 @@ void THogResForm::buildControls() {
     hogResList->viewport()->installEventFilter(this);
     hogResList->lines()->setBuilder([this] {
         QVector<yaxui::ResourceListModel::Row> rows;
-        const QString filter = hogResFilter->text();
         rows.reserve(static_cast<int>(doc_.entries().size()));
         for (const auto& entry : doc_.entries())
-            if (filter.isEmpty() || qstr(entry->Name).contains(filter, Qt::CaseInsensitive))
-                rows.push_back({qstr(yax::hogEntryListLine(*entry)), entry.get()});
+            rows.push_back({qstr(yax::hogEntryListLine(*entry)), entry.get(), qstr(entry->Name)});
         return rows;
     });
     hogResList->lines()->follow(&doc_);
-    connect(hogResFilter, &QLineEdit::textChanged, this, [this] {
-        hogResList->lines()->rebuild();
-        selectFirstLine(false);
-    });
+    connect(listPanel_, &yaxui::ResourceListPanel::filterChanged, this, [this] { selectFirstLine(false); });
     connect(hogResList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { hogResListClick(); });
 
@@ -208,7 +183,6 @@ void THogResForm::buildControls() {
                 doc_.markChanged("Revert entry " + QString::fromStdString(name));
         });
     setContextMenuPolicy(Qt::CustomContextMenu);
-    hogResList->setContextMenuPolicy(Qt::CustomContextMenu);
     auto popup = [this](QWidget* from) {
         return [this, from](const QPoint& at) { PopupMenu1->popup(from->mapToGlobal(at)); };
     };

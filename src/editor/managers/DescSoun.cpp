@@ -23,8 +23,8 @@
 #include "GameSound.h"
 #include "HistoryActions.h"
 #include "HourGlass.h"
-#include "ListBoxT.h"
 #include "LineDrop.h"
+#include "ListBoxT.h"
 #include "ListLines.h"
 #include "Paths.h"
 #include "PigDoc.h"
@@ -32,6 +32,7 @@
 #include "ResourceClipboard.h"
 #include "ResourceEdit.h"
 #include "ResourceExport.h"
+#include "ResourceListPanel.h"
 #include "ResourceNames.h"
 #include "ResourceRevert.h"
 #include "SelChg.h"
@@ -75,52 +76,23 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
     bold.setBold(true);
     setFont(bold);
 
-    grpShow = new QGroupBox("Show:", this);
-    grpShow->setObjectName("grpShow");
-    grpShowItems = new QButtonGroup(this);
-    auto* showLayout = new QVBoxLayout(grpShow);
-    for (int i = 0; i < 6; ++i) {
-        auto* item = new QRadioButton(kCategories[i].caption, grpShow);
-        item->setObjectName(QString("grpShow%1").arg(i));
-        grpShowItems->addButton(item, i);
-        showLayout->addWidget(item);
-    }
-    showLayout->addStretch(1);
-
-    auto* filterLabel = new QLabel("F&ilter:", this);
-    edtFilter = new QLineEdit(this);
-    edtFilter->setObjectName("edtFilter");
-    edtFilter->setPlaceholderText("Ctrl+F");
+    listPanel_ = new yaxui::ResourceListPanel(this, "soundList", "Sounds");
+    std::vector<yaxui::ResourceListPanel::ShowItem> items;
+    for (const Category& category : kCategories) items.push_back({category.caption, category.letter});
+    grpShow = listPanel_->addShowGroup(items, "grpShow");
+    grpShowItems = listPanel_->showItems();
+    edtFilter = listPanel_->addFilter("edtFilter", "F&ilter:", "Ctrl+F", "Filter");
     edtFilter->setToolTip("Show only the sounds whose name or description holds this text");
-    edtFilter->setClearButtonEnabled(true);
-    edtFilter->setAccessibleName("Filter");
-    filterLabel->setBuddy(edtFilter);
-    auto* findShortcut = new QShortcut(QKeySequence::Find, this);
-    connect(findShortcut, &QShortcut::activated, this, [this] {
-        edtFilter->setFocus(Qt::ShortcutFocusReason);
-        edtFilter->selectAll();
-    });
-
-    auto* headings = new QWidget(this);
-    headings->setObjectName("headings");
-    Label1 = new QLabel("Description", headings);
-    Label1->setObjectName("Label1");
-    Label2 = new QLabel("Length", headings);
-    Label2->setObjectName("Label2");
-    Label3 = new QLabel("Name", headings);
-    Label3->setObjectName("Label3");
-    Label4 = new QLabel("Rep", headings);
-    Label4->setObjectName("Label4");
-    headings->setMinimumHeight(Label1->sizeHint().height());
-    headings->installEventFilter(this);
-
-    soundList = new TListBoxTabs(this);
-    soundList->setObjectName("soundList");
-    soundList->setAccessibleName("Sounds");
+    listPanel_->setHeadings(
+        {{"Label1", "Description"}, {"Label2", "Length"}, {"Label3", "Name"}, {"Label4", "Rep"}});
+    Label1 = listPanel_->headings()[0];
+    Label2 = listPanel_->headings()[1];
+    Label3 = listPanel_->headings()[2];
+    Label4 = listPanel_->headings()[3];
+    soundList = listPanel_->list();
     soundList->setMultiSelect(true);
     soundList->setSorted(true);
     SetTabStops(soundList, QList<int>(yax::kSoundListTabStops.begin(), yax::kSoundListTabStops.end()));
-    soundList->setContextMenuPolicy(Qt::CustomContextMenu);
     soundWave = new yaxui::SoundWave(this);
 
     auto button = [this](const char* name, const char* text) {
@@ -171,12 +143,9 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
     auto* left = new QVBoxLayout;
     left->addWidget(grpShow);
     left->addStretch(1);
-    left->addWidget(filterLabel);
-    left->addWidget(edtFilter);
     auto* middle = new QVBoxLayout;
     middle->setSpacing(2);
-    middle->addWidget(headings);
-    middle->addWidget(soundList, 1);
+    middle->addWidget(listPanel_, 1);
     middle->addSpacing(4);
     middle->addWidget(soundWave);
     auto* right = new QVBoxLayout;
@@ -207,10 +176,8 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
     auto run = [this](void (TSoundForm::*handler)()) {
         return [this, handler] { yaxui::runUserOperation([&] { (this->*handler)(); }); };
     };
-    connect(grpShowItems, &QButtonGroup::idToggled, this, [this](int, bool on) {
-        if (on) yaxui::runUserOperation([&] { grpShowClick(); });
-    });
-    connect(edtFilter, &QLineEdit::textChanged, this, run(&TSoundForm::grpShowClick));
+    connect(listPanel_, &yaxui::ResourceListPanel::shownItemChanged, this, run(&TSoundForm::grpShowClick));
+    connect(listPanel_, &yaxui::ResourceListPanel::filterChanged, this, run(&TSoundForm::grpShowClick));
     connect(soundList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             run(&TSoundForm::soundListClick));
     connect(soundList, &QAbstractItemView::doubleClicked, this, run(&TSoundForm::soundListDblClick));
@@ -234,15 +201,10 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
         QVector<yaxui::ResourceListModel::Row> rows;
         const yax::DescTables* tables = workspace_.tables();
         if (!tables) return rows;
-        const char letter = kCategories[showItem()].letter;
-        const QString filter = edtFilter->text().trimmed();
-        for (const auto& sound : doc_.sounds()) {
-            if (yax::soundCategory(*tables, *sound) != letter) continue;
-            if (!filter.isEmpty() && !qstr(sound->Name).contains(filter, Qt::CaseInsensitive) &&
-                !qstr(tables->soundDesc(sound->Name).DescText).contains(filter, Qt::CaseInsensitive))
-                continue;
-            rows.push_back({qstr(yax::soundListLine(*tables, *sound)), sound.get()});
-        }
+        for (const auto& sound : doc_.sounds())
+            rows.push_back({qstr(yax::soundListLine(*tables, *sound)), sound.get(),
+                            qstr(sound->Name) + '\n' + qstr(tables->soundDesc(sound->Name).DescText),
+                            yax::soundCategory(*tables, *sound)});
         return rows;
     });
     soundList->lines()->follow(&doc_);
@@ -254,15 +216,10 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
     setShowItem(0);
 }
 
-int TSoundForm::showItem() const { return std::max(grpShowItems->checkedId(), 0); }
+int TSoundForm::showItem() const { return listPanel_->shownItem(); }
 
-void TSoundForm::setShowItem(int item) {
-    // Checking the item fills the list; the item already checked is filled again.
-    if (grpShowItems->button(item)->isChecked())
-        grpShowClick();
-    else
-        grpShowItems->button(item)->setChecked(true);
-}
+// Checking the item fills the list; the item already checked is filled again.
+void TSoundForm::setShowItem(int item) { listPanel_->showItem(item); }
 
 yax::PigFileLocation TSoundForm::pig() const { return yax::location(doc_.core()); }
 
@@ -341,7 +298,7 @@ std::vector<yax::TSound*> TSoundForm::selectedSounds() const {
 
 void TSoundForm::showChanged(yax::TSound* sound, const QString& verb) {
     doc_.markChanged(verb + qstr(sound->Name));  // the list follows the document and is made again
-    const int row = soundList->lines()->rowOf(sound);
+    const int row = soundList->rowOf(sound);
     soundList->setCurrentRow(row);
     soundList->clearSelection();
     soundList->selectRow(row);
@@ -382,10 +339,10 @@ void TSoundForm::BtnReplaceClick() { replaceWith(QString()); }
 void TSoundForm::replaceWith(const QString& dropped) {
     if (soundList->count() == 0) return;
     yax::TSound* sound = currentSound();
-    const QString path =
-        dropped.isEmpty()
-            ? yaxui::dialogs().openFile(wavDialog("OpenWAVDlg", "Replace sound with:", workspace_.defaultDir()))
-            : dropped;
+    const QString path = dropped.isEmpty()
+                             ? yaxui::dialogs().openFile(
+                                   wavDialog("OpenWAVDlg", "Replace sound with:", workspace_.defaultDir()))
+                             : dropped;
     if (sound && !path.isEmpty() && yax::CheckWAVFile(path.toStdString())) {
         yaxui::HourGlass hourGlass;
         yax::replaceSoundData(*sound,
@@ -451,14 +408,6 @@ void TSoundForm::keyPressEvent(QKeyEvent* event) {
     }
     QDialog::keyPressEvent(event);
 }
-
-bool TSoundForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize || event->type() == QEvent::Show) placeHeadings();
-    return QDialog::eventFilter(watched, event);
-}
-
-// The headings stand over the columns the list's tab stops make.
-void TSoundForm::placeHeadings() { soundList->placeHeadings({Label1, Label2, Label3, Label4}); }
 
 std::optional<std::vector<std::uint8_t>> AdjustSoundVolume(QWidget* owner, const yax::PigFileLocation& pig,
                                                            const yax::TSound& sound, int startPercent) {

@@ -28,8 +28,8 @@
 #include "HistoryActions.h"
 #include "HourGlass.h"
 #include "ImageView.h"
-#include "ListBoxT.h"
 #include "LineDrop.h"
+#include "ListBoxT.h"
 #include "ListLines.h"
 #include "Paths.h"
 #include "Picture.h"
@@ -40,6 +40,7 @@
 #include "ResourceClipboard.h"
 #include "ResourceEdit.h"
 #include "ResourceExport.h"
+#include "ResourceListPanel.h"
 #include "ResourceNames.h"
 #include "ResourceRevert.h"
 #include "Settings.h"
@@ -87,47 +88,28 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
     // ---- category, filter, list
-    grpShow = new QGroupBox("Show:", this);
-    grpShow->setObjectName("grpShow");
-    grpShowItems = new QButtonGroup(this);
-    auto* radios = new QVBoxLayout(grpShow);
-    radios->setSpacing(2);
-    for (int i = 0; i < 8; ++i) {
-        grpShowButtons[i] = new QRadioButton(kCategoryCaptions[i], grpShow);
-        grpShowButtons[i]->setObjectName(QString("grpShow%1").arg(i));
-        grpShowItems->addButton(grpShowButtons[i], i);
-        radios->addWidget(grpShowButtons[i]);
-    }
-    radios->addStretch(1);
-
-    filterEdit = new QLineEdit(this);
-    filterEdit->setObjectName("filterEdit");
-    filterEdit->setPlaceholderText("Find by name or description (Ctrl+F)");
-    filterEdit->setAccessibleName("Find by name or description");
-    filterEdit->setClearButtonEnabled(true);
-
-    TextureListT = new TListBoxTabs(this);
-    TextureListT->setObjectName("TextureListT");
-    TextureListT->setAccessibleName("Images");
+    listPanel_ = new yaxui::ResourceListPanel(this, "TextureListT", "Images");
+    std::vector<yaxui::ResourceListPanel::ShowItem> items;
+    for (int i = 0; i < 8; ++i) items.push_back({kCategoryCaptions[i], yax::kImageCategories[i]});
+    grpShow = listPanel_->addShowGroup(items, "grpShow");
+    grpShowItems = listPanel_->showItems();
+    for (int i = 0; i < 8; ++i) grpShowButtons[i] = static_cast<QRadioButton*>(grpShowItems->button(i));
+    filterEdit = listPanel_->addFilter("filterEdit", "Fi&lter:", "Find by name or description (Ctrl+F)",
+                                       "Find by name or description", true);
+    Find1 = listPanel_->findAction();
+    TextureListT = listPanel_->list();
     TextureListT->setMultiSelect(true);
     TextureListT->setSorted(false);
     SetTabStops(TextureListT, QList<int>(yax::kImageListTabStops.begin(), yax::kImageListTabStops.end()));
-    TextureListT->setContextMenuPolicy(Qt::CustomContextMenu);
-
-    auto* headings = new QWidget(this);
-    headings->setObjectName("headings");
-    auto heading = [headings](QLabel*& field, const char* name, const char* text) {
-        field = new QLabel(text, headings);
-        field->setObjectName(name);
-    };
-    heading(Label2, "Label2", "Description");
-    heading(Label1, "Label1", "Size");
-    heading(Label4, "Label4", "Name");
-    heading(Label3, "Label3", "Transp");
-    heading(Label5, "Label5", "S-Thru");
-    heading(Label6, "Label6", "Anim");
-    heading(Label7, "Label7", "Rep");
-    headings->setFixedHeight(Label2->sizeHint().height() + 2);
+    listPanel_->setHeadings({{"Label2", "Description"},
+                             {"Label1", "Size"},
+                             {"Label4", "Name"},
+                             {"Label3", "Transp"},
+                             {"Label5", "S-Thru"},
+                             {"Label6", "Anim"},
+                             {"Label7", "Rep"}});
+    QLabel** labels[] = {&Label2, &Label1, &Label4, &Label3, &Label5, &Label6, &Label7};
+    for (int i = 0; i < 7; ++i) *labels[i] = listPanel_->headings()[i];
 
     // ---- preview
     const int scale = yaxui::previewScaleFor(owner ? owner->screen() : screen());
@@ -220,7 +202,6 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
                 doc_.markChanged("Revert image " + qstr(name));
             }
         });
-    command(Find1, "Find1", "&Find", {QKeySequence(Qt::CTRL | Qt::Key_F)});
     command(ZoomIn1, "ZoomIn1", "Zoom &in",
             {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     command(ZoomOut1, "ZoomOut1", "Zoom &out", {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
@@ -241,9 +222,7 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(4);
     layout->addLayout(top);
-    layout->addWidget(filterEdit);
-    layout->addWidget(headings);
-    layout->addWidget(TextureListT, 1);
+    layout->addWidget(listPanel_, 1);
     layout->addWidget(statusLine);
 
     QWidget* order[] = {grpShowButtons[0], filterEdit, TextureListT, BtnSave, BtnReplace,
@@ -251,16 +230,9 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
     // ---- handlers
-    connect(grpShowItems, &QButtonGroup::idToggled, this, [this](int, bool on) {
-        if (!on) return;
-        if (!filterEdit->text().isEmpty()) {
-            ++quiet_;
-            filterEdit->clear();  // a category shows that category again
-            --quiet_;
-        }
-        run([&] { GrpShowClick(); });
-    });
-    connect(filterEdit, &QLineEdit::textChanged, this, [this] {
+    connect(listPanel_, &yaxui::ResourceListPanel::shownItemChanged, this,
+            [this] { run([&] { GrpShowClick(); }); });
+    connect(listPanel_, &yaxui::ResourceListPanel::filterChanged, this, [this] {
         if (!quiet_) run([&] { GrpShowClick(); });
     });
     auto click = [this] {
@@ -289,10 +261,6 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     connect(Paste1, &QAction::triggered, this, [this] { run([&] { Paste1Click(); }); });
     connect(Delete1, &QAction::triggered, this, [this] { run([&] { Delete1Click(); }); });
     connect(EditExternal1, &QAction::triggered, this, [this] { run([&] { EditExternal1Click(); }); });
-    connect(Find1, &QAction::triggered, this, [this] {
-        filterEdit->setFocus();
-        filterEdit->selectAll();
-    });
     connect(ZoomIn1, &QAction::triggered, paintBox1, &yaxui::ImageView::zoomIn);
     connect(ZoomOut1, &QAction::triggered, paintBox1, &yaxui::ImageView::zoomOut);
     connect(paintBox1, &yaxui::ImageView::zoomChanged, this, [this] {
@@ -316,22 +284,19 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     connect(&doc_, &yaxui::Document::contentsChanged, this, [this] { documentChanged(); });
     connect(&workspace_, &yaxui::Workspace::clipboardChanged, this, [this] { updatePasteEnabled(); });
 
-    // The rows: the display index of the category (or of the filter), each expanded animation
-    // followed by its frame lines.
+    // The rows: the display index, each expanded animation followed by its frame lines, which
+    // the filter shows or hides with it.
     TextureListT->lines()->setBuilder([this] {
         QVector<yaxui::ResourceListModel::Row> rows;
         const yax::DescTables& tables = *workspace_.tables();
-        const QString filter = filterEdit->text().trimmed();
-        const char letter = yax::kImageCategories[std::max(0, category())];
         for (const Entry& entry : DisplayIndex) {
-            if (filter.isEmpty() ? entry.category != letter
-                                 : !entry.name.contains(filter, Qt::CaseInsensitive) &&
-                                       !entry.description.contains(filter, Qt::CaseInsensitive))
-                continue;
-            rows.push_back({qstr(yax::imageListLine(tables, *entry.texture)), entry.texture});
+            const QString keys = entry.name + '\n' + entry.description;
+            rows.push_back(
+                {qstr(yax::imageListLine(tables, *entry.texture)), entry.texture, keys, entry.category});
             if (entry.texture->FrameFlags == yax::kFirstFrame && expanded_.count(entry.texture))
                 for (yax::TTexture* frameImage : framesOf(entry.texture))
-                    rows.push_back({qstr(yax::imageListLine(tables, *frameImage, true)), frameImage});
+                    rows.push_back({qstr(yax::imageListLine(tables, *frameImage, true)), frameImage, keys,
+                                    entry.category});
         }
         return rows;
     });
@@ -411,7 +376,7 @@ void TTextureForm::restore(const Selection& s) {
     TextureListT->selectionModel()->clearSelection();
     const int caret = s.caret.first ? rowOf(s.caret.first, s.caret.second) : -1;
     if (caret >= 0)
-        TextureListT->selectionModel()->setCurrentIndex(TextureListT->lines()->index(caret),
+        TextureListT->selectionModel()->setCurrentIndex(TextureListT->indexOfRow(caret),
                                                         QItemSelectionModel::NoUpdate);
     for (const auto& [texture, frameLine] : s.selected) TextureListT->selectRow(rowOf(texture, frameLine));
     --quiet_;
@@ -419,20 +384,14 @@ void TTextureForm::restore(const Selection& s) {
 
 void TTextureForm::selectOnly(int row) {
     ++quiet_;
-    TextureListT->selectionModel()->setCurrentIndex(TextureListT->lines()->index(row),
+    TextureListT->selectionModel()->setCurrentIndex(TextureListT->indexOfRow(row),
                                                     QItemSelectionModel::ClearAndSelect);
     --quiet_;
 }
 
 int TTextureForm::category() const { return grpShowItems->checkedId(); }
 
-void TTextureForm::setCategory(int item) {
-    if (item == category()) {
-        run([&] { GrpShowClick(); });
-        return;
-    }
-    grpShowButtons[item]->setChecked(true);  // fills the list
-}
+void TTextureForm::setCategory(int item) { listPanel_->showItem(item); }  // fills the list
 
 void TTextureForm::documentChanged() {
     const Selection kept = selection();
@@ -833,16 +792,6 @@ void TTextureForm::updateStatus() {
                          : !damage_.isEmpty() ? damage_
                                               : "Palette: " + workspace_.paletteSource();
     statusLine->setText(zoom + "    " + rest);
-}
-
-// The column headings stand over the list's tab stops.
-void TTextureForm::placeHeadings() {
-    TextureListT->placeHeadings({Label2, Label1, Label4, Label3, Label5, Label6, Label7});
-}
-
-void TTextureForm::showEvent(QShowEvent* event) {
-    placeHeadings();
-    QDialog::showEvent(event);
 }
 
 void TTextureForm::closeEvent(QCloseEvent* event) {

@@ -32,6 +32,7 @@ class TListBoxTabs;
 
 namespace yaxui {
 class ExternalImageEdit;
+class ResourceListPanel;
 class ImageView;
 class PigDoc;
 class Workspace;
@@ -113,7 +114,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     // Escape and the close box end the dialog as Done does.
     void reject() override;
     // Closing ends the watches of images edited in another program and removes their files.
@@ -158,13 +158,13 @@ private:
     std::vector<const yax::TTexture*> selectedMainTextures() const;
     void updatePasteEnabled();
     void updateStatus();
-    void placeHeadings();
     template <class Handler>
     void run(Handler handler);
 
     yaxui::PigDoc& doc_;
     yaxui::Workspace& workspace_;
     const bool Editable;
+    yaxui::ResourceListPanel* listPanel_;
     std::vector<yax::TTexture*> NameIndex;
     std::vector<Entry> DisplayIndex;
     std::set<const yax::TTexture*> expanded_;

@@ -34,7 +34,9 @@ struct Fixture {
         form = startMainForm(ws.options());
         form->show();
     }
-    int windows() const { return static_cast<int>(form->ClientArea->subWindowList().size()); }
+    int windows() const {
+        return static_cast<int>(control<QMdiArea>(*form, "ClientArea")->subWindowList().size());
+    }
     // The same file under a symbolic link and through "sub/..".
     QStringList spellings(const std::string& name) const {
         std::filesystem::create_directories(ws.dir.file("sub"));
@@ -72,31 +74,31 @@ private slots:
     void anotherSpellingOfAnOpenFileFocusesItsWindow() {
         Fixture f;
         f.dlg.choose(f.ws.path("doc.hog"));
-        f.form->openHogFile2->trigger();
-        TDocumentWindow* hog = f.form->activeDocumentWindow();
+        control<QAction>(*f.form, "openHogFile2")->trigger();
+        TDocumentWindow* hog = activeDocumentWindow(*f.form);
         QVERIFY(hog);
         // A patch file written by the window itself.
-        f.form->newPigFile2->trigger();
+        control<QAction>(*f.form, "newPigFile2")->trigger();
         f.dlg.choose(f.ws.path("patch.yax"));
-        f.form->savePigFile2->trigger();
-        TDocumentWindow* pig = f.form->activeDocumentWindow();
+        control<QAction>(*f.form, "savePigFile2")->trigger();
+        TDocumentWindow* pig = activeDocumentWindow(*f.form);
         QCOMPARE(pig->document().fileName(), f.ws.path("patch.yax"));
         QCOMPARE(f.windows(), 2);
 
         for (const QString& other : f.spellings("doc.hog")) {
             f.dlg.choose(other);
-            f.form->openHogFile2->trigger();
+            control<QAction>(*f.form, "openHogFile2")->trigger();
             QCOMPARE(f.windows(), 2);
-            QCOMPARE(f.form->activeDocumentWindow(), hog);
+            QCOMPARE(activeDocumentWindow(*f.form), hog);
         }
         for (const QString& other : f.spellings("patch.yax")) {
             f.dlg.choose(other);
-            f.form->openPigFile2->trigger();
+            control<QAction>(*f.form, "openPigFile2")->trigger();
             QCOMPARE(f.windows(), 2);
-            QCOMPARE(f.form->activeDocumentWindow(), pig);
+            QCOMPARE(activeDocumentWindow(*f.form), pig);
         }
         // Both windows still save under their own names.
-        f.form->savePigFile2->trigger();
+        control<QAction>(*f.form, "savePigFile2")->trigger();
         QVERIFY(!f.dlg.log().join('\n').contains("not saved"));
     }
 
@@ -104,7 +106,7 @@ private slots:
         Fixture f;
         for (const QString& other : f.spellings("descent.hog")) {
             f.dlg.choose(other);
-            f.form->openHogFile2->trigger();
+            control<QAction>(*f.form, "openHogFile2")->trigger();
             QCOMPARE(f.dlg.log().last(),
                      QString("information: Opening the current main HOG file is not allowed"));
             QCOMPARE(f.windows(), 0);
@@ -114,13 +116,13 @@ private slots:
     void anExitCalledOffByALaterWindowKeepsTheMissionChangeOfAnEarlierOne() {
         Fixture f;
         f.dlg.choose(f.ws.path("doc.hog"));
-        f.form->openHogFile2->trigger();
-        auto* hog = qobject_cast<THogForm*>(f.form->activeDocumentWindow());
+        control<QAction>(*f.form, "openHogFile2")->trigger();
+        auto* hog = qobject_cast<THogForm*>(activeDocumentWindow(*f.form));
         QVERIFY(hog);
         hog->hogDoc().markChanged();
         hog->hogDoc().mission().MsnModified = true;
-        f.form->newPigFile2->trigger();
-        f.form->activeDocumentWindow()->document().markChanged();
+        control<QAction>(*f.form, "newPigFile2")->trigger();
+        activeDocumentWindow(*f.form)->document().markChanged();
 
         // No to the HOG question (so no mission question), Cancel in the patch window.
         f.dlg.answer(yaxui::Answer::No);
@@ -158,14 +160,14 @@ private slots:
         f.form->workspace().mainHog()->markChanged();
         f.form->workspace().mainPig()->markChanged();
         f.dlg.choose(f.ws.path("doc.hog"));
-        f.form->openHogFile2->trigger();
-        auto* hog = qobject_cast<THogForm*>(f.form->activeDocumentWindow());
+        control<QAction>(*f.form, "openHogFile2")->trigger();
+        auto* hog = qobject_cast<THogForm*>(activeDocumentWindow(*f.form));
         QVERIFY(hog);
         hog->hogDoc().markChanged();
         hog->hogDoc().mission().MsnModified = true;
         hog->hogDoc().mission().MissionName = "Changed";
-        f.form->newPigFile2->trigger();
-        yaxui::Document& patch = f.form->activeDocumentWindow()->document();
+        control<QAction>(*f.form, "newPigFile2")->trigger();
+        yaxui::Document& patch = activeDocumentWindow(*f.form)->document();
         patch.markChanged();
 
         for (const QString& a : answers) {
@@ -214,20 +216,20 @@ private slots:
             main.musicList->selectAll();
             main.Copy1->trigger();
         }
-        f.form->newHogFile2->trigger();
-        auto* hog = qobject_cast<THogForm*>(f.form->activeDocumentWindow());
+        control<QAction>(*f.form, "newHogFile2")->trigger();
+        auto* hog = qobject_cast<THogForm*>(activeDocumentWindow(*f.form));
         QVERIFY(hog);
         hog->Paste1->trigger();
         f.dlg.choose(f.ws.path("two.hog"));
-        f.form->saveHogFile2->trigger();
+        control<QAction>(*f.form, "saveHogFile2")->trigger();
         QVERIFY(!hog->document().isModified());
         hog->closeAsked();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(f.windows(), 0);
 
         f.dlg.choose(f.ws.path("two.hog"));
-        f.form->openHogFile2->trigger();
-        hog = qobject_cast<THogForm*>(f.form->activeDocumentWindow());
+        control<QAction>(*f.form, "openHogFile2")->trigger();
+        hog = qobject_cast<THogForm*>(activeDocumentWindow(*f.form));
         QVERIFY(hog);
         QCOMPARE(hog->hogDoc().songs().size(), std::size_t(2));
         TMusicForm form(nullptr, hog->hogDoc(), f.form->workspace());

@@ -52,14 +52,14 @@ struct Fixture {
     }
     QList<THogForm*> windows() const {
         QList<THogForm*> list;
-        for (QMdiSubWindow* sub : form->ClientArea->subWindowList())
+        for (QMdiSubWindow* sub : control<QMdiArea>(*form, "ClientArea")->subWindowList())
             if (auto* w = qobject_cast<THogForm*>(sub->widget())) list << w;
         return list;
     }
-    THogForm* active() const { return qobject_cast<THogForm*>(form->activeDocumentWindow()); }
+    THogForm* active() const { return qobject_cast<THogForm*>(activeDocumentWindow(*form)); }
     THogForm* open(const std::string& name) {
         dlg.choose(ws.path(name));
-        form->openHogFile2->trigger();
+        control<QAction>(*form, "openHogFile2")->trigger();
         return active();
     }
 };
@@ -73,8 +73,9 @@ bool closeWindow(THogForm* w) {
 }
 
 bool saveItemsEnabled(const TMainForm& form) {
-    return form.saveHogFile2->isEnabled() && form.saveHogFileAs2->isEnabled() &&
-           form.speedSaveHog2->isEnabled();
+    return control<QAction>(form, "saveHogFile2")->isEnabled() &&
+           control<QAction>(form, "saveHogFileAs2")->isEnabled() &&
+           control<QToolButton>(form, "speedSaveHog2")->isEnabled();
 }
 
 }  // namespace
@@ -86,7 +87,7 @@ private slots:
     void aNewDocumentIsAnUntitledBarWithItsControls() {
         Fixture f;
         QVERIFY(!saveItemsEnabled(*f.form));
-        f.form->newHogFile2->trigger();
+        control<QAction>(*f.form, "newHogFile2")->trigger();
         THogForm* w = f.active();
         QVERIFY(w);
         QCOMPARE(w->objectName(), QString("HogForm"));
@@ -118,7 +119,7 @@ private slots:
         QVERIFY2(music.startsWith("Music Manager"), qPrintable(music));
 
         // Successive bars stack under each other.
-        f.form->newHogFile2->trigger();
+        control<QAction>(*f.form, "newHogFile2")->trigger();
         auto* second = qobject_cast<QMdiSubWindow*>(f.active()->parentWidget());
         // Two new documents are told apart; the title's mark follows unsaved changes.
         QCOMPARE(f.active()->windowTitle(), QString("untitled 2[*]"));
@@ -147,7 +148,7 @@ private slots:
         QCOMPARE(spec.title, QString("Open HOG file"));
         QCOMPARE(spec.filter, QString("HOG files (*.hog)|*.hog"));
 
-        f.form->newHogFile2->trigger();
+        control<QAction>(*f.form, "newHogFile2")->trigger();
         QVERIFY(f.active() != first);
         QVERIFY(f.open("doc.hog") == first);  // focused, not opened again
         QCOMPARE(f.windows().size(), 2);
@@ -171,27 +172,26 @@ private slots:
         Fixture f;
         const QString doc = f.ws.path("doc.hog");
         const QString bad = f.ws.path("gone.hog");
-        f.form->AddRecentFile(bad);
-        f.form->AddRecentFile(doc);
-        f.form->BuildRecentMenu();
-        f.form->recentFileItems()[0]->trigger();
+        f.form->workspace().noteRecentFile(bad);
+        f.form->workspace().noteRecentFile(doc);
+        recentItems(*f.form)[0]->trigger();
         QVERIFY(f.active());
         QCOMPARE(f.active()->document().fileName(), doc);
-        f.form->recentFileItems()[1]->trigger();
+        recentItems(*f.form)[1]->trigger();
         QCOMPARE(f.dlg.log().last(), "error: " + bad + " does not exist");
         QCOMPARE(recentItemTexts(*f.form), QStringList{"&1 " + doc});
     }
 
     void saveAsWritesTheMissionFileBesideTheHogAndPhysicsFsMountsIt() {
         Fixture f;
-        f.form->newHogFile2->trigger();
+        control<QAction>(*f.form, "newHogFile2")->trigger();
         THogForm* w = f.active();
         yaxtest::writeText(f.ws.dir.file("level05.rdl"), "five");
         yaxui::addFileToHog(w->hogDoc(), f.ws.path("level05.rdl"));
         QCOMPARE(w->numHogRes->text(), QString("1"));
 
         f.dlg.choose(f.ws.path("B.HOG"));
-        f.form->saveHogFile2->trigger();  // untitled: through Save As
+        control<QAction>(*f.form, "saveHogFile2")->trigger();  // untitled: through Save As
         const yaxui::FileDialogSpec spec = f.dlg.shown.last().file;
         QCOMPARE(spec.objectName, QString("saveHogDlg"));
         QCOMPARE(spec.title, QString("Save HOG file"));
@@ -206,7 +206,7 @@ private slots:
 
         // Save As of a saved document starts at its own name and folder.
         f.dlg.choose(f.ws.path("C.HOG"));
-        f.form->saveHogFileAs2->trigger();
+        control<QAction>(*f.form, "saveHogFileAs2")->trigger();
         QCOMPARE(f.dlg.shown.last().file.fileName, QString("B.HOG"));
         QCOMPARE(f.dlg.shown.last().file.directory, q(f.ws.dir.path()));
         QVERIFY(yax::fileExists(f.ws.dir.file("C.MSN")));
@@ -255,7 +255,7 @@ private slots:
                                          "extracted, and the file cannot be saved until it is replaced or "
                                          "deleted");
         f.dlg.choose(f.ws.path("copy.hog"));
-        f.form->saveHogFileAs2->trigger();
+        control<QAction>(*f.form, "saveHogFileAs2")->trigger();
         QVERIFY(f.dlg.log().last().startsWith("error: "));
         QVERIFY2(f.dlg.log().last().contains(f.ws.path("long.hog")), qPrintable(f.dlg.log().last()));
         QVERIFY(!yax::fileExists(f.ws.dir.file("copy.hog")));
@@ -269,12 +269,12 @@ private slots:
         Fixture f;
         THogForm* open = f.open("doc.hog");
         const std::string before = yaxtest::readText(f.ws.dir.file("doc.hog"));
-        f.form->newHogFile2->trigger();
+        control<QAction>(*f.form, "newHogFile2")->trigger();
         THogForm* w = f.active();
         QVERIFY(w != open);
         for (const char* name : {"doc.hog", "./doc.hog", "descent.hog", "descent.pig"}) {
             f.dlg.choose(f.ws.path(name));
-            f.form->saveHogFileAs2->trigger();
+            control<QAction>(*f.form, "saveHogFileAs2")->trigger();
             QVERIFY2(f.dlg.log().last().endsWith("; not saved"), qPrintable(f.dlg.log().last()));
             QVERIFY(w->document().untitled());
         }
@@ -282,8 +282,8 @@ private slots:
         QCOMPARE(f.windows().size(), 2);
         // Its own file is no other window's: Save in place goes on.
         open->hogDoc().markChanged();
-        f.form->focusDocument(open->document().fileName(), yaxui::Document::Kind::Hog);
-        f.form->saveHogFile2->trigger();
+        QCOMPARE(f.open("doc.hog"), open);  // opened again: its window comes to the front
+        control<QAction>(*f.form, "saveHogFile2")->trigger();
         QVERIFY(!open->document().isModified());
         f.dlg.answer(Answer::No);
         QVERIFY(closeWindow(w));
@@ -296,7 +296,7 @@ private slots:
         yaxtest::writeText(f.ws.dir.file("extra.txt"), "extra");
         yaxui::addFileToHog(w->hogDoc(), f.ws.path("extra.txt"));
         std::remove(f.ws.dir.file("extra.txt").c_str());  // its data can no longer be read
-        f.form->saveHogFile2->trigger();
+        control<QAction>(*f.form, "saveHogFile2")->trigger();
         QVERIFY(f.dlg.log().last().startsWith("error: "));
         QVERIFY(w->document().isModified());
         QCOMPARE(w->numHogRes->text(), QString("4"));
@@ -312,7 +312,7 @@ private slots:
     void theCloseQuestions() {
         Fixture f;
         // Changed and untitled: Yes, then Save As cancelled, keeps the window.
-        f.form->newHogFile2->trigger();
+        control<QAction>(*f.form, "newHogFile2")->trigger();
         THogForm* w = f.active();
         yaxtest::writeText(f.ws.dir.file("level09.rdl"), "nine");
         yaxui::addFileToHog(w->hogDoc(), f.ws.path("level09.rdl"));
@@ -364,7 +364,7 @@ private slots:
 
     void songsArePastedFromTheClipboardAndFilesDroppedOnTheBar() {
         Fixture f;
-        f.form->newHogFile2->trigger();
+        control<QAction>(*f.form, "newHogFile2")->trigger();
         THogForm* w = f.active();
         // Nothing, or images, on the clipboard: no Paste.
         w->PopupMenu1Popup();
@@ -437,7 +437,7 @@ private slots:
             editable = manager->editable();
             caption = manager->windowTitle();
         });
-        f.form->Other2->trigger();
+        control<QAction>(*f.form, "Other2")->trigger();
         QVERIFY(!editable);
         QCOMPARE(caption, "HOG Manager - " + f.ws.path("descent.hog") + "[*]");
         f.dlg.answer(Answer::No);
@@ -460,13 +460,13 @@ private slots:
         form->resize(640, 360);
         form->show();
         dlg.choose(q(demo.file("demo.hog")));
-        form->openHogFile2->trigger();
-        form->newHogFile2->trigger();
+        control<QAction>(*form, "openHogFile2")->trigger();
+        control<QAction>(*form, "newHogFile2")->trigger();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QVERIFY(form->grab().save(shots + "/hog-document-windows.png"));
 
         THogForm* doc = nullptr;
-        for (QMdiSubWindow* sub : form->ClientArea->subWindowList())
+        for (QMdiSubWindow* sub : control<QMdiArea>(*form, "ClientArea")->subWindowList())
             if (auto* w = qobject_cast<THogForm*>(sub->widget()); w && !w->document().untitled()) doc = w;
         QVERIFY(doc);
         bool saved = false;

@@ -793,7 +793,7 @@ private slots:
             QObject::connect(d, &QDialog::finished, [&](int r) { result = r; });
             QTest::keyClick(d, Qt::Key_Escape);
         });
-        form->Music2->trigger();
+        control<QAction>(*form, "Music2")->trigger();
         QCOMPARE(result, int(QDialog::Accepted));
         QCOMPARE(title, "Music Manager - " + form->workspace().mainHog()->fileName() + "[*]");
         QVERIFY(!deleteOffered);

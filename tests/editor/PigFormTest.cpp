@@ -46,8 +46,10 @@ struct MainFixture {
         form->show();
     }
     yaxui::Workspace& ws() const { return form->workspace(); }
-    TPigForm* active() const { return qobject_cast<TPigForm*>(form->activeDocumentWindow()); }
-    int windows() const { return static_cast<int>(form->ClientArea->subWindowList().size()); }
+    TPigForm* active() const { return qobject_cast<TPigForm*>(activeDocumentWindow(*form)); }
+    int windows() const {
+        return static_cast<int>(control<QMdiArea>(*form, "ClientArea")->subWindowList().size());
+    }
 };
 
 // Puts images of the main PIG (by index) on the clipboard, as the Image Manager's Copy does.
@@ -116,7 +118,7 @@ private slots:
     void aNewWindowShowsItsBarAndStacksBelowTheOthers() {
         MainFixture f;
         f.form->resize(700, 400);
-        f.form->newPigFile2->trigger();
+        control<QAction>(*f.form, "newPigFile2")->trigger();
         TPigForm* first = f.active();
         QVERIFY(first);
         QCOMPARE(first->windowTitle(), QString("untitled[*]"));
@@ -129,20 +131,21 @@ private slots:
         QCOMPARE(first->speedSounds->accessibleName(), QString("Sound Manager"));
         QCOMPARE(first->Paste1->text(), QString("&Paste"));
         QCOMPARE(first->Paste1->shortcut(), QKeySequence("Ctrl+V"));
-        QVERIFY(f.form->savePigFile2->isEnabled());
-        QVERIFY(f.form->savePigFileAs2->isEnabled());
-        QVERIFY(f.form->speedSavePig2->isEnabled());
-        QVERIFY(f.form->applyPigFile2->isEnabled());
-        QVERIFY(!f.form->saveHogFile2->isEnabled());
+        QVERIFY(control<QAction>(*f.form, "savePigFile2")->isEnabled());
+        QVERIFY(control<QAction>(*f.form, "savePigFileAs2")->isEnabled());
+        QVERIFY(control<QToolButton>(*f.form, "speedSavePig2")->isEnabled());
+        QVERIFY(control<QAction>(*f.form, "applyPigFile2")->isEnabled());
+        QVERIFY(!control<QAction>(*f.form, "saveHogFile2")->isEnabled());
         // The apply command closes the patch group; its mnemonic is its own in the File menu.
-        const QList<QAction*> items = f.form->File1->actions();
-        QCOMPARE(items.indexOf(f.form->applyPigFile2), items.indexOf(f.form->savePigFileAs2) + 1);
-        QCOMPARE(f.form->applyPigFile2->text(), QString("Apply PIG Patch to &Game"));
+        const QList<QAction*> items = control<QMenu>(*f.form, "File1")->actions();
+        QCOMPARE(items.indexOf(control<QAction>(*f.form, "applyPigFile2")),
+                 items.indexOf(control<QAction>(*f.form, "savePigFileAs2")) + 1);
+        QCOMPARE(control<QAction>(*f.form, "applyPigFile2")->text(), QString("Apply PIG Patch to &Game"));
         for (QAction* item : items)
-            if (item != f.form->applyPigFile2)
+            if (item != control<QAction>(*f.form, "applyPigFile2"))
                 QVERIFY2(!item->text().contains("&G", Qt::CaseInsensitive), qPrintable(item->text()));
 
-        f.form->speedNewPig2->click();
+        control<QToolButton>(*f.form, "speedNewPig2")->click();
         TPigForm* second = f.active();
         QVERIFY(second && second != first);
         QWidget* sub1 = first->parentWidget();
@@ -153,16 +156,16 @@ private slots:
         QVERIFY(!(sub2->windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
         shot(*f.form, "pig-patch-windows");
-        f.form->File1->popup(f.form->mapToGlobal(QPoint(0, 20)));
-        QTRY_VERIFY(f.form->File1->isVisible());
-        shot(*f.form->File1, "pig-patch-file-menu");
-        f.form->File1->close();
+        control<QMenu>(*f.form, "File1")->popup(f.form->mapToGlobal(QPoint(0, 20)));
+        QTRY_VERIFY(control<QMenu>(*f.form, "File1")->isVisible());
+        shot(*control<QMenu>(*f.form, "File1"), "pig-patch-file-menu");
+        control<QMenu>(*f.form, "File1")->close();
 
         // The last window closed takes the patch commands with it.
-        f.form->ClientArea->closeAllSubWindows();
+        control<QMdiArea>(*f.form, "ClientArea")->closeAllSubWindows();
         QTRY_COMPARE(f.windows(), 0);
-        QVERIFY(!f.form->savePigFile2->isEnabled());
-        QVERIFY(!f.form->applyPigFile2->isEnabled());
+        QVERIFY(!control<QAction>(*f.form, "savePigFile2")->isEnabled());
+        QVERIFY(!control<QAction>(*f.form, "applyPigFile2")->isEnabled());
         QTRY_COMPARE(f.ws().documents().size(), 0);
     }
 
@@ -171,7 +174,7 @@ private slots:
         writePig(f.files.dir.file("mod.yax"), 3, 2, false);
         const QString path = f.files.path("mod.yax");
         f.dlg.choose(path);
-        f.form->openPigFile2->trigger();
+        control<QAction>(*f.form, "openPigFile2")->trigger();
         TPigForm* window = f.active();
         QVERIFY(window);
         QCOMPARE(window->windowTitle(), path + "[*]");
@@ -180,13 +183,13 @@ private slots:
         QCOMPARE(recentItemTexts(*f.form), QStringList({"&1 " + path}));
         const yaxtest::Bytes before = yaxtest::readFile(s(path));
 
-        f.form->newPigFile2->trigger();
+        control<QAction>(*f.form, "newPigFile2")->trigger();
         QVERIFY(f.active() != window);
         f.dlg.choose(path);
-        f.form->openPigFile2->trigger();
+        control<QAction>(*f.form, "openPigFile2")->trigger();
         QCOMPARE(f.active(), window);
-        f.form->newPigFile2->trigger();
-        f.form->recentFileItems()[0]->trigger();
+        control<QAction>(*f.form, "newPigFile2")->trigger();
+        recentItems(*f.form)[0]->trigger();
         QCOMPARE(f.active(), window);
         QCOMPARE(f.windows(), 3);
         QCOMPARE(f.ws().documents().size(), 3);
@@ -198,7 +201,7 @@ private slots:
         QCOMPARE(open.file.filter, QString("PIG patch files (*.yax)|*.yax"));
         yaxtest::writeText(f.files.dir.file("notes.yax"), "hello");
         f.dlg.choose(f.files.path("notes.yax"));
-        f.form->openPigFile2->trigger();
+        control<QAction>(*f.form, "openPigFile2")->trigger();
         QCOMPARE(f.windows(), 3);
         QCOMPARE(f.dlg.log().last(), "error: " + f.files.path("notes.yax") + " is not a PIG patch file");
         QCOMPARE(yaxtest::readFile(s(path)), before);
@@ -209,10 +212,10 @@ private slots:
         writePig(files.dir.file("a.yax"), 1, 1, false);
         MainFixture f("[Recent Files List]\n1=" + files.dir.file("a.yax") +
                       "\n2=" + files.dir.file("gone.yax") + "\n");
-        f.form->recentFileItems()[1]->trigger();
+        recentItems(*f.form)[1]->trigger();
         QCOMPARE(f.dlg.log(), QStringList({"error: " + files.path("gone.yax") + " does not exist"}));
         QCOMPARE(recentItemTexts(*f.form), QStringList({"&1 " + files.path("a.yax")}));
-        f.form->recentFileItems()[0]->trigger();
+        recentItems(*f.form)[0]->trigger();
         QVERIFY(f.active());
         QCOMPARE(f.active()->document().fileName(), files.path("a.yax"));
         QCOMPARE(f.active()->numPigRes->text(), QString("2"));
@@ -222,7 +225,7 @@ private slots:
         MainFixture f;
         writePig(f.files.dir.file("old.pig"), 6, 4, false);
         f.dlg.choose(f.files.path("old.pig"));
-        f.form->openPigFile2->trigger();
+        control<QAction>(*f.form, "openPigFile2")->trigger();
         TPigForm* window = f.active();
         QVERIFY(window);
         QCOMPARE(window->numPigRes->text(), QString("10"));
@@ -232,7 +235,7 @@ private slots:
         QCOMPARE(q(doc.images()[5]->Name), QString("img5"));
         // A layout 1.4 file passes the test but its first word is no image count.
         f.dlg.choose(f.files.path("descent.pig"));
-        f.form->openPigFile2->trigger();
+        control<QAction>(*f.form, "openPigFile2")->trigger();
         QCOMPARE(f.windows(), 1);
         QCOMPARE(f.dlg.shown.last().kind, yaxui::BoxKind::Error);
         QVERIFY(f.dlg.shown.last().text.contains("descent.pig"));
@@ -254,13 +257,13 @@ private slots:
         const QString bad = f.files.path("bad.yax");
         yaxtest::writeFile(s(bad), yaxtest::Bytes(bytes.begin(), bytes.end()));
         QVERIFY(yax::IsPigFile(s(bad)));
-        f.form->newPigFile2->trigger();
+        control<QAction>(*f.form, "newPigFile2")->trigger();
         copyMainImages(f.ws(), {0});
         f.active()->Paste1Click();
         TPigForm* kept = f.active();
 
         f.dlg.choose(bad);
-        f.form->openPigFile2->trigger();
+        control<QAction>(*f.form, "openPigFile2")->trigger();
         QCOMPARE(f.dlg.shown.last().kind, yaxui::BoxKind::Error);
         QVERIFY2(f.dlg.shown.last().text.contains(bad), qPrintable(f.dlg.shown.last().text));
         QCOMPARE(f.windows(), 1);
@@ -401,18 +404,18 @@ private slots:
         }
         QCOMPARE(ws.clipboard().ClipboardKind, 'I');
         // Images are not offered to a HOG document, and its Paste takes none of them.
-        f.form->newHogFile2->trigger();
-        auto* hog = qobject_cast<THogForm*>(f.form->activeDocumentWindow());
+        control<QAction>(*f.form, "newHogFile2")->trigger();
+        auto* hog = qobject_cast<THogForm*>(activeDocumentWindow(*f.form));
         QVERIFY(hog);
         hog->PopupMenu1Popup();
         QVERIFY(!hog->Paste1->isEnabled());
         hog->Paste1Click();
         QCOMPARE(hog->numHogRes->text().trimmed(), QString("0"));
         QVERIFY(!hog->document().isModified());
-        f.form->ClientArea->closeActiveSubWindow();
+        control<QMdiArea>(*f.form, "ClientArea")->closeActiveSubWindow();
         QTRY_COMPARE(f.windows(), 0);
 
-        f.form->newPigFile2->trigger();
+        control<QAction>(*f.form, "newPigFile2")->trigger();
         TPigForm* window = f.active();
         window->PopupMenu1Popup();
         QVERIFY(window->Paste1->isEnabled());
@@ -466,14 +469,14 @@ private slots:
 
     void saveAsPresetsAndSaveTakeTheNewName() {
         MainFixture f;
-        f.form->newPigFile2->trigger();
+        control<QAction>(*f.form, "newPigFile2")->trigger();
         TPigForm* window = f.active();
         copyMainImages(f.ws(), {3});
         window->Paste1Click();
 
         // Untitled: Save goes through Save As, which starts with "*.yax" beside the main PIG.
         f.dlg.cancelNextDialog();
-        f.form->savePigFile2->trigger();
+        control<QAction>(*f.form, "savePigFile2")->trigger();
         yaxui::FileDialogSpec asked = f.dlg.shown.last().file;
         QCOMPARE(asked.objectName, QString("savePigDlg"));
         QCOMPARE(asked.title, QString("Save PIG patch file"));
@@ -486,7 +489,7 @@ private slots:
         std::filesystem::create_directory(f.files.dir.file("mods"));
         const QString target = f.files.path("mods/one.yax");
         f.dlg.choose(target);
-        f.form->savePigFileAs2->trigger();
+        control<QAction>(*f.form, "savePigFileAs2")->trigger();
         QCOMPARE(window->windowTitle(), target + "[*]");
         QVERIFY(!window->document().isModified());
         QCOMPARE(recentItemTexts(*f.form), QStringList({"&1 " + target}));
@@ -495,11 +498,11 @@ private slots:
 
         // Saved: Save writes under its name without a dialog; saving twice gives the same file.
         const int boxes = static_cast<int>(f.dlg.shown.size());
-        f.form->speedSavePig2->click();
+        control<QToolButton>(*f.form, "speedSavePig2")->click();
         QCOMPARE(f.dlg.shown.size(), boxes);
         QCOMPARE(yaxtest::readFile(s(target)), first);
         f.dlg.cancelNextDialog();
-        f.form->savePigFileAs2->trigger();
+        control<QAction>(*f.form, "savePigFileAs2")->trigger();
         asked = f.dlg.shown.last().file;
         QCOMPARE(asked.fileName, QString("one.yax"));
         QCOMPARE(asked.directory, q(f.files.dir.file("mods/")));
@@ -528,9 +531,9 @@ private slots:
         writePig(f.files.dir.file("mod.yax"), 1, 0, false);
         if (titled) {
             f.dlg.choose(f.files.path("mod.yax"));
-            f.form->openPigFile2->trigger();
+            control<QAction>(*f.form, "openPigFile2")->trigger();
         } else {
-            f.form->newPigFile2->trigger();
+            control<QAction>(*f.form, "newPigFile2")->trigger();
         }
         TPigForm* window = f.active();
         const QString name = window->document().fileName();
@@ -539,7 +542,7 @@ private slots:
         const int before = static_cast<int>(f.dlg.shown.size());
         f.dlg.answer(Answer(answer));
         if (saveAs != "-") f.dlg.choose(saveAs.isEmpty() ? saveAs : f.files.path(s(saveAs)));
-        f.form->ClientArea->closeActiveSubWindow();
+        control<QMdiArea>(*f.form, "ClientArea")->closeActiveSubWindow();
         QCOMPARE(f.dlg.shown[before].text, name + kChangedQuestion);
         QCOMPARE(f.dlg.shown[before].kind, yaxui::BoxKind::Confirmation);
         QCOMPARE(f.dlg.pending(), 0);
@@ -557,9 +560,9 @@ private slots:
             QVERIFY(!titled ? !std::filesystem::exists(file) : yax::ReadPatchFile(file).sounds.empty());
 
         // An unchanged document closes without a question.
-        f.form->newPigFile2->trigger();
+        control<QAction>(*f.form, "newPigFile2")->trigger();
         const int asked = static_cast<int>(f.dlg.shown.size());
-        f.form->ClientArea->closeActiveSubWindow();
+        control<QMdiArea>(*f.form, "ClientArea")->closeActiveSubWindow();
         QCOMPARE(f.dlg.shown.size(), asked);
         if (!closes) f.active()->document().setModified(false);
     }
@@ -586,7 +589,7 @@ private slots:
         pig->markChanged();
         const std::vector<std::uint8_t> newSound = {1, 2, 3, 4, 5};
 
-        f.form->newPigFile2->trigger();
+        control<QAction>(*f.form, "newPigFile2")->trigger();
         TPigForm* window = f.active();
         {
             TTextureForm images(f.form.get(), *pig, f.ws());
@@ -607,7 +610,7 @@ private slots:
         f.dlg.answer(Answer::Yes);
         f.dlg.choose(patchPath);
         f.dlg.answer(Answer::No);
-        f.form->applyPigFile2->trigger();
+        control<QAction>(*f.form, "applyPigFile2")->trigger();
         QCOMPARE(f.dlg.pending(), 0);
         const QStringList log = f.dlg.log();
         QCOMPARE(log[0],
@@ -642,14 +645,14 @@ private slots:
         yax::BinaryFile in = yax::BinaryFile::openRead(mainPath);
         QCOMPARE(reloaded->sounds()[2]->readData(in, reloaded->dataStart()), newSound);
         QCOMPARE(reloaded->sounds()[1]->readData(in, reloaded->dataStart()), yaxtest::pattern(3, 1));
-        QVERIFY(!f.form->mainMeterBar->isVisible());
+        QVERIFY(!control<QFrame>(*f.form, "mainMeterBar")->isVisible());
         // The gauge's caption went with the work it named.
-        QCOMPARE(f.form->mainStatusBar->text(), QString());
+        QCOMPARE(control<QLabel>(*f.form, "mainStatusBar")->text(), QString());
 
         // A saved, unchanged patch is applied without a question; the older backup is replaced.
         const yaxtest::Bytes patched = yaxtest::readFile(mainPath);
         const int boxes = static_cast<int>(f.dlg.shown.size());
-        f.form->applyPigFile2->trigger();
+        control<QAction>(*f.form, "applyPigFile2")->trigger();
         QCOMPARE(f.dlg.shown.size(), boxes + 1);
         QCOMPARE(yaxtest::readFile(f.files.dir.file("descent.PI~")), patched);
         QCOMPARE(yaxtest::readFile(mainPath), patched);
@@ -658,16 +661,16 @@ private slots:
     void applyingStopsWhenThePatchIsNotSaved() {
         MainFixture f;
         const yaxtest::Bytes oldMain = yaxtest::readFile(f.files.dir.file("descent.pig"));
-        f.form->newPigFile2->trigger();
+        control<QAction>(*f.form, "newPigFile2")->trigger();
         copyMainImages(f.ws(), {0});
         f.active()->Paste1Click();
         f.dlg.answer(Answer::Yes);
         f.dlg.cancelNextDialog();  // Save As cancelled
-        f.form->applyPigFile2->trigger();
+        control<QAction>(*f.form, "applyPigFile2")->trigger();
         f.dlg.answer(Answer::No);  // an untitled patch has no file to apply
-        f.form->applyPigFile2->trigger();
+        control<QAction>(*f.form, "applyPigFile2")->trigger();
         f.dlg.answer(Answer::Cancel);
-        f.form->applyPigFile2->trigger();
+        control<QAction>(*f.form, "applyPigFile2")->trigger();
         QCOMPARE(f.dlg.pending(), 0);
         // No to saving an untitled patch tells why nothing happens; a cancelled dialog or Cancel do not.
         QCOMPARE(f.dlg.log().filter("save it first").size(), 1);

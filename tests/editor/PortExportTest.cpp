@@ -65,7 +65,7 @@ struct Fixture {
     void openPatch(const yaxtest::TestPig& patch) {
         yaxtest::writeFile(files.dir.file("fix.yax"), yaxtest::buildPig(patch));
         dlg.choose(files.path("fix.yax"));
-        form->openPigFile2->trigger();
+        control<QAction>(*form, "openPigFile2")->trigger();
     }
     std::string mainPig() const { return files.dir.file("descent.pig"); }
 };
@@ -91,11 +91,11 @@ private slots:
     void thePigStatusLineNamesTheGameBySize() {
         {
             Fixture f;
-            QCOMPARE(f.form->pigStatusBar->text(),
+            QCOMPARE(control<QLabel>(*f.form, "pigStatusBar")->text(),
                      "Main PIG file: " + q(f.mainPig()) + " (version 1.0, Descent shareware 1.4)");
         }
         Fixture f(kKnownSize + 1);
-        QCOMPARE(f.form->pigStatusBar->text(),
+        QCOMPARE(control<QLabel>(*f.form, "pigStatusBar")->text(),
                  "Main PIG file: " + q(f.mainPig()) +
                      " (version 1.0, modified: DXX-Rebirth reads it as a Macintosh PIG)");
     }
@@ -112,7 +112,7 @@ private slots:
             Fixture f(c.pigSize);
             f.openPatch(soundPatch(c.soundLength));
             f.dlg.answer(Answer::No);  // the question, when it comes, and then nothing else is asked
-            f.form->applyPigFile2->trigger();
+            control<QAction>(*f.form, "applyPigFile2")->trigger();
             const QStringList log = f.dlg.log();
             QCOMPARE(log.contains(QString("confirm: ") + kPortPatchWarning), c.asked);
             QCOMPARE(f.dlg.pending(), c.asked ? 0 : 1);
@@ -127,7 +127,7 @@ private slots:
             f.openPatch(soundPatch(5));
             const int before = static_cast<int>(f.dlg.log().size());
             f.dlg.answer(Answer::Cancel);
-            f.form->applyPigFile2->trigger();
+            control<QAction>(*f.form, "applyPigFile2")->trigger();
             QCOMPARE(f.dlg.log().size(), before + 1);
             QCOMPARE(yaxtest::readFile(f.mainPig()), old);
         }
@@ -147,7 +147,7 @@ private slots:
             saveScreenshot(*form, "port-patch-dialog");
             form->BtnOk->click();
         });
-        f.form->applyPigFile2->trigger();
+        control<QAction>(*f.form, "applyPigFile2")->trigger();
         QVERIFY(shown);
         QCOMPARE(yaxtest::readFile(f.mainPig()), old);
         QVERIFY(!std::filesystem::exists(f.files.dir.file("descent.PI~")));
@@ -163,10 +163,10 @@ private slots:
         yaxtest::TestPig patch = soundPatch(5);
         patch.images.push_back(yaxtest::plainImage("nosuch", 4, 2, 1));
         f.openPatch(patch);
-        QVERIFY(f.form->exportPigFile2->isEnabled());
+        QVERIFY(control<QAction>(*f.form, "exportPigFile2")->isEnabled());
         // The names the main PIG lacks are said first; Cancel ends there.
         f.dlg.answer(Answer::Cancel);
-        f.form->exportPigFile2->trigger();
+        control<QAction>(*f.form, "exportPigFile2")->trigger();
         QCOMPARE(
             f.dlg.log().last(),
             QString(
@@ -185,7 +185,7 @@ private slots:
             form->chkIntoMission->setChecked(true);
             form->BtnOk->click();
         });
-        f.form->exportPigFile2->trigger();
+        control<QAction>(*f.form, "exportPigFile2")->trigger();
         const auto installed = archive(f.d1x.file("missions/m.hog"));
         QCOMPARE(installed.at("m2.pg1"), yaxtest::readFile(f.files.dir.file("fix.yax")));
         QCOMPARE(installed.at("m1.rdl"), yaxtest::bytesOf("a"));
@@ -204,7 +204,7 @@ private slots:
                 form->place->rbOtherFolder->setChecked(true);
                 form->BtnOk->click();
             });
-            f.form->exportPigFile2->trigger();
+            control<QAction>(*f.form, "exportPigFile2")->trigger();
         }
         QVERIFY(!std::filesystem::exists(f.files.dir.file("here.dxa")));
         QVERIFY(f.dlg.log().join("\n").contains("The game's own folder is left as it is"));
@@ -222,8 +222,8 @@ private slots:
         writeHog(f.files.dir.file("music.hog"),
                  {{"descent.hmp", bytes}, {"game02.hmp", bytes}, {"other.hmp", bytes}});
         f.dlg.choose(f.files.path("music.hog"));
-        f.form->openHogFile2->trigger();
-        QVERIFY(f.form->exportSongs2->isEnabled());
+        control<QAction>(*f.form, "openHogFile2")->trigger();
+        QVERIFY(control<QAction>(*f.form, "exportSongs2")->isEnabled());
         f.dlg.choose(q(f.d1x.file("mine.dxa")));
         whenModal([&](QDialog* dialog) {
             auto* form = qobject_cast<TPortSongsForm*>(dialog);
@@ -240,7 +240,7 @@ private slots:
             form->place->rbOtherFolder->setChecked(true);
             form->BtnOk->click();
         });
-        f.form->exportSongs2->trigger();
+        control<QAction>(*f.form, "exportSongs2")->trigger();
         const auto files = archive(f.d1x.file("mine.dxa"));
         QVERIFY(files.count("dxx-r.sng"));
         const std::string list(files.at("dxx-r.sng").begin(), files.at("dxx-r.sng").end());
@@ -249,7 +249,7 @@ private slots:
                              "game02.mid\ngame03.hmp\n"));
         QCOMPARE(files.at("other.mid"), yax::MIDIBytes(song, "YAX 1.0"));
         // The Music Manager offers the same.
-        auto* window = qobject_cast<THogForm*>(f.form->activeDocumentWindow());
+        auto* window = qobject_cast<THogForm*>(activeDocumentWindow(*f.form));
         QVERIFY(window);
         TMusicForm music(f.form.get(), window->hogDoc(), f.form->workspace());
         QVERIFY(music.findChild<QAction*>("ExportPort1"));
@@ -260,7 +260,7 @@ private slots:
         QCOMPARE(d1xFolder(), q(f.d1x.path()));
         yaxtest::TempDir other;
         f.dlg.choose(q(other.path()));
-        f.form->D1XFolder2->trigger();
+        control<QAction>(*f.form, "D1XFolder2")->trigger();
         QCOMPARE(d1xFolder(), q(other.path()));
         f.form.reset();
         QVERIFY(f.files.iniText().find("D1XFolder=" + other.path()) != std::string::npos);

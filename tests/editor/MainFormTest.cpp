@@ -958,6 +958,27 @@ private slots:
         control<QMenu>(*form, "Resources1")->close();
     }
 
+    // The tool buttons are reached with Tab and framed in the highlight colour while focused.
+    void toolButtonsShowTheKeyboardFocus() {
+        Workspace ws;
+        ScriptedDialogs dlg;
+        dlg.cancelNextDialog();
+        auto form = startMainForm(ws.options());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->activateWindow();
+        auto* first = control<QToolButton>(*form, "speedNewHog2");
+        auto* second = control<QToolButton>(*form, "speedOpenHog2");
+        const QColor highlight = first->palette().color(QPalette::Highlight);
+        auto corner = [](QToolButton* button) { return button->grab().toImage().pixelColor(1, 1); };
+        first->setFocus(Qt::TabFocusReason);
+        QCOMPARE(corner(first), highlight);
+        QTest::keyClick(first, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), second);
+        QCOMPARE(corner(second), highlight);
+        QVERIFY(corner(first) != highlight);
+    }
+
     void f1OnAHighlightedMenuItemShowsItsHelp_data() {
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("item");

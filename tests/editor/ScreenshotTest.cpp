@@ -7,6 +7,8 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "About.h"
 #include "DescSave.h"
@@ -47,6 +49,14 @@ private slots:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         save(*form, "main-window");
+        // Tabbed to the first tool button: its focus frame shows.
+        form->activateWindow();
+        auto* first = control<QToolButton>(*form, "speedNewHog2");
+        first->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(first, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), first);
+        save(*control<QToolBar>(*form, "SpeedBar"), "main-tool-bar-focus");
         yax::Progress& gauge = *form->workspace().progress();
         gauge.start("Saving main HOG file", 100);
         gauge.step(40);

@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 #include <climits>
 
+#include "ClipboardCommands.h"
+#include "Controls.h"
 #include "DescPort.h"
 #include "DescSave.h"
 #include "HistoryActions.h"
@@ -72,22 +74,6 @@ struct Scale {
     QPoint operator()(int left, int top) const { return {h(left), v(top)}; }
 };
 
-QPushButton* makeButton(QWidget* parent, const char* name, const char* text, QRect place) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(place);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, const char* text, QPoint place) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->move(place);
-    label->adjustSize();
-    return label;
-}
-
 }  // namespace
 
 FileDialogSpec TMusicForm::OpenMusicDlg() {
@@ -123,9 +109,6 @@ TMusicForm::TMusicForm(QWidget* owner, yaxui::HogDoc& doc, yaxui::Workspace& wor
     // Rows made again are other rows: nothing of them is loaded in the player.
     connect(musicList->lines(), &QAbstractItemModel::modelReset, this, [this] { LastIndex = -1; });
 
-    Copy1->setEnabled(false);
-    Delete1->setEnabled(false);
-    Paste1->setEnabled(workspace_.clipboard().size() > 0 && workspace_.clipboard().ClipboardKind == 'M');
     showSoundFont();
     showItems[0]->setChecked(true);  // runs the Show handler: the Levels songs
     Timer1->start();
@@ -157,8 +140,8 @@ void TMusicForm::buildControls() {
     connect(listPanel_, &yaxui::ResourceListPanel::shownItemChanged, this,
             [this] { run([this] { grpShowClick(); }); });
 
-    mediaPlayText = makeLabel(this, "mediaPlayText", "Time:", at(32, 94));
-    mediaPlayPos = makeLabel(this, "mediaPlayPos", "0:00", at(72, 94));
+    mediaPlayText = yaxui::label(this, "mediaPlayText", "Time:", at(32, 94));
+    mediaPlayPos = yaxui::label(this, "mediaPlayPos", "0:00", at(72, 94));
     mediaPlayPos->setMinimumWidth(at.h(48));
     showTime(0);
     mediaPlay = new TMediaPlayer(this);
@@ -190,12 +173,12 @@ void TMusicForm::buildControls() {
         if (!seekBar->isSliderDown()) run([this, ms] { seekBarChange(ms); });
     });
 
-    BtnSaveHMP = makeButton(this, "BtnSaveHMP", "&Save &HMP...", at(8, 144, 113, 25));
+    BtnSaveHMP = yaxui::pushButton(this, "BtnSaveHMP", "&Save &HMP...", at(8, 144, 113, 25));
     BtnSaveHMP->setAccessibleName("Save HMP...");
-    BtnSaveMID = makeButton(this, "BtnSaveMID", "Save &MIDI...", at(8, 176, 113, 25));
-    BtnReplace = makeButton(this, "BtnReplace", "&Replace...", at(8, 208, 113, 25));
-    BtnAdjustVolume = makeButton(this, "BtnAdjustVolume", "&Adjust volume...", at(8, 240, 113, 25));
-    BtnOk = makeButton(this, "BtnOk", "&Done", at(8, 280, 113, 25));
+    BtnSaveMID = yaxui::pushButton(this, "BtnSaveMID", "Save &MIDI...", at(8, 176, 113, 25));
+    BtnReplace = yaxui::pushButton(this, "BtnReplace", "&Replace...", at(8, 208, 113, 25));
+    BtnAdjustVolume = yaxui::pushButton(this, "BtnAdjustVolume", "&Adjust volume...", at(8, 240, 113, 25));
+    BtnOk = yaxui::pushButton(this, "BtnOk", "&Done", at(8, 280, 113, 25));
     BtnOk->setDefault(true);
     // Both letters of "&Save &HMP..." are underlined; the button takes Alt+S, so Alt+H too.
     auto* saveHmpKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_H), this);
@@ -249,19 +232,12 @@ void TMusicForm::buildControls() {
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
-    auto action = [this](QAction*& field, const char* name, const char* text, QKeySequence key,
-                         void (TMusicForm::*handler)()) {
-        field = PopupMenu1->addAction(text);
-        field->setObjectName(name);
-        field->setShortcut(key);
-        field->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(field);
-        connect(field, &QAction::triggered, this,
-                [this, handler] { run([this, handler] { (this->*handler)(); }); });
-    };
-    action(Copy1, "Copy1", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), &TMusicForm::Copy1Click);
-    action(Paste1, "Paste1", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), &TMusicForm::Paste1Click);
-    action(Delete1, "Delete1", "&Delete", QKeySequence(Qt::Key_Delete), &TMusicForm::Delete1Click);
+    clipboardCommands_ = new yaxui::ClipboardCommands(
+        this, PopupMenu1, workspace_, 'M',
+        {[this] { Copy1Click(); }, [this] { Paste1Click(); }, [this] { Delete1Click(); }});
+    Copy1 = clipboardCommands_->copy();
+    Paste1 = clipboardCommands_->paste();
+    Delete1 = clipboardCommands_->remove();
     yaxui::addHistoryActions(
         this, PopupMenu1, doc_,
         [this] {
@@ -587,13 +563,13 @@ void TMusicForm::Copy1Click() {
         for (int row : musicList->selectedRows()) chosen.push_back(musicList->recordAt<yax::TMusic>(row));
         clipboard.copySongs(hogPath_, chosen);
     }
-    workspace_.notifyClipboardChanged();
-    Paste1->setEnabled(true);
+    clipboardCommands_->copied();
 }
 
 void TMusicForm::Paste1Click() {
-    yax::pasteIntoHog(workspace_.clipboard(), doc_.entries(), doc_.songs());
-    doc_.markChanged(yaxui::stepName("Paste", workspace_.clipboard().size(), "song", "songs"));
+    clipboardCommands_->pasteInto(
+        doc_, [this](const auto& clipboard) { yax::pasteIntoHog(clipboard, doc_.entries(), doc_.songs()); },
+        "song", "songs");
     grpShowClick();
 }
 

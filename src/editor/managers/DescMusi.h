@@ -24,6 +24,7 @@ namespace yax {
 class TMusic;
 }
 namespace yaxui {
+class ClipboardCommands;
 class HogDoc;
 class ResourceListPanel;
 class Workspace;
@@ -109,6 +110,7 @@ private:
     yaxui::Workspace& workspace_;
     bool Editable;
     yaxui::ResourceListPanel* listPanel_;
+    yaxui::ClipboardCommands* clipboardCommands_;
     std::string hogPath_;  // the HOG file the songs not in memory are read from
     int LastIndex = -1;
     int SelCount = 0;

@@ -13,6 +13,8 @@
 #include <QShortcut>
 #include <QUrl>
 
+#include "ClipboardCommands.h"
+#include "Controls.h"
 #include "DescMsn.h"
 #include "DescSave.h"
 #include "Dialogs.h"
@@ -80,13 +82,6 @@ QStringList droppedFiles(const QMimeData* data) {
 namespace {
 using yaxui::qstr;
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect place) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setGeometry(place);
-    return b;
-}
-
 bool isLevel(const yax::THogDirEntry& entry) { return entry.type() == "RDL"; }
 }  // namespace
 
@@ -145,10 +140,10 @@ void THogResForm::buildControls() {
     connect(hogResList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { hogResListClick(); });
 
-    BtnMission = button(this, "BtnMission", "&Mission details...", {8, y + 16, 113, 25});
-    BtnSave = button(this, "BtnSave", "&Save...", {8, y + 56, 113, 25});
-    BtnAdd = button(this, "BtnAdd", "&Add/Replace...", {8, y + 88, 113, 25});
-    BtnOk = button(this, "BtnOk", "&Done", {8, y + 216, 113, 25});
+    BtnMission = yaxui::pushButton(this, "BtnMission", "&Mission details...", {8, y + 16, 113, 25}, true);
+    BtnSave = yaxui::pushButton(this, "BtnSave", "&Save...", {8, y + 56, 113, 25}, true);
+    BtnAdd = yaxui::pushButton(this, "BtnAdd", "&Add/Replace...", {8, y + 88, 113, 25}, true);
+    BtnOk = yaxui::pushButton(this, "BtnOk", "&Done", {8, y + 216, 113, 25}, true);
     BtnOk->setDefault(true);
     auto run = [this](void (THogResForm::*handler)()) {
         return [this, handler] { runUserOperation([&] { (this->*handler)(); }); };
@@ -160,12 +155,9 @@ void THogResForm::buildControls() {
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
-    Delete1 = PopupMenu1->addAction("&Delete");
-    Delete1->setObjectName("Delete1");
-    Delete1->setShortcut(QKeySequence::Delete);
-    Delete1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(Delete1);
-    connect(Delete1, &QAction::triggered, this, run(&THogResForm::Delete1Click));
+    Delete1 =
+        (new yaxui::ClipboardCommands(this, PopupMenu1, workspace_, 0, {{}, {}, [this] { Delete1Click(); }}))
+            ->remove();
     const auto currentEntry = [this]() -> yax::THogDirEntry* {
         const int row = hogResList->currentRow();
         return row >= 0 && row < hogResList->count() ? hogResList->recordAt<yax::THogDirEntry>(row) : nullptr;

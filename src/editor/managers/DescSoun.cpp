@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ClipboardCommands.h"
+#include "Controls.h"
 #include "DescSave.h"
 #include "Dialogs.h"
 #include "FileError.h"
@@ -95,12 +97,7 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
     SetTabStops(soundList, QList<int>(yax::kSoundListTabStops.begin(), yax::kSoundListTabStops.end()));
     soundWave = new yaxui::SoundWave(this);
 
-    auto button = [this](const char* name, const char* text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
-    };
+    auto button = [this](const char* name, const char* text) { return yaxui::pushButton(this, name, text); };
     BtnPlay = button("BtnPlay", "&Play");
     BtnPlay->setDefault(true);
     BtnSave = button("BtnSave", "&Save...");
@@ -116,16 +113,12 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
-    auto action = [this](QAction*& a, const char* name, const char* text, const QKeySequence& key) {
-        a = PopupMenu1->addAction(text);
-        a->setObjectName(name);
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-    };
-    action(Copy1, "Copy1", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C));
-    action(Paste1, "Paste1", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V));
-    action(Delete1, "Delete1", "&Delete", QKeySequence(Qt::Key_Delete));
+    clipboardCommands_ = new yaxui::ClipboardCommands(
+        this, PopupMenu1, workspace_, 'S',
+        {[this] { Copy1Click(); }, [this] { Paste1Click(); }, [this] { Delete1Click(); }});
+    Copy1 = clipboardCommands_->copy();
+    Paste1 = clipboardCommands_->paste();
+    Delete1 = clipboardCommands_->remove();
     yaxui::addHistoryActions(
         this, PopupMenu1, doc_,
         [this] {
@@ -193,9 +186,6 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
     connect(chkHighQuality, &QCheckBox::toggled, this, [](bool on) { setHighQualitySound(on); });
     connect(BtnAdjustVolume, &QPushButton::clicked, this, run(&TSoundForm::BtnAdjustVolumeClick));
     connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Copy1, &QAction::triggered, this, run(&TSoundForm::Copy1Click));
-    connect(Paste1, &QAction::triggered, this, run(&TSoundForm::Paste1Click));
-    connect(Delete1, &QAction::triggered, this, run(&TSoundForm::Delete1Click));
 
     soundList->lines()->setBuilder([this] {
         QVector<yaxui::ResourceListModel::Row> rows;
@@ -209,10 +199,6 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
     });
     soundList->lines()->follow(&doc_);
 
-    Copy1->setEnabled(false);
-    const yax::TResourceClipboard& clipboard = workspace_.clipboard();
-    Paste1->setEnabled(clipboard.size() > 0 && clipboard.ClipboardKind == 'S');
-    Delete1->setEnabled(false);
     setShowItem(0);
 }
 
@@ -371,15 +357,13 @@ void TSoundForm::Copy1Click() {
         yaxui::HourGlass hourGlass;
         workspace_.clipboard().copySounds(pig(), chosen);
     }
-    workspace_.notifyClipboardChanged();
-    Paste1->setEnabled(true);
+    clipboardCommands_->copied();
 }
 
 void TSoundForm::Paste1Click() {
-    const yax::TResourceClipboard& clipboard = workspace_.clipboard();
-    if (clipboard.ClipboardKind == 'S') yax::pasteIntoPatch(clipboard, doc_.contents());
-    doc_.markChanged(
-        yaxui::stepName("Paste", clipboard.ClipboardKind == 'S' ? clipboard.size() : 0, "sound", "sounds"));
+    clipboardCommands_->pasteInto(
+        doc_, [this](const auto& clipboard) { yax::pasteIntoPatch(clipboard, doc_.contents()); }, "sound",
+        "sounds");
     grpShowClick();
 }
 

@@ -21,6 +21,7 @@ class QPushButton;
 class TListBoxTabs;
 
 namespace yaxui {
+class ClipboardCommands;
 class PigDoc;
 class ResourceListPanel;
 class SoundWave;
@@ -91,6 +92,7 @@ private:
     yaxui::Workspace& workspace_;
     bool editable_;
     yaxui::ResourceListPanel* listPanel_;
+    yaxui::ClipboardCommands* clipboardCommands_;
     int selCount_ = 0;
 };
 

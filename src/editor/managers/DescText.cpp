@@ -20,6 +20,8 @@
 #include <algorithm>
 
 #include "Bmp.h"
+#include "ClipboardCommands.h"
+#include "Controls.h"
 #include "DescNewT.h"
 #include "DescSave.h"
 #include "Dialogs.h"
@@ -140,9 +142,7 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
 
     // ---- buttons
     auto button = [this](QPushButton*& field, const char* name, const char* text) {
-        field = new QPushButton(text, this);
-        field->setObjectName(name);
-        field->setAutoDefault(false);
+        field = yaxui::pushButton(this, name, text);
     };
     button(BtnSave, "BtnSave", "&Save...");
     button(BtnReplace, "BtnReplace", "&Replace...");
@@ -174,12 +174,12 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
         field->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(field);
     };
-    command(Copy1, "Copy1", "&Copy", {QKeySequence(Qt::CTRL | Qt::Key_C)});
-    command(Paste1, "Paste1", "&Paste", {QKeySequence(Qt::CTRL | Qt::Key_V)});
-    command(Delete1, "Delete1", "&Delete", {QKeySequence(Qt::Key_Delete)});
-    PopupMenu1->addAction(Copy1);
-    PopupMenu1->addAction(Paste1);
-    PopupMenu1->addAction(Delete1);
+    clipboardCommands_ = new yaxui::ClipboardCommands(
+        this, PopupMenu1, workspace_, 'I',
+        {[this] { Copy1Click(); }, [this] { Paste1Click(); }, [this] { Delete1Click(); }});
+    Copy1 = clipboardCommands_->copy();
+    Paste1 = clipboardCommands_->paste();
+    Delete1 = clipboardCommands_->remove();
     command(EditExternal1, "EditExternal1", "Edit in e&xternal program",
             {QKeySequence(Qt::CTRL | Qt::Key_E)});
     PopupMenu1->addSeparator();
@@ -257,9 +257,6 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     connect(BtnAdd, &QPushButton::clicked, this, [this] { BtnAddClick(); });
     connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(this, &QDialog::finished, FrameTimer, &QTimer::stop);
-    connect(Copy1, &QAction::triggered, this, [this] { run([&] { Copy1Click(); }); });
-    connect(Paste1, &QAction::triggered, this, [this] { run([&] { Paste1Click(); }); });
-    connect(Delete1, &QAction::triggered, this, [this] { run([&] { Delete1Click(); }); });
     connect(EditExternal1, &QAction::triggered, this, [this] { run([&] { EditExternal1Click(); }); });
     connect(ZoomIn1, &QAction::triggered, paintBox1, &yaxui::ImageView::zoomIn);
     connect(ZoomOut1, &QAction::triggered, paintBox1, &yaxui::ImageView::zoomOut);
@@ -282,7 +279,6 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
         updateStatus();
     });
     connect(&doc_, &yaxui::Document::contentsChanged, this, [this] { documentChanged(); });
-    connect(&workspace_, &yaxui::Workspace::clipboardChanged, this, [this] { updatePasteEnabled(); });
 
     // The rows: the display index, each expanded animation followed by its frame lines, which
     // the filter shows or hides with it.
@@ -302,10 +298,7 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     });
 
     // ---- creation
-    Copy1->setEnabled(false);
-    Delete1->setEnabled(false);
     EditExternal1->setEnabled(false);
-    updatePasteEnabled();
     buildIndexes();
     {
         const QSignalBlocker setting(chkAnimate);
@@ -739,11 +732,6 @@ std::vector<const yax::TTexture*> TTextureForm::selectedMainTextures() const {
     return chosen;
 }
 
-void TTextureForm::updatePasteEnabled() {
-    const yax::TResourceClipboard& clipboard = workspace_.clipboard();
-    Paste1->setEnabled(clipboard.ClipboardKind == 'I' && clipboard.size() > 0);
-}
-
 void TTextureForm::Copy1Click() {
     {
         yaxui::HourGlass busy;
@@ -751,16 +739,14 @@ void TTextureForm::Copy1Click() {
             yax::location(doc_.core()), doc_.images(),
             selMainCount_ > 0 ? selectedMainTextures() : std::vector<const yax::TTexture*>{});
     }
-    workspace_.notifyClipboardChanged();
-    Paste1->setEnabled(true);  // even an empty copy: Paste then adds nothing
+    clipboardCommands_->copied();
 }
 
 void TTextureForm::Paste1Click() {
     if (!Paste1->isEnabled()) return;
-    const yax::TResourceClipboard& clipboard = workspace_.clipboard();
-    if (clipboard.ClipboardKind == 'I') yax::pasteIntoImageManager(clipboard, doc_.contents());
-    doc_.markChanged(
-        yaxui::stepName("Paste", clipboard.ClipboardKind == 'I' ? clipboard.size() : 0, "image", "images"));
+    clipboardCommands_->pasteInto(
+        doc_, [this](const auto& clipboard) { yax::pasteIntoImageManager(clipboard, doc_.contents()); },
+        "image", "images");
     GrpShowClick();
 }
 

@@ -31,6 +31,7 @@ class QTimer;
 class TListBoxTabs;
 
 namespace yaxui {
+class ClipboardCommands;
 class ExternalImageEdit;
 class ResourceListPanel;
 class ImageView;
@@ -156,7 +157,6 @@ private:
     yaxui::FileDialogSpec bitmapDialog(const char* name, const char* title) const;
     void SaveImageOrFrames(int row, const QString& fileName, bool message);
     std::vector<const yax::TTexture*> selectedMainTextures() const;
-    void updatePasteEnabled();
     void updateStatus();
     template <class Handler>
     void run(Handler handler);
@@ -165,6 +165,7 @@ private:
     yaxui::Workspace& workspace_;
     const bool Editable;
     yaxui::ResourceListPanel* listPanel_;
+    yaxui::ClipboardCommands* clipboardCommands_;
     std::vector<yax::TTexture*> NameIndex;
     std::vector<Entry> DisplayIndex;
     std::set<const yax::TTexture*> expanded_;

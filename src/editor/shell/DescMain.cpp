@@ -270,7 +270,7 @@ void TMainForm::buildToolBar() {
 
     auto button = [this](QToolButton*& b, const char* name, const char* hint, SpeedGlyph glyph,
                          void (TMainForm::*handler)()) {
-        b = new QToolButton(SpeedBar);
+        b = new TSpeedButton(SpeedBar);
         b->setObjectName(name);
         b->setIcon(speedGlyph(glyph));
         b->setFixedSize(24, 22);

@@ -251,7 +251,7 @@ private slots:
         // The Music Manager offers the same.
         auto* window = qobject_cast<THogForm*>(activeDocumentWindow(*f.form));
         QVERIFY(window);
-        TMusicForm music(f.form.get(), window->hogDoc(), f.form->workspace());
+        TMusicForm music(f.form.get(), hogDocOf(window), f.form->workspace());
         QVERIFY(music.findChild<QAction*>("ExportPort1"));
     }
 

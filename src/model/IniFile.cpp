@@ -119,6 +119,15 @@ bool IniFile::hasKey(const std::string& section, const std::string& key) const {
     return findKey(section, key) != lines_.size();
 }
 
+std::vector<std::string> IniFile::keys(const std::string& section) const {
+    std::vector<std::string> found;
+    std::size_t i = findSection(section);
+    if (i == lines_.size()) return found;
+    for (++i; i < lines_.size() && lines_[i].kind != Line::Kind::Section; ++i)
+        if (lines_[i].kind == Line::Kind::Key) found.push_back(lines_[i].key);
+    return found;
+}
+
 std::string IniFile::readString(const std::string& section, const std::string& key,
                                 const std::string& defaultValue) const {
     const auto i = findKey(section, key);

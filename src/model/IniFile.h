@@ -34,6 +34,8 @@ public:
     // An integer, non-zero meaning true.
     bool readBool(const std::string& section, const std::string& key, bool defaultValue) const;
     bool hasKey(const std::string& section, const std::string& key) const;
+    // The keys of the section, in the file's order (the first section of the name, as above).
+    std::vector<std::string> keys(const std::string& section) const;
 
     void writeString(const std::string& section, const std::string& key, const std::string& value);
     void writeInteger(const std::string& section, const std::string& key, std::int32_t value);

@@ -34,7 +34,9 @@ struct Fixture {
         form = startMainForm(ws.options());
         form->show();
     }
-    int windows() const { return static_cast<int>(form->ClientArea->subWindowList().size()); }
+    int windows() const {
+        return static_cast<int>(control<QMdiArea>(*form, "ClientArea")->subWindowList().size());
+    }
     // The same file under a symbolic link and through "sub/..".
     QStringList spellings(const std::string& name) const {
         std::filesystem::create_directories(ws.dir.file("sub"));
@@ -72,31 +74,31 @@ private slots:
     void anotherSpellingOfAnOpenFileFocusesItsWindow() {
         Fixture f;
         f.dlg.choose(f.ws.path("doc.hog"));
-        f.form->openHogFile2->trigger();
-        TDocumentWindow* hog = f.form->activeDocumentWindow();
+        control<QAction>(*f.form, "openHogFile2")->trigger();
+        TDocumentWindow* hog = activeDocumentWindow(*f.form);
         QVERIFY(hog);
         // A patch file written by the window itself.
-        f.form->newPigFile2->trigger();
+        control<QAction>(*f.form, "newPigFile2")->trigger();
         f.dlg.choose(f.ws.path("patch.yax"));
-        f.form->savePigFile2->trigger();
-        TDocumentWindow* pig = f.form->activeDocumentWindow();
+        control<QAction>(*f.form, "savePigFile2")->trigger();
+        TDocumentWindow* pig = activeDocumentWindow(*f.form);
         QCOMPARE(pig->document().fileName(), f.ws.path("patch.yax"));
         QCOMPARE(f.windows(), 2);
 
         for (const QString& other : f.spellings("doc.hog")) {
             f.dlg.choose(other);
-            f.form->openHogFile2->trigger();
+            control<QAction>(*f.form, "openHogFile2")->trigger();
             QCOMPARE(f.windows(), 2);
-            QCOMPARE(f.form->activeDocumentWindow(), hog);
+            QCOMPARE(activeDocumentWindow(*f.form), hog);
         }
         for (const QString& other : f.spellings("patch.yax")) {
             f.dlg.choose(other);
-            f.form->openPigFile2->trigger();
+            control<QAction>(*f.form, "openPigFile2")->trigger();
             QCOMPARE(f.windows(), 2);
-            QCOMPARE(f.form->activeDocumentWindow(), pig);
+            QCOMPARE(activeDocumentWindow(*f.form), pig);
         }
         // Both windows still save under their own names.
-        f.form->savePigFile2->trigger();
+        control<QAction>(*f.form, "savePigFile2")->trigger();
         QVERIFY(!f.dlg.log().join('\n').contains("not saved"));
     }
 
@@ -104,7 +106,7 @@ private slots:
         Fixture f;
         for (const QString& other : f.spellings("descent.hog")) {
             f.dlg.choose(other);
-            f.form->openHogFile2->trigger();
+            control<QAction>(*f.form, "openHogFile2")->trigger();
             QCOMPARE(f.dlg.log().last(),
                      QString("information: Opening the current main HOG file is not allowed"));
             QCOMPARE(f.windows(), 0);
@@ -114,13 +116,13 @@ private slots:
     void anExitCalledOffByALaterWindowKeepsTheMissionChangeOfAnEarlierOne() {
         Fixture f;
         f.dlg.choose(f.ws.path("doc.hog"));
-        f.form->openHogFile2->trigger();
-        auto* hog = qobject_cast<THogForm*>(f.form->activeDocumentWindow());
+        control<QAction>(*f.form, "openHogFile2")->trigger();
+        auto* hog = qobject_cast<THogForm*>(activeDocumentWindow(*f.form));
         QVERIFY(hog);
-        hog->hogDoc().markChanged();
-        hog->hogDoc().mission().MsnModified = true;
-        f.form->newPigFile2->trigger();
-        f.form->activeDocumentWindow()->document().markChanged();
+        hogDocOf(hog).markChanged();
+        hogDocOf(hog).mission().MsnModified = true;
+        control<QAction>(*f.form, "newPigFile2")->trigger();
+        activeDocumentWindow(*f.form)->document().markChanged();
 
         // No to the HOG question (so no mission question), Cancel in the patch window.
         f.dlg.answer(yaxui::Answer::No);
@@ -128,7 +130,7 @@ private slots:
         f.form->close();
         QVERIFY(f.form->isVisible());
         QCOMPARE(f.windows(), 2);
-        QVERIFY(hog->hogDoc().mission().MsnModified);
+        QVERIFY(hogDocOf(hog).mission().MsnModified);
         QVERIFY(!f.dlg.log().join('\n').contains("Mission info has changed"));
     }
 
@@ -158,14 +160,14 @@ private slots:
         f.form->workspace().mainHog()->markChanged();
         f.form->workspace().mainPig()->markChanged();
         f.dlg.choose(f.ws.path("doc.hog"));
-        f.form->openHogFile2->trigger();
-        auto* hog = qobject_cast<THogForm*>(f.form->activeDocumentWindow());
+        control<QAction>(*f.form, "openHogFile2")->trigger();
+        auto* hog = qobject_cast<THogForm*>(activeDocumentWindow(*f.form));
         QVERIFY(hog);
-        hog->hogDoc().markChanged();
-        hog->hogDoc().mission().MsnModified = true;
-        hog->hogDoc().mission().MissionName = "Changed";
-        f.form->newPigFile2->trigger();
-        yaxui::Document& patch = f.form->activeDocumentWindow()->document();
+        hogDocOf(hog).markChanged();
+        hogDocOf(hog).mission().MsnModified = true;
+        hogDocOf(hog).mission().MissionName = "Changed";
+        control<QAction>(*f.form, "newPigFile2")->trigger();
+        yaxui::Document& patch = activeDocumentWindow(*f.form)->document();
         patch.markChanged();
 
         for (const QString& a : answers) {
@@ -192,7 +194,7 @@ private slots:
             // What was answered No stays changed, ready for the next exit.
             QVERIFY(f.form->workspace().mainPig()->isModified());
             QVERIFY(patch.isModified());
-            QCOMPARE(hog->hogDoc().mission().MsnModified, !missionSaved);
+            QCOMPARE(hogDocOf(hog).mission().MsnModified, !missionSaved);
         }
         QCOMPARE(std::filesystem::exists(f.ws.dir.file("doc.MSN")), missionSaved);
         for (const char* saved : {"new.hog", "new.pig", "patch.yax"})
@@ -214,23 +216,23 @@ private slots:
             main.musicList->selectAll();
             main.Copy1->trigger();
         }
-        f.form->newHogFile2->trigger();
-        auto* hog = qobject_cast<THogForm*>(f.form->activeDocumentWindow());
+        control<QAction>(*f.form, "newHogFile2")->trigger();
+        auto* hog = qobject_cast<THogForm*>(activeDocumentWindow(*f.form));
         QVERIFY(hog);
-        hog->Paste1->trigger();
+        control<QAction>(hog, "Paste1")->trigger();
         f.dlg.choose(f.ws.path("two.hog"));
-        f.form->saveHogFile2->trigger();
+        control<QAction>(*f.form, "saveHogFile2")->trigger();
         QVERIFY(!hog->document().isModified());
         hog->closeAsked();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(f.windows(), 0);
 
         f.dlg.choose(f.ws.path("two.hog"));
-        f.form->openHogFile2->trigger();
-        hog = qobject_cast<THogForm*>(f.form->activeDocumentWindow());
+        control<QAction>(*f.form, "openHogFile2")->trigger();
+        hog = qobject_cast<THogForm*>(activeDocumentWindow(*f.form));
         QVERIFY(hog);
-        QCOMPARE(hog->hogDoc().songs().size(), std::size_t(2));
-        TMusicForm form(nullptr, hog->hogDoc(), f.form->workspace());
+        QCOMPARE(hogDocOf(hog).songs().size(), std::size_t(2));
+        TMusicForm form(nullptr, hogDocOf(hog), f.form->workspace());
         QCOMPARE(lines(*form.musicList),
                  QStringList({"Level theme 1\t0:03\tgame01.hmp\t", "Level theme 2\t1:05\tgame02.hmp\t"}));
         for (int row : {0, 1}) {

@@ -206,7 +206,7 @@ private slots:
         QVERIFY(audioCursor);
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(form.soundList->hasFocus());
-        const QRect second = form.soundList->visualRect(form.soundList->lines()->index(1));
+        const QRect second = form.soundList->visualRect(form.soundList->indexOfRow(1));
         QTest::mouseClick(form.soundList->viewport(), Qt::LeftButton, {}, second.center());
         QTest::mouseDClick(form.soundList->viewport(), Qt::LeftButton, {}, second.center());
         QCOMPARE(f.player.names.last(), QString("missile"));

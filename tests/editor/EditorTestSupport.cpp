@@ -1,15 +1,22 @@
 #include "EditorTestSupport.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QPixmap>
 #include <QTimer>
 
+#include "DocumentWindow.h"
 #include "Hog.h"
 #include "Pig.h"
 #include "PigBuilder.h"
 #include "Records.h"
+#include "WindowPlacement.h"
 
 namespace edtest {
 
@@ -53,10 +60,44 @@ void Workspace::writeMainFiles(const std::string& hogName, const std::string& pi
     writePig(dir.file(pigName), images, sounds, true);
 }
 
+QList<QAction*> recentItems(const TMainForm& form) {
+    QList<QAction*> items;
+    for (QAction* action : control<QMenu>(form, "File1")->actions())
+        if (action->objectName().startsWith("recentFile")) items << action;
+    return items;
+}
+
 QStringList recentItemTexts(const TMainForm& form) {
     QStringList texts;
-    for (QAction* action : form.recentFileItems()) texts << action->text();
+    for (QAction* action : recentItems(form)) texts << action->text();
     return texts;
+}
+
+TDocumentWindow* activeDocumentWindow(const TMainForm& form) {
+    QMdiSubWindow* sub = control<QMdiArea>(form, "ClientArea")->activeSubWindow();
+    return sub ? qobject_cast<TDocumentWindow*>(sub->widget()) : nullptr;
+}
+
+yaxui::HogDoc& hogDocOf(const TDocumentWindow* window) {
+    return *qobject_cast<yaxui::HogDoc*>(&window->document());
+}
+
+yaxui::PigDoc& pigDocOf(const TDocumentWindow* window) {
+    return *qobject_cast<yaxui::PigDoc*>(&window->document());
+}
+
+QMenu* popUpMenu(QWidget* window) {
+    const QPoint at(window->width() / 2, window->height() / 2);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, window->mapToGlobal(at));
+    QApplication::sendEvent(window, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu) menu->close();
+    return menu;
+}
+
+bool placingFrame(const TMainForm& form) {
+    const auto* placement = form.findChild<WindowPlacement*>();
+    return placement && placement->placing();
 }
 
 void whenModal(std::function<void(QDialog*)> act) {

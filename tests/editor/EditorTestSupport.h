@@ -66,8 +66,22 @@ inline std::unique_ptr<TMainForm> startMainForm(const StartOptions& options) {
     return std::make_unique<TMainForm>(options);
 }
 
-// The texts of the recent-file items of the File menu.
+// The recent-file items now in the File menu, and their texts.
+QList<QAction*> recentItems(const TMainForm& form);
 QStringList recentItemTexts(const TMainForm& form);
+
+// The document window of the main window's active MDI child, or null.
+TDocumentWindow* activeDocumentWindow(const TMainForm& form);
+// The document of a document window, as its kind.
+yaxui::HogDoc& hogDocOf(const TDocumentWindow* window);
+yaxui::PigDoc& pigDocOf(const TDocumentWindow* window);
+// Opens the window's pop-up menu as a right click in it does, then closes it again; the menu that
+// came up, or null.
+QMenu* popUpMenu(QWidget* window);
+inline QMenu* popUpMenu(QWidget& window) { return popUpMenu(&window); }
+
+// True until the main window has been placed with its frame after it was first shown.
+bool placingFrame(const TMainForm& form);
 
 // The control named `name` (its objectName) inside `window`, of type T; the test fails when there is
 // none or it has another type, so a renamed control is caught where it is used.

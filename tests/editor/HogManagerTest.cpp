@@ -60,7 +60,7 @@ QStringList lines(const TListBoxTabs& list) {
 // The row alone selected, and current, as a plain click leaves it.
 void selectOnly(TListBoxTabs& list, int row) {
     list.setCurrentRow(row);
-    list.selectionModel()->select(list.lines()->index(row), QItemSelectionModel::ClearAndSelect);
+    list.selectionModel()->select(list.indexOfRow(row), QItemSelectionModel::ClearAndSelect);
 }
 
 void selectAll(TListBoxTabs& list) {
@@ -230,13 +230,13 @@ private slots:
         // Taking the last line out of the selection (Ctrl+click) selects the current line again.
         selectOnly(*form.hogResList, 2);
         QTest::mouseClick(form.hogResList->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                          form.hogResList->visualRect(form.hogResList->lines()->index(2)).center());
+                          form.hogResList->visualRect(form.hogResList->indexOfRow(2)).center());
         QCOMPARE(form.hogResList->selectedRows(), QList<int>{2});
         QCOMPARE(form.selectedCount(), 1);
         QVERIFY(form.Delete1->isEnabled());
 
-        selectOnly(*form.hogResList, form.hogResList->lines()->rowOf(f.doc->entries()[0].get()));
-        form.hogResList->selectRow(form.hogResList->lines()->rowOf(f.doc->entries()[1].get()));
+        selectOnly(*form.hogResList, form.hogResList->rowOf(f.doc->entries()[0].get()));
+        form.hogResList->selectRow(form.hogResList->rowOf(f.doc->entries()[1].get()));
         QCOMPARE(form.selectedCount(), 2);
         form.Delete1Click();
         QCOMPARE(f.doc->count(), std::size_t(1));
@@ -259,7 +259,7 @@ private slots:
         THogResForm form(nullptr, *f.doc, f.ws);
         form.show();
         auto rowOf = [&](int entry) {
-            return form.hogResList->lines()->rowOf(f.doc->entries()[entry].get());
+            return form.hogResList->rowOf(f.doc->entries()[entry].get());
         };
 
         // One line: the save dialog, preset with the entry's name.
@@ -323,7 +323,7 @@ private slots:
 
         THogResForm form(nullptr, *f.doc, f.ws);
         form.show();
-        selectOnly(*form.hogResList, form.hogResList->lines()->rowOf(f.doc->entries().back().get()));
+        selectOnly(*form.hogResList, form.hogResList->rowOf(f.doc->entries().back().get()));
         f.dlg.choose(f.files.path("exported.hmp"));
         form.BtnSaveClick();
         f.doc->save(f.files.path("saved.hog"));

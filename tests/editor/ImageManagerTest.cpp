@@ -1023,7 +1023,7 @@ private slots:
             seen = form && form->windowTitle() == "Image Manager - " + ws.path("descent.pig") + "[*]";
             if (form) QVERIFY(!form->Delete1->isEnabled());
         });
-        main->Images2->trigger();
+        control<QAction>(*main, "Images2")->trigger();
         QVERIFY(seen);
     }
 

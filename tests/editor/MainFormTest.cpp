@@ -44,7 +44,25 @@ bool enabled(const TMainForm& form, const char* name) {
     qFatal("no control %s", name);
 }
 
-QString statusOf(const TMainForm& form, const char* name) { return edtest::control<QLabel>(form, name)->text(); }
+// The user's data folder ($XDG_DATA_HOME) in a fresh folder while it lives.
+struct DataHome {
+    yaxtest::TempDir dir;
+    QByteArray before = qgetenv("XDG_DATA_HOME");
+    DataHome() { qputenv("XDG_DATA_HOME", dir.path().c_str()); }
+    ~DataHome() { qputenv("XDG_DATA_HOME", before); }
+    QString path(const std::string& name) const { return q(dir.file(name)); }
+};
+
+// The start-up question when `missing` ("DESCENT.PIG was") is not found.
+QString startQuestion(const DataHome& data, const QString& missing, const QString& them) {
+    return "The game's " + missing + " not found.\r\rLocate " + them +
+           ", or try the editor on demo data: generated files of every kind, written to " +
+           data.path("yax/demo") + ".";
+}
+
+QString statusOf(const TMainForm& form, const char* name) {
+    return edtest::control<QLabel>(form, name)->text();
+}
 }  // namespace
 
 class MainFormTest : public QObject {
@@ -53,24 +71,17 @@ class MainFormTest : public QObject {
 private slots:
     void initTestCase() { QApplication::setApplicationDisplayName("YAX"); }
 
-    void withoutSettingsAskForBothFilesAndOpenWithNothingLoaded() {
+    void withoutSettingsAskOnceForBothFilesAndOpenWithNothingLoaded() {
         Workspace ws;
+        DataHome data;
         ScriptedDialogs dlg;
         dlg.cancelNextDialog();
-        dlg.cancelNextDialog();
         auto form = startMainForm(ws.options());
-        QCOMPARE(
-            dlg.log(),
-            QStringList({"open: Locate the game's DESCENT.HOG", "information: Main HOG file not loaded!",
-                         "open: Locate the game's DESCENT.PIG", "information: Main PIG file not loaded!"}));
-        // Shown over the main window, starting in the user's home when no folder is known.
+        // One question for both files, and on Cancel one box for both.
+        QCOMPARE(dlg.log(),
+                 QStringList({"choice: " + startQuestion(data, "DESCENT.HOG and DESCENT.PIG were", "them"),
+                              "information: Main HOG file not loaded!\rMain PIG file not loaded!"}));
         QVERIFY(form->isVisible());
-        QCOMPARE(dlg.shown[0].file.directory, QDir::homePath());
-        QCOMPARE(dlg.shown[0].file.objectName, QString("openMainHogDlg"));
-        QCOMPARE(dlg.shown[0].file.filter, QString("HOG files (*.hog)|*.hog"));
-        QCOMPARE(dlg.shown[0].helpContext, 102);
-        QCOMPARE(dlg.shown[2].file.filter, QString("PIG files (*.pig)|*.pig"));
-        QCOMPARE(dlg.shown[2].helpContext, 0);
         QCOMPARE(form->windowTitle(), QString("YAX[*]"));
         QVERIFY(!form->isWindowModified());
         QCOMPARE(statusOf(*form, "hogStatusBar"), QString(kHogNotLoaded));
@@ -85,11 +96,12 @@ private slots:
         for (const char* name : {"newHogFile2", "openHogFile2", "openMainHogFile2", "openMainPigFile2",
                                  "Exit1", "speedNewHog2", "speedOpenPig2"})
             QVERIFY2(enabled(*form, name), name);
-        QCOMPARE(form->File1->actions().size(), 15);
-        QCOMPARE(form->recentMenu().baseCount(), 15);
+        QCOMPARE(control<QMenu>(*form, "File1")->actions().size(), 15);
+        // The recent-file items go after the fixed items, which end with Exit.
+        QCOMPARE(control<QMenu>(*form, "File1")->actions().last(), control<QAction>(*form, "Exit1"));
         form->show();
-        QCOMPARE(form->File1->actions().size(), 15);  // no separator for an empty list
-        form->Exit1->trigger();
+        QCOMPARE(control<QMenu>(*form, "File1")->actions().size(), 15);  // no separator for an empty list
+        control<QAction>(*form, "Exit1")->trigger();
         QVERIFY(!form->isVisible());
         form.reset();
         QCOMPARE(dlg.unanswered, 0);
@@ -137,7 +149,7 @@ private slots:
         QCOMPARE(statusOf(*form, "hogStatusBar"),
                  "Main HOG file: " + ws.path(folder + "/descent.hog") + " (version 1.0)");
         QVERIFY(form->minimumSizeHint().width() <= 800);
-        QTRY_VERIFY(!form->placingFrame());
+        QTRY_VERIFY(!placingFrame(*form));
         QCOMPARE(form->frameGeometry().width(), 800);
         // The path is cut in the middle, and shown whole as the line's tip.
         auto* line = form->findChild<TElidedLabel*>("hogStatusBar");
@@ -152,29 +164,99 @@ private slots:
 
     void aMainFileNameWithoutFolderFormsNoDefault() {
         Workspace ws;
-        ws.writeMainFiles();
+        QVERIFY(QDir().mkpath(ws.path("game")));
+        ws.writeMainFiles("game/descent.hog", "descent.pig");
         ws.writeIni("[Descent Files]\nMainPIG=descent.pig\n");
         ScriptedDialogs dlg;
-        dlg.choose(ws.path("descent.hog"));
-        dlg.choose(ws.path("descent.hog"));  // not a PIG file: told so, and asked again
+        dlg.choose("Locate...");
+        dlg.choose(ws.path("game/descent.hog"));
+        dlg.choose(ws.path("game/descent.hog"));  // not a PIG file: told so, and asked again
         dlg.cancelNextDialog();
         auto form = startMainForm(ws.options());
         // "descent.pig" alone names no folder to look in, and is not found as it stands.
         QCOMPARE(
-            dlg.log(),
+            dlg.log().mid(1),
             QStringList({"open: Locate the game's DESCENT.HOG", "open: Locate the game's DESCENT.PIG",
-                         "information: " + ws.path("descent.hog") + " is not a PIG file",
+                         "information: " + ws.path("game/descent.hog") + " is not a PIG file",
                          "open: Locate the game's DESCENT.PIG", "information: Main PIG file not loaded!"}));
+        QCOMPARE(dlg.shown[2].file.filter, QString("PIG files (*.pig)|*.pig"));
+        QCOMPARE(dlg.shown[2].helpContext, 0);
         // Asked again in the folder of the file chosen.
-        QCOMPARE(dlg.shown[3].file.directory, ws.path(""));
+        QCOMPARE(dlg.shown[4].file.directory, ws.path("game/"));
         QCOMPARE(dlg.unanswered, 0);
         QCOMPARE(statusOf(*form, "hogStatusBar"),
-                 "Main HOG file: " + ws.path("descent.hog") + " (version 1.0)");
+                 "Main HOG file: " + ws.path("game/descent.hog") + " (version 1.0)");
         QCOMPARE(statusOf(*form, "pigStatusBar"), QString(kPigNotLoaded));
         form.reset();
         // The setting is written back as it was.
         QCOMPARE(yax::IniFile::load(ws.dir.file("yax.ini")).readString("Descent Files", "MainPIG", ""),
                  std::string("descent.pig"));
+    }
+
+    // Locate: the main HOG through its dialog, the main PIG found beside it without a question.
+    void theFilesLocatedAreLoadedAndTheOtherIsFoundBesideThem() {
+        Workspace ws;
+        ws.writeMainFiles("DESCENT.HOG", "Descent.Pig");
+        ScriptedDialogs dlg;
+        dlg.choose("Locate...");
+        dlg.choose(ws.path("DESCENT.HOG"));
+        auto form = startMainForm(ws.options());
+        QCOMPARE(dlg.log().mid(1), QStringList({"open: Locate the game's DESCENT.HOG"}));
+        // Starting in the user's home when no folder is known.
+        QCOMPARE(dlg.shown[1].file.directory, QDir::homePath());
+        QCOMPARE(dlg.shown[1].file.objectName, QString("openMainHogDlg"));
+        QCOMPARE(dlg.shown[1].file.filter, QString("HOG files (*.hog)|*.hog"));
+        QCOMPARE(dlg.shown[1].helpContext, 102);
+        QCOMPARE(form->workspace().mainPig()->fileName(), ws.path("Descent.Pig"));
+        QCOMPARE(form->workspace().mainHog()->fileName(), ws.path("DESCENT.HOG"));
+    }
+
+    // Try the demo data: written to the user's data folder and loaded; the next time the demo is
+    // chosen, the files already there (with their edits) are the ones loaded.
+    void theDemoDataIsWrittenToTheUsersDataFolderAndLoaded() {
+        Workspace ws;
+        ws.writeMainFiles("descent.hog", "elsewhere.pig");  // the main HOG is found, the PIG is not
+        ws.writeIni("[Descent Files]\nMainHOG=" + ws.dir.file("descent.hog") + "\n");
+        DataHome data;
+        const QString demo = data.path("yax/demo/");
+        ScriptedDialogs dlg;
+        dlg.choose("Try the demo data");
+        auto form = startMainForm(ws.options());
+        QCOMPARE(dlg.log(), QStringList({"choice: " + startQuestion(data, "DESCENT.PIG was", "it")}));
+        QCOMPARE(statusOf(*form, "hogStatusBar"), "Main HOG file: " + demo + "descent.hog (version 1.4)");
+        QVERIFY(statusOf(*form, "pigStatusBar")
+                    .startsWith("Main PIG file: " + demo + "descent.pig (version 1.4"));
+        QVERIFY(form->workspace().mainPig()->images().size() > 20);
+        form->show();
+        QCOMPARE(recentItemTexts(*form).mid(0, 2),
+                 QStringList({"&1 " + demo + "demo.hog", "&2 " + demo + "demo.yax"}));
+        form.reset();
+        QCOMPARE(yax::IniFile::load(ws.dir.file("yax.ini")).readString("Descent Files", "MainPIG", ""),
+                 s(demo + "descent.pig"));
+
+        // Edited meanwhile (here: a main HOG of the tests' own), and chosen again at a fresh start.
+        writeHog(s(demo + "descent.hog"), {{"kept.txt", "x"}});
+        ws.writeIni("");
+        dlg.shown.clear();
+        dlg.choose("Try the demo data");
+        form = startMainForm(ws.options());
+        QCOMPARE(dlg.log().size(), 1);
+        QCOMPARE(form->workspace().mainHog()->entries().size(), size_t(1));
+        QVERIFY(form->workspace().mainPig());
+    }
+
+    void aDemoFolderThatCannotBeMadeIsOneErrorAndOneBox() {
+        Workspace ws;
+        DataHome data;
+        yaxtest::writeText(s(data.path("yax")), "a file where the folder would be");
+        ScriptedDialogs dlg;
+        dlg.choose("Try the demo data");
+        auto form = startMainForm(ws.options());
+        QCOMPARE(dlg.log().size(), 3);
+        QCOMPARE(dlg.shown[1].kind, BoxKind::Error);
+        QVERIFY2(dlg.shown[1].text.contains(data.path("yax/demo")), qPrintable(dlg.shown[1].text));
+        QCOMPARE(dlg.log()[2], QString("information: Main HOG file not loaded!\rMain PIG file not loaded!"));
+        QCOMPARE(statusOf(*form, "hogStatusBar"), QString(kHogNotLoaded));
     }
 
     void aMissingOrShortYaxDatIsAFileErrorAndTheWindowStillOpens_data() {
@@ -211,8 +293,8 @@ private slots:
         auto form = startMainForm(options);
         dlg.choose(ws.path("descent.hog"));
         dlg.choose(ws.path("descent.pig"));
-        form->openMainHogFile2->trigger();
-        form->openMainPigFile2->trigger();
+        control<QAction>(*form, "openMainHogFile2")->trigger();
+        control<QAction>(*form, "openMainPigFile2")->trigger();
         QVERIFY(form->workspace().mainHog() && form->workspace().mainPig());
         for (const char* name : {"Other2", "Music2", "speedOther2", "speedMusic2", "Images2", "Sounds2",
                                  "speedImages2", "speedSounds2"})
@@ -239,8 +321,8 @@ private slots:
         QTRY_COMPARE(dlg.log().size(), 3);
         QCOMPARE(dlg.log()[1], "error: " + ws.path("broken.hog") + " is not a HOG file");
         QCOMPARE(dlg.log()[2], "error: " + ws.path("notes.txt") + " is not a HOG file or a PIG patch file");
-        QTRY_COMPARE(form->ClientArea->subWindowList().size(), 1);
-        QCOMPARE(form->activeDocumentWindow()->document().fileName(), ws.path("levels.hog"));
+        QTRY_COMPARE(control<QMdiArea>(*form, "ClientArea")->subWindowList().size(), 1);
+        QCOMPARE(activeDocumentWindow(*form)->document().fileName(), ws.path("levels.hog"));
         QVERIFY(!recentItemTexts(*form).join(' ').contains("broken.hog"));
     }
 
@@ -263,8 +345,8 @@ private slots:
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(form.get(), &drop);
-        QCOMPARE(form->ClientArea->subWindowList().size(), 1);
-        QCOMPARE(form->activeDocumentWindow()->document().fileName(), ws.path("levels.hog"));
+        QCOMPARE(control<QMdiArea>(*form, "ClientArea")->subWindowList().size(), 1);
+        QCOMPARE(activeDocumentWindow(*form)->document().fileName(), ws.path("levels.hog"));
         QCOMPARE(form->workspace().mainPig()->fileName(), ws.path("other/descent.pig"));
         QCOMPARE(dlg.log(),
                  QStringList({"error: " + ws.path("notes.txt") + " is not a HOG file or a PIG patch file"}));
@@ -276,20 +358,18 @@ private slots:
         ScriptedDialogs dlg;
         options.screen->depth = 8;
         dlg.cancelNextDialog();
-        dlg.cancelNextDialog();
         startMainForm(options).reset();
-        QCOMPARE(dlg.shown[0].kind, BoxKind::OpenFile);  // 256 colours are enough
+        QCOMPARE(dlg.shown[0].kind, BoxKind::Choice);  // 256 colours are enough
         dlg.shown.clear();
         options.screen->depth = 4;
         dlg.cancelNextDialog();
-        dlg.cancelNextDialog();
         auto form = startMainForm(options);
-        QCOMPARE(dlg.log().size(), 5);
+        QCOMPARE(dlg.log().size(), 3);
         QCOMPARE(dlg.shown[0].kind, BoxKind::Information);
         QCOMPARE(dlg.shown[0].text, QString("The current display driver supports fewer than 256 colours.\r"
                                             "Some images may not be imported correctly."));
         QCOMPARE(dlg.shown[0].helpContext, 902);
-        QCOMPARE(dlg.shown[1].kind, BoxKind::OpenFile);
+        QCOMPARE(dlg.shown[1].kind, BoxKind::Choice);
     }
 
     void settingsAreCorrectedAgainstTheScreen_data() {
@@ -330,9 +410,8 @@ private slots:
         Workspace ws;
         ScriptedDialogs dlg;
         dlg.cancelNextDialog();
-        dlg.cancelNextDialog();
         auto form = startMainForm(ws.options());
-        QTRY_VERIFY(!form->placingFrame());
+        QTRY_VERIFY(!placingFrame(*form));
         form->move(30, 40);
         form->resize(500, 300);
         // The outer frame, with whatever the platform puts round the window.
@@ -368,11 +447,11 @@ private slots:
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         form->show();
-        QTRY_VERIFY(!form->placingFrame());
+        QTRY_VERIFY(!placingFrame(*form));
         // Edited by hand meanwhile: a key added, one the program changed nothing of, one removed.
         ws.writeIni("[Misc]\nAnimate=0\nImageEditor=gimp\n[Other]\nmine=kept\n");
         form->move(30, 40);
-        form->AddRecentFile(ws.path("a.hog"));
+        form->workspace().noteRecentFile(ws.path("a.hog"));
         form.reset();
         const auto ini = yax::IniFile::load(ws.dir.file("yax.ini"));
         QCOMPARE(ini.readString("Misc", "ImageEditor", ""), std::string("gimp"));
@@ -419,9 +498,9 @@ private slots:
         form->show();
         QCOMPARE(recentItemTexts(*form),
                  QStringList({"&1 " + q(longName.substr(0, 79)), "&5 /five&&six.hog", "&0 /ten.yax"}));
-        QCOMPARE(form->File1->actions().size(), 15 + 1 + 3);
-        QVERIFY(form->File1->actions()[15]->isSeparator());
-        QCOMPARE(form->recentFileItems()[0]->statusTip(), QString("Open this file"));
+        QCOMPARE(control<QMenu>(*form, "File1")->actions().size(), 15 + 1 + 3);
+        QVERIFY(control<QMenu>(*form, "File1")->actions()[15]->isSeparator());
+        QCOMPARE(recentItems(*form)[0]->statusTip(), QString("Open this file"));
         form.reset();
         const auto ini = yax::IniFile::load(ws.dir.file("yax.ini"));
         QCOMPARE(ini.readInteger("Recent Files List", "NumRecentFiles", -1), 10);
@@ -446,8 +525,7 @@ private slots:
         auto form = startMainForm(ws.options());
         form->show();
         QVERIFY(recentItemTexts(*form).isEmpty());
-        form->AddRecentFile("/new.hog");
-        form->BuildRecentMenu();
+        form->workspace().noteRecentFile("/new.hog");
         QVERIFY(recentItemTexts(*form).isEmpty());
         form.reset();
         const auto ini = yax::IniFile::load(ws.dir.file("yax.ini"));
@@ -464,13 +542,9 @@ private slots:
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         form->show();
-        for (const char* path : {"/A.hog", "/B.yax", "/A.hog"}) {
-            form->AddRecentFile(path);
-            form->BuildRecentMenu();
-        }
+        for (const char* path : {"/A.hog", "/B.yax", "/A.hog"}) form->workspace().noteRecentFile(path);
         QCOMPARE(recentItemTexts(*form), QStringList({"&1 /A.hog", "&2 /B.yax", "&3 /c.hog"}));
-        form->AddRecentFile("/d.hog");
-        form->BuildRecentMenu();
+        form->workspace().noteRecentFile("/d.hog");
         QCOMPARE(recentItemTexts(*form), QStringList({"&1 /d.hog", "&2 /A.hog", "&3 /B.yax"}));
         form.reset();
         const auto ini = yax::IniFile::load(ws.dir.file("yax.ini"));
@@ -490,12 +564,12 @@ private slots:
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         form->show();
-        form->recentFileItems()[2]->trigger();  // any other ending: nothing happens
+        recentItems(*form)[2]->trigger();  // any other ending: nothing happens
         QCOMPARE(dlg.shown.size(), 0);
-        form->recentFileItems()[1]->trigger();
+        recentItems(*form)[1]->trigger();
         QCOMPARE(dlg.log(), QStringList({"error: " + q(gone) + " does not exist"}));
         QCOMPARE(recentItemTexts(*form), QStringList({"&1 /keep1.yax", "&2 /notes.txt", "&3 /keep2.HOG"}));
-        form->recentFileItems()[0]->trigger();
+        recentItems(*form)[0]->trigger();
         QCOMPARE(dlg.shown.last().text, QString("/keep1.yax does not exist"));
     }
 
@@ -531,22 +605,24 @@ private slots:
         dlg.choose(ws.path("new.hog"));
         QList<int> steps;
         bool barShown = true;
-        connect(form->mainMeter, &QProgressBar::valueChanged, this, [&](int value) {
+        connect(control<QProgressBar>(*form, "mainMeter"), &QProgressBar::valueChanged, this, [&](int value) {
             steps << value;
-            if (value > 0) barShown = barShown && form->mainMeterBar->isVisible();
+            if (value > 0) barShown = barShown && control<QFrame>(*form, "mainMeterBar")->isVisible();
         });
-        form->saveMainHogFileAs2->trigger();
+        control<QAction>(*form, "saveMainHogFileAs2")->trigger();
         QCOMPARE(dlg.shown.last().file.objectName, QString("saveMainHogDlg"));
         QCOMPARE(dlg.shown.last().helpContext, 102);
         QCOMPARE(dlg.shown.last().file.directory, ws.path(""));
         QCOMPARE(dlg.shown.last().file.fileName, QString("descent.hog"));
-        QCOMPARE(form->mainMeter->maximum(), 13);
+        QCOMPARE(control<QProgressBar>(*form, "mainMeter")->maximum(), 13);
         QCOMPARE(steps, QList<int>({0, 5, 10}));
         QVERIFY(barShown);
-        QVERIFY(!form->mainMeterBar->isVisible());
-        QCOMPARE(form->mainStatusBar->text(), QString());  // the caption went with the save
-        QCOMPARE(form->mainMeter->accessibleName(), QString("Saving main HOG file"));
-        QCOMPARE(form->MainHogPath(), ws.path("new.hog"));
+        QVERIFY(!control<QFrame>(*form, "mainMeterBar")->isVisible());
+        QCOMPARE(control<QLabel>(*form, "mainStatusBar")->text(),
+                 QString());  // the caption went with the save
+        QCOMPARE(control<QProgressBar>(*form, "mainMeter")->accessibleName(),
+                 QString("Saving main HOG file"));
+        QCOMPARE(form->workspace().mainHog()->fileName(), ws.path("new.hog"));
         QVERIFY(!form->workspace().mainHog()->isModified());
         QCOMPARE(statusOf(*form, "hogStatusBar"), "Main HOG file: " + ws.path("new.hog") + " (version 1.0)");
         QCOMPARE(yaxtest::readFile(ws.dir.file("new.hog")), yaxtest::readFile(ws.dir.file("descent.hog")));
@@ -564,21 +640,22 @@ private slots:
         dlg.choose(ws.path("new.pig"));
         QList<int> steps;
         bool barShown = true;
-        connect(form->mainMeter, &QProgressBar::valueChanged, this, [&](int value) {
+        connect(control<QProgressBar>(*form, "mainMeter"), &QProgressBar::valueChanged, this, [&](int value) {
             steps << value;
-            if (value > 0) barShown = barShown && form->mainMeterBar->isVisible();
+            if (value > 0) barShown = barShown && control<QFrame>(*form, "mainMeterBar")->isVisible();
         });
-        form->saveMainPigFileAs2->trigger();
+        control<QAction>(*form, "saveMainPigFileAs2")->trigger();
         QCOMPARE(dlg.shown[0].file.objectName, QString("saveMainPigDlg"));
         QCOMPARE(dlg.shown[0].file.fileName, QString("descent.pig"));
         QCOMPARE(dlg.shown[0].file.directory, ws.path(""));
         QCOMPARE(dlg.shown.size(), 1);
-        QCOMPARE(form->mainMeter->maximum(), 32);
+        QCOMPARE(control<QProgressBar>(*form, "mainMeter")->maximum(), 32);
         // Every tenth image, then every tenth sound (counted on from the images).
         QCOMPARE(steps, QList<int>({0, 10, 20, 25}));
         QVERIFY(barShown);
-        QVERIFY(!form->mainMeterBar->isVisible());
-        QCOMPARE(form->mainStatusBar->text(), QString());  // the caption went with the save
+        QVERIFY(!control<QFrame>(*form, "mainMeterBar")->isVisible());
+        QCOMPARE(control<QLabel>(*form, "mainStatusBar")->text(),
+                 QString());  // the caption went with the save
         QCOMPARE(statusOf(*form, "pigStatusBar"),
                  "Main PIG file: " + ws.path("new.pig") +
                      " (version 1.4, modified: DXX-Rebirth reads it as a Macintosh PIG)");
@@ -608,9 +685,9 @@ private slots:
         pig.markChanged();
 
         dlg.choose(ws.path("descent.hog"));
-        form->saveMainHogFileAs2->trigger();
+        control<QAction>(*form, "saveMainHogFileAs2")->trigger();
         dlg.choose(ws.path("descent.pig"));
-        form->saveMainPigFileAs2->trigger();
+        control<QAction>(*form, "saveMainPigFileAs2")->trigger();
         QCOMPARE(dlg.log(), QStringList({"save: Save main HOG file", "save: Save main PIG file"}));
         QVERIFY(!hog.isModified() && !pig.isModified());
         QVERIFY(!QFileInfo::exists(ws.path("$$$.$$$")));
@@ -639,14 +716,15 @@ private slots:
         form->show();
         form->workspace().mainHog()->markChanged();
         form->workspace().mainPig()->markChanged();
-        for (QAction* save : {form->saveMainHogFileAs2, form->saveMainPigFileAs2}) {
+        for (QAction* save :
+             {control<QAction>(*form, "saveMainHogFileAs2"), control<QAction>(*form, "saveMainPigFileAs2")}) {
             dlg.choose(ws.path("nowhere/new.file"));
             save->trigger();
             QCOMPARE(dlg.shown.last().kind, BoxKind::Error);
-            QVERIFY(!form->mainMeterBar->isVisible());
+            QVERIFY(!control<QFrame>(*form, "mainMeterBar")->isVisible());
         }
-        QCOMPARE(form->MainHogPath(), ws.path("descent.hog"));
-        QCOMPARE(form->MainPigPath(), ws.path("descent.pig"));
+        QCOMPARE(form->workspace().mainHog()->fileName(), ws.path("descent.hog"));
+        QCOMPARE(form->workspace().mainPig()->fileName(), ws.path("descent.pig"));
         QVERIFY(form->workspace().mainHog()->isModified());
         QVERIFY(form->workspace().mainPig()->isModified());
         QCOMPARE(statusOf(*form, "pigStatusBar"),
@@ -668,12 +746,12 @@ private slots:
         auto form = startMainForm(ws.options());
         const QString before = statusOf(*form, "hogStatusBar");
         dlg.choose(ws.path("broken.hog"));
-        form->openMainHogFile2->trigger();
+        control<QAction>(*form, "openMainHogFile2")->trigger();
         QCOMPARE(dlg.shown.size(), 2);
         QCOMPARE(dlg.shown[1].kind, BoxKind::Error);
         QVERIFY(dlg.shown[1].text.contains(ws.path("broken.hog")));
         QCOMPARE(statusOf(*form, "hogStatusBar"), before);
-        QCOMPARE(form->MainHogPath(), ws.path("descent.hog"));
+        QCOMPARE(form->workspace().mainHog()->fileName(), ws.path("descent.hog"));
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
@@ -688,14 +766,14 @@ private slots:
         form->workspace().mainPig()->markChanged();
         dlg.choose(q(other.file("other.pig")));
         dlg.answer(Answer::Cancel);
-        form->openMainPigFile2->trigger();
+        control<QAction>(*form, "openMainPigFile2")->trigger();
         QCOMPARE(dlg.log().last(), QString("confirm: PIG resources have changed.\rSave main PIG file?"));
-        QCOMPARE(form->MainPigPath(), ws.path("descent.pig"));
+        QCOMPARE(form->workspace().mainPig()->fileName(), ws.path("descent.pig"));
         QVERIFY(form->workspace().mainPig()->isModified());
         // No: the other file is loaded, in layout 1.0, and the changes are gone.
         dlg.choose(q(other.file("other.pig")));
         dlg.answer(Answer::No);
-        form->openMainPigFile2->trigger();
+        control<QAction>(*form, "openMainPigFile2")->trigger();
         QCOMPARE(statusOf(*form, "pigStatusBar"),
                  "Main PIG file: " + q(other.file("other.pig")) +
                      " (version 1.0, modified: DXX-Rebirth reads it as a Macintosh PIG)");
@@ -718,7 +796,7 @@ private slots:
         form->workspace().mainHog()->markChanged();
         // A file that is not a HOG file is refused by name, without a question.
         dlg.choose(ws.path("descent.pig"));
-        form->openMainHogFile2->trigger();
+        control<QAction>(*form, "openMainHogFile2")->trigger();
         const QStringList refused{"open: Open main HOG file",
                                   "error: " + ws.path("descent.pig") + " is not a HOG file"};
         QCOMPARE(dlg.log(), refused);
@@ -726,16 +804,16 @@ private slots:
         dlg.choose(q(other.file("other.hog")));
         dlg.answer(Answer::Yes);
         dlg.cancelNextDialog();
-        form->openMainHogFile2->trigger();
+        control<QAction>(*form, "openMainHogFile2")->trigger();
         QCOMPARE(dlg.log().mid(2), QStringList({"open: Open main HOG file",
                                                 "confirm: HOG resources have changed.\rSave main HOG file?",
                                                 "save: Save main HOG file"}));
-        QCOMPARE(form->MainHogPath(), ws.path("descent.hog"));
+        QCOMPARE(form->workspace().mainHog()->fileName(), ws.path("descent.hog"));
         QVERIFY(form->workspace().mainHog()->isModified());
         // No: the other file is loaded; without "reactor.pof" it is version 1.4.
         dlg.choose(q(other.file("other.hog")));
         dlg.answer(Answer::No);
-        form->openMainHogFile2->trigger();
+        control<QAction>(*form, "openMainHogFile2")->trigger();
         QCOMPARE(statusOf(*form, "hogStatusBar"),
                  "Main HOG file: " + q(other.file("other.hog")) + " (version 1.4)");
         QVERIFY(!form->workspace().mainHog()->isModified());
@@ -798,8 +876,8 @@ private slots:
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         form->show();
-        form->newPigFile2->trigger();
-        form->newPigFile2->trigger();
+        control<QAction>(*form, "newPigFile2")->trigger();
+        control<QAction>(*form, "newPigFile2")->trigger();
         yaxui::Workspace& space = form->workspace();
         QCOMPARE(space.documents().size(), 2);
         for (yaxui::Document* doc : space.documents()) doc->markChanged();
@@ -818,7 +896,7 @@ private slots:
         }
         // The exit is called off as a whole: no window closed, no change given up.
         QCoreApplication::processEvents();
-        QCOMPARE(form->ClientArea->subWindowList().size(), 2);
+        QCOMPARE(control<QMdiArea>(*form, "ClientArea")->subWindowList().size(), 2);
         QCOMPARE(space.documents().size(), 2);
         for (const yaxui::Document* doc : space.documents()) QVERIFY(doc->isModified());
         QVERIFY(form->workspace().mainHog()->isModified());
@@ -831,7 +909,6 @@ private slots:
         StartOptions options = ws.options();
         options.iniPath = ws.path("plain-file/yax.ini");
         ScriptedDialogs dlg;
-        dlg.cancelNextDialog();
         dlg.cancelNextDialog();
         auto form = startMainForm(options);
         // Told at once, over the main window, and again when the settings cannot be written.
@@ -854,7 +931,6 @@ private slots:
         options.iniPath = "yax.ini";
         ScriptedDialogs dlg;
         dlg.cancelNextDialog();
-        dlg.cancelNextDialog();
         auto form = startMainForm(options);
         QVERIFY(!programSettings().Animate);
         QVERIFY(QDir::setCurrent(q(elsewhere.path())));
@@ -867,19 +943,40 @@ private slots:
         Workspace ws;
         ScriptedDialogs dlg;
         dlg.cancelNextDialog();
+        auto form = startMainForm(ws.options());
+        form->show();
+        QCOMPARE(control<QToolButton>(*form, "speedNewHog2")->toolTip(), QString("New HOG file"));
+        QCOMPARE(control<QToolButton>(*form, "speedNewHog2")->statusTip(), QString("Create a new HOG file"));
+        QCOMPARE(control<QAction>(*form, "saveMainPigFileAs2")->statusTip(),
+                 QString("Save current main PIG resource file"));
+        QCOMPARE(control<QAction>(*form, "saveMainPigFileAs2")->text(), QString("Save Main PIG File &As..."));
+        // Highlighting an item of an open menu.
+        form->menuBar()->setActiveAction(control<QMenu>(*form, "Resources1")->menuAction());
+        QTRY_VERIFY(control<QMenu>(*form, "Resources1")->isVisible());
+        control<QMenu>(*form, "Resources1")->setActiveAction(control<QAction>(*form, "openMainHogFile2"));
+        QCOMPARE(control<QLabel>(*form, "mainStatusBar")->text(), QString("Open a main HOG resource file"));
+        control<QMenu>(*form, "Resources1")->close();
+    }
+
+    // The tool buttons are reached with Tab and framed in the highlight colour while focused.
+    void toolButtonsShowTheKeyboardFocus() {
+        Workspace ws;
+        ScriptedDialogs dlg;
         dlg.cancelNextDialog();
         auto form = startMainForm(ws.options());
         form->show();
-        QCOMPARE(form->speedNewHog2->toolTip(), QString("New HOG file"));
-        QCOMPARE(form->speedNewHog2->statusTip(), QString("Create a new HOG file"));
-        QCOMPARE(form->saveMainPigFileAs2->statusTip(), QString("Save current main PIG resource file"));
-        QCOMPARE(form->saveMainPigFileAs2->text(), QString("Save Main PIG File &As..."));
-        // Highlighting an item of an open menu.
-        form->menuBar()->setActiveAction(form->Resources1->menuAction());
-        QTRY_VERIFY(form->Resources1->isVisible());
-        form->Resources1->setActiveAction(form->openMainHogFile2);
-        QCOMPARE(form->mainStatusBar->text(), QString("Open a main HOG resource file"));
-        form->Resources1->close();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->activateWindow();
+        auto* first = control<QToolButton>(*form, "speedNewHog2");
+        auto* second = control<QToolButton>(*form, "speedOpenHog2");
+        const QColor highlight = first->palette().color(QPalette::Highlight);
+        auto corner = [](QToolButton* button) { return button->grab().toImage().pixelColor(1, 1); };
+        first->setFocus(Qt::TabFocusReason);
+        QCOMPARE(corner(first), highlight);
+        QTest::keyClick(first, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), second);
+        QCOMPARE(corner(second), highlight);
+        QVERIFY(corner(first) != highlight);
     }
 
     void f1OnAHighlightedMenuItemShowsItsHelp_data() {
@@ -901,7 +998,6 @@ private slots:
         QFETCH(int, context);
         Workspace ws;
         ScriptedDialogs dlg;
-        dlg.cancelNextDialog();
         dlg.cancelNextDialog();
         auto form = startMainForm(ws.options());
         form->show();
@@ -930,18 +1026,20 @@ private slots:
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         const QList<QAction*> menus = form->menuBar()->actions();
-        QCOMPARE(menus.indexOf(form->Options1->menuAction()),
-                 menus.indexOf(form->Resources1->menuAction()) + 1);
-        QCOMPARE(menus.indexOf(form->Help1->menuAction()), menus.indexOf(form->Options1->menuAction()) + 1);
-        QCOMPARE(form->Options1->title(), QString("&Options"));
-        QCOMPARE(form->SoundFont2->text(), QString("&Soundfont..."));
-        QCOMPARE(form->SoundFont2->statusTip(), QString("Choose the soundfont songs are played with"));
+        QCOMPARE(menus.indexOf(control<QMenu>(*form, "Options1")->menuAction()),
+                 menus.indexOf(control<QMenu>(*form, "Resources1")->menuAction()) + 1);
+        QCOMPARE(menus.indexOf(control<QMenu>(*form, "Help1")->menuAction()),
+                 menus.indexOf(control<QMenu>(*form, "Options1")->menuAction()) + 1);
+        QCOMPARE(control<QMenu>(*form, "Options1")->title(), QString("&Options"));
+        QCOMPARE(control<QAction>(*form, "SoundFont2")->text(), QString("&Soundfont..."));
+        QCOMPARE(control<QAction>(*form, "SoundFont2")->statusTip(),
+                 QString("Choose the soundfont songs are played with"));
         yaxui::resetMusicPlayer();
         QCOMPARE(yaxui::musicPlayer().soundFont(), QString());  // the named one is missing: silent
 
         // Cancelled: nothing changes.
         dlg.cancelNextDialog();
-        form->SoundFont2->trigger();
+        control<QAction>(*form, "SoundFont2")->trigger();
         QCOMPARE(dlg.shown.size(), 1);
         const yaxui::FileDialogSpec& asked = dlg.shown[0].file;
         QCOMPARE(asked.title, QString("Choose soundfont"));
@@ -951,22 +1049,22 @@ private slots:
         QCOMPARE(programSettings().SoundFont, QString("/no/such/folder/old.sf2"));
 
         dlg.choose(small);
-        form->SoundFont2->trigger();
+        control<QAction>(*form, "SoundFont2")->trigger();
         QCOMPARE(programSettings().SoundFont, small);
         QCOMPARE(yaxui::musicPlayer().soundFont(), small);
         // A file FluidSynth cannot load is refused when chosen; the soundfont in use stays.
         const QString notOne = ws.path("notes.sf2");
         yaxtest::writeText(s(notOne), "RIFF but not a soundfont");
         dlg.choose(notOne);
-        form->SoundFont2->trigger();
+        control<QAction>(*form, "SoundFont2")->trigger();
         QCOMPARE(dlg.log().last(), "error: " + notOne + " is not a soundfont FluidSynth can load");
         QCOMPARE(programSettings().SoundFont, small);
         // The image editor is chosen the same way; a file that is no program is refused.
         dlg.choose(notOne);
-        form->ImageEditor2->trigger();
+        control<QAction>(*form, "ImageEditor2")->trigger();
         QCOMPARE(dlg.log().last(), "error: " + notOne + " is not a program that can be run");
         dlg.choose("/bin/true");
-        form->ImageEditor2->trigger();
+        control<QAction>(*form, "ImageEditor2")->trigger();
         QCOMPARE(programSettings().ImageEditor, QString("/bin/true"));
         programSettings().ImageEditor.clear();
         QString shown;
@@ -974,7 +1072,7 @@ private slots:
             shown = d->findChild<QLabel*>("soundFontLabel")->text();
             d->accept();
         });
-        form->Music2->trigger();
+        control<QAction>(*form, "Music2")->trigger();
         QCOMPARE(shown, QString("Soundfont: TimGM6mb.sf2"));
         form.reset();
         QCOMPARE(q(yax::IniFile::load(ws.dir.file("yax.ini")).readString("Misc", "SoundFont", "")), small);
@@ -987,7 +1085,6 @@ private slots:
         ws.writeMainFiles();
         ws.writeIni("[Recent Files List]\nNumRecentFiles=3\n1=/a.hog\n2=/b.yax\n3=/c.hog\n");
         ScriptedDialogs dlg;
-        dlg.cancelNextDialog();
         dlg.cancelNextDialog();
         auto form = startMainForm(ws.options());
         form->show();
@@ -1008,11 +1105,11 @@ private slots:
                      qPrintable(letters.join(' ')));
         }
         // With no main HOG the HOG Manager is off, and H still reaches "Open Main HOG File...".
-        QVERIFY(!form->Other2->isEnabled());
+        QVERIFY(!control<QAction>(*form, "Other2")->isEnabled());
         dlg.cancelNextDialog();
         QTest::keyClick(form->windowHandle(), Qt::Key_R, Qt::AltModifier);
-        QTRY_VERIFY(form->Resources1->isVisible());
-        QTest::keyClick(form->Resources1->windowHandle(), Qt::Key_H);
+        QTRY_VERIFY(control<QMenu>(*form, "Resources1")->isVisible());
+        QTest::keyClick(control<QMenu>(*form, "Resources1")->windowHandle(), Qt::Key_H);
         QTRY_COMPARE(dlg.log().last(), QString("open: Open main HOG file"));
     }
 
@@ -1020,35 +1117,34 @@ private slots:
         Workspace ws;
         ScriptedDialogs dlg;
         dlg.cancelNextDialog();
-        dlg.cancelNextDialog();
         auto form = startMainForm(ws.options());
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QCOMPARE(form->openHogFile2->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
-        QCOMPARE(form->saveHogFile2->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
-        QCOMPARE(form->savePigFile2->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
-        QCOMPARE(form->Contents1->shortcut(), QKeySequence(Qt::Key_F1));
-        QCOMPARE(form->newHogFile2->shortcut(), QKeySequence("Ctrl+N"));
-        QCOMPARE(form->newPigFile2->shortcut(), QKeySequence("Ctrl+Shift+N"));
-        QCOMPARE(form->saveHogFileAs2->shortcut(), QKeySequence("Ctrl+Shift+S"));
-        QCOMPARE(form->savePigFileAs2->shortcut(), QKeySequence("Ctrl+Shift+S"));
+        QCOMPARE(control<QAction>(*form, "openHogFile2")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+        QCOMPARE(control<QAction>(*form, "saveHogFile2")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(control<QAction>(*form, "savePigFile2")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(control<QAction>(*form, "Contents1")->shortcut(), QKeySequence(Qt::Key_F1));
+        QCOMPARE(control<QAction>(*form, "newHogFile2")->shortcut(), QKeySequence("Ctrl+N"));
+        QCOMPARE(control<QAction>(*form, "newPigFile2")->shortcut(), QKeySequence("Ctrl+Shift+N"));
+        QCOMPARE(control<QAction>(*form, "saveHogFileAs2")->shortcut(), QKeySequence("Ctrl+Shift+S"));
+        QCOMPARE(control<QAction>(*form, "savePigFileAs2")->shortcut(), QKeySequence("Ctrl+Shift+S"));
         // The keys open new documents; Shift+F10 opens the active window's pop-up menu.
         QApplication::setActiveWindow(form.get());
         QTest::keyClick(form->windowHandle(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
-        QTRY_VERIFY(form->activeDocumentWindow());
-        QCOMPARE(form->activeDocumentWindow()->document().kind(), yaxui::Document::Kind::Pig);
-        TDocumentWindow* window = form->activeDocumentWindow();
+        QTRY_VERIFY(activeDocumentWindow(*form));
+        QCOMPARE(activeDocumentWindow(*form)->document().kind(), yaxui::Document::Kind::Pig);
+        TDocumentWindow* window = activeDocumentWindow(*form);
         window->setFocus();
         QTRY_VERIFY(window->hasFocus());
         bool popped = false;
         QTimer::singleShot(0, [&] {
-            popped = window->PopupMenu1->isVisible();
-            window->PopupMenu1->close();
+            popped = control<QMenu>(window, "PopupMenu1")->isVisible();
+            control<QMenu>(window, "PopupMenu1")->close();
         });
         QTest::keyClick(window, Qt::Key_F10, Qt::ShiftModifier);
         QTRY_VERIFY(popped);
         // F1 shown beside Contents still gives the help of where it is pressed.
-        form->ClientArea->setFocus();
+        control<QMdiArea>(*form, "ClientArea")->setFocus();
         yaxui::showHelp(201);
         QTest::keyClick(form->windowHandle(), Qt::Key_F1);
         QCOMPARE(yaxui::shownHelpContext(), 100);
@@ -1062,17 +1158,16 @@ private slots:
         Workspace ws;
         ScriptedDialogs dlg;
         dlg.cancelNextDialog();
-        dlg.cancelNextDialog();
         auto form = startMainForm(ws.options());
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        form->Contents1->trigger();
+        control<QAction>(*form, "Contents1")->trigger();
         QVERIFY(yaxui::helpWindow() && yaxui::helpWindow()->isVisible());
         QCOMPARE(yaxui::shownHelpContext(), 100);
         yaxui::showHelp(201);
         QCOMPARE(yaxui::shownHelpContext(), 201);
-        form->ClientArea->setFocus();
-        QTest::keyClick(form->ClientArea, Qt::Key_F1);
+        control<QMdiArea>(*form, "ClientArea")->setFocus();
+        QTest::keyClick(control<QMdiArea>(*form, "ClientArea"), Qt::Key_F1);
         QCOMPARE(yaxui::shownHelpContext(), 100);
         // Closing the main window takes the help window with it.
         QVERIFY(form->close());

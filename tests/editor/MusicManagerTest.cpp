@@ -698,9 +698,9 @@ private slots:
         // Velocity 0x50 at 50 percent.
         const Bytes& data = song->Song->Tracks[0].Data;
         QCOMPARE(int(data[3]), 0x28);
-        QCOMPARE(form.musicList->lineText(form.musicList->lines()->rowOf(song)),
+        QCOMPARE(form.musicList->lineText(form.musicList->rowOf(song)),
                  QString("Level theme 1\t0:03\tgame01.hmp\tR"));
-        QVERIFY(form.musicList->isRowSelected(form.musicList->lines()->rowOf(song)));
+        QVERIFY(form.musicList->isRowSelected(form.musicList->rowOf(song)));
         QVERIFY(fx.doc->isModified());
         QCOMPARE((*entry)->SourcePath, std::string("dummy"));
         QCOMPARE((*entry)->Size, entrySize);
@@ -793,7 +793,7 @@ private slots:
             QObject::connect(d, &QDialog::finished, [&](int r) { result = r; });
             QTest::keyClick(d, Qt::Key_Escape);
         });
-        form->Music2->trigger();
+        control<QAction>(*form, "Music2")->trigger();
         QCOMPARE(result, int(QDialog::Accepted));
         QCOMPARE(title, "Music Manager - " + form->workspace().mainHog()->fileName() + "[*]");
         QVERIFY(!deleteOffered);
@@ -816,7 +816,7 @@ private slots:
         // The column heads stand over their columns.
         const QList<int> pieces = form.musicList->pieceOffsets(form.musicList->lineText(0));
         const int textLeft = form.musicList->mapTo(&form, QPoint(0, 0)).x();
-        QVERIFY(qAbs(form.Label8->x() - (textLeft + pieces.value(2))) <= 4);
+        QVERIFY(qAbs(form.Label8->mapTo(&form, QPoint(0, 0)).x() - (textLeft + pieces.value(2))) <= 4);
     }
 };
 

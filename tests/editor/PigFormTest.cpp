@@ -46,16 +46,20 @@ struct MainFixture {
         form->show();
     }
     yaxui::Workspace& ws() const { return form->workspace(); }
-    TPigForm* active() const { return qobject_cast<TPigForm*>(form->activeDocumentWindow()); }
-    int windows() const { return static_cast<int>(form->ClientArea->subWindowList().size()); }
+    TPigForm* active() const { return qobject_cast<TPigForm*>(activeDocumentWindow(*form)); }
+    int windows() const {
+        return static_cast<int>(control<QMdiArea>(*form, "ClientArea")->subWindowList().size());
+    }
 };
 
-// Puts images of the main PIG (by index) on the clipboard, as the Image Manager's Copy does.
+// Puts images of the main PIG (by index) on the clipboard and tells the windows, as the Image
+// Manager's Copy does.
 void copyMainImages(yaxui::Workspace& ws, std::initializer_list<int> indexes) {
     yaxui::PigDoc& pig = *ws.mainPig();
     std::vector<const yax::TTexture*> chosen;
     for (int i : indexes) chosen.push_back(pig.images()[i].get());
     ws.clipboard().copyImages(yax::location(pig.core()), pig.images(), chosen);
+    ws.notifyClipboardChanged();
 }
 
 void copyMainSounds(yaxui::Workspace& ws, std::initializer_list<int> indexes) {
@@ -63,6 +67,7 @@ void copyMainSounds(yaxui::Workspace& ws, std::initializer_list<int> indexes) {
     std::vector<const yax::TSound*> chosen;
     for (int i : indexes) chosen.push_back(pig.sounds()[i].get());
     ws.clipboard().copySounds(yax::location(pig.core()), chosen);
+    ws.notifyClipboardChanged();
 }
 
 // The row of a manager's list that shows the resource of this name.
@@ -116,33 +121,34 @@ private slots:
     void aNewWindowShowsItsBarAndStacksBelowTheOthers() {
         MainFixture f;
         f.form->resize(700, 400);
-        f.form->newPigFile2->trigger();
+        control<QAction>(*f.form, "newPigFile2")->trigger();
         TPigForm* first = f.active();
         QVERIFY(first);
         QCOMPARE(first->windowTitle(), QString("untitled[*]"));
-        QCOMPARE(first->numPigRes->text(), QString("0"));
-        QCOMPARE(first->Label1->text(), QString("PIG Resources:"));
+        QCOMPARE(control<QLabel>(first, "numPigRes")->text(), QString("0"));
+        QCOMPARE(control<QLabel>(first, "Label1")->text(), QString("PIG Resources:"));
         QCOMPARE(first->size(), QSize(417, 20));
         QCOMPARE(yaxui::helpContextOf(first), 103);
-        QCOMPARE(first->speedImages->toolTip(), QString("Image Manager"));
-        QCOMPARE(first->speedImages->statusTip(), QString("Manage images"));
-        QCOMPARE(first->speedSounds->accessibleName(), QString("Sound Manager"));
-        QCOMPARE(first->Paste1->text(), QString("&Paste"));
-        QCOMPARE(first->Paste1->shortcut(), QKeySequence("Ctrl+V"));
-        QVERIFY(f.form->savePigFile2->isEnabled());
-        QVERIFY(f.form->savePigFileAs2->isEnabled());
-        QVERIFY(f.form->speedSavePig2->isEnabled());
-        QVERIFY(f.form->applyPigFile2->isEnabled());
-        QVERIFY(!f.form->saveHogFile2->isEnabled());
+        QCOMPARE(control<QToolButton>(first, "speedImages")->toolTip(), QString("Image Manager"));
+        QCOMPARE(control<QToolButton>(first, "speedImages")->statusTip(), QString("Manage images"));
+        QCOMPARE(control<QToolButton>(first, "speedSounds")->accessibleName(), QString("Sound Manager"));
+        QCOMPARE(control<QAction>(first, "Paste1")->text(), QString("&Paste"));
+        QCOMPARE(control<QAction>(first, "Paste1")->shortcut(), QKeySequence("Ctrl+V"));
+        QVERIFY(control<QAction>(*f.form, "savePigFile2")->isEnabled());
+        QVERIFY(control<QAction>(*f.form, "savePigFileAs2")->isEnabled());
+        QVERIFY(control<QToolButton>(*f.form, "speedSavePig2")->isEnabled());
+        QVERIFY(control<QAction>(*f.form, "applyPigFile2")->isEnabled());
+        QVERIFY(!control<QAction>(*f.form, "saveHogFile2")->isEnabled());
         // The apply command closes the patch group; its mnemonic is its own in the File menu.
-        const QList<QAction*> items = f.form->File1->actions();
-        QCOMPARE(items.indexOf(f.form->applyPigFile2), items.indexOf(f.form->savePigFileAs2) + 1);
-        QCOMPARE(f.form->applyPigFile2->text(), QString("Apply PIG Patch to &Game"));
+        const QList<QAction*> items = control<QMenu>(*f.form, "File1")->actions();
+        QCOMPARE(items.indexOf(control<QAction>(*f.form, "applyPigFile2")),
+                 items.indexOf(control<QAction>(*f.form, "savePigFileAs2")) + 1);
+        QCOMPARE(control<QAction>(*f.form, "applyPigFile2")->text(), QString("Apply PIG Patch to &Game"));
         for (QAction* item : items)
-            if (item != f.form->applyPigFile2)
+            if (item != control<QAction>(*f.form, "applyPigFile2"))
                 QVERIFY2(!item->text().contains("&G", Qt::CaseInsensitive), qPrintable(item->text()));
 
-        f.form->speedNewPig2->click();
+        control<QToolButton>(*f.form, "speedNewPig2")->click();
         TPigForm* second = f.active();
         QVERIFY(second && second != first);
         QWidget* sub1 = first->parentWidget();
@@ -153,16 +159,16 @@ private slots:
         QVERIFY(!(sub2->windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
         shot(*f.form, "pig-patch-windows");
-        f.form->File1->popup(f.form->mapToGlobal(QPoint(0, 20)));
-        QTRY_VERIFY(f.form->File1->isVisible());
-        shot(*f.form->File1, "pig-patch-file-menu");
-        f.form->File1->close();
+        control<QMenu>(*f.form, "File1")->popup(f.form->mapToGlobal(QPoint(0, 20)));
+        QTRY_VERIFY(control<QMenu>(*f.form, "File1")->isVisible());
+        shot(*control<QMenu>(*f.form, "File1"), "pig-patch-file-menu");
+        control<QMenu>(*f.form, "File1")->close();
 
         // The last window closed takes the patch commands with it.
-        f.form->ClientArea->closeAllSubWindows();
+        control<QMdiArea>(*f.form, "ClientArea")->closeAllSubWindows();
         QTRY_COMPARE(f.windows(), 0);
-        QVERIFY(!f.form->savePigFile2->isEnabled());
-        QVERIFY(!f.form->applyPigFile2->isEnabled());
+        QVERIFY(!control<QAction>(*f.form, "savePigFile2")->isEnabled());
+        QVERIFY(!control<QAction>(*f.form, "applyPigFile2")->isEnabled());
         QTRY_COMPARE(f.ws().documents().size(), 0);
     }
 
@@ -171,22 +177,22 @@ private slots:
         writePig(f.files.dir.file("mod.yax"), 3, 2, false);
         const QString path = f.files.path("mod.yax");
         f.dlg.choose(path);
-        f.form->openPigFile2->trigger();
+        control<QAction>(*f.form, "openPigFile2")->trigger();
         TPigForm* window = f.active();
         QVERIFY(window);
         QCOMPARE(window->windowTitle(), path + "[*]");
-        QCOMPARE(window->numPigRes->text(), QString("5"));
+        QCOMPARE(control<QLabel>(window, "numPigRes")->text(), QString("5"));
         QVERIFY(!window->document().isModified());
         QCOMPARE(recentItemTexts(*f.form), QStringList({"&1 " + path}));
         const yaxtest::Bytes before = yaxtest::readFile(s(path));
 
-        f.form->newPigFile2->trigger();
+        control<QAction>(*f.form, "newPigFile2")->trigger();
         QVERIFY(f.active() != window);
         f.dlg.choose(path);
-        f.form->openPigFile2->trigger();
+        control<QAction>(*f.form, "openPigFile2")->trigger();
         QCOMPARE(f.active(), window);
-        f.form->newPigFile2->trigger();
-        f.form->recentFileItems()[0]->trigger();
+        control<QAction>(*f.form, "newPigFile2")->trigger();
+        recentItems(*f.form)[0]->trigger();
         QCOMPARE(f.active(), window);
         QCOMPARE(f.windows(), 3);
         QCOMPARE(f.ws().documents().size(), 3);
@@ -198,7 +204,7 @@ private slots:
         QCOMPARE(open.file.filter, QString("PIG patch files (*.yax)|*.yax"));
         yaxtest::writeText(f.files.dir.file("notes.yax"), "hello");
         f.dlg.choose(f.files.path("notes.yax"));
-        f.form->openPigFile2->trigger();
+        control<QAction>(*f.form, "openPigFile2")->trigger();
         QCOMPARE(f.windows(), 3);
         QCOMPARE(f.dlg.log().last(), "error: " + f.files.path("notes.yax") + " is not a PIG patch file");
         QCOMPARE(yaxtest::readFile(s(path)), before);
@@ -209,30 +215,30 @@ private slots:
         writePig(files.dir.file("a.yax"), 1, 1, false);
         MainFixture f("[Recent Files List]\n1=" + files.dir.file("a.yax") +
                       "\n2=" + files.dir.file("gone.yax") + "\n");
-        f.form->recentFileItems()[1]->trigger();
+        recentItems(*f.form)[1]->trigger();
         QCOMPARE(f.dlg.log(), QStringList({"error: " + files.path("gone.yax") + " does not exist"}));
         QCOMPARE(recentItemTexts(*f.form), QStringList({"&1 " + files.path("a.yax")}));
-        f.form->recentFileItems()[0]->trigger();
+        recentItems(*f.form)[0]->trigger();
         QVERIFY(f.active());
         QCOMPARE(f.active()->document().fileName(), files.path("a.yax"));
-        QCOMPARE(f.active()->numPigRes->text(), QString("2"));
+        QCOMPARE(control<QLabel>(f.active(), "numPigRes")->text(), QString("2"));
     }
 
     void aLayout10MainPigOpensAsAPatchDocumentWithAllItsResources() {
         MainFixture f;
         writePig(f.files.dir.file("old.pig"), 6, 4, false);
         f.dlg.choose(f.files.path("old.pig"));
-        f.form->openPigFile2->trigger();
+        control<QAction>(*f.form, "openPigFile2")->trigger();
         TPigForm* window = f.active();
         QVERIFY(window);
-        QCOMPARE(window->numPigRes->text(), QString("10"));
-        yaxui::PigDoc& doc = window->pigDoc();
+        QCOMPARE(control<QLabel>(window, "numPigRes")->text(), QString("10"));
+        yaxui::PigDoc& doc = pigDocOf(window);
         QCOMPARE(doc.images().size(), std::size_t(6));
         QCOMPARE(doc.dataStart(), std::int64_t(8 + 17 * 6 + 20 * 4));
         QCOMPARE(q(doc.images()[5]->Name), QString("img5"));
         // A layout 1.4 file passes the test but its first word is no image count.
         f.dlg.choose(f.files.path("descent.pig"));
-        f.form->openPigFile2->trigger();
+        control<QAction>(*f.form, "openPigFile2")->trigger();
         QCOMPARE(f.windows(), 1);
         QCOMPARE(f.dlg.shown.last().kind, yaxui::BoxKind::Error);
         QVERIFY(f.dlg.shown.last().text.contains("descent.pig"));
@@ -254,19 +260,19 @@ private slots:
         const QString bad = f.files.path("bad.yax");
         yaxtest::writeFile(s(bad), yaxtest::Bytes(bytes.begin(), bytes.end()));
         QVERIFY(yax::IsPigFile(s(bad)));
-        f.form->newPigFile2->trigger();
+        control<QAction>(*f.form, "newPigFile2")->trigger();
         copyMainImages(f.ws(), {0});
-        f.active()->Paste1Click();
+        control<QAction>(f.active(), "Paste1")->trigger();
         TPigForm* kept = f.active();
 
         f.dlg.choose(bad);
-        f.form->openPigFile2->trigger();
+        control<QAction>(*f.form, "openPigFile2")->trigger();
         QCOMPARE(f.dlg.shown.last().kind, yaxui::BoxKind::Error);
         QVERIFY2(f.dlg.shown.last().text.contains(bad), qPrintable(f.dlg.shown.last().text));
         QCOMPARE(f.windows(), 1);
         QCOMPARE(f.ws().documents().size(), 1);
         QCOMPARE(f.active(), kept);
-        QCOMPARE(keys(kept->pigDoc()), QStringList({"img0000"}));
+        QCOMPARE(keys(pigDocOf(kept)), QStringList({"img0000"}));
         QVERIFY(kept->document().isModified());
         QVERIFY(recentItemTexts(*f.form).isEmpty());
         kept->document().setModified(false);
@@ -288,35 +294,36 @@ private slots:
         ws.loadMainPig(files.path("main.pig"));
         auto* window = new TPigForm(ws, *ws.newPatchDocument());
         window->show();
-        yaxui::PigDoc& doc = window->pigDoc();
+        yaxui::PigDoc& doc = pigDocOf(window);
 
         copyMainImages(ws, {0});
-        window->Paste1Click();
-        window->Paste1Click();  // the same image twice: one copy
+        control<QAction>(window, "Paste1")->trigger();
+        control<QAction>(window, "Paste1")->trigger();  // the same image twice: one copy
         QCOMPARE(keys(doc), QStringList({"door000"}));
         QVERIFY(doc.isModified());
-        QCOMPARE(window->numPigRes->text(), QString("1"));
+        QCOMPARE(control<QLabel>(window, "numPigRes")->text(), QString("1"));
 
         copyMainImages(ws, {1});  // the same name, another frame byte: another resource
-        window->Paste1Click();
+        control<QAction>(window, "Paste1")->trigger();
         QCOMPARE(keys(doc), QStringList({"door000", "door001"}));
         copyMainImages(ws, {0});
-        window->Paste1Click();  // replaced by removal and appending: it moves to the end
+        control<QAction>(window, "Paste1")
+            ->trigger();  // replaced by removal and appending: it moves to the end
         QCOMPARE(keys(doc), QStringList({"door001", "door000"}));
 
         // The first frame of an animation brings all four frames.
         copyMainImages(ws, {2});
         QCOMPARE(ws.clipboard().images.size(), std::size_t(4));
         auto* empty = new TPigForm(ws, *ws.newPatchDocument());
-        empty->Paste1Click();
-        QCOMPARE(keys(empty->pigDoc()), QStringList({"eye064", "eye065", "eye066", "eye067"}));
-        QCOMPARE(empty->numPigRes->text(), QString("4"));
+        control<QAction>(empty, "Paste1")->trigger();
+        QCOMPARE(keys(pigDocOf(empty)), QStringList({"eye064", "eye065", "eye066", "eye067"}));
+        QCOMPARE(control<QLabel>(empty, "numPigRes")->text(), QString("4"));
 
         copyMainSounds(ws, {0});
-        window->Paste1Click();
-        window->Paste1Click();
+        control<QAction>(window, "Paste1")->trigger();
+        control<QAction>(window, "Paste1")->trigger();
         QCOMPARE(keys(doc), QStringList({"door001", "door000", "laser"}));
-        QCOMPARE(window->numPigRes->text(), QString("3"));
+        QCOMPARE(control<QLabel>(window, "numPigRes")->text(), QString("3"));
 
         // The pasted records hold their data: the main PIG can go before they are saved.
         ws.loadMainPig(files.path("main.pig"));
@@ -367,12 +374,12 @@ private slots:
             QCOMPARE(ws.clipboard().ClipboardKind, ' ');
         }
         ws.notifyClipboardChanged();
-        window.PopupMenu1Popup();
-        QCOMPARE(window.Paste1->isEnabled(), offered);
-        window.Paste1Click();
-        QCOMPARE(window.pigDoc().count(), std::size_t(offered ? 1 : 0));
+        popUpMenu(window);
+        QCOMPARE(control<QAction>(window, "Paste1")->isEnabled(), offered);
+        control<QAction>(window, "Paste1")->trigger();
+        QCOMPARE(pigDocOf(&window).count(), std::size_t(offered ? 1 : 0));
         QCOMPARE(window.document().isModified(), offered);
-        QCOMPARE(window.numPigRes->text(), QString::number(offered ? 1 : 0));
+        QCOMPARE(control<QLabel>(window, "numPigRes")->text(), QString::number(offered ? 1 : 0));
         if (kind == 'I') {
             // The shortcut works in the window without the pop-up.
             copyMainImages(ws, {1});
@@ -380,11 +387,11 @@ private slots:
             QTest::keyClick(&window, Qt::Key_V, Qt::ControlModifier);
             QTest::keyRelease(&window, Qt::Key_Control);  // no Ctrl held for the tests after this one
             QCOMPARE(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
-            QCOMPARE(window.pigDoc().count(), std::size_t(2));
-            window.PopupMenu1->popup(window.mapToGlobal(QPoint(100, 10)));
-            QTRY_VERIFY(window.PopupMenu1->isVisible());
-            shot(*window.PopupMenu1, "pig-patch-popup");
-            window.PopupMenu1->close();
+            QCOMPARE(pigDocOf(&window).count(), std::size_t(2));
+            control<QMenu>(window, "PopupMenu1")->popup(window.mapToGlobal(QPoint(100, 10)));
+            QTRY_VERIFY(control<QMenu>(window, "PopupMenu1")->isVisible());
+            shot(*control<QMenu>(window, "PopupMenu1"), "pig-patch-popup");
+            control<QMenu>(window, "PopupMenu1")->close();
         }
         window.document().setModified(false);
     }
@@ -401,23 +408,23 @@ private slots:
         }
         QCOMPARE(ws.clipboard().ClipboardKind, 'I');
         // Images are not offered to a HOG document, and its Paste takes none of them.
-        f.form->newHogFile2->trigger();
-        auto* hog = qobject_cast<THogForm*>(f.form->activeDocumentWindow());
+        control<QAction>(*f.form, "newHogFile2")->trigger();
+        auto* hog = qobject_cast<THogForm*>(activeDocumentWindow(*f.form));
         QVERIFY(hog);
-        hog->PopupMenu1Popup();
-        QVERIFY(!hog->Paste1->isEnabled());
-        hog->Paste1Click();
-        QCOMPARE(hog->numHogRes->text().trimmed(), QString("0"));
+        popUpMenu(hog);
+        QVERIFY(!control<QAction>(hog, "Paste1")->isEnabled());
+        control<QAction>(hog, "Paste1")->trigger();
+        QCOMPARE(control<QLabel>(hog, "numHogRes")->text().trimmed(), QString("0"));
         QVERIFY(!hog->document().isModified());
-        f.form->ClientArea->closeActiveSubWindow();
+        control<QMdiArea>(*f.form, "ClientArea")->closeActiveSubWindow();
         QTRY_COMPARE(f.windows(), 0);
 
-        f.form->newPigFile2->trigger();
+        control<QAction>(*f.form, "newPigFile2")->trigger();
         TPigForm* window = f.active();
-        window->PopupMenu1Popup();
-        QVERIFY(window->Paste1->isEnabled());
-        window->Paste1Click();
-        QCOMPARE(keys(window->pigDoc()), QStringList({"img3000", "img4000"}));
+        popUpMenu(window);
+        QVERIFY(control<QAction>(window, "Paste1")->isEnabled());
+        control<QAction>(window, "Paste1")->trigger();
+        QCOMPARE(keys(pigDocOf(window)), QStringList({"img3000", "img4000"}));
 
         bool imagePaste = false, soundPaste = true;
         int listed = -1;
@@ -432,15 +439,15 @@ private slots:
             f.dlg.answer(Answer::Yes);
             manager->Delete1Click();
         });
-        window->speedImages->click();
+        control<QToolButton>(window, "speedImages")->click();
         QCOMPARE(listed, 2);
         QVERIFY(imagePaste);
-        QCOMPARE(keys(window->pigDoc()), QStringList({"img3000"}));
-        QCOMPARE(window->numPigRes->text(), QString("1"));
+        QCOMPARE(keys(pigDocOf(window)), QStringList({"img3000"}));
+        QCOMPARE(control<QLabel>(window, "numPigRes")->text(), QString("1"));
         whenModal([&](QWidget* dialog) {
             if (auto* manager = qobject_cast<TSoundForm*>(dialog)) soundPaste = manager->Paste1->isEnabled();
         });
-        window->speedSounds->click();
+        control<QToolButton>(window, "speedSounds")->click();
         QVERIFY(!soundPaste);  // images on the clipboard
 
         {
@@ -448,32 +455,32 @@ private slots:
             sounds.setShowItem(5);
             QVERIFY(copyLines(*sounds.soundList, {"snd6"}, [&] { sounds.Copy1Click(); }));
         }
-        window->PopupMenu1Popup();
-        QVERIFY(window->Paste1->isEnabled());
+        popUpMenu(window);
+        QVERIFY(control<QAction>(window, "Paste1")->isEnabled());
         whenModal([&](QWidget* dialog) {
             if (auto* manager = qobject_cast<TSoundForm*>(dialog)) {
                 soundPaste = manager->Paste1->isEnabled();
                 manager->Paste1Click();
             }
         });
-        window->speedSounds->click();
+        control<QToolButton>(window, "speedSounds")->click();
         QVERIFY(soundPaste);
-        QCOMPARE(keys(window->pigDoc()), QStringList({"img3000", "snd6"}));
-        QCOMPARE(window->numPigRes->text(), QString("2"));
+        QCOMPARE(keys(pigDocOf(window)), QStringList({"img3000", "snd6"}));
+        QCOMPARE(control<QLabel>(window, "numPigRes")->text(), QString("2"));
         QVERIFY(window->document().isModified());
         window->document().setModified(false);
     }
 
     void saveAsPresetsAndSaveTakeTheNewName() {
         MainFixture f;
-        f.form->newPigFile2->trigger();
+        control<QAction>(*f.form, "newPigFile2")->trigger();
         TPigForm* window = f.active();
         copyMainImages(f.ws(), {3});
-        window->Paste1Click();
+        control<QAction>(window, "Paste1")->trigger();
 
         // Untitled: Save goes through Save As, which starts with "*.yax" beside the main PIG.
         f.dlg.cancelNextDialog();
-        f.form->savePigFile2->trigger();
+        control<QAction>(*f.form, "savePigFile2")->trigger();
         yaxui::FileDialogSpec asked = f.dlg.shown.last().file;
         QCOMPARE(asked.objectName, QString("savePigDlg"));
         QCOMPARE(asked.title, QString("Save PIG patch file"));
@@ -486,7 +493,7 @@ private slots:
         std::filesystem::create_directory(f.files.dir.file("mods"));
         const QString target = f.files.path("mods/one.yax");
         f.dlg.choose(target);
-        f.form->savePigFileAs2->trigger();
+        control<QAction>(*f.form, "savePigFileAs2")->trigger();
         QCOMPARE(window->windowTitle(), target + "[*]");
         QVERIFY(!window->document().isModified());
         QCOMPARE(recentItemTexts(*f.form), QStringList({"&1 " + target}));
@@ -495,11 +502,11 @@ private slots:
 
         // Saved: Save writes under its name without a dialog; saving twice gives the same file.
         const int boxes = static_cast<int>(f.dlg.shown.size());
-        f.form->speedSavePig2->click();
+        control<QToolButton>(*f.form, "speedSavePig2")->click();
         QCOMPARE(f.dlg.shown.size(), boxes);
         QCOMPARE(yaxtest::readFile(s(target)), first);
         f.dlg.cancelNextDialog();
-        f.form->savePigFileAs2->trigger();
+        control<QAction>(*f.form, "savePigFileAs2")->trigger();
         asked = f.dlg.shown.last().file;
         QCOMPARE(asked.fileName, QString("one.yax"));
         QCOMPARE(asked.directory, q(f.files.dir.file("mods/")));
@@ -528,18 +535,18 @@ private slots:
         writePig(f.files.dir.file("mod.yax"), 1, 0, false);
         if (titled) {
             f.dlg.choose(f.files.path("mod.yax"));
-            f.form->openPigFile2->trigger();
+            control<QAction>(*f.form, "openPigFile2")->trigger();
         } else {
-            f.form->newPigFile2->trigger();
+            control<QAction>(*f.form, "newPigFile2")->trigger();
         }
         TPigForm* window = f.active();
         const QString name = window->document().fileName();
         copyMainSounds(f.ws(), {0});
-        window->Paste1Click();
+        control<QAction>(window, "Paste1")->trigger();
         const int before = static_cast<int>(f.dlg.shown.size());
         f.dlg.answer(Answer(answer));
         if (saveAs != "-") f.dlg.choose(saveAs.isEmpty() ? saveAs : f.files.path(s(saveAs)));
-        f.form->ClientArea->closeActiveSubWindow();
+        control<QMdiArea>(*f.form, "ClientArea")->closeActiveSubWindow();
         QCOMPARE(f.dlg.shown[before].text, name + kChangedQuestion);
         QCOMPARE(f.dlg.shown[before].kind, yaxui::BoxKind::Confirmation);
         QCOMPARE(f.dlg.pending(), 0);
@@ -557,9 +564,9 @@ private slots:
             QVERIFY(!titled ? !std::filesystem::exists(file) : yax::ReadPatchFile(file).sounds.empty());
 
         // An unchanged document closes without a question.
-        f.form->newPigFile2->trigger();
+        control<QAction>(*f.form, "newPigFile2")->trigger();
         const int asked = static_cast<int>(f.dlg.shown.size());
-        f.form->ClientArea->closeActiveSubWindow();
+        control<QMdiArea>(*f.form, "ClientArea")->closeActiveSubWindow();
         QCOMPARE(f.dlg.shown.size(), asked);
         if (!closes) f.active()->document().setModified(false);
     }
@@ -586,28 +593,28 @@ private slots:
         pig->markChanged();
         const std::vector<std::uint8_t> newSound = {1, 2, 3, 4, 5};
 
-        f.form->newPigFile2->trigger();
+        control<QAction>(*f.form, "newPigFile2")->trigger();
         TPigForm* window = f.active();
         {
             TTextureForm images(f.form.get(), *pig, f.ws());
             images.setCategory(7);
             QVERIFY(copyLines(*images.TextureListT, {"img7", "img9"}, [&] { images.Copy1Click(); }));
         }
-        window->Paste1Click();
+        control<QAction>(window, "Paste1")->trigger();
         {
             TSoundForm sounds(f.form.get(), *pig, f.ws());
             sounds.setShowItem(5);
             QVERIFY(copyLines(*sounds.soundList, {"snd2"}, [&] { sounds.Copy1Click(); }));
         }
-        window->Paste1Click();
-        QCOMPARE(keys(window->pigDoc()), QStringList({"img7000", "img9000", "snd2"}));
+        control<QAction>(window, "Paste1")->trigger();
+        QCOMPARE(keys(pigDocOf(window)), QStringList({"img7000", "img9000", "snd2"}));
 
         // Save the patch first (Yes, then Save As); the main PIG's own change is given up (No).
         const QString patchPath = f.files.path("road.yax");
         f.dlg.answer(Answer::Yes);
         f.dlg.choose(patchPath);
         f.dlg.answer(Answer::No);
-        f.form->applyPigFile2->trigger();
+        control<QAction>(*f.form, "applyPigFile2")->trigger();
         QCOMPARE(f.dlg.pending(), 0);
         const QStringList log = f.dlg.log();
         QCOMPARE(log[0],
@@ -642,14 +649,14 @@ private slots:
         yax::BinaryFile in = yax::BinaryFile::openRead(mainPath);
         QCOMPARE(reloaded->sounds()[2]->readData(in, reloaded->dataStart()), newSound);
         QCOMPARE(reloaded->sounds()[1]->readData(in, reloaded->dataStart()), yaxtest::pattern(3, 1));
-        QVERIFY(!f.form->mainMeterBar->isVisible());
+        QVERIFY(!control<QFrame>(*f.form, "mainMeterBar")->isVisible());
         // The gauge's caption went with the work it named.
-        QCOMPARE(f.form->mainStatusBar->text(), QString());
+        QCOMPARE(control<QLabel>(*f.form, "mainStatusBar")->text(), QString());
 
         // A saved, unchanged patch is applied without a question; the older backup is replaced.
         const yaxtest::Bytes patched = yaxtest::readFile(mainPath);
         const int boxes = static_cast<int>(f.dlg.shown.size());
-        f.form->applyPigFile2->trigger();
+        control<QAction>(*f.form, "applyPigFile2")->trigger();
         QCOMPARE(f.dlg.shown.size(), boxes + 1);
         QCOMPARE(yaxtest::readFile(f.files.dir.file("descent.PI~")), patched);
         QCOMPARE(yaxtest::readFile(mainPath), patched);
@@ -658,16 +665,16 @@ private slots:
     void applyingStopsWhenThePatchIsNotSaved() {
         MainFixture f;
         const yaxtest::Bytes oldMain = yaxtest::readFile(f.files.dir.file("descent.pig"));
-        f.form->newPigFile2->trigger();
+        control<QAction>(*f.form, "newPigFile2")->trigger();
         copyMainImages(f.ws(), {0});
-        f.active()->Paste1Click();
+        control<QAction>(f.active(), "Paste1")->trigger();
         f.dlg.answer(Answer::Yes);
         f.dlg.cancelNextDialog();  // Save As cancelled
-        f.form->applyPigFile2->trigger();
+        control<QAction>(*f.form, "applyPigFile2")->trigger();
         f.dlg.answer(Answer::No);  // an untitled patch has no file to apply
-        f.form->applyPigFile2->trigger();
+        control<QAction>(*f.form, "applyPigFile2")->trigger();
         f.dlg.answer(Answer::Cancel);
-        f.form->applyPigFile2->trigger();
+        control<QAction>(*f.form, "applyPigFile2")->trigger();
         QCOMPARE(f.dlg.pending(), 0);
         // No to saving an untitled patch tells why nothing happens; a cancelled dialog or Cancel do not.
         QCOMPARE(f.dlg.log().filter("save it first").size(), 1);

@@ -33,6 +33,13 @@ using yaxui::ScriptedDialogs;
 
 namespace {
 
+// The song places of the Export Songs dialog: combo boxes "slot0", "slot1", ...
+int slotCount(const QDialog* form) {
+    int count = 0;
+    while (form->findChild<QComboBox*>(QString("slot%1").arg(count))) ++count;
+    return count;
+}
+
 // The size of the shareware 1.4 DESCENT.PIG, which DXX-Rebirth knows.
 constexpr std::size_t kKnownSize = 2509799;
 
@@ -65,7 +72,7 @@ struct Fixture {
     void openPatch(const yaxtest::TestPig& patch) {
         yaxtest::writeFile(files.dir.file("fix.yax"), yaxtest::buildPig(patch));
         dlg.choose(files.path("fix.yax"));
-        form->openPigFile2->trigger();
+        control<QAction>(*form, "openPigFile2")->trigger();
     }
     std::string mainPig() const { return files.dir.file("descent.pig"); }
 };
@@ -91,11 +98,11 @@ private slots:
     void thePigStatusLineNamesTheGameBySize() {
         {
             Fixture f;
-            QCOMPARE(f.form->pigStatusBar->text(),
+            QCOMPARE(control<QLabel>(*f.form, "pigStatusBar")->text(),
                      "Main PIG file: " + q(f.mainPig()) + " (version 1.0, Descent shareware 1.4)");
         }
         Fixture f(kKnownSize + 1);
-        QCOMPARE(f.form->pigStatusBar->text(),
+        QCOMPARE(control<QLabel>(*f.form, "pigStatusBar")->text(),
                  "Main PIG file: " + q(f.mainPig()) +
                      " (version 1.0, modified: DXX-Rebirth reads it as a Macintosh PIG)");
     }
@@ -112,7 +119,7 @@ private slots:
             Fixture f(c.pigSize);
             f.openPatch(soundPatch(c.soundLength));
             f.dlg.answer(Answer::No);  // the question, when it comes, and then nothing else is asked
-            f.form->applyPigFile2->trigger();
+            control<QAction>(*f.form, "applyPigFile2")->trigger();
             const QStringList log = f.dlg.log();
             QCOMPARE(log.contains(QString("confirm: ") + kPortPatchWarning), c.asked);
             QCOMPARE(f.dlg.pending(), c.asked ? 0 : 1);
@@ -127,7 +134,7 @@ private slots:
             f.openPatch(soundPatch(5));
             const int before = static_cast<int>(f.dlg.log().size());
             f.dlg.answer(Answer::Cancel);
-            f.form->applyPigFile2->trigger();
+            control<QAction>(*f.form, "applyPigFile2")->trigger();
             QCOMPARE(f.dlg.log().size(), before + 1);
             QCOMPARE(yaxtest::readFile(f.mainPig()), old);
         }
@@ -141,13 +148,13 @@ private slots:
             auto* form = qobject_cast<TPortPatchForm*>(dialog);
             QVERIFY(form);
             shown = true;
-            QVERIFY(form->rbGameLevels->isChecked());
-            QVERIFY(form->rbGameLevels->text().contains("12 in descent.hog"));
-            QVERIFY(form->place->rbD1xFolder->isChecked());
+            QVERIFY(control<QRadioButton>(form, "rbGameLevels")->isChecked());
+            QVERIFY(control<QRadioButton>(form, "rbGameLevels")->text().contains("12 in descent.hog"));
+            QVERIFY(control<QRadioButton>(form, "rbD1xFolder")->isChecked());
             saveScreenshot(*form, "port-patch-dialog");
-            form->BtnOk->click();
+            control<QPushButton>(form, "BtnOk")->click();
         });
-        f.form->applyPigFile2->trigger();
+        control<QAction>(*f.form, "applyPigFile2")->trigger();
         QVERIFY(shown);
         QCOMPARE(yaxtest::readFile(f.mainPig()), old);
         QVERIFY(!std::filesystem::exists(f.files.dir.file("descent.PI~")));
@@ -163,10 +170,10 @@ private slots:
         yaxtest::TestPig patch = soundPatch(5);
         patch.images.push_back(yaxtest::plainImage("nosuch", 4, 2, 1));
         f.openPatch(patch);
-        QVERIFY(f.form->exportPigFile2->isEnabled());
+        QVERIFY(control<QAction>(*f.form, "exportPigFile2")->isEnabled());
         // The names the main PIG lacks are said first; Cancel ends there.
         f.dlg.answer(Answer::Cancel);
-        f.form->exportPigFile2->trigger();
+        control<QAction>(*f.form, "exportPigFile2")->trigger();
         QCOMPARE(
             f.dlg.log().last(),
             QString(
@@ -180,12 +187,12 @@ private slots:
         whenModal([&](QDialog* dialog) {
             auto* form = qobject_cast<TPortPatchForm*>(dialog);
             QVERIFY(form);
-            form->rbMissionLevels->setChecked(true);
-            form->edMissionHog->setText(f.files.path("m.hog"));
-            form->chkIntoMission->setChecked(true);
-            form->BtnOk->click();
+            control<QRadioButton>(form, "rbMissionLevels")->setChecked(true);
+            control<QLineEdit>(form, "edMissionHog")->setText(f.files.path("m.hog"));
+            control<QCheckBox>(form, "chkIntoMission")->setChecked(true);
+            control<QPushButton>(form, "BtnOk")->click();
         });
-        f.form->exportPigFile2->trigger();
+        control<QAction>(*f.form, "exportPigFile2")->trigger();
         const auto installed = archive(f.d1x.file("missions/m.hog"));
         QCOMPARE(installed.at("m2.pg1"), yaxtest::readFile(f.files.dir.file("fix.yax")));
         QCOMPARE(installed.at("m1.rdl"), yaxtest::bytesOf("a"));
@@ -199,12 +206,12 @@ private slots:
             whenModal([&](QDialog* dialog) {
                 auto* form = qobject_cast<TPortPatchForm*>(dialog);
                 QVERIFY(form);
-                form->rbMissionLevels->setChecked(true);
-                form->edMissionHog->setText(f.files.path("m.hog"));
-                form->place->rbOtherFolder->setChecked(true);
-                form->BtnOk->click();
+                control<QRadioButton>(form, "rbMissionLevels")->setChecked(true);
+                control<QLineEdit>(form, "edMissionHog")->setText(f.files.path("m.hog"));
+                control<QRadioButton>(form, "rbOtherFolder")->setChecked(true);
+                control<QPushButton>(form, "BtnOk")->click();
             });
-            f.form->exportPigFile2->trigger();
+            control<QAction>(*f.form, "exportPigFile2")->trigger();
         }
         QVERIFY(!std::filesystem::exists(f.files.dir.file("here.dxa")));
         QVERIFY(f.dlg.log().join("\n").contains("The game's own folder is left as it is"));
@@ -222,25 +229,26 @@ private slots:
         writeHog(f.files.dir.file("music.hog"),
                  {{"descent.hmp", bytes}, {"game02.hmp", bytes}, {"other.hmp", bytes}});
         f.dlg.choose(f.files.path("music.hog"));
-        f.form->openHogFile2->trigger();
-        QVERIFY(f.form->exportSongs2->isEnabled());
+        control<QAction>(*f.form, "openHogFile2")->trigger();
+        QVERIFY(control<QAction>(*f.form, "exportSongs2")->isEnabled());
         f.dlg.choose(q(f.d1x.file("mine.dxa")));
         whenModal([&](QDialog* dialog) {
             auto* form = qobject_cast<TPortSongsForm*>(dialog);
             QVERIFY(form);
-            QCOMPARE(form->spinLevels->value(), 2);
-            QCOMPARE(form->slotBoxes.size(), std::size_t(7));
-            QCOMPARE(form->slotBoxes[0]->currentText(), QString("descent.hmp"));
-            QCOMPARE(form->slotBoxes[1]->currentText(), QString("The game's own (briefing.hmp)"));
-            QCOMPARE(form->slotBoxes[6]->currentText(), QString("game02.hmp"));
+            QCOMPARE(control<QSpinBox>(form, "spinLevels")->value(), 2);
+            QCOMPARE(slotCount(form), 7);
+            QCOMPARE(control<QComboBox>(form, "slot0")->currentText(), QString("descent.hmp"));
+            QCOMPARE(control<QComboBox>(form, "slot1")->currentText(),
+                     QString("The game's own (briefing.hmp)"));
+            QCOMPARE(control<QComboBox>(form, "slot6")->currentText(), QString("game02.hmp"));
             saveScreenshot(*form, "port-songs-dialog");
-            form->spinLevels->setValue(3);  // a third level, and the choices stay
-            QCOMPARE(form->slotBoxes[6]->currentText(), QString("game02.hmp"));
-            form->slotBoxes[4]->setCurrentText("other.hmp");
-            form->place->rbOtherFolder->setChecked(true);
-            form->BtnOk->click();
+            control<QSpinBox>(form, "spinLevels")->setValue(3);  // a third level, and the choices stay
+            QCOMPARE(control<QComboBox>(form, "slot6")->currentText(), QString("game02.hmp"));
+            control<QComboBox>(form, "slot4")->setCurrentText("other.hmp");
+            control<QRadioButton>(form, "rbOtherFolder")->setChecked(true);
+            control<QPushButton>(form, "BtnOk")->click();
         });
-        f.form->exportSongs2->trigger();
+        control<QAction>(*f.form, "exportSongs2")->trigger();
         const auto files = archive(f.d1x.file("mine.dxa"));
         QVERIFY(files.count("dxx-r.sng"));
         const std::string list(files.at("dxx-r.sng").begin(), files.at("dxx-r.sng").end());
@@ -249,9 +257,9 @@ private slots:
                              "game02.mid\ngame03.hmp\n"));
         QCOMPARE(files.at("other.mid"), yax::MIDIBytes(song, "YAX 1.0"));
         // The Music Manager offers the same.
-        auto* window = qobject_cast<THogForm*>(f.form->activeDocumentWindow());
+        auto* window = qobject_cast<THogForm*>(activeDocumentWindow(*f.form));
         QVERIFY(window);
-        TMusicForm music(f.form.get(), window->hogDoc(), f.form->workspace());
+        TMusicForm music(f.form.get(), hogDocOf(window), f.form->workspace());
         QVERIFY(music.findChild<QAction*>("ExportPort1"));
     }
 
@@ -260,7 +268,7 @@ private slots:
         QCOMPARE(d1xFolder(), q(f.d1x.path()));
         yaxtest::TempDir other;
         f.dlg.choose(q(other.path()));
-        f.form->D1XFolder2->trigger();
+        control<QAction>(*f.form, "D1XFolder2")->trigger();
         QCOMPARE(d1xFolder(), q(other.path()));
         f.form.reset();
         QVERIFY(f.files.iniText().find("D1XFolder=" + other.path()) != std::string::npos);

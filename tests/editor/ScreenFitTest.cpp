@@ -67,10 +67,9 @@ private slots:
         options.screen = ScreenMetrics{screen.width(), screen.height(), 32, usable};
         ScriptedDialogs dlg;
         dlg.cancelNextDialog();
-        dlg.cancelNextDialog();
         auto form = startMainForm(options);
         QVERIFY(form->isVisible());  // shown for the dialogs that look for the main files
-        QTRY_VERIFY(!form->placingFrame());
+        QTRY_VERIFY(!placingFrame(*form));
         QCOMPARE(form->frameGeometry(), frame);
         form.reset();
         QCOMPARE(storedFrame(ws), frame);
@@ -94,19 +93,18 @@ private slots:
         for (int start = 0; start < 2; ++start) {
             ScriptedDialogs dlg;
             dlg.cancelNextDialog();
-            dlg.cancelNextDialog();
             auto form = startMainForm(options);
             form->show();
             QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-            QTRY_VERIFY(!form->placingFrame());
+            QTRY_VERIFY(!placingFrame(*form));
             QVERIFY2(usable.contains(form->frameGeometry()),
                      qPrintable(QString("frame %1,%2 %3x%4")
                                     .arg(form->frameGeometry().x())
                                     .arg(form->frameGeometry().y())
                                     .arg(form->frameGeometry().width())
                                     .arg(form->frameGeometry().height())));
-            QVERIFY(usable.contains(globalRect(form->mainStatusBar)));
-            QVERIFY(usable.contains(globalRect(form->mainMeterBar->parentWidget())));
+            QVERIFY(usable.contains(globalRect(control<QLabel>(*form, "mainStatusBar"))));
+            QVERIFY(usable.contains(globalRect(control<QFrame>(*form, "mainMeterBar")->parentWidget())));
             const QRect frame = form->frameGeometry();
             form.reset();
             // What is written is the frame, and it comes back the same: it does not grow.

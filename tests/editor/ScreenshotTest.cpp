@@ -7,6 +7,8 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "About.h"
 #include "DescSave.h"
@@ -47,23 +49,31 @@ private slots:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         save(*form, "main-window");
-        form->StartProgress("Saving main HOG file", 100);
-        form->StepProgress(40);
+        // Tabbed to the first tool button: its focus frame shows.
+        form->activateWindow();
+        auto* first = control<QToolButton>(*form, "speedNewHog2");
+        first->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(first, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), first);
+        save(*control<QToolBar>(*form, "SpeedBar"), "main-tool-bar-focus");
+        yax::Progress& gauge = *form->workspace().progress();
+        gauge.start("Saving main HOG file", 100);
+        gauge.step(40);
         save(*form, "main-window-saving");
-        form->EndProgress();
+        gauge.end();
         // The Options menu open, its item highlighted: the hint stands in the status bar.
-        form->menuBar()->setActiveAction(form->Options1->menuAction());
-        QTRY_VERIFY(form->Options1->isVisible());
-        form->Options1->setActiveAction(form->SoundFont2);
+        form->menuBar()->setActiveAction(control<QMenu>(*form, "Options1")->menuAction());
+        QTRY_VERIFY(control<QMenu>(*form, "Options1")->isVisible());
+        control<QMenu>(*form, "Options1")->setActiveAction(control<QAction>(*form, "SoundFont2"));
         save(*form, "main-window-options");
-        save(*form->Options1, "options-menu");
-        form->Options1->close();
+        save(*control<QMenu>(*form, "Options1"), "options-menu");
+        control<QMenu>(*form, "Options1")->close();
     }
 
     void mainWindowWithNothingLoaded() {
         Workspace ws;
         yaxui::ScriptedDialogs dlg;
-        dlg.cancelNextDialog();
         dlg.cancelNextDialog();
         auto form = startMainForm(ws.options());
         form->resize(640, 400);

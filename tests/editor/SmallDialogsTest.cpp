@@ -20,6 +20,7 @@
 #include "DirectoryList.h"
 #include "EditorTestSupport.h"
 #include "Help.h"
+#include "IniFile.h"
 #include "ListBoxT.h"
 #include "QtDialogs.h"
 #include "Reporter.h"
@@ -241,6 +242,24 @@ private slots:
                  QStringList({"HOG files (*.hog)", "All files (*.*)"}));
     }
 
+    void theRealChoiceOfActionsAnswersWithTheButtonPressed() {
+        yaxui::QtDialogs real;
+        QStringList buttons;
+        whenModal([&buttons](QDialog* d) {
+            auto* box = qobject_cast<QMessageBox*>(d);
+            QVERIFY(box);
+            QCOMPARE(box->text(), QString("Where\nnow?"));
+            for (QAbstractButton* button : box->buttons()) buttons << button->text();
+            QCOMPARE(box->defaultButton()->text(), QString("&Locate..."));
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == "Try the &demo data") button->click();
+        });
+        QCOMPARE(real.chooseAction("Where\rnow?", {"&Locate...", "Try the &demo data"}), 1);
+        QCOMPARE(buttons.size(), 3);
+        whenModal([](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+        QCOMPARE(real.chooseAction("Where now?", {"&Locate...", "Try the &demo data"}), -1);
+    }
+
     void realFileDialogsCarryTheWindowsSettings() {
         yaxtest::TempDir dir;
         yaxtest::writeText(dir.file("game.hog"), "DHF");
@@ -270,6 +289,52 @@ private slots:
         QCOMPARE(shownContext, 102);
         whenModal([](QDialog* d) { d->reject(); });
         QCOMPARE(yaxui::QtDialogs().saveFile(request), QString());
+    }
+
+    // Each dialog starts where, and with the filter, it was last used for the same purpose, in
+    // this session and the next (the settings file keeps it); another dialog is not affected.
+    void fileDialogsStartWhereTheyWereLastUsedAcrossSessions() {
+        yaxtest::TempDir dir;
+        QVERIFY(QDir().mkpath(q(dir.file("pictures"))));
+        yaxtest::writeText(dir.file("pictures/wall.png"), "PNG");
+        const QString ini = q(dir.file("yax.ini"));
+        loadProgramSettings(ini, ScreenMetrics{800, 600, 32, QRect()});
+        yaxui::FileDialogSpec request =
+            yaxui::fileDialog("OpenBMPDlg", "Replace image", "Pictures|*.bmp;*.png|PNG images|*.png");
+        request.directory = q(dir.path());
+        struct Shown {
+            QString folder, filter;
+        };
+        auto pickOrLook = [](Shown& shown, const QString& pick) {
+            whenModal([&shown, pick](QDialog* d) {
+                auto* dialog = qobject_cast<QFileDialog*>(d);
+                QVERIFY(dialog);
+                shown = {QDir::cleanPath(dialog->directory().absolutePath()), dialog->selectedNameFilter()};
+                if (pick.isEmpty()) return d->reject();
+                dialog->selectNameFilter("PNG images (*.png)");
+                dialog->selectFile(pick);
+                d->accept();
+            });
+        };
+        Shown shown;
+        pickOrLook(shown, q(dir.file("pictures/wall.png")));
+        QCOMPARE(yaxui::QtDialogs().openFile(request), q(dir.file("pictures/wall.png")));
+        QCOMPARE(shown.folder, QDir::cleanPath(q(dir.path())));
+        saveProgramSettings(ini);
+
+        loadProgramSettings(ini, ScreenMetrics{800, 600, 32, QRect()});
+        pickOrLook(shown, QString());
+        yaxui::QtDialogs().openFile(request);
+        QCOMPARE(shown.folder, q(dir.file("pictures")));
+        QCOMPARE(shown.filter, QString("PNG images (*.png)"));
+        request.objectName = "OpenWAVDlg";
+        pickOrLook(shown, QString());
+        yaxui::QtDialogs().openFile(request);
+        QCOMPARE(shown.folder, QDir::cleanPath(q(dir.path())));
+        QCOMPARE(shown.filter, QString("Pictures (*.bmp *.png)"));
+        const auto file = yax::IniFile::load(s(ini));
+        QCOMPARE(q(file.readString("File Dialog Folders", "OpenBMPDlg", "")), q(dir.file("pictures")));
+        QCOMPARE(q(file.readString("File Dialog Filters", "OpenBMPDlg", "")), QString("PNG images (*.png)"));
     }
 
     void splashSaysLoading() {

@@ -24,22 +24,6 @@ using yaxui::ScriptedDialogs;
 
 namespace {
 
-// A document window that only counts what the main window asks of it.
-class CountingWindow : public TDocumentWindow {
-public:
-    using TDocumentWindow::TDocumentWindow;
-    int saves = 0;
-    int saveAses = 0;
-    bool mayClose = true;
-    void saveDocument() override { ++saves; }
-    void saveDocumentAs() override { ++saveAses; }
-    void Paste1Click() override {}
-
-protected:
-    bool FormCloseQuery() override { return mayClose; }
-    bool canPaste() const override { return false; }
-};
-
 // Rows of every image of a document, in list order.
 yaxui::ResourceListModel::Builder imageRows(yaxui::PigDoc& doc) {
     return [&doc] {
@@ -207,13 +191,13 @@ private slots:
         auto form = startMainForm(ws.options());
         auto* hogLine = form->findChild<QLabel*>("hogStatusBar");
         QCOMPARE(hogLine->text(), "Main HOG file: " + ws.path("descent.hog") + " (version 1.0)");
-        QVERIFY(form->Other2->isEnabled());
+        QVERIFY(control<QAction>(*form, "Other2")->isEnabled());
 
         // A save under another name, by whatever window, shows in the status line.
         form->workspace().mainHog()->markChanged();
         form->workspace().mainHog()->save(ws.path("copy.hog"));
         QCOMPARE(hogLine->text(), "Main HOG file: " + ws.path("copy.hog") + " (version 1.0)");
-        QCOMPARE(form->MainHogPath(), ws.path("copy.hog"));
+        QCOMPARE(form->workspace().mainHog()->fileName(), ws.path("copy.hog"));
 
         // Another main PIG loaded into the workspace replaces the status line's file.
         writePig(ws.dir.file("other.pig"), 2, 1, false);
@@ -240,33 +224,37 @@ private slots:
         form->show();
         yaxui::Workspace& space = form->workspace();
 
-        auto* hogWindow = new CountingWindow(space, *space.newHogDocument());
-        form->showDocumentWindow(hogWindow);
-        QVERIFY(form->saveHogFile2->isEnabled());
-        QVERIFY(form->speedSaveHog2->isEnabled());
-        QVERIFY(!form->savePigFile2->isEnabled());
-        form->saveHogFile2->trigger();
-        form->saveHogFileAs2->trigger();
-        form->savePigFile2->trigger();  // disabled: nothing
-        QCOMPARE(hogWindow->saves, 1);
-        QCOMPARE(hogWindow->saveAses, 1);
+        // Save of an untitled document goes through Save As: each command asks once for a name.
+        control<QAction>(*form, "newHogFile2")->trigger();
+        QVERIFY(control<QAction>(*form, "saveHogFile2")->isEnabled());
+        QVERIFY(control<QToolButton>(*form, "speedSaveHog2")->isEnabled());
+        QVERIFY(!control<QAction>(*form, "savePigFile2")->isEnabled());
+        dlg.cancelNextDialog();
+        control<QAction>(*form, "saveHogFile2")->trigger();
+        dlg.cancelNextDialog();
+        control<QAction>(*form, "saveHogFileAs2")->trigger();
+        control<QAction>(*form, "savePigFile2")->trigger();  // disabled: nothing
+        QCOMPARE(dlg.log(), QStringList({"save: Save HOG file", "save: Save HOG file"}));
 
-        yaxui::PigDoc* patch = space.newPatchDocument();
-        auto* pigWindow = new CountingWindow(space, *patch);
-        form->showDocumentWindow(pigWindow);
-        QVERIFY(form->savePigFile2->isEnabled());
-        QVERIFY(!form->saveHogFile2->isEnabled());
-        QCOMPARE(form->activeDocumentWindow(), pigWindow);
+        control<QAction>(*form, "newPigFile2")->trigger();
+        TDocumentWindow* pigWindow = activeDocumentWindow(*form);
+        QVERIFY(pigWindow);
+        yaxui::Document* patch = &pigWindow->document();
+        QCOMPARE(patch->kind(), Document::Kind::Pig);
+        QVERIFY(control<QAction>(*form, "savePigFile2")->isEnabled());
+        QVERIFY(!control<QAction>(*form, "saveHogFile2")->isEnabled());
 
         // A window that refuses to close keeps its document; one that closes takes it along.
-        pigWindow->mayClose = false;
-        form->ClientArea->closeActiveSubWindow();
+        patch->markChanged();
+        dlg.answer(yaxui::Answer::Cancel);
+        control<QMdiArea>(*form, "ClientArea")->closeActiveSubWindow();
         QVERIFY(space.holds(patch));
-        pigWindow->mayClose = true;
-        form->ClientArea->closeActiveSubWindow();
+        dlg.answer(yaxui::Answer::No);
+        control<QMdiArea>(*form, "ClientArea")->closeActiveSubWindow();
         QTRY_VERIFY(!space.holds(patch));
-        QTRY_COMPARE(form->ClientArea->subWindowList().size(), 1);
+        QTRY_COMPARE(control<QMdiArea>(*form, "ClientArea")->subWindowList().size(), 1);
         QCOMPARE(space.documents().size(), 1);
+        QCOMPARE(dlg.unanswered, 0);
     }
 
     void aSaveRefusesASourceThatChangedOnDiskAndTheWindowClosesOnlyAfterASave() {
@@ -292,11 +280,12 @@ private slots:
 
         // Closing while the gauge runs waits for the save's end, saying so.
         hog->setModified(false);
-        form->StartProgress("Saving main HOG file", 10);
+        form->workspace().progress()->start("Saving main HOG file", 10);
         form->close();
         QVERIFY(form->isVisible());
-        QCOMPARE(form->mainStatusBar->text(), QString("YAX closes when the save has finished."));
-        form->EndProgress();
+        QCOMPARE(control<QLabel>(*form, "mainStatusBar")->text(),
+                 QString("YAX closes when the save has finished."));
+        form->workspace().progress()->end();
         QTRY_VERIFY(!form->isVisible());
     }
 
@@ -315,9 +304,9 @@ private slots:
 
         // The main HOG over the main PIG, the main PIG over an open patch document: both refused.
         dlg.choose(ws.path("descent.pig"));
-        form->saveMainHogFileAs2->trigger();
+        control<QAction>(*form, "saveMainHogFileAs2")->trigger();
         dlg.choose(ws.path("./fix.yax"));
-        form->saveMainPigFileAs2->trigger();
+        control<QAction>(*form, "saveMainPigFileAs2")->trigger();
         QCOMPARE(dlg.log().mid(dlg.log().size() - 3),
                  QStringList(
                      {"information: " + ws.path("descent.pig") + " is a main file of the editor; not saved",
@@ -330,7 +319,7 @@ private slots:
 
         // Its own name is its own file.
         dlg.choose(ws.path("descent.pig"));
-        form->saveMainPigFileAs2->trigger();
+        control<QAction>(*form, "saveMainPigFileAs2")->trigger();
         QVERIFY(!space.mainPig()->isModified());
     }
 

@@ -28,6 +28,8 @@ TEST(IniFile, ReadsSectionsWithBlanksAndDigitKeysWithoutRegardToCase) {
     EXPECT_TRUE(ini.hasKey("Misc", "SaveDir"));
     EXPECT_EQ(ini.readString("Misc", "SaveDir", "default"), "");
     EXPECT_EQ(ini.readString("Position", "Left", "x"), "x");
+    EXPECT_EQ(ini.keys("RECENT files list"), (std::vector<std::string>{"NumRecentFiles", "1", "0"}));
+    EXPECT_TRUE(ini.keys("Position").empty());
 }
 
 TEST(IniFile, IntegersAreDecimalOrHexAndAnythingElseGivesTheDefault) {

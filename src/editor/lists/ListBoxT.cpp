@@ -57,18 +57,34 @@ private:
 
 }  // namespace
 
-TListBoxTabs::TListBoxTabs(QWidget* parent) : QListView(parent), model_(new yaxui::ResourceListModel(this)) {
+TListBoxTabs::TListBoxTabs(QWidget* parent)
+    : QListView(parent),
+      model_(new yaxui::ResourceListModel(this)),
+      filter_(new yaxui::ResourceFilter(this)) {
     setItemDelegate(new TabbedDelegate(this));
     setUniformItemSizes(true);
-    setModel(model_);
+    filter_->setSourceModel(model_);
+    setModel(filter_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
 void TListBoxTabs::setLines(yaxui::ResourceListModel* model) {
     model_ = model;
-    setModel(model);
+    filter_->setSourceModel(model);
 }
+
+int TListBoxTabs::count() const { return filter_->rowCount(); }
+
+int TListBoxTabs::sourceRow(int row) const { return filter_->mapToSource(filter_->index(row, 0)).row(); }
+
+int TListBoxTabs::shownRow(int sourceRow) const {
+    if (sourceRow < 0) return -1;
+    const QModelIndex shown = filter_->mapFromSource(model_->index(sourceRow));
+    return shown.isValid() ? shown.row() : -1;
+}
+
+QModelIndex TListBoxTabs::indexOfRow(int row) const { return filter_->index(row, 0); }
 
 void TListBoxTabs::addLine(const QString& text, yaxui::ResourceRecord record) {
     model_->appendLine(text, record);
@@ -85,7 +101,7 @@ void TListBoxTabs::setCurrentRow(int row) {
         return;
     }
     // The line becomes the only selected one whatever keys the user holds at the moment.
-    selectionModel()->setCurrentIndex(model_->index(row), QItemSelectionModel::ClearAndSelect);
+    selectionModel()->setCurrentIndex(indexOfRow(row), QItemSelectionModel::ClearAndSelect);
 }
 
 QList<int> TListBoxTabs::selectedRows() const {
@@ -97,12 +113,12 @@ QList<int> TListBoxTabs::selectedRows() const {
 }
 
 bool TListBoxTabs::isRowSelected(int row) const {
-    return selectionModel() && selectionModel()->isSelected(model_->index(row));
+    return selectionModel() && selectionModel()->isSelected(indexOfRow(row));
 }
 
 void TListBoxTabs::selectRow(int row, bool selected) {
     if (!selectionModel() || row < 0 || row >= count()) return;
-    selectionModel()->select(model_->index(row),
+    selectionModel()->select(indexOfRow(row),
                              selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
 }
 
@@ -155,12 +171,13 @@ QList<int> TListBoxTabs::pieceOffsets(const QString& text) const {
 
 void SetTabStops(TListBoxTabs* list, const QList<int>& dialogUnits) { list->setTabStops(dialogUnits); }
 
-void TListBoxTabs::placeHeadings(const QList<QLabel*>& headings) const {
+void TListBoxTabs::placeHeadings(const QList<QLabel*>& headings, const QList<int>& columns) const {
     const QList<int> stops = tabStopPixels();
     // Where the delegate starts a line's text: inside the frame and the focus frame's margin.
     const int left = frameWidth() + style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
     for (int i = 0; i < headings.size(); ++i) {
-        headings[i]->move(left + (i == 0 ? 0 : stops.value(i - 1)), 0);
+        const int column = columns.value(i, i);
+        headings[i]->move(left + (column == 0 ? 0 : stops.value(column - 1)), 0);
         headings[i]->adjustSize();
     }
 }

@@ -112,4 +112,33 @@ QVariant ResourceListModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+ResourceFilter::ResourceFilter(QObject* parent) : QSortFilterProxyModel(parent) {}
+
+void ResourceFilter::setGroup(char group) {
+    if (group_ == group) return;
+    group_ = group;
+    invalidateFilter();
+}
+
+void ResourceFilter::setText(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (text_ == trimmed) return;
+    text_ = trimmed;
+    invalidateFilter();
+}
+
+void ResourceFilter::setTextSearchesAllGroups(bool all) {
+    if (searchAll_ == all) return;
+    searchAll_ = all;
+    invalidateFilter();
+}
+
+bool ResourceFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
+    const auto* lines = static_cast<const ResourceListModel*>(sourceModel());
+    const ResourceListModel::Row& row = lines->row(sourceRow);
+    const bool inGroup =
+        group_ == 0 || row.group == 0 || row.group == group_ || (searchAll_ && !text_.isEmpty());
+    return inGroup && (text_.isEmpty() || row.keys.contains(text_, Qt::CaseInsensitive));
+}
+
 }  // namespace yaxui

@@ -6,6 +6,7 @@
 
 #include <QAbstractListModel>
 #include <QPointer>
+#include <QSortFilterProxyModel>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -38,8 +39,14 @@ public:
     enum Role { ImageRole = Qt::UserRole + 1, SoundRole, SongRole, EntryRole };
 
     struct Row {
+        Row() = default;
+        Row(QString text, ResourceRecord record = {}, QString keys = {}, char group = 0)
+            : text(std::move(text)), record(record), keys(std::move(keys)), group(group) {}
+
         QString text;
         ResourceRecord record;
+        QString keys;    // what a filter's text is looked for in (name, description), one a line
+        char group = 0;  // the category the row is shown under (a Show: item's letter), 0 for none
     };
     using Builder = std::function<QVector<Row>()>;
 
@@ -86,6 +93,30 @@ private:
     QMetaObject::Connection connection_;
     QVector<Row> rows_;
     bool sorted_ = false;
+};
+
+// Between a ResourceListModel and its view: the rows of the Show: item's category whose keys hold
+// the filter's text (without regard to case). Rows of no category are always in the category.
+class ResourceFilter : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    explicit ResourceFilter(QObject* parent = nullptr);
+
+    // 0 shows every category.
+    void setGroup(char group);
+    char group() const { return group_; }
+    void setText(const QString& text);
+    QString text() const { return text_; }
+    // A text is looked for in every category, not only the one shown.
+    void setTextSearchesAllGroups(bool all);
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+private:
+    char group_ = 0;
+    QString text_;
+    bool searchAll_ = false;
 };
 
 }  // namespace yaxui

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "Controls.h"
 #include "QtText.h"
 
 namespace {
@@ -41,16 +42,6 @@ protected:
     }
 };
 
-QToolButton* arrowButton(QWidget* parent, const char* name, Qt::ArrowType arrow, const char* tip,
-                         QRect place) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setArrowType(arrow);
-    b->setGeometry(place);
-    b->setToolTip(tip);
-    b->setAccessibleName(tip);
-    return b;
-}
 }  // namespace
 
 TMsnForm::TMsnForm(QWidget* owner, yaxui::HogDoc& doc) : QDialog(owner), doc_(doc) {
@@ -113,9 +104,10 @@ TMsnForm::TMsnForm(QWidget* owner, yaxui::HogDoc& doc) : QDialog(owner), doc_(do
     msnOrderList->setGeometry(8, 16, 121, 133);
     msnOrderList->setSelectionMode(QAbstractItemView::SingleSelection);
     msnOrderList->setAccessibleName("Level Order");
-    msnOrderUp = arrowButton(msnOrderGrp, "msnOrderUp", Qt::UpArrow, "Move level up", {135, 54, 26, 25});
+    msnOrderUp =
+        yaxui::arrowButton(msnOrderGrp, "msnOrderUp", Qt::UpArrow, "Move level up", {135, 54, 26, 25});
     msnOrderDown =
-        arrowButton(msnOrderGrp, "msnOrderDown", Qt::DownArrow, "Move level down", {135, 86, 26, 25});
+        yaxui::arrowButton(msnOrderGrp, "msnOrderDown", Qt::DownArrow, "Move level down", {135, 86, 26, 25});
 
     // The fields as the document holds them; filling the controls is not a change.
     const yax::MissionFields& mission = doc_.mission();

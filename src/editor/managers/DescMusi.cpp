@@ -18,18 +18,20 @@
 #include <QVBoxLayout>
 #include <climits>
 
+#include "ClipboardCommands.h"
+#include "Controls.h"
 #include "DescPort.h"
 #include "DescSave.h"
 #include "HistoryActions.h"
 #include "HogDoc.h"
 #include "HourGlass.h"
-#include "QtText.h"
-#include "ResourceRevert.h"
 #include "ListBoxT.h"
 #include "ListLines.h"
 #include "Midi.h"
+#include "QtText.h"
 #include "ResourceClipboard.h"
 #include "ResourceExport.h"
+#include "ResourceListPanel.h"
 #include "ResourceRevert.h"
 #include "SelChg.h"
 #include "Settings.h"
@@ -72,22 +74,6 @@ struct Scale {
     QPoint operator()(int left, int top) const { return {h(left), v(top)}; }
 };
 
-QPushButton* makeButton(QWidget* parent, const char* name, const char* text, QRect place) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(place);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, const char* text, QPoint place) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->move(place);
-    label->adjustSize();
-    return label;
-}
-
 }  // namespace
 
 FileDialogSpec TMusicForm::OpenMusicDlg() {
@@ -109,30 +95,20 @@ TMusicForm::TMusicForm(QWidget* owner, yaxui::HogDoc& doc, yaxui::Workspace& wor
     buildControls();
     yaxui::showInTitle(*this, doc, "Music Manager - ");
     SetTabStops(musicList, {yax::kSongListTabStops.begin(), yax::kSongListTabStops.end()});
-    // The column heads stand over the columns, wherever the list's font puts the tab stops.
-    const QList<int> stops = musicList->tabStopPixels();
-    const int textLeft = musicList->x() + musicList->frameWidth() + 3;
-    Label7->move(textLeft + stops.value(0), Label7->y());
-    Label8->move(textLeft + stops.value(1), Label8->y());
-    Label9->move(textLeft + stops.value(2), Label9->y());
 
     musicList->lines()->setBuilder([this] {
         QVector<yaxui::ResourceListModel::Row> rows;
         const yax::DescTables* tables = workspace_.tables();
         if (!tables) return rows;
-        const char category = shownCategory();
         for (const auto& song : doc_.songs())
-            if (yax::songCategory(*tables, *song) == category)
-                rows.push_back({qstr(yax::songListLine(*tables, *song)), song.get()});
+            rows.push_back(
+                {qstr(yax::songListLine(*tables, *song)), song.get(), {}, yax::songCategory(*tables, *song)});
         return rows;
     });
     musicList->lines()->follow(&doc_);
     // Rows made again are other rows: nothing of them is loaded in the player.
     connect(musicList->lines(), &QAbstractItemModel::modelReset, this, [this] { LastIndex = -1; });
 
-    Copy1->setEnabled(false);
-    Delete1->setEnabled(false);
-    Paste1->setEnabled(workspace_.clipboard().size() > 0 && workspace_.clipboard().ClipboardKind == 'M');
     showSoundFont();
     showItems[0]->setChecked(true);  // runs the Show handler: the Levels songs
     Timer1->start();
@@ -147,32 +123,22 @@ void TMusicForm::buildControls() {
     setObjectName("MusicForm");
     setProperty("helpContext", kHelpContext);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    QFont bold = font();
-    bold.setBold(true);
-    setFont(bold);
-    const Scale at(bold);
+    const Scale at(font());
     setFixedSize(at.h(553), at.v(351));
 
-    grpShow = new QGroupBox("Show:", this);
-    grpShow->setObjectName("grpShow");
+    listPanel_ = new yaxui::ResourceListPanel(this, "musicList", "Songs");
+    grpShow = listPanel_->addShowGroup(
+        {{"&Levels", kCategories[0]}, {"&Intermission", kCategories[1]}, {"O&ther", kCategories[2]}},
+        "grpShowItem");
     grpShow->setGeometry(at(8, 8, 113, 73));
-    auto* showLayout = new QVBoxLayout(grpShow);
-    showLayout->setContentsMargins(8, 2, 4, 4);
-    showLayout->setSpacing(0);
-    auto* showGroup = new QButtonGroup(grpShow);
-    const char* items[3] = {"&Levels", "&Intermission", "O&ther"};
-    for (int i = 0; i < 3; ++i) {
-        showItems[i] = new QRadioButton(items[i], grpShow);
-        showItems[i]->setObjectName(QString("grpShowItem%1").arg(i));
-        showLayout->addWidget(showItems[i]);
-        showGroup->addButton(showItems[i], i);
-    }
-    connect(showGroup, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-        if (checked) run([this] { grpShowClick(); });
-    });
+    grpShow->layout()->setContentsMargins(8, 2, 4, 4);
+    grpShow->layout()->setSpacing(0);
+    for (int i = 0; i < 3; ++i) showItems[i] = static_cast<QRadioButton*>(listPanel_->showItems()->button(i));
+    connect(listPanel_, &yaxui::ResourceListPanel::shownItemChanged, this,
+            [this] { run([this] { grpShowClick(); }); });
 
-    mediaPlayText = makeLabel(this, "mediaPlayText", "Time:", at(32, 94));
-    mediaPlayPos = makeLabel(this, "mediaPlayPos", "0:00", at(72, 94));
+    mediaPlayText = yaxui::label(this, "mediaPlayText", "Time:", at(32, 94));
+    mediaPlayPos = yaxui::label(this, "mediaPlayPos", "0:00", at(72, 94));
     mediaPlayPos->setMinimumWidth(at.h(48));
     showTime(0);
     mediaPlay = new TMediaPlayer(this);
@@ -204,12 +170,12 @@ void TMusicForm::buildControls() {
         if (!seekBar->isSliderDown()) run([this, ms] { seekBarChange(ms); });
     });
 
-    BtnSaveHMP = makeButton(this, "BtnSaveHMP", "&Save &HMP...", at(8, 144, 113, 25));
+    BtnSaveHMP = yaxui::pushButton(this, "BtnSaveHMP", "&Save &HMP...", at(8, 144, 113, 25));
     BtnSaveHMP->setAccessibleName("Save HMP...");
-    BtnSaveMID = makeButton(this, "BtnSaveMID", "Save &MIDI...", at(8, 176, 113, 25));
-    BtnReplace = makeButton(this, "BtnReplace", "&Replace...", at(8, 208, 113, 25));
-    BtnAdjustVolume = makeButton(this, "BtnAdjustVolume", "&Adjust volume...", at(8, 240, 113, 25));
-    BtnOk = makeButton(this, "BtnOk", "&Done", at(8, 280, 113, 25));
+    BtnSaveMID = yaxui::pushButton(this, "BtnSaveMID", "Save &MIDI...", at(8, 176, 113, 25));
+    BtnReplace = yaxui::pushButton(this, "BtnReplace", "&Replace...", at(8, 208, 113, 25));
+    BtnAdjustVolume = yaxui::pushButton(this, "BtnAdjustVolume", "&Adjust volume...", at(8, 240, 113, 25));
+    BtnOk = yaxui::pushButton(this, "BtnOk", "&Done", at(8, 280, 113, 25));
     BtnOk->setDefault(true);
     // Both letters of "&Save &HMP..." are underlined; the button takes Alt+S, so Alt+H too.
     auto* saveHmpKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_H), this);
@@ -224,14 +190,14 @@ void TMusicForm::buildControls() {
     // Done, Escape and the system menu all end the dialog with OK.
     connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
 
-    Label6 = makeLabel(this, "Label6", "Description", at(136, 3));
-    Label7 = makeLabel(this, "Label7", "Length", at(360, 3));
-    Label8 = makeLabel(this, "Label8", "Name", at(416, 3));
-    Label9 = makeLabel(this, "Label9", "Rep", at(503, 3));
-
-    musicList = new TListBoxTabs(this);
-    musicList->setObjectName("musicList");
-    musicList->setAccessibleName("Songs");
+    listPanel_->setGeometry(at(136, 3, 409, 304));
+    listPanel_->setHeadings(
+        {{"Label6", "Description"}, {"Label7", "Length"}, {"Label8", "Name"}, {"Label9", "Rep"}});
+    Label6 = listPanel_->headings()[0];
+    Label7 = listPanel_->headings()[1];
+    Label8 = listPanel_->headings()[2];
+    Label9 = listPanel_->headings()[3];
+    musicList = listPanel_->list();
     // Enter on a song plays it, as on a sound in the Sound Manager; Done stays the default button
     // everywhere else.
     for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
@@ -240,7 +206,6 @@ void TMusicForm::buildControls() {
             if (QToolButton* play = mediaPlay->button(TMediaPlayer::btPlay); play->isEnabled()) play->click();
         });
     }
-    musicList->setGeometry(at(136, 18, 409, 289));
     musicList->setMultiSelect(true);
     musicList->setSorted(true);
     musicList->setUniformItemSizes(true);
@@ -264,19 +229,12 @@ void TMusicForm::buildControls() {
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
-    auto action = [this](QAction*& field, const char* name, const char* text, QKeySequence key,
-                         void (TMusicForm::*handler)()) {
-        field = PopupMenu1->addAction(text);
-        field->setObjectName(name);
-        field->setShortcut(key);
-        field->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(field);
-        connect(field, &QAction::triggered, this,
-                [this, handler] { run([this, handler] { (this->*handler)(); }); });
-    };
-    action(Copy1, "Copy1", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), &TMusicForm::Copy1Click);
-    action(Paste1, "Paste1", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), &TMusicForm::Paste1Click);
-    action(Delete1, "Delete1", "&Delete", QKeySequence(Qt::Key_Delete), &TMusicForm::Delete1Click);
+    clipboardCommands_ = new yaxui::ClipboardCommands(
+        this, PopupMenu1, workspace_, 'M',
+        {[this] { Copy1Click(); }, [this] { Paste1Click(); }, [this] { Delete1Click(); }});
+    Copy1 = clipboardCommands_->copy();
+    Paste1 = clipboardCommands_->paste();
+    Delete1 = clipboardCommands_->remove();
     yaxui::addHistoryActions(
         this, PopupMenu1, doc_,
         [this] {
@@ -354,12 +312,6 @@ void TMusicForm::showSoundFont() {
     soundFontLabel->setToolTip(font);
 }
 
-char TMusicForm::shownCategory() const {
-    for (int i = 0; i < 3; ++i)
-        if (showItems[i]->isChecked()) return kCategories[i];
-    return kCategories[0];
-}
-
 int TMusicForm::currentLine() const {
     if (SelCount != 1) return musicList->currentRow();
     for (int row = 0; row < musicList->count(); ++row)
@@ -373,7 +325,7 @@ yax::TMusic* TMusicForm::currentSong() const {
 }
 
 void TMusicForm::selectSong(const yax::TMusic* song) {
-    const int row = musicList->lines()->rowOf(song);
+    const int row = musicList->rowOf(song);
     if (row < 0) return;
     musicList->clearSelection();
     musicList->setCurrentRow(row);
@@ -608,13 +560,13 @@ void TMusicForm::Copy1Click() {
         for (int row : musicList->selectedRows()) chosen.push_back(musicList->recordAt<yax::TMusic>(row));
         clipboard.copySongs(hogPath_, chosen);
     }
-    workspace_.notifyClipboardChanged();
-    Paste1->setEnabled(true);
+    clipboardCommands_->copied();
 }
 
 void TMusicForm::Paste1Click() {
-    yax::pasteIntoHog(workspace_.clipboard(), doc_.entries(), doc_.songs());
-    doc_.markChanged(yaxui::stepName("Paste", workspace_.clipboard().size(), "song", "songs"));
+    clipboardCommands_->pasteInto(
+        doc_, [this](const auto& clipboard) { yax::pasteIntoHog(clipboard, doc_.entries(), doc_.songs()); },
+        "song", "songs");
     grpShowClick();
 }
 

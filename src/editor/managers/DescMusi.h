@@ -24,7 +24,9 @@ namespace yax {
 class TMusic;
 }
 namespace yaxui {
+class ClipboardCommands;
 class HogDoc;
+class ResourceListPanel;
 class Workspace;
 }  // namespace yaxui
 
@@ -97,7 +99,6 @@ private:
     void followSong();
     int currentLine() const;
     yax::TMusic* currentSong() const;
-    char shownCategory() const;
     // The line of `song` made the list's current and only selected line.
     void selectSong(const yax::TMusic* song);
     void showSoundFont();
@@ -108,6 +109,8 @@ private:
     yaxui::HogDoc& doc_;
     yaxui::Workspace& workspace_;
     bool Editable;
+    yaxui::ResourceListPanel* listPanel_;
+    yaxui::ClipboardCommands* clipboardCommands_;
     std::string hogPath_;  // the HOG file the songs not in memory are read from
     int LastIndex = -1;
     int SelCount = 0;

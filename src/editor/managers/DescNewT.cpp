@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "Bmp.h"
+#include "Controls.h"
 #include "HourGlass.h"
 #include "ImageView.h"
 #include "Picture.h"
@@ -123,8 +124,7 @@ TNewTForm::TNewTForm(QWidget* owner, const yax::TTexture& replaceTarget, const Q
     outer->addWidget(Panel2, 0, Qt::AlignCenter);
 
     auto label = [this](QLabel*& field, const char* name, const QString& text) {
-        field = new QLabel(text, this);
-        field->setObjectName(name);
+        field = yaxui::label(this, name, text);
     };
     label(Label1, "Label1", "Imported bitmap size:");
     label(offScreenSize, "offScreenSize", "");

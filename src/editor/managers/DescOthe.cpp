@@ -11,8 +11,12 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QUrl>
+#include <QVBoxLayout>
 
+#include "ClipboardCommands.h"
+#include "Controls.h"
 #include "DescMsn.h"
 #include "DescSave.h"
 #include "Dialogs.h"
@@ -23,6 +27,7 @@
 #include "Paths.h"
 #include "QtText.h"
 #include "ResourceExport.h"
+#include "ResourceListPanel.h"
 #include "ResourceRevert.h"
 #include "Settings.h"
 #include "UserOperation.h"
@@ -79,27 +84,8 @@ QStringList droppedFiles(const QMimeData* data) {
 namespace {
 using yaxui::qstr;
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect place) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setGeometry(place);
-    return b;
-}
-
-QLabel* heading(QWidget* parent, const char* name, const char* caption, int x, int y) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->move(x, y);
-    label->adjustSize();
-    return label;
-}
-
 bool isLevel(const yax::THogDirEntry& entry) { return entry.type() == "RDL"; }
 }  // namespace
-
-// The filter line sits above the column headings; everything of the original layout below it
-// moves down by this much.
-static constexpr int kFilterHeight = 24;
 
 THogResForm::THogResForm(QWidget* owner, yaxui::HogDoc& doc, yaxui::Workspace& workspace)
     : QDialog(owner), doc_(doc), workspace_(workspace), Editable(!doc.isMain()) {
@@ -109,44 +95,34 @@ THogResForm::THogResForm(QWidget* owner, yaxui::HogDoc& doc, yaxui::Workspace& w
                    Qt::WindowCloseButtonHint);
     yaxui::showInTitle(*this, doc, "HOG Manager - ");
     setProperty("helpContext", 204);
-    setFixedSize(401, 249 + kFilterHeight);
-    QFont bold = font();
-    bold.setBold(true);
-    bold.setPointSize(8);
-    setFont(bold);
     buildControls();
-    SetTabStops(hogResList, QList<int>(yax::kHogEntryListTabStops.begin(), yax::kHogEntryListTabStops.end()));
     countLevels();
     Delete1->setEnabled(!doc_.entries().empty() && Editable);
 }
 
 void THogResForm::buildControls() {
-    const int y = kFilterHeight;
-    auto* filterLabel = new QLabel("&Filter:", this);
-    filterLabel->setObjectName("hogResFilterLabel");
-    filterLabel->setGeometry(136 - 48, 4, 44, 18);
-    filterLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    hogResFilter = new QLineEdit(this);
-    hogResFilter->setObjectName("hogResFilter");
-    hogResFilter->setGeometry(136, 2, 257, 21);
-    hogResFilter->setClearButtonEnabled(true);
-    hogResFilter->setPlaceholderText("Part of a name (Ctrl+F)");
-    hogResFilter->setAccessibleName("Filter entries by name");
-    filterLabel->setBuddy(hogResFilter);
-    auto* find = new QShortcut(QKeySequence::Find, this);
-    connect(find, &QShortcut::activated, this, [this] {
-        hogResFilter->setFocus();
-        hogResFilter->selectAll();
-    });
-
-    Label1 = heading(this, "Label1", "Type", 136, y + 3);
-    Label8 = heading(this, "Label8", "Name", 179, y + 3);
-    Label7 = heading(this, "Label7", "Size", 309, y + 3);
-    Label9 = heading(this, "Label9", "Rep", 351, y + 3);
-
-    hogResList = new TListBoxTabs(this);
-    hogResList->setObjectName("hogResList");
-    hogResList->setGeometry(136, y + 18, 257, 224);
+    listPanel_ = new yaxui::ResourceListPanel(this, "hogResList", "HOG entries");
+    hogResFilter = listPanel_->addFilter("hogResFilter", "&Filter:", "Part of a name (Ctrl+F)",
+                                         "Filter entries by name");
+    // The size's digits stand at the stops after the name's; the mark after the last stop.
+    listPanel_->setHeadings(
+        {{"Label1", "Type", 0}, {"Label8", "Name", 1}, {"Label7", "Size", 2}, {"Label9", "Rep", 8}});
+    Label1 = listPanel_->headings()[0];
+    Label8 = listPanel_->headings()[1];
+    Label7 = listPanel_->headings()[2];
+    Label9 = listPanel_->headings()[3];
+    hogResList = listPanel_->list();
+    SetTabStops(hogResList, QList<int>(yax::kHogEntryListTabStops.begin(), yax::kHogEntryListTabStops.end()));
+    // Every column fits, the size's digits and the replaced mark included, with room for the
+    // vertical scroll bar: no line scrolls sideways, in whatever font.
+    const QFontMetrics metrics(hogResList->font());
+    const int lineWidth = hogResList->tabStopPixels().last() +
+                          std::max(metrics.horizontalAdvance("R"), Label9->sizeHint().width()) + 8;
+    const int textLeft = hogResList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+    hogResList->setMinimumSize(
+        std::max(257, lineWidth + 2 * (hogResList->frameWidth() + textLeft) +
+                          hogResList->style()->pixelMetric(QStyle::PM_ScrollBarExtent)),
+        224);
     hogResList->setMultiSelect(true);
     hogResList->setSorted(true);
     hogResList->setAccessibleName("HOG entries");
@@ -155,26 +131,37 @@ void THogResForm::buildControls() {
     hogResList->viewport()->installEventFilter(this);
     hogResList->lines()->setBuilder([this] {
         QVector<yaxui::ResourceListModel::Row> rows;
-        const QString filter = hogResFilter->text();
         rows.reserve(static_cast<int>(doc_.entries().size()));
         for (const auto& entry : doc_.entries())
-            if (filter.isEmpty() || qstr(entry->Name).contains(filter, Qt::CaseInsensitive))
-                rows.push_back({qstr(yax::hogEntryListLine(*entry)), entry.get()});
+            rows.push_back({qstr(yax::hogEntryListLine(*entry)), entry.get(), qstr(entry->Name)});
         return rows;
     });
     hogResList->lines()->follow(&doc_);
-    connect(hogResFilter, &QLineEdit::textChanged, this, [this] {
-        hogResList->lines()->rebuild();
-        selectFirstLine(false);
-    });
+    connect(listPanel_, &yaxui::ResourceListPanel::filterChanged, this, [this] { selectFirstLine(false); });
     connect(hogResList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { hogResListClick(); });
 
-    BtnMission = button(this, "BtnMission", "&Mission details...", {8, y + 16, 113, 25});
-    BtnSave = button(this, "BtnSave", "&Save...", {8, y + 56, 113, 25});
-    BtnAdd = button(this, "BtnAdd", "&Add/Replace...", {8, y + 88, 113, 25});
-    BtnOk = button(this, "BtnOk", "&Done", {8, y + 216, 113, 25});
+    BtnMission = yaxui::pushButton(this, "BtnMission", "&Mission details...", true);
+    BtnSave = yaxui::pushButton(this, "BtnSave", "&Save...", true);
+    BtnAdd = yaxui::pushButton(this, "BtnAdd", "&Add/Replace...", true);
+    BtnOk = yaxui::pushButton(this, "BtnOk", "&Done", true);
     BtnOk->setDefault(true);
+    // The buttons beside the list, from its top line to its bottom; the dialog as large as both.
+    auto* buttons = new QVBoxLayout;
+    buttons->addSpacing(hogResFilter->sizeHint().height() + Label1->sizeHint().height() + 8);
+    buttons->addWidget(BtnMission);
+    buttons->addSpacing(16);
+    buttons->addWidget(BtnSave);
+    buttons->addWidget(BtnAdd);
+    buttons->addStretch(1);
+    buttons->addWidget(BtnOk);
+    for (QPushButton* b : {BtnMission, BtnSave, BtnAdd, BtnOk}) b->setMinimumWidth(113);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 2, 8, 8);
+    layout->setSpacing(15);
+    layout->addLayout(buttons);
+    layout->addWidget(listPanel_, 1);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     auto run = [this](void (THogResForm::*handler)()) {
         return [this, handler] { runUserOperation([&] { (this->*handler)(); }); };
     };
@@ -185,12 +172,9 @@ void THogResForm::buildControls() {
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
-    Delete1 = PopupMenu1->addAction("&Delete");
-    Delete1->setObjectName("Delete1");
-    Delete1->setShortcut(QKeySequence::Delete);
-    Delete1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(Delete1);
-    connect(Delete1, &QAction::triggered, this, run(&THogResForm::Delete1Click));
+    Delete1 =
+        (new yaxui::ClipboardCommands(this, PopupMenu1, workspace_, 0, {{}, {}, [this] { Delete1Click(); }}))
+            ->remove();
     const auto currentEntry = [this]() -> yax::THogDirEntry* {
         const int row = hogResList->currentRow();
         return row >= 0 && row < hogResList->count() ? hogResList->recordAt<yax::THogDirEntry>(row) : nullptr;
@@ -208,7 +192,6 @@ void THogResForm::buildControls() {
                 doc_.markChanged("Revert entry " + QString::fromStdString(name));
         });
     setContextMenuPolicy(Qt::CustomContextMenu);
-    hogResList->setContextMenuPolicy(Qt::CustomContextMenu);
     auto popup = [this](QWidget* from) {
         return [this, from](const QPoint& at) { PopupMenu1->popup(from->mapToGlobal(at)); };
     };

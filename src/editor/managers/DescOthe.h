@@ -21,6 +21,7 @@ class QPushButton;
 class TListBoxTabs;
 
 namespace yaxui {
+class ResourceListPanel;
 // Add/Replace of one file, as the HOG Manager's Add does it (also for files dropped on a HOG
 // document's bar or the manager's list): the document's lists change and it is marked changed.
 // Throws yax::FileError (an unreadable file, a bad song, a name the entry field cannot hold).
@@ -79,6 +80,7 @@ private:
     yaxui::HogDoc& doc_;
     yaxui::Workspace& workspace_;
     const bool Editable;
+    yaxui::ResourceListPanel* listPanel_;
     int selCount_ = 0;
     int levelCount_ = 0;
     bool shown_ = false;

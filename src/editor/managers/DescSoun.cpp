@@ -17,14 +17,16 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ClipboardCommands.h"
+#include "Controls.h"
 #include "DescSave.h"
 #include "Dialogs.h"
 #include "FileError.h"
 #include "GameSound.h"
 #include "HistoryActions.h"
 #include "HourGlass.h"
-#include "ListBoxT.h"
 #include "LineDrop.h"
+#include "ListBoxT.h"
 #include "ListLines.h"
 #include "Paths.h"
 #include "PigDoc.h"
@@ -32,6 +34,7 @@
 #include "ResourceClipboard.h"
 #include "ResourceEdit.h"
 #include "ResourceExport.h"
+#include "ResourceListPanel.h"
 #include "ResourceNames.h"
 #include "ResourceRevert.h"
 #include "SelChg.h"
@@ -71,64 +74,27 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
     yaxui::showInTitle(*this, doc, "Sound Manager - ");
     setProperty("helpContext", kHelpContext);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    QFont bold = font();
-    bold.setBold(true);
-    setFont(bold);
 
-    grpShow = new QGroupBox("Show:", this);
-    grpShow->setObjectName("grpShow");
-    grpShowItems = new QButtonGroup(this);
-    auto* showLayout = new QVBoxLayout(grpShow);
-    for (int i = 0; i < 6; ++i) {
-        auto* item = new QRadioButton(kCategories[i].caption, grpShow);
-        item->setObjectName(QString("grpShow%1").arg(i));
-        grpShowItems->addButton(item, i);
-        showLayout->addWidget(item);
-    }
-    showLayout->addStretch(1);
-
-    auto* filterLabel = new QLabel("F&ilter:", this);
-    edtFilter = new QLineEdit(this);
-    edtFilter->setObjectName("edtFilter");
-    edtFilter->setPlaceholderText("Ctrl+F");
+    listPanel_ = new yaxui::ResourceListPanel(this, "soundList", "Sounds");
+    std::vector<yaxui::ResourceListPanel::ShowItem> items;
+    for (const Category& category : kCategories) items.push_back({category.caption, category.letter});
+    grpShow = listPanel_->addShowGroup(items, "grpShow");
+    grpShowItems = listPanel_->showItems();
+    edtFilter = listPanel_->addFilter("edtFilter", "F&ilter:", "Ctrl+F", "Filter");
     edtFilter->setToolTip("Show only the sounds whose name or description holds this text");
-    edtFilter->setClearButtonEnabled(true);
-    edtFilter->setAccessibleName("Filter");
-    filterLabel->setBuddy(edtFilter);
-    auto* findShortcut = new QShortcut(QKeySequence::Find, this);
-    connect(findShortcut, &QShortcut::activated, this, [this] {
-        edtFilter->setFocus(Qt::ShortcutFocusReason);
-        edtFilter->selectAll();
-    });
-
-    auto* headings = new QWidget(this);
-    headings->setObjectName("headings");
-    Label1 = new QLabel("Description", headings);
-    Label1->setObjectName("Label1");
-    Label2 = new QLabel("Length", headings);
-    Label2->setObjectName("Label2");
-    Label3 = new QLabel("Name", headings);
-    Label3->setObjectName("Label3");
-    Label4 = new QLabel("Rep", headings);
-    Label4->setObjectName("Label4");
-    headings->setMinimumHeight(Label1->sizeHint().height());
-    headings->installEventFilter(this);
-
-    soundList = new TListBoxTabs(this);
-    soundList->setObjectName("soundList");
-    soundList->setAccessibleName("Sounds");
+    listPanel_->setHeadings(
+        {{"Label1", "Description"}, {"Label2", "Length"}, {"Label3", "Name"}, {"Label4", "Rep"}});
+    Label1 = listPanel_->headings()[0];
+    Label2 = listPanel_->headings()[1];
+    Label3 = listPanel_->headings()[2];
+    Label4 = listPanel_->headings()[3];
+    soundList = listPanel_->list();
     soundList->setMultiSelect(true);
     soundList->setSorted(true);
     SetTabStops(soundList, QList<int>(yax::kSoundListTabStops.begin(), yax::kSoundListTabStops.end()));
-    soundList->setContextMenuPolicy(Qt::CustomContextMenu);
     soundWave = new yaxui::SoundWave(this);
 
-    auto button = [this](const char* name, const char* text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
-    };
+    auto button = [this](const char* name, const char* text) { return yaxui::pushButton(this, name, text); };
     BtnPlay = button("BtnPlay", "&Play");
     BtnPlay->setDefault(true);
     BtnSave = button("BtnSave", "&Save...");
@@ -144,16 +110,12 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
-    auto action = [this](QAction*& a, const char* name, const char* text, const QKeySequence& key) {
-        a = PopupMenu1->addAction(text);
-        a->setObjectName(name);
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-    };
-    action(Copy1, "Copy1", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C));
-    action(Paste1, "Paste1", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V));
-    action(Delete1, "Delete1", "&Delete", QKeySequence(Qt::Key_Delete));
+    clipboardCommands_ = new yaxui::ClipboardCommands(
+        this, PopupMenu1, workspace_, 'S',
+        {[this] { Copy1Click(); }, [this] { Paste1Click(); }, [this] { Delete1Click(); }});
+    Copy1 = clipboardCommands_->copy();
+    Paste1 = clipboardCommands_->paste();
+    Delete1 = clipboardCommands_->remove();
     yaxui::addHistoryActions(
         this, PopupMenu1, doc_,
         [this] {
@@ -171,12 +133,9 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
     auto* left = new QVBoxLayout;
     left->addWidget(grpShow);
     left->addStretch(1);
-    left->addWidget(filterLabel);
-    left->addWidget(edtFilter);
     auto* middle = new QVBoxLayout;
     middle->setSpacing(2);
-    middle->addWidget(headings);
-    middle->addWidget(soundList, 1);
+    middle->addWidget(listPanel_, 1);
     middle->addSpacing(4);
     middle->addWidget(soundWave);
     auto* right = new QVBoxLayout;
@@ -207,10 +166,8 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
     auto run = [this](void (TSoundForm::*handler)()) {
         return [this, handler] { yaxui::runUserOperation([&] { (this->*handler)(); }); };
     };
-    connect(grpShowItems, &QButtonGroup::idToggled, this, [this](int, bool on) {
-        if (on) yaxui::runUserOperation([&] { grpShowClick(); });
-    });
-    connect(edtFilter, &QLineEdit::textChanged, this, run(&TSoundForm::grpShowClick));
+    connect(listPanel_, &yaxui::ResourceListPanel::shownItemChanged, this, run(&TSoundForm::grpShowClick));
+    connect(listPanel_, &yaxui::ResourceListPanel::filterChanged, this, run(&TSoundForm::grpShowClick));
     connect(soundList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             run(&TSoundForm::soundListClick));
     connect(soundList, &QAbstractItemView::doubleClicked, this, run(&TSoundForm::soundListDblClick));
@@ -226,43 +183,26 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
     connect(chkHighQuality, &QCheckBox::toggled, this, [](bool on) { setHighQualitySound(on); });
     connect(BtnAdjustVolume, &QPushButton::clicked, this, run(&TSoundForm::BtnAdjustVolumeClick));
     connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Copy1, &QAction::triggered, this, run(&TSoundForm::Copy1Click));
-    connect(Paste1, &QAction::triggered, this, run(&TSoundForm::Paste1Click));
-    connect(Delete1, &QAction::triggered, this, run(&TSoundForm::Delete1Click));
 
     soundList->lines()->setBuilder([this] {
         QVector<yaxui::ResourceListModel::Row> rows;
         const yax::DescTables* tables = workspace_.tables();
         if (!tables) return rows;
-        const char letter = kCategories[showItem()].letter;
-        const QString filter = edtFilter->text().trimmed();
-        for (const auto& sound : doc_.sounds()) {
-            if (yax::soundCategory(*tables, *sound) != letter) continue;
-            if (!filter.isEmpty() && !qstr(sound->Name).contains(filter, Qt::CaseInsensitive) &&
-                !qstr(tables->soundDesc(sound->Name).DescText).contains(filter, Qt::CaseInsensitive))
-                continue;
-            rows.push_back({qstr(yax::soundListLine(*tables, *sound)), sound.get()});
-        }
+        for (const auto& sound : doc_.sounds())
+            rows.push_back({qstr(yax::soundListLine(*tables, *sound)), sound.get(),
+                            qstr(sound->Name) + '\n' + qstr(tables->soundDesc(sound->Name).DescText),
+                            yax::soundCategory(*tables, *sound)});
         return rows;
     });
     soundList->lines()->follow(&doc_);
 
-    Copy1->setEnabled(false);
-    const yax::TResourceClipboard& clipboard = workspace_.clipboard();
-    Paste1->setEnabled(clipboard.size() > 0 && clipboard.ClipboardKind == 'S');
-    Delete1->setEnabled(false);
     setShowItem(0);
 }
 
-int TSoundForm::showItem() const { return std::max(grpShowItems->checkedId(), 0); }
+int TSoundForm::showItem() const { return listPanel_->shownItem(); }
 
-void TSoundForm::setShowItem(int item) {
-    // Checking the item fills the list; the item already checked is filled again.
-    if (grpShowItems->button(item)->isChecked())
-        grpShowClick();
-    else
-        grpShowItems->button(item)->setChecked(true);
-}
+// Checking the item fills the list; the item already checked is filled again.
+void TSoundForm::setShowItem(int item) { listPanel_->showItem(item); }
 
 yax::PigFileLocation TSoundForm::pig() const { return yax::location(doc_.core()); }
 
@@ -341,7 +281,7 @@ std::vector<yax::TSound*> TSoundForm::selectedSounds() const {
 
 void TSoundForm::showChanged(yax::TSound* sound, const QString& verb) {
     doc_.markChanged(verb + qstr(sound->Name));  // the list follows the document and is made again
-    const int row = soundList->lines()->rowOf(sound);
+    const int row = soundList->rowOf(sound);
     soundList->setCurrentRow(row);
     soundList->clearSelection();
     soundList->selectRow(row);
@@ -382,10 +322,10 @@ void TSoundForm::BtnReplaceClick() { replaceWith(QString()); }
 void TSoundForm::replaceWith(const QString& dropped) {
     if (soundList->count() == 0) return;
     yax::TSound* sound = currentSound();
-    const QString path =
-        dropped.isEmpty()
-            ? yaxui::dialogs().openFile(wavDialog("OpenWAVDlg", "Replace sound with:", workspace_.defaultDir()))
-            : dropped;
+    const QString path = dropped.isEmpty()
+                             ? yaxui::dialogs().openFile(
+                                   wavDialog("OpenWAVDlg", "Replace sound with:", workspace_.defaultDir()))
+                             : dropped;
     if (sound && !path.isEmpty() && yax::CheckWAVFile(path.toStdString())) {
         yaxui::HourGlass hourGlass;
         yax::replaceSoundData(*sound,
@@ -414,15 +354,13 @@ void TSoundForm::Copy1Click() {
         yaxui::HourGlass hourGlass;
         workspace_.clipboard().copySounds(pig(), chosen);
     }
-    workspace_.notifyClipboardChanged();
-    Paste1->setEnabled(true);
+    clipboardCommands_->copied();
 }
 
 void TSoundForm::Paste1Click() {
-    const yax::TResourceClipboard& clipboard = workspace_.clipboard();
-    if (clipboard.ClipboardKind == 'S') yax::pasteIntoPatch(clipboard, doc_.contents());
-    doc_.markChanged(
-        yaxui::stepName("Paste", clipboard.ClipboardKind == 'S' ? clipboard.size() : 0, "sound", "sounds"));
+    clipboardCommands_->pasteInto(
+        doc_, [this](const auto& clipboard) { yax::pasteIntoPatch(clipboard, doc_.contents()); }, "sound",
+        "sounds");
     grpShowClick();
 }
 
@@ -451,14 +389,6 @@ void TSoundForm::keyPressEvent(QKeyEvent* event) {
     }
     QDialog::keyPressEvent(event);
 }
-
-bool TSoundForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize || event->type() == QEvent::Show) placeHeadings();
-    return QDialog::eventFilter(watched, event);
-}
-
-// The headings stand over the columns the list's tab stops make.
-void TSoundForm::placeHeadings() { soundList->placeHeadings({Label1, Label2, Label3, Label4}); }
 
 std::optional<std::vector<std::uint8_t>> AdjustSoundVolume(QWidget* owner, const yax::PigFileLocation& pig,
                                                            const yax::TSound& sound, int startPercent) {

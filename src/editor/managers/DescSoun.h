@@ -21,7 +21,9 @@ class QPushButton;
 class TListBoxTabs;
 
 namespace yaxui {
+class ClipboardCommands;
 class PigDoc;
+class ResourceListPanel;
 class SoundWave;
 class Workspace;
 }  // namespace yaxui
@@ -85,12 +87,12 @@ private:
     // After a Replace or volume change: one step named `verb` and the sound's name.
     void showChanged(yax::TSound* sound, const QString& verb);
     void showWave();
-    void placeHeadings();
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     yaxui::PigDoc& doc_;
     yaxui::Workspace& workspace_;
     bool editable_;
+    yaxui::ResourceListPanel* listPanel_;
+    yaxui::ClipboardCommands* clipboardCommands_;
     int selCount_ = 0;
 };
 

@@ -20,6 +20,8 @@
 #include <algorithm>
 
 #include "Bmp.h"
+#include "ClipboardCommands.h"
+#include "Controls.h"
 #include "DescNewT.h"
 #include "DescSave.h"
 #include "Dialogs.h"
@@ -28,8 +30,8 @@
 #include "HistoryActions.h"
 #include "HourGlass.h"
 #include "ImageView.h"
-#include "ListBoxT.h"
 #include "LineDrop.h"
+#include "ListBoxT.h"
 #include "ListLines.h"
 #include "Paths.h"
 #include "Picture.h"
@@ -40,6 +42,7 @@
 #include "ResourceClipboard.h"
 #include "ResourceEdit.h"
 #include "ResourceExport.h"
+#include "ResourceListPanel.h"
 #include "ResourceNames.h"
 #include "ResourceRevert.h"
 #include "Settings.h"
@@ -63,18 +66,6 @@ const char* const kBitmapFilter =
 using yaxui::qstr;
 using yaxui::str;
 
-// The base of an animation's frame files, taken from the name the user chose (without its
-// extension): the proposed form "abcdh_03" gives "abcdh"; the form proposed for names of fewer
-// than five characters, "abc_03", gives "abc"; any other name is shortened as resource names are.
-std::string frameBaseOfChosenName(const std::string& base) {
-    if (base.size() >= 6 && base[5] == '_') return base.substr(0, 5);
-    const std::size_t n = base.size();
-    if (n >= 4 && n <= 7 && base[n - 3] == '_' && std::isdigit(static_cast<unsigned char>(base[n - 2])) &&
-        std::isdigit(static_cast<unsigned char>(base[n - 1])))
-        return base.substr(0, n - 3);
-    return yax::FrameBaseName(base);
-}
-
 }  // namespace
 
 TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& workspace)
@@ -87,47 +78,28 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
     // ---- category, filter, list
-    grpShow = new QGroupBox("Show:", this);
-    grpShow->setObjectName("grpShow");
-    grpShowItems = new QButtonGroup(this);
-    auto* radios = new QVBoxLayout(grpShow);
-    radios->setSpacing(2);
-    for (int i = 0; i < 8; ++i) {
-        grpShowButtons[i] = new QRadioButton(kCategoryCaptions[i], grpShow);
-        grpShowButtons[i]->setObjectName(QString("grpShow%1").arg(i));
-        grpShowItems->addButton(grpShowButtons[i], i);
-        radios->addWidget(grpShowButtons[i]);
-    }
-    radios->addStretch(1);
-
-    filterEdit = new QLineEdit(this);
-    filterEdit->setObjectName("filterEdit");
-    filterEdit->setPlaceholderText("Find by name or description (Ctrl+F)");
-    filterEdit->setAccessibleName("Find by name or description");
-    filterEdit->setClearButtonEnabled(true);
-
-    TextureListT = new TListBoxTabs(this);
-    TextureListT->setObjectName("TextureListT");
-    TextureListT->setAccessibleName("Images");
+    listPanel_ = new yaxui::ResourceListPanel(this, "TextureListT", "Images");
+    std::vector<yaxui::ResourceListPanel::ShowItem> items;
+    for (int i = 0; i < 8; ++i) items.push_back({kCategoryCaptions[i], yax::kImageCategories[i]});
+    grpShow = listPanel_->addShowGroup(items, "grpShow");
+    grpShowItems = listPanel_->showItems();
+    for (int i = 0; i < 8; ++i) grpShowButtons[i] = static_cast<QRadioButton*>(grpShowItems->button(i));
+    filterEdit = listPanel_->addFilter("filterEdit", "Fi&lter:", "Find by name or description (Ctrl+F)",
+                                       "Find by name or description", true);
+    Find1 = listPanel_->findAction();
+    TextureListT = listPanel_->list();
     TextureListT->setMultiSelect(true);
     TextureListT->setSorted(false);
     SetTabStops(TextureListT, QList<int>(yax::kImageListTabStops.begin(), yax::kImageListTabStops.end()));
-    TextureListT->setContextMenuPolicy(Qt::CustomContextMenu);
-
-    auto* headings = new QWidget(this);
-    headings->setObjectName("headings");
-    auto heading = [headings](QLabel*& field, const char* name, const char* text) {
-        field = new QLabel(text, headings);
-        field->setObjectName(name);
-    };
-    heading(Label2, "Label2", "Description");
-    heading(Label1, "Label1", "Size");
-    heading(Label4, "Label4", "Name");
-    heading(Label3, "Label3", "Transp");
-    heading(Label5, "Label5", "S-Thru");
-    heading(Label6, "Label6", "Anim");
-    heading(Label7, "Label7", "Rep");
-    headings->setFixedHeight(Label2->sizeHint().height() + 2);
+    listPanel_->setHeadings({{"Label2", "Description"},
+                             {"Label1", "Size"},
+                             {"Label4", "Name"},
+                             {"Label3", "Transp"},
+                             {"Label5", "S-Thru"},
+                             {"Label6", "Anim"},
+                             {"Label7", "Rep"}});
+    QLabel** labels[] = {&Label2, &Label1, &Label4, &Label3, &Label5, &Label6, &Label7};
+    for (int i = 0; i < 7; ++i) *labels[i] = listPanel_->headings()[i];
 
     // ---- preview
     const int scale = yaxui::previewScaleFor(owner ? owner->screen() : screen());
@@ -150,17 +122,18 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     grey.setColor(QPalette::Window, QColor(kPreviewGrey));
     Panel2->viewport()->setPalette(grey);
     const int frame = Panel2->frameWidth();
-    Panel2->setFixedSize(yaxui::ImageView::kWidth * scale + 2 * frame,
-                         yaxui::ImageView::kHeight * scale + 2 * frame);
+    // At least the picture's room; a larger window gives the preview more (a zoomed picture
+    // needs less scrolling).
+    Panel2->setMinimumSize(yaxui::ImageView::kWidth * scale + 2 * frame,
+                           yaxui::ImageView::kHeight * scale + 2 * frame);
+    Panel2->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* panelLayout = new QVBoxLayout(Panel1);
     panelLayout->setContentsMargins(2, 2, 2, 2);
     panelLayout->addWidget(Panel2);
 
     // ---- buttons
     auto button = [this](QPushButton*& field, const char* name, const char* text) {
-        field = new QPushButton(text, this);
-        field->setObjectName(name);
-        field->setAutoDefault(false);
+        field = yaxui::pushButton(this, name, text);
     };
     button(BtnSave, "BtnSave", "&Save...");
     button(BtnReplace, "BtnReplace", "&Replace...");
@@ -192,12 +165,12 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
         field->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(field);
     };
-    command(Copy1, "Copy1", "&Copy", {QKeySequence(Qt::CTRL | Qt::Key_C)});
-    command(Paste1, "Paste1", "&Paste", {QKeySequence(Qt::CTRL | Qt::Key_V)});
-    command(Delete1, "Delete1", "&Delete", {QKeySequence(Qt::Key_Delete)});
-    PopupMenu1->addAction(Copy1);
-    PopupMenu1->addAction(Paste1);
-    PopupMenu1->addAction(Delete1);
+    clipboardCommands_ = new yaxui::ClipboardCommands(
+        this, PopupMenu1, workspace_, 'I',
+        {[this] { Copy1Click(); }, [this] { Paste1Click(); }, [this] { Delete1Click(); }});
+    Copy1 = clipboardCommands_->copy();
+    Paste1 = clipboardCommands_->paste();
+    Delete1 = clipboardCommands_->remove();
     command(EditExternal1, "EditExternal1", "Edit in e&xternal program",
             {QKeySequence(Qt::CTRL | Qt::Key_E)});
     PopupMenu1->addSeparator();
@@ -220,7 +193,6 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
                 doc_.markChanged("Revert image " + qstr(name));
             }
         });
-    command(Find1, "Find1", "&Find", {QKeySequence(Qt::CTRL | Qt::Key_F)});
     command(ZoomIn1, "ZoomIn1", "Zoom &in",
             {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     command(ZoomOut1, "ZoomOut1", "Zoom &out", {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
@@ -234,16 +206,15 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     side->addStretch(1);
     side->addWidget(BtnOk);
     auto* top = new QHBoxLayout;
-    top->addWidget(grpShow, 1);
-    top->addWidget(Panel1, 0, Qt::AlignTop);
+    // The room a larger window gives goes to the preview and (below) the list.
+    top->addWidget(grpShow);
+    top->addWidget(Panel1, 1);
     top->addLayout(side);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(4);
     layout->addLayout(top);
-    layout->addWidget(filterEdit);
-    layout->addWidget(headings);
-    layout->addWidget(TextureListT, 1);
+    layout->addWidget(listPanel_, 1);
     layout->addWidget(statusLine);
 
     QWidget* order[] = {grpShowButtons[0], filterEdit, TextureListT, BtnSave, BtnReplace,
@@ -251,16 +222,9 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
     // ---- handlers
-    connect(grpShowItems, &QButtonGroup::idToggled, this, [this](int, bool on) {
-        if (!on) return;
-        if (!filterEdit->text().isEmpty()) {
-            ++quiet_;
-            filterEdit->clear();  // a category shows that category again
-            --quiet_;
-        }
-        run([&] { GrpShowClick(); });
-    });
-    connect(filterEdit, &QLineEdit::textChanged, this, [this] {
+    connect(listPanel_, &yaxui::ResourceListPanel::shownItemChanged, this,
+            [this] { run([&] { GrpShowClick(); }); });
+    connect(listPanel_, &yaxui::ResourceListPanel::filterChanged, this, [this] {
         if (!quiet_) run([&] { GrpShowClick(); });
     });
     auto click = [this] {
@@ -285,14 +249,7 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     connect(BtnAdd, &QPushButton::clicked, this, [this] { BtnAddClick(); });
     connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(this, &QDialog::finished, FrameTimer, &QTimer::stop);
-    connect(Copy1, &QAction::triggered, this, [this] { run([&] { Copy1Click(); }); });
-    connect(Paste1, &QAction::triggered, this, [this] { run([&] { Paste1Click(); }); });
-    connect(Delete1, &QAction::triggered, this, [this] { run([&] { Delete1Click(); }); });
     connect(EditExternal1, &QAction::triggered, this, [this] { run([&] { EditExternal1Click(); }); });
-    connect(Find1, &QAction::triggered, this, [this] {
-        filterEdit->setFocus();
-        filterEdit->selectAll();
-    });
     connect(ZoomIn1, &QAction::triggered, paintBox1, &yaxui::ImageView::zoomIn);
     connect(ZoomOut1, &QAction::triggered, paintBox1, &yaxui::ImageView::zoomOut);
     connect(paintBox1, &yaxui::ImageView::zoomChanged, this, [this] {
@@ -314,33 +271,26 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
         updateStatus();
     });
     connect(&doc_, &yaxui::Document::contentsChanged, this, [this] { documentChanged(); });
-    connect(&workspace_, &yaxui::Workspace::clipboardChanged, this, [this] { updatePasteEnabled(); });
 
-    // The rows: the display index of the category (or of the filter), each expanded animation
-    // followed by its frame lines.
+    // The rows: the display index, each expanded animation followed by its frame lines, which
+    // the filter shows or hides with it.
     TextureListT->lines()->setBuilder([this] {
         QVector<yaxui::ResourceListModel::Row> rows;
         const yax::DescTables& tables = *workspace_.tables();
-        const QString filter = filterEdit->text().trimmed();
-        const char letter = yax::kImageCategories[std::max(0, category())];
         for (const Entry& entry : DisplayIndex) {
-            if (filter.isEmpty() ? entry.category != letter
-                                 : !entry.name.contains(filter, Qt::CaseInsensitive) &&
-                                       !entry.description.contains(filter, Qt::CaseInsensitive))
-                continue;
-            rows.push_back({qstr(yax::imageListLine(tables, *entry.texture)), entry.texture});
+            const QString keys = entry.name + '\n' + entry.description;
+            rows.push_back(
+                {qstr(yax::imageListLine(tables, *entry.texture)), entry.texture, keys, entry.category});
             if (entry.texture->FrameFlags == yax::kFirstFrame && expanded_.count(entry.texture))
                 for (yax::TTexture* frameImage : framesOf(entry.texture))
-                    rows.push_back({qstr(yax::imageListLine(tables, *frameImage, true)), frameImage});
+                    rows.push_back({qstr(yax::imageListLine(tables, *frameImage, true)), frameImage, keys,
+                                    entry.category});
         }
         return rows;
     });
 
     // ---- creation
-    Copy1->setEnabled(false);
-    Delete1->setEnabled(false);
     EditExternal1->setEnabled(false);
-    updatePasteEnabled();
     buildIndexes();
     {
         const QSignalBlocker setting(chkAnimate);
@@ -386,8 +336,7 @@ bool TTextureForm::isFrameLine(int row) const {
 }
 
 bool TTextureForm::isAnimationMain(int row) const {
-    return row >= 0 && row < TextureListT->count() && !isFrameLine(row) &&
-           textureAt(row)->FrameFlags == yax::kFirstFrame;
+    return row >= 0 && row < TextureListT->count() && yax::isAnimationLine(*textureAt(row), isFrameLine(row));
 }
 
 bool TTextureForm::isExpanded(const yax::TTexture* first) const { return expanded_.count(first) > 0; }
@@ -411,7 +360,7 @@ void TTextureForm::restore(const Selection& s) {
     TextureListT->selectionModel()->clearSelection();
     const int caret = s.caret.first ? rowOf(s.caret.first, s.caret.second) : -1;
     if (caret >= 0)
-        TextureListT->selectionModel()->setCurrentIndex(TextureListT->lines()->index(caret),
+        TextureListT->selectionModel()->setCurrentIndex(TextureListT->indexOfRow(caret),
                                                         QItemSelectionModel::NoUpdate);
     for (const auto& [texture, frameLine] : s.selected) TextureListT->selectRow(rowOf(texture, frameLine));
     --quiet_;
@@ -419,20 +368,14 @@ void TTextureForm::restore(const Selection& s) {
 
 void TTextureForm::selectOnly(int row) {
     ++quiet_;
-    TextureListT->selectionModel()->setCurrentIndex(TextureListT->lines()->index(row),
+    TextureListT->selectionModel()->setCurrentIndex(TextureListT->indexOfRow(row),
                                                     QItemSelectionModel::ClearAndSelect);
     --quiet_;
 }
 
 int TTextureForm::category() const { return grpShowItems->checkedId(); }
 
-void TTextureForm::setCategory(int item) {
-    if (item == category()) {
-        run([&] { GrpShowClick(); });
-        return;
-    }
-    grpShowButtons[item]->setChecked(true);  // fills the list
-}
+void TTextureForm::setCategory(int item) { listPanel_->showItem(item); }  // fills the list
 
 void TTextureForm::documentChanged() {
     const Selection kept = selection();
@@ -614,39 +557,21 @@ yaxui::FileDialogSpec TTextureForm::bitmapDialog(const char* name, const char* t
     return request;
 }
 
-std::string TTextureForm::resourceFileName(int row) const {
-    const yax::TTexture& texture = *textureAt(row);
-    if (isFrameLine(row) || texture.FrameFlags == yax::kFirstFrame)
-        return yax::frameFileName(yax::FrameBaseName(texture.Name), texture.FrameFlags);
-    return texture.Name + ".bmp";
+yax::ImageLine TTextureForm::lineAt(int row) const { return {textureAt(row), isFrameLine(row)}; }
+
+QString TTextureForm::lineFileName(int row) const {
+    const yax::ImageLine line = lineAt(row);
+    return qstr(yax::plainFileName(yax::imageLineFileName(*line.image, line.frameLine)));
 }
 
-QString TTextureForm::lineFileName(int row) const { return qstr(yax::plainFileName(resourceFileName(row))); }
-
 void TTextureForm::SaveImageOrFrames(int row, const QString& fileName, bool message) {
-    const yax::TTexture* texture = textureAt(row);
-    const yax::PigFileLocation pig = yax::location(doc_.core());
-    const std::string path = str(fileName);
-    const yax::PictureFormat format = yax::pictureFormatForName(path);
-    if (!isAnimationMain(row)) {
-        yax::SaveTexturePicture(pig, path, *texture, workspace_.gameColors(), format);
-        return;
-    }
-    const std::string dir = yax::directoryPart(path);
-    const std::string name = path.substr(dir.size());
-    const std::string base = frameBaseOfChosenName(name.size() > 4 ? name.substr(0, name.size() - 4) : "");
-    const std::vector<yax::TTexture*> frames = framesOf(texture);
-    for (const yax::TTexture* frame : frames)
-        yax::SaveTexturePicture(
-            pig, dir + yax::withPictureExtension(yax::frameFileName(base, frame->FrameFlags), format), *frame,
-            workspace_.gameColors(), format);
-    if (message) {
-        const int n = static_cast<int>(frames.size());
+    const yax::SavedFrames saved = yax::saveImageLine(yax::location(doc_.core()), NameIndex, lineAt(row),
+                                                      str(fileName), workspace_.gameColors());
+    if (message && saved.count > 0)
         dialogs().information(QString("%1 frames saved to disk (%2_01 to %2_%3).")
-                                  .arg(n)
-                                  .arg(qstr(base))
-                                  .arg(qstr(yax::IntToTextZeroPad(n, 2))));
-    }
+                                  .arg(saved.count)
+                                  .arg(qstr(saved.base))
+                                  .arg(qstr(yax::IntToTextZeroPad(saved.count, 2))));
 }
 
 void TTextureForm::BtnSaveClick() {
@@ -654,26 +579,12 @@ void TTextureForm::BtnSaveClick() {
     if (selCount_ != 1) {
         TSaveForm saveForm(this);
         if (saveForm.exec() != QDialog::Accepted) return TextureListT->setFocus();
-        std::vector<const yax::TTexture*> textures;
-        std::vector<std::string> names;
         {
             yaxui::HourGlass busy;
-            auto add = [&](const yax::TTexture* texture, const std::string& fileName) {
-                if (std::find(textures.begin(), textures.end(), texture) != textures.end()) return;
-                textures.push_back(texture);
-                names.push_back(fileName);
-            };
-            for (int row : TextureListT->selectedRows()) {
-                if (isAnimationMain(row)) {
-                    for (const yax::TTexture* frame : framesOf(textureAt(row)))
-                        add(frame, yax::frameFileName(yax::FrameBaseName(frame->Name), frame->FrameFlags));
-                } else {
-                    add(textureAt(row), resourceFileName(row));  // the folder routine refuses unsafe names
-                }
-            }
-            std::vector<yax::ExportItem> items =
-                yax::imageExportItems(yax::location(doc_.core()), textures, workspace_.gameColors());
-            for (std::size_t i = 0; i < items.size(); ++i) items[i].fileName = names[i];
+            std::vector<yax::ImageLine> lines;
+            for (int row : TextureListT->selectedRows()) lines.push_back(lineAt(row));
+            const std::vector<yax::ExportItem> items = yax::imageLineExportItems(
+                yax::location(doc_.core()), NameIndex, lines, workspace_.gameColors());
             const yax::ExportCounts counts =
                 yax::saveResourcesToFolder(str(SaveDir()), items, workspace_.progress());
             if (!counts.allWritten()) {
@@ -780,11 +691,6 @@ std::vector<const yax::TTexture*> TTextureForm::selectedMainTextures() const {
     return chosen;
 }
 
-void TTextureForm::updatePasteEnabled() {
-    const yax::TResourceClipboard& clipboard = workspace_.clipboard();
-    Paste1->setEnabled(clipboard.ClipboardKind == 'I' && clipboard.size() > 0);
-}
-
 void TTextureForm::Copy1Click() {
     {
         yaxui::HourGlass busy;
@@ -792,16 +698,14 @@ void TTextureForm::Copy1Click() {
             yax::location(doc_.core()), doc_.images(),
             selMainCount_ > 0 ? selectedMainTextures() : std::vector<const yax::TTexture*>{});
     }
-    workspace_.notifyClipboardChanged();
-    Paste1->setEnabled(true);  // even an empty copy: Paste then adds nothing
+    clipboardCommands_->copied();
 }
 
 void TTextureForm::Paste1Click() {
     if (!Paste1->isEnabled()) return;
-    const yax::TResourceClipboard& clipboard = workspace_.clipboard();
-    if (clipboard.ClipboardKind == 'I') yax::pasteIntoImageManager(clipboard, doc_.contents());
-    doc_.markChanged(
-        yaxui::stepName("Paste", clipboard.ClipboardKind == 'I' ? clipboard.size() : 0, "image", "images"));
+    clipboardCommands_->pasteInto(
+        doc_, [this](const auto& clipboard) { yax::pasteIntoImageManager(clipboard, doc_.contents()); },
+        "image", "images");
     GrpShowClick();
 }
 
@@ -833,16 +737,6 @@ void TTextureForm::updateStatus() {
                          : !damage_.isEmpty() ? damage_
                                               : "Palette: " + workspace_.paletteSource();
     statusLine->setText(zoom + "    " + rest);
-}
-
-// The column headings stand over the list's tab stops.
-void TTextureForm::placeHeadings() {
-    TextureListT->placeHeadings({Label2, Label1, Label4, Label3, Label5, Label6, Label7});
-}
-
-void TTextureForm::showEvent(QShowEvent* event) {
-    placeHeadings();
-    QDialog::showEvent(event);
 }
 
 void TTextureForm::closeEvent(QCloseEvent* event) {

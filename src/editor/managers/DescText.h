@@ -15,6 +15,7 @@
 
 #include "Dialogs.h"
 #include "Records.h"
+#include "ResourceExport.h"
 
 class QAction;
 class QButtonGroup;
@@ -31,7 +32,9 @@ class QTimer;
 class TListBoxTabs;
 
 namespace yaxui {
+class ClipboardCommands;
 class ExternalImageEdit;
+class ResourceListPanel;
 class ImageView;
 class PigDoc;
 class Workspace;
@@ -113,7 +116,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     // Escape and the close box end the dialog as Done does.
     void reject() override;
     // Closing ends the watches of images edited in another program and removes their files.
@@ -148,23 +150,22 @@ private:
     void clearPreview();
     void centrePreview();
     std::vector<yax::TTexture*> framesOf(const yax::TTexture* first) const;
-    // The file a line is saved to: frame lines and an animation's main line as the frame files
-    // ("abcdh_03.bmp"), other lines by name; lineFileName is the one proposed in the dialog.
-    std::string resourceFileName(int row) const;
+    yax::ImageLine lineAt(int row) const;
+    // The file name proposed in the save dialog for a line ("abcdh_03.bmp" for frames).
     QString lineFileName(int row) const;
     // SaveBMPDlg and OpenBMPDlg.
     yaxui::FileDialogSpec bitmapDialog(const char* name, const char* title) const;
     void SaveImageOrFrames(int row, const QString& fileName, bool message);
     std::vector<const yax::TTexture*> selectedMainTextures() const;
-    void updatePasteEnabled();
     void updateStatus();
-    void placeHeadings();
     template <class Handler>
     void run(Handler handler);
 
     yaxui::PigDoc& doc_;
     yaxui::Workspace& workspace_;
     const bool Editable;
+    yaxui::ResourceListPanel* listPanel_;
+    yaxui::ClipboardCommands* clipboardCommands_;
     std::vector<yax::TTexture*> NameIndex;
     std::vector<Entry> DisplayIndex;
     std::set<const yax::TTexture*> expanded_;

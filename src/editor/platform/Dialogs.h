@@ -9,7 +9,7 @@ namespace yaxui {
 
 enum class Answer { Ok, Yes, No, Cancel };
 
-enum class BoxKind { Information, Confirmation, Error, Plain, OpenFile, SaveFile, Directory };
+enum class BoxKind { Information, Confirmation, Error, Plain, Choice, OpenFile, SaveFile, Directory };
 
 // One file dialog of a window. `filter` is written the old way, "HOG files (*.hog)|*.hog":
 // pairs of description and pattern separated by '|'.
@@ -37,6 +37,9 @@ public:
     virtual void error(const QString& text) = 0;
     // A box without an icon; an empty caption is the program's title.
     virtual void plain(const QString& text, const QString& caption = QString()) = 0;
+    // A question with a button for each way on (texts with their mnemonics) and Cancel: the index
+    // of the button pressed, or -1 for Cancel.
+    virtual int chooseAction(const QString& text, const QStringList& actions) = 0;
     // The chosen path, or "" when the dialog was cancelled.
     virtual QString openFile(const FileDialogSpec& request) = 0;
     // Several files picked in one open dialog; empty when it was cancelled.

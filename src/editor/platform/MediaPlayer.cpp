@@ -4,6 +4,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "SpeedGlyphs.h"
+
 using yaxui::MusicState;
 
 namespace {
@@ -39,12 +41,11 @@ TMediaPlayer::TMediaPlayer(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
     for (int i = 0; i < 4; ++i) {
-        auto* b = new QToolButton(this);
+        QToolButton* b = new TSpeedButton(this);
         b->setObjectName(kLooks[i].objectName);
         b->setIcon(style()->standardIcon(kLooks[i].icon));
         b->setToolTip(kLooks[i].tip);
         b->setAccessibleName(kLooks[i].tip);
-        b->setFocusPolicy(Qt::TabFocus);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         const Button which = kLooks[i].button;
         connect(b, &QToolButton::clicked, this, [this, which] { buttonClicked(which); });

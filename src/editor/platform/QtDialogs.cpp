@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHash>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include "Help.h"
+#include "Settings.h"
 
 namespace yaxui {
 
@@ -37,23 +37,15 @@ QMessageBox::StandardButton runBox(QMessageBox::Icon icon, const QString& captio
     }
 }
 
-// Where each kind of file dialog was last used, and with which filter, in this session.
-struct LastUse {
-    QString directory;
-    QString filter;
-};
-QHash<QString, LastUse>& lastUses() {
-    static QHash<QString, LastUse> uses;
-    return uses;
-}
-
 enum class FileChoice { Save, OpenOne, OpenSeveral };
 
 QStringList runFileDialog(const FileDialogSpec& request, FileChoice choice) {
     const bool save = choice == FileChoice::Save;
-    const LastUse last = request.remembers ? lastUses().value(request.objectName) : LastUse();
-    QFileDialog dialog(dialogParent(), request.title,
-                       last.directory.isEmpty() ? request.directory : last.directory);
+    // Where and with which filter the same dialog was last used, in this session or an earlier one.
+    const FileDialogUse last =
+        request.remembers ? programSettings().FileDialogs.value(request.objectName) : FileDialogUse();
+    const bool lastFolderIsThere = !last.folder.isEmpty() && QFileInfo(last.folder).isDir();
+    QFileDialog dialog(dialogParent(), request.title, lastFolderIsThere ? last.folder : request.directory);
     dialog.setObjectName(request.objectName);
     dialog.setNameFilters(nameFilters(request.filter));
     if (!last.filter.isEmpty() && nameFilters(request.filter).contains(last.filter))
@@ -67,8 +59,8 @@ QStringList runFileDialog(const FileDialogSpec& request, FileChoice choice) {
     dialog.setProperty("helpContext", request.helpContext);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     const QStringList chosen = dialog.selectedFiles();
-    lastUses()[request.objectName] = {QFileInfo(chosen.constFirst()).absolutePath(),
-                                      dialog.selectedNameFilter()};
+    programSettings().FileDialogs[request.objectName] = {QFileInfo(chosen.constFirst()).absolutePath(),
+                                                         dialog.selectedNameFilter()};
     return chosen;
 }
 }  // namespace
@@ -110,6 +102,18 @@ void QtDialogs::error(const QString& text) {
 void QtDialogs::plain(const QString& text, const QString& caption) {
     runBox(QMessageBox::NoIcon, caption.isEmpty() ? QString(kProgramTitle) : caption, text, QMessageBox::Ok,
            0);
+}
+
+int QtDialogs::chooseAction(const QString& text, const QStringList& actions) {
+    QMessageBox box(QMessageBox::Question, kProgramTitle, displayText(text), QMessageBox::NoButton,
+                    dialogParent());
+    QList<QAbstractButton*> buttons;
+    for (const QString& action : actions) buttons << box.addButton(action, QMessageBox::AcceptRole);
+    box.setEscapeButton(box.addButton(QMessageBox::Cancel));
+    if (!buttons.isEmpty()) box.setDefaultButton(qobject_cast<QPushButton*>(buttons.constFirst()));
+    for (QAbstractButton* button : box.buttons()) button->setIcon(QIcon());
+    box.exec();
+    return static_cast<int>(buttons.indexOf(box.clickedButton()));
 }
 
 QString QtDialogs::openFile(const FileDialogSpec& request) {

@@ -12,6 +12,7 @@ public:
     Answer confirm(const QString& text, int helpContext = 0) override;
     void error(const QString& text) override;
     void plain(const QString& text, const QString& caption = QString()) override;
+    int chooseAction(const QString& text, const QStringList& actions) override;
     QString openFile(const FileDialogSpec& request) override;
     QStringList openFiles(const FileDialogSpec& request) override;
     QString saveFile(const FileDialogSpec& request) override;

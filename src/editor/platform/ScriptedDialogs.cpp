@@ -16,6 +16,8 @@ QString kindName(BoxKind kind) {
             return "error";
         case BoxKind::Plain:
             return "plain";
+        case BoxKind::Choice:
+            return "choice";
         case BoxKind::OpenFile:
             return "open";
         case BoxKind::SaveFile:
@@ -63,6 +65,14 @@ void ScriptedDialogs::error(const QString& text) { shown.append({BoxKind::Error,
 
 void ScriptedDialogs::plain(const QString& text, const QString& caption) {
     shown.append({BoxKind::Plain, caption.isEmpty() ? QString(kProgramTitle) : caption, text, 0, {}});
+}
+
+int ScriptedDialogs::chooseAction(const QString& text, const QStringList& actions) {
+    shown.append({BoxKind::Choice, kProgramTitle, text, 0, {}});
+    const QString picked = next().path;
+    for (int i = 0; i < actions.size(); ++i)
+        if (QString(actions[i]).remove('&') == picked) return i;
+    return -1;
 }
 
 QString ScriptedDialogs::nextPath(BoxKind kind, const FileDialogSpec& request) {

@@ -25,7 +25,8 @@ public:
 
     // The next question gets this button.
     void answer(Answer button);
-    // The next file or directory dialog returns this path ("" = cancelled).
+    // The next file or directory dialog returns this path ("" = cancelled); the next choice of
+    // actions takes the button of this text (mnemonics left out).
     void choose(const QString& path);
     void cancelNextDialog() { choose(QString()); }
 
@@ -40,6 +41,7 @@ public:
     Answer confirm(const QString& text, int helpContext = 0) override;
     void error(const QString& text) override;
     void plain(const QString& text, const QString& caption = QString()) override;
+    int chooseAction(const QString& text, const QStringList& actions) override;
     QString openFile(const FileDialogSpec& request) override;
     // The scripted path holds the files one to a line.
     QStringList openFiles(const FileDialogSpec& request) override;

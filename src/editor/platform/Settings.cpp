@@ -17,9 +17,11 @@ const char* const kPosition = "Position";
 const char* const kMisc = "Misc";
 const char* const kRecent = "Recent Files List";
 const char* const kDescent = "Descent Files";
+const char* const kDialogFolders = "File Dialog Folders";
+const char* const kDialogFilters = "File Dialog Filters";
 
-using yaxui::str;
 using yaxui::qstr;
+using yaxui::str;
 QString cutName(const QString& path) { return path.left(kMaxRecentName); }
 }  // namespace
 
@@ -59,6 +61,12 @@ void ProgramSettings::read(const yax::IniFile& ini, const ScreenMetrics& screen)
         RecentFiles[i] = cutName(qstr(ini.readString(kRecent, str(recentFileKey(i)), "")));
     MainPigPath = qstr(ini.readString(kDescent, "MainPIG", ""));
     MainHogPath = qstr(ini.readString(kDescent, "MainHOG", ""));
+    FileDialogs.clear();
+    for (const char* section : {kDialogFolders, kDialogFilters})
+        for (const std::string& key : ini.keys(section)) {
+            FileDialogUse& use = FileDialogs[qstr(key)];
+            (section == kDialogFolders ? use.folder : use.filter) = qstr(ini.readString(section, key, ""));
+        }
 }
 
 void ProgramSettings::write(yax::IniFile& ini) const {
@@ -102,6 +110,10 @@ void ProgramSettings::write(yax::IniFile& ini) const {
     }
     ini.writeString(kDescent, "MainPIG", str(MainPigPath));
     ini.writeString(kDescent, "MainHOG", str(MainHogPath));
+    for (auto use = FileDialogs.cbegin(); use != FileDialogs.cend(); ++use) {
+        if (!use->folder.isEmpty()) ini.writeString(kDialogFolders, str(use.key()), str(use->folder));
+        if (!use->filter.isEmpty()) ini.writeString(kDialogFilters, str(use.key()), str(use->filter));
+    }
 }
 
 QRect fitFrame(const WindowBounds& bounds, const QRect& usable) {

@@ -1,9 +1,11 @@
 // The program-wide settings of yax.ini (window bounds, Animate, SaveDir, the recent-file
-// list, the main file paths, the import and image-editor choices): read once at start-up with the corrections
+// list, the main file paths, the import and image-editor choices, where each file dialog was last
+// used): read once at start-up with the corrections
 // below, held in memory while the program runs, and written back at shutdown. Only the main window reads and
 // writes the file; every other window uses the values here.
 #pragma once
 
+#include <QMap>
 #include <QRect>
 #include <QString>
 #include <array>
@@ -31,6 +33,12 @@ struct WindowBounds {
     bool maximized = false;
 };
 
+// Where a file dialog was last used (the folder of the file chosen) and with which filter.
+struct FileDialogUse {
+    QString folder;
+    QString filter;  // as Qt shows it: "HOG files (*.hog)"
+};
+
 constexpr int kMaxRecentFiles = 10;
 constexpr int kMaxRecentName = 79;
 constexpr int kDefaultUndoLimit = 100;
@@ -39,18 +47,20 @@ struct ProgramSettings {
     WindowBounds bounds;
     bool Animate = true;
     QString SaveDir;
-    QString SoundFont;              // the General MIDI soundfont for songs; "" for the system's default
-    bool Dither = false;            // true-colour pictures are dithered when imported
-    bool HighQualitySound = false;  // replaced sounds are resampled, mixed and dithered
-    bool SmoothScaling = false;     // imported pictures are resized smoothly before the colour match
-    QString ImageEditor;            // the program images are edited in; "" for the desktop's default
+    QString SoundFont;                  // the General MIDI soundfont for songs; "" for the system's default
+    bool Dither = false;                // true-colour pictures are dithered when imported
+    bool HighQualitySound = false;      // replaced sounds are resampled, mixed and dithered
+    bool SmoothScaling = false;         // imported pictures are resized smoothly before the colour match
+    QString ImageEditor;                // the program images are edited in; "" for the desktop's default
     int UndoLimit = kDefaultUndoLimit;  // steps each document keeps; the oldest go first (set by hand)
-    QString D1XFolder;    // where DXX-Rebirth finds add-ons; "" for its own default (~/.d1x-rebirth)
+    QString D1XFolder;  // where DXX-Rebirth finds add-ons; "" for its own default (~/.d1x-rebirth)
     int NumRecentFiles = kMaxRecentFiles;
     // Places 1 to 10 (index 0 unused); "" is an empty place.
     std::array<QString, kMaxRecentFiles + 1> RecentFiles;
     QString MainPigPath;
     QString MainHogPath;
+    // Each file dialog's last use, by the dialog's name ("openMainHogDlg"), kept across sessions.
+    QMap<QString, FileDialogUse> FileDialogs;
 
     // Reads every key with its default and applies the corrections against the screen.
     void read(const yax::IniFile& ini, const ScreenMetrics& screen);

@@ -1,7 +1,9 @@
-// The small pictures on the main window's speed buttons, drawn at run time.
+// The small pictures on the main window's speed buttons, drawn at run time, and the speed
+// button itself: a tool button that shows a focus frame while it has the keyboard focus.
 #pragma once
 
 #include <QIcon>
+#include <QToolButton>
 
 enum class SpeedGlyph {
     NewHog,
@@ -17,3 +19,13 @@ enum class SpeedGlyph {
 };
 
 QIcon speedGlyph(SpeedGlyph glyph);
+
+// Reached with Tab (a click does not take the focus), and framed in the highlight colour while
+// focused, whatever the style draws for a tool button.
+class TSpeedButton : public QToolButton {
+public:
+    explicit TSpeedButton(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

@@ -270,7 +270,7 @@ void TMainForm::buildToolBar() {
 
     auto button = [this](QToolButton*& b, const char* name, const char* hint, SpeedGlyph glyph,
                          void (TMainForm::*handler)()) {
-        b = new QToolButton(SpeedBar);
+        b = new TSpeedButton(SpeedBar);
         b->setObjectName(name);
         b->setIcon(speedGlyph(glyph));
         b->setFixedSize(24, 22);
@@ -458,8 +458,6 @@ void TMainForm::showEvent(QShowEvent* event) {
     }
 }
 
-bool TMainForm::placingFrame() const { return placement_->placing(); }
-
 void TMainForm::setVisible(bool visible) {
     placement_->aboutToShow(visible);
     QMainWindow::setVisible(visible);
@@ -552,8 +550,6 @@ bool TMainForm::event(QEvent* event) {
 void TMainForm::AddRecentFile(const QString& path) { recent_->AddRecentFile(path); }
 void TMainForm::RemoveRecentFile(const QString& path) { recent_->RemoveRecentFile(path); }
 void TMainForm::BuildRecentMenu() { recent_->BuildRecentMenu(); }
-QList<QAction*> TMainForm::recentFileItems() const { return recent_->items(); }
-
 void TMainForm::recentFileClick(int place) {
     const QString name = programSettings().RecentFiles[place];
     // Only documents are listed; an item of another ending (edited in by hand) does nothing.

@@ -43,6 +43,18 @@ public:
     ~TMainForm() override;
     void setVisible(bool visible) override;
 
+    // What the editor has open: the main files, the documents, the clipboard, the tables.
+    yaxui::Workspace& workspace() const { return *workspace_; }
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // A HOG, patch or main PIG file dropped on the window opens as the command line would open it.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     // Menus and their items.
     QMenu* File1;
     QMenu* Resources1;
@@ -94,13 +106,6 @@ public:
     QFrame* mainMeterBar;
     QProgressBar* mainMeter;
 
-    // What the editor has open: the main files, the documents, the clipboard, the tables.
-    yaxui::Workspace& workspace() const { return *workspace_; }
-    TSaveGauge& gauge() const { return *gauge_; }
-    TRecentFileMenu& recentMenu() const { return *recent_; }
-    QString iniPath() const { return iniPath_; }
-    // True until the window has been placed with its frame after it was first shown.
-    bool placingFrame() const;
     // The main file paths as they stand (the setting's value while none is loaded).
     QString MainHogPath() const;
     QString MainPigPath() const;
@@ -124,8 +129,6 @@ public:
     void AddRecentFile(const QString& path);
     void RemoveRecentFile(const QString& path);
     void BuildRecentMenu();
-    // The recent-file items now in the File menu.
-    QList<QAction*> recentFileItems() const;
 
     // Command handlers.
     void newHogFile2Click();
@@ -155,15 +158,6 @@ public:
     void About2Click();
     void recentFileClick(int place);
 
-protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    // A HOG, patch or main PIG file dropped on the window opens as the command line would open it.
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     void buildMenus();
     void buildToolBar();
     void buildPanels();

@@ -90,7 +90,7 @@ void TDocumentWindow::FormShow() {
 }
 
 QToolButton* TDocumentWindow::speedButton(const char* name, const QString& hint, SpeedGlyph glyph, int x) {
-    auto* button = new QToolButton(this);
+    QToolButton* button = new TSpeedButton(this);
     button->setObjectName(name);
     button->setIcon(speedGlyph(glyph));
     button->setIconSize(QSize(18, 18));

@@ -1,6 +1,7 @@
 // MainFiles: the game's main HOG and main PIG as the main window finds and loads them. At
 // start-up each is taken from its setting (a main PIG named on the command line first), or
-// looked for beside the other, or asked for until the user gives a valid file or gives up;
+// looked for beside the other; what is still missing the user locates (asked for until a valid
+// file comes or the user gives up), or the generated demo data is written and loaded instead;
 // later File > Open main HOG/PIG replaces one, after its unsaved changes were asked about.
 #pragma once
 
@@ -41,7 +42,12 @@ signals:
     void notLoaded(char status);
 
 private:
-    void locate(Kind kind);
+    bool isLoaded(Kind kind) const;
+    // load() with a failure while reading told in an error box.
+    bool loadAndTell(Kind kind, const QString& file);
+    bool loadFromSetting(Kind kind);
+    void locateByDialog(Kind kind);
+    void openDemo();
     yaxui::Workspace& workspace_;
     QString hogSetting_;
     QString pigSetting_;

@@ -13,14 +13,6 @@ void TRecentFileMenu::markBase() { baseCount_ = static_cast<int>(menu_->actions(
 void TRecentFileMenu::AddRecentFile(const QString& path) { programSettings().AddRecentFile(path); }
 void TRecentFileMenu::RemoveRecentFile(const QString& path) { programSettings().RemoveRecentFile(path); }
 
-QList<QAction*> TRecentFileMenu::items() const {
-    QList<QAction*> items;
-    const QList<QAction*> all = menu_->actions();
-    for (int i = baseCount_; i < all.size(); ++i)
-        if (!all[i]->isSeparator()) items << all[i];
-    return items;
-}
-
 void TRecentFileMenu::BuildRecentMenu() {
     ProgramSettings& settings = programSettings();
     const QList<QAction*> all = menu_->actions();

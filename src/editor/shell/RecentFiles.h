@@ -16,13 +16,11 @@ public:
 
     // The items now in the menu are the fixed ones; recent files go after them.
     void markBase();
-    int baseCount() const { return baseCount_; }
 
     void AddRecentFile(const QString& path);
     void RemoveRecentFile(const QString& path);
     // Makes the items again from the settings.
     void BuildRecentMenu();
-    QList<QAction*> items() const;
 
 signals:
     void chosen(int place);

@@ -5,12 +5,12 @@
 #include "DescTables.h"
 #include "Records.h"
 
-namespace yaxtool {
+namespace yax {
 
 // Appends the demo images (about 30, times `scale`, at most 4000) to `images`; returns how many
 // of them are the hand-made ones that come first (the rest are what `scale` adds).
-std::size_t addDemoImages(yax::TextureList& images, int scale, const yax::RawPalette& palette);
+std::size_t addDemoImages(TextureList& images, int scale, const RawPalette& palette);
 // Gives patch images new pixels, as a Replace in the patch document would.
-void recolourForPatch(yax::TextureList& images, const yax::RawPalette& palette);
+void recolourForPatch(TextureList& images, const RawPalette& palette);
 
-}  // namespace yaxtool
+}  // namespace yax

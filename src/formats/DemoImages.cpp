@@ -11,7 +11,7 @@
 #include "ResourceEdit.h"
 #include "TextUtil.h"
 
-namespace yaxtool {
+namespace yax {
 
 namespace {
 
@@ -32,7 +32,7 @@ Pixels draw(int width, int height, const PixelAt& pixel) {
     return p;
 }
 
-std::uint8_t averageColour(const Pixels& p, const yax::RawPalette& palette) {
+std::uint8_t averageColour(const Pixels& p, const RawPalette& palette) {
     long counts[256] = {};
     for (std::uint8_t i : p.index) ++counts[i];
     long sum[3] = {0, 0, 0}, n = 0;
@@ -55,25 +55,23 @@ std::uint8_t averageColour(const Pixels& p, const yax::RawPalette& palette) {
 }
 
 // Stores the pixels in the image's record as Replace stores them.
-void store(yax::TTexture& image, const Pixels& p, const yax::GameColorTable& colors) {
-    yax::Dib dib = yax::makeDib(p.width, p.height, colors, 0);
+void store(TTexture& image, const Pixels& p, const GameColorTable& colors) {
+    Dib dib = makeDib(p.width, p.height, colors, 0);
     for (int y = 0; y < p.height; ++y)
         std::copy_n(p.index.begin() + static_cast<std::ptrdiff_t>(y) * p.width, p.width, dib.row(y));
-    yax::replaceTextureImage(image, dib);
+    replaceTextureImage(image, dib);
 }
 
-yax::GameColorTable colorsOf(const yax::RawPalette& palette) {
-    return yax::buildGameColors(yax::buildGamePalette(palette));
-}
+GameColorTable colorsOf(const RawPalette& palette) { return buildGameColors(buildGamePalette(palette)); }
 
-std::unique_ptr<yax::TTexture> makeImage(const std::string& name, std::uint8_t frame, const Pixels& p,
-                                         const yax::RawPalette& palette) {
-    auto image = std::make_unique<yax::TTexture>();
+std::unique_ptr<TTexture> makeImage(const std::string& name, std::uint8_t frame, const Pixels& p,
+                                    const RawPalette& palette) {
+    auto image = std::make_unique<TTexture>();
     std::copy(name.begin(), name.begin() + std::min<std::size_t>(name.size(), 8), image->DiskName.begin());
-    image->Name = yax::nameFromField(image->DiskName.data(), 8);
+    image->Name = nameFromField(image->DiskName.data(), 8);
     image->FrameFlags = frame;
     store(*image, p, colorsOf(palette));
-    yax::storeImageSize(*image);
+    storeImageSize(*image);
     image->AvgColor = averageColour(p, palette);
     return image;
 }
@@ -159,8 +157,8 @@ struct ScaledKind {
 constexpr ScaledKind kScaledKinds[] = {
     {64, 64, 0, false, {"wall", "floor", "rbot"}},
     {128, 128, 0, false, {"wall", "floor", "rbot"}},
-    {320, 200, yax::TTexture::kWideStill, false, {"cock", "cock", "cock"}},
-    {320, 200, yax::TTexture::kWideStill, false, {"cock", "cock", "cock"}},
+    {320, 200, TTexture::kWideStill, false, {"cock", "cock", "cock"}},
+    {320, 200, TTexture::kWideStill, false, {"cock", "cock", "cock"}},
     {200, 200, 0, false, {"rbot", "wall", "floor"}},
     {128, 128, 0, true, {"pow", "gun", "exp"}},
 };
@@ -177,14 +175,15 @@ Pixels spriteBand(int size, int seed) {
     const Pixels middle = plate(size / 2, size, seed);
     return draw(size, size, [&](int x, int y) {
         const int inside = x - size / 4;
-        return inside >= 0 && inside < size / 2 ? middle.index[static_cast<std::size_t>(y) * (size / 2) + inside]
-                                                : kTransparent;
+        return inside >= 0 && inside < size / 2
+                   ? middle.index[static_cast<std::size_t>(y) * (size / 2) + inside]
+                   : kTransparent;
     });
 }
 
 }  // namespace
 
-std::size_t addDemoImages(yax::TextureList& images, int scale, const yax::RawPalette& palette) {
+std::size_t addDemoImages(TextureList& images, int scale, const RawPalette& palette) {
     const std::size_t start = images.size();
     images.push_back(makeImage("wall01", 0, bricks(64, 32), palette));
     images.push_back(makeImage("wall02", 0, rock(64, 48, 2), palette));
@@ -216,23 +215,24 @@ std::size_t addDemoImages(yax::TextureList& images, int scale, const yax::RawPal
         // Numbers that start with a non-zero digit, unlike the hand-made images' (wall01, exp01, ...).
         const int digits = 8 - static_cast<int>(family.size());
         const std::string name = family + std::to_string((digits == 4 ? 1000 : 100) + counts[family]++);
-        const Pixels pixels = kind.sprite ? spriteBand(kind.width, seed) : plate(kind.width, kind.height, seed);
+        const Pixels pixels =
+            kind.sprite ? spriteBand(kind.width, seed) : plate(kind.width, kind.height, seed);
         images.push_back(makeImage(name, kind.frame, pixels, palette));
     }
     return base;
 }
 
-void recolourForPatch(yax::TextureList& images, const yax::RawPalette& palette) {
-    const yax::GameColorTable colors = colorsOf(palette);
+void recolourForPatch(TextureList& images, const RawPalette& palette) {
+    const GameColorTable colors = colorsOf(palette);
     for (auto& image : images) {
-        yax::Dib dib = yax::decodeImageData(*image->DataHandle, *image, colors);
+        Dib dib = decodeImageData(*image->DataHandle, *image, colors);
         for (int y = 0; y < dib.height(); ++y)
             for (int x = 0; x < dib.width(); ++x) {
                 std::uint8_t& i = dib.row(y)[x];
                 if (i < kSeeThrough) i = static_cast<std::uint8_t>((i + 40) % kSeeThrough);
             }
-        yax::replaceTextureImage(*image, dib);
+        replaceTextureImage(*image, dib);
     }
 }
 
-}  // namespace yaxtool
+}  // namespace yax

@@ -1,17 +1,4 @@
-// demo DIR [--scale N]: a complete set of generated game files to try the editor on.
-//   descent.pig  main PIG in layout 1.4: textures, animations (one with a gap in its frames),
-//                RLE sprites with transparent (255) and see-through (254) pixels, a 320-wide still,
-//                and sounds synthesised at 11025 Hz; before its headers, game tables of our own
-//                (see GameTables.h for the layout) that say what the hand-made images and sounds are
-//   descent.hog  main HOG: levels, songs converted from generated MIDI melodies by our own
-//                MIDI-to-HMP converter, palette.256, a briefing text
-//   demo.hog     a HOG document (a small mission) with its mission file demo.msn
-//   demo.yax     a patch file made by copying resources of the main PIG into a patch document
-//   yax.ini      settings whose "Descent Files" point at the main files
-// --scale N adds images and sounds in the sizes of a full game file: at 400 the main PIG holds
-// 4000 images and 400 sounds (about 150 MB, the benchmarks' input) and demo.yax about 14 MB.
-// Nothing comes from the game: every byte is generated, deterministically.
-#include <unistd.h>
+#include "DemoFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,9 +19,8 @@
 #include "Pig.h"
 #include "ResourceClipboard.h"
 #include "ResourceEdit.h"
-#include "Tool.h"
 
-namespace yaxtool {
+namespace yax {
 
 namespace {
 
@@ -42,22 +28,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kSampleRate = 11025;
 
-// The game palette of the yax.dat the program ships, so that the demo shows in the editor's
-// colours; a plain ramp when there is none.
-yax::RawPalette demoPalette() {
-    const std::string dat = yax::shippedFilePath(programDir(), "yax.dat");
-    if (yax::fileExists(dat)) return yax::DescTables::load(dat).rawPalette();
-    yax::RawPalette palette{};
-    for (int i = 0; i < 256; ++i) {
-        palette[3 * i] = static_cast<std::uint8_t>((i * 63) / 255);
-        palette[3 * i + 1] = static_cast<std::uint8_t>(((i * 7) % 256) * 63 / 255);
-        palette[3 * i + 2] = static_cast<std::uint8_t>(((255 - i) * 63) / 255);
-    }
-    return palette;
-}
-
 void writeWholeFile(const std::string& path, const Bytes& bytes) {
-    yax::AtomicFile file(path);
+    AtomicFile file(path);
     file.file().write(bytes);
     file.commit();
 }
@@ -114,10 +86,10 @@ Bytes triangleWave(int length, int period) {
     return samples;
 }
 
-std::unique_ptr<yax::TSound> makeSound(const std::string& name, int kind, int length, std::uint32_t seed) {
-    auto sound = std::make_unique<yax::TSound>();
+std::unique_ptr<TSound> makeSound(const std::string& name, int kind, int length, std::uint32_t seed) {
+    auto sound = std::make_unique<TSound>();
     std::copy(name.begin(), name.begin() + std::min<std::size_t>(name.size(), 8), sound->DiskName.begin());
-    sound->Name = yax::nameFromField(sound->DiskName.data(), 8);
+    sound->Name = nameFromField(sound->DiskName.data(), 8);
     sound->DataHandle = synthesise(kind, length, seed);
     sound->Length = sound->DataLength = length;
     return sound;
@@ -172,8 +144,8 @@ Bytes melodyMidi(std::uint32_t seed, int bars) {
 void writeDemoSong(const std::string& stage, const std::string& name, std::uint32_t seed, int bars) {
     const std::string mid = stage + "melody.mid";
     writeWholeFile(mid, melodyMidi(seed, bars));
-    auto midi = yax::TMIDFile::CreateFromFile(mid);
-    yax::WriteHMPFile(*midi, stage + name);
+    auto midi = TMIDFile::CreateFromFile(mid);
+    WriteHMPFile(*midi, stage + name);
 }
 
 // ---- HOG blobs
@@ -186,7 +158,7 @@ Bytes levelBytes(int number) {
 }
 
 // A game palette file: the palette, then 34 fade levels (each colour's nearest darker colour).
-Bytes palette256(const yax::RawPalette& palette) {
+Bytes palette256(const RawPalette& palette) {
     Bytes out(palette.begin(), palette.end());
     for (int level = 0; level < 34; ++level) {
         for (int i = 0; i < 256; ++i) {
@@ -212,7 +184,7 @@ const char* kBriefing =
 // The settings as the editor writes them at shutdown, with the demo's files as the main files
 // and the HOG document and patch file as the most recent documents.
 void writeIni(const std::string& dir) {
-    yax::IniFile ini;
+    IniFile ini;
     ini.writeInteger("Position", "Left", 0);
     ini.writeInteger("Position", "Top", 0);
     ini.writeInteger("Position", "Width", 800);
@@ -247,7 +219,7 @@ private:
 // animation, exp01 as the small explosion, the power-ups' and the gun's pictures, the reticle
 // gauge, the robots' skins on one model, and which game sound each hand-made sound is; with
 // --scale, the images it added fill the remaining texture slots, as a full game's tables do.
-Bytes demoTables(const yax::PigContents& pig, std::size_t handMadeImages) {
+Bytes demoTables(const PigContents& pig, std::size_t handMadeImages) {
     auto bitmap = [&](const std::string& name, std::uint8_t frame = 0) -> std::int16_t {
         for (std::size_t i = 0; i < pig.images.size(); ++i)
             if (pig.images[i]->Name == name && pig.images[i]->FrameFlags == frame)
@@ -344,8 +316,8 @@ Bytes demoTables(const yax::PigContents& pig, std::size_t handMadeImages) {
     return block;
 }
 
-void buildPig(const std::string& dir, const std::string& stage, int scale, const yax::RawPalette& palette) {
-    yax::PigContents pig;
+void buildPig(const std::string& dir, const std::string& stage, int scale, const RawPalette& palette) {
+    PigContents pig;
     const std::size_t handMadeImages = addDemoImages(pig.images, scale, palette);
 
     struct SoundRecipe {
@@ -361,7 +333,7 @@ void buildPig(const std::string& dir, const std::string& stage, int scale, const
     // --scale: humming triangle waves of 3.6 to 5.9 seconds, as long as a full game file's sounds.
     for (int i = 10; i < soundCount; ++i) {
         auto sound = makeSound("snd" + std::to_string(1000 + i).substr(1), 0, 0, 0);
-        yax::replaceSoundData(*sound, triangleWave(40000 + (i * 7919) % 25000, 20 + i % 80));
+        replaceSoundData(*sound, triangleWave(40000 + (i * 7919) % 25000, 20 + i % 80));
         pig.sounds.push_back(std::move(sound));
     }
 
@@ -372,32 +344,32 @@ void buildPig(const std::string& dir, const std::string& stage, int scale, const
     seed.resize(seed.size() + 8, 0);
     const std::string seedPath = stage + "seed.pig";
     writeWholeFile(seedPath, seed);
-    yax::SaveMainPigAs(seedPath, dir + "descent.pig", pig);
+    SaveMainPigAs(seedPath, dir + "descent.pig", pig);
 
     // The patch file: copies of a wall, the door animation and two sounds (and of what --scale
     // added, every eleventh image, so every kind of them, and every tenth sound) pasted into a new
     // patch document, given new data as Replace would, and saved.
-    yax::PigContents patch;
-    yax::TResourceClipboard clipboard;
-    std::vector<const yax::TTexture*> images;
+    PigContents patch;
+    TResourceClipboard clipboard;
+    std::vector<const TTexture*> images;
     for (const auto& image : pig.images)
         if (image->Name == "wall02" || (image->Name == "door01" && image->FrameFlags == 0x40))
             images.push_back(image.get());
     for (std::size_t i = handMadeImages; i < pig.images.size(); i += 11)
         images.push_back(pig.images[i].get());
     clipboard.copyImages({dir + "descent.pig", pig.dataStart}, pig.images, images);
-    yax::pasteIntoPatch(clipboard, patch);
-    std::vector<const yax::TSound*> copied = {pig.sounds[0].get(), pig.sounds[6].get()};
+    pasteIntoPatch(clipboard, patch);
+    std::vector<const TSound*> copied = {pig.sounds[0].get(), pig.sounds[6].get()};
     for (std::size_t j = std::size(sounds); j < pig.sounds.size(); j += 10)
         copied.push_back(pig.sounds[j].get());
     clipboard.copySounds({dir + "descent.pig", pig.dataStart}, copied);
-    yax::pasteIntoPatch(clipboard, patch);
+    pasteIntoPatch(clipboard, patch);
     recolourForPatch(patch.images, palette);
     for (auto& sound : patch.sounds) std::reverse(sound->DataHandle->begin(), sound->DataHandle->end());
-    yax::WritePatchFile("", dir + "demo.yax", patch);
+    WritePatchFile("", dir + "demo.yax", patch);
 }
 
-void buildHogs(const std::string& dir, const std::string& stage, const yax::RawPalette& palette) {
+void buildHogs(const std::string& dir, const std::string& stage, const RawPalette& palette) {
     const char* songs[] = {"descent.hmp", "briefing.hmp", "endlevel.hmp",
                            "game01.hmp",  "game02.hmp",   "game03.hmp"};
     for (std::uint32_t i = 0; i < 6; ++i)
@@ -408,53 +380,50 @@ void buildHogs(const std::string& dir, const std::string& stage, const yax::RawP
     writeWholeFile(stage + "briefing.txt", Bytes(kBriefing, kBriefing + std::string(kBriefing).size()));
 
     // The main HOG and the HOG document are made as the HOG Manager adds files, then saved.
-    yax::HogDocument main;
+    HogDocument main;
     for (const char* name : {"palette.256", "briefing.txt", "level01.rdl", "level02.rdl", "level03.rdl"})
-        yax::addToHogDocument(main, stage + name);
-    for (const char* song : songs) yax::addToHogDocument(main, stage + song);
-    yax::WriteHogFile(dir + "descent.hog", main.Entries, main.Songs, "");
+        addToHogDocument(main, stage + name);
+    for (const char* song : songs) addToHogDocument(main, stage + song);
+    WriteHogFile(dir + "descent.hog", main.Entries, main.Songs, "");
 
-    yax::HogDocument doc;
+    HogDocument doc;
     for (const char* name : {"level01.rdl", "level02.rdl", "level03.rdl", "game02.hmp", "briefing.txt"})
-        yax::addToHogDocument(doc, stage + name);
+        addToHogDocument(doc, stage + name);
     // What the Mission Details dialog would store.
     doc.Mission.MissionName = "Demo Moon";
     doc.Mission.MissionType = "normal";
     doc.Mission.Comments = {" Generated by yaxtool demo: no game data."};
-    yax::saveHogDocument(doc, dir + "demo.hog");
-}
-
-int demo(const Args& args) {
-    const int scale = static_cast<int>(parseNumber(args.value("--scale", "1"), "--scale", 1, 400));
-    std::string dir = yax::absolutePath(args.positional[0]);
-    std::filesystem::create_directories(dir);
-    if (dir.back() != '/') dir += '/';
-    const std::string stage = yax::privateTempDir() + "demo/";
-    std::filesystem::create_directories(stage);
-
-    const yax::RawPalette palette = demoPalette();
-    buildPig(dir, stage, scale, palette);
-    buildHogs(dir, stage, palette);
-    writeIni(dir);
-    std::filesystem::remove_all(stage);
-    return 0;
+    saveHogDocument(doc, dir + "demo.hog");
 }
 
 }  // namespace
 
-std::vector<Command> demoCommands() {
-    return {
-        {"",
-         "demo",
-         "DIR [--scale N]",
-         "generated demo files: descent.pig (layout 1.4), descent.hog, demo.hog with demo.msn, demo.yax, "
-         "yax.ini; "
-         "--scale multiplies the image and sound counts (at most 4000 images, 400 sounds)",
-         {{"--scale"}},
-         1,
-         1,
-         demo},
-    };
+RawPalette demoRampPalette() {
+    RawPalette palette{};
+    for (int i = 0; i < 256; ++i) {
+        palette[3 * i] = static_cast<std::uint8_t>((i * 63) / 255);
+        palette[3 * i + 1] = static_cast<std::uint8_t>(((i * 7) % 256) * 63 / 255);
+        palette[3 * i + 2] = static_cast<std::uint8_t>(((255 - i) * 63) / 255);
+    }
+    return palette;
 }
 
-}  // namespace yaxtool
+void writeDemoFiles(const std::string& folder, int scale, const RawPalette& palette) {
+    if (scale < 1 || scale > kMaxDemoScale)
+        throw FileError(folder, "write the demo files",
+                        "the scale must be 1 to " + std::to_string(kMaxDemoScale));
+    std::string dir = absolutePath(folder);
+    std::error_code failure;
+    std::filesystem::create_directories(dir, failure);
+    if (failure) throw FileError(dir, "create the folder", failure.message());
+    if (dir.back() != '/') dir += '/';
+    // The pieces the HOG files are made from, in a folder of their own removed at the end.
+    const std::string stage = privateTempDir() + "demo/";
+    std::filesystem::create_directories(stage);
+    buildPig(dir, stage, scale, palette);
+    buildHogs(dir, stage, palette);
+    writeIni(dir);
+    std::filesystem::remove_all(stage, failure);
+}
+
+}  // namespace yax

@@ -73,6 +73,52 @@ std::vector<ExportItem> imageExportItems(const PigFileLocation& pig,
     return items;
 }
 
+std::vector<ExportItem> imageLineExportItems(const PigFileLocation& pig,
+                                             const std::vector<TTexture*>& nameIndex,
+                                             const std::vector<ImageLine>& lines,
+                                             const GameColorTable& colors, PictureFormat format) {
+    std::vector<const TTexture*> images;
+    std::vector<std::string> names;
+    std::set<const TTexture*> taken;
+    auto add = [&](const TTexture* image, std::string name) {
+        if (!taken.insert(image).second) return;
+        images.push_back(image);
+        names.push_back(std::move(name));
+    };
+    for (const ImageLine& line : lines) {
+        if (isAnimationLine(*line.image, line.frameLine)) {
+            for (const TTexture* frame : animationFrames(nameIndex, line.image))
+                add(frame, frameFileName(FrameBaseName(frame->Name), frame->FrameFlags));
+        } else {
+            add(line.image,
+                imageLineFileName(*line.image, line.frameLine));  // the folder routine refuses unsafe names
+        }
+    }
+    std::vector<ExportItem> items = imageExportItems(pig, images, colors, format);
+    for (std::size_t i = 0; i < items.size(); ++i) items[i].fileName = withPictureExtension(names[i], format);
+    return items;
+}
+
+SavedFrames saveImageLine(const PigFileLocation& pig, const std::vector<TTexture*>& nameIndex,
+                          const ImageLine& line, const std::string& path, const GameColorTable& colors) {
+    const PictureFormat format = pictureFormatForName(path);
+    if (!isAnimationLine(*line.image, line.frameLine)) {
+        SaveTexturePicture(pig, path, *line.image, colors, format);
+        return {};
+    }
+    const std::string dir = directoryPart(path);
+    const std::string name = path.substr(dir.size());
+    SavedFrames saved;
+    saved.base = frameBaseOfChosenName(name.size() > 4 ? name.substr(0, name.size() - 4) : "");
+    for (const TTexture* frame : animationFrames(nameIndex, line.image)) {
+        SaveTexturePicture(pig,
+                           dir + withPictureExtension(frameFileName(saved.base, frame->FrameFlags), format),
+                           *frame, colors, format);
+        ++saved.count;
+    }
+    return saved;
+}
+
 ExportItem soundExportItem(const PigFileLocation& pig, const TSound& sound) {
     return {soundFileName(sound), [pig, &sound](const std::string& path) { SaveSoundWAV(pig, sound, path); },
             ""};

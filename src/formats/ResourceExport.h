@@ -43,6 +43,28 @@ std::vector<ExportItem> imageExportItems(const PigFileLocation& pig,
                                          const std::vector<const TTexture*>& images,
                                          const GameColorTable& colors,
                                          PictureFormat format = PictureFormat::Bmp);
+// Lines of the Image Manager's list (or every image of a PIG, each a line of its own).
+struct ImageLine {
+    const TTexture* image;
+    bool frameLine;  // a frame of an expanded animation, listed under its main line
+};
+// Save of several lines into a folder: an animation's main line brings every frame of the
+// animation (animationFrames of the name index) under its frame file name, any other line its
+// image under imageLineFileName; an image comes once, at its first place.
+std::vector<ExportItem> imageLineExportItems(const PigFileLocation& pig,
+                                             const std::vector<TTexture*>& nameIndex,
+                                             const std::vector<ImageLine>& lines,
+                                             const GameColorTable& colors,
+                                             PictureFormat format = PictureFormat::Bmp);
+// Save of one line to the file the user chose (BMP or PNG by its ending): the image, or for an
+// animation's main line every frame, into the chosen file's folder as BASE_NN with its ending
+// (BASE: frameBaseOfChosenName of the chosen name).
+struct SavedFrames {
+    int count = 0;     // frames written; 0 when one image was
+    std::string base;  // their base name
+};
+SavedFrames saveImageLine(const PigFileLocation& pig, const std::vector<TTexture*>& nameIndex,
+                          const ImageLine& line, const std::string& path, const GameColorTable& colors);
 ExportItem soundExportItem(const PigFileLocation& pig, const TSound& sound);
 // As HMP (".hmp") or MIDI (".mid").
 ExportItem songExportItem(const std::string& hogPath, const TMusic& song, bool midi);

@@ -1,6 +1,7 @@
 #include "ResourceNames.h"
 
 #include <algorithm>
+#include <cctype>
 #include <unordered_map>
 
 #include "TextUtil.h"
@@ -18,8 +19,28 @@ std::string frameFileName(const std::string& base, std::uint8_t frameFlags) {
 }
 
 std::string imageFileName(const TTexture& image) {
-    if (isFrameByte(image.FrameFlags)) return frameFileName(FrameBaseName(image.Name), image.FrameFlags);
+    return imageLineFileName(image, isFrameByte(image.FrameFlags));
+}
+
+bool isAnimationLine(const TTexture& image, bool frameLine) {
+    return !frameLine && image.FrameFlags == kFirstFrame;
+}
+
+std::string imageLineFileName(const TTexture& image, bool frameLine) {
+    if (frameLine || image.FrameFlags == kFirstFrame)
+        return frameFileName(FrameBaseName(image.Name), image.FrameFlags);
     return image.Name + ".bmp";
+}
+
+std::string frameBaseOfChosenName(const std::string& chosen) {
+    if (chosen.size() >= 6 && chosen[5] == '_') return chosen.substr(0, 5);
+    const std::size_t n = chosen.size();
+    const auto digit = [&](std::size_t i) {
+        return std::isdigit(static_cast<unsigned char>(chosen[i])) != 0;
+    };
+    if (n >= 4 && n <= 7 && chosen[n - 3] == '_' && digit(n - 2) && digit(n - 1))
+        return chosen.substr(0, n - 3);
+    return FrameBaseName(chosen);
 }
 
 std::string soundFileName(const TSound& sound) { return sound.Name + ".wav"; }

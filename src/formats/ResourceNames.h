@@ -20,6 +20,17 @@ std::string frameFileName(const std::string& base, std::uint8_t frameFlags);
 // Image Manager: a frame (or an animation's first frame) gives its frame file, any other
 // image its name followed by ".bmp".
 std::string imageFileName(const TTexture& image);
+// The file of one line of the Image Manager's list: a frame line (a frame of an expanded
+// animation) or an animation's main line (its first frame) gives the frame file, any other line
+// the image's name followed by ".bmp".
+std::string imageLineFileName(const TTexture& image, bool frameLine);
+// A main line of an animation's first frame stands for the whole animation.
+bool isAnimationLine(const TTexture& image, bool frameLine);
+// The base of an animation's frame files, taken from the name the user chose for its main line
+// (without the extension): the proposed form "abcdh_03" gives "abcdh"; the form proposed for
+// names of fewer than five characters, "abc_03", gives "abc"; any other name is shortened as
+// resource names are (FrameBaseName).
+std::string frameBaseOfChosenName(const std::string& chosen);
 // Sound Manager: the name followed by ".wav".
 std::string soundFileName(const TSound& sound);
 // Music Manager: the song's name without its last four characters, then the extension.

@@ -14,6 +14,7 @@
 #include "ResourceClipboard.h"
 #include "ResourceEdit.h"
 #include "ResourceExport.h"
+#include "ResourceNames.h"
 #include "TextUtil.h"
 #include "Tool.h"
 #include "Wav.h"
@@ -169,10 +170,12 @@ int exportAll(const Args& args) {
     const std::string& dir = args.positional[1];
     yax::refuseForeignFolderLinks(dir);
     std::filesystem::create_directories(dir);
-    std::vector<const yax::TTexture*> images;
-    for (const auto& image : doc.contents.images) images.push_back(image.get());
+    // Each image is a line of its own, a frame as a frame line: no line brings other frames.
+    std::vector<yax::ImageLine> lines;
+    for (const auto& image : doc.contents.images)
+        lines.push_back({image.get(), yax::isFrameByte(image->FrameFlags)});
     std::vector<yax::ExportItem> items =
-        yax::imageExportItems(location(doc), images, gameTables().GameColors(), format);
+        yax::imageLineExportItems(location(doc), {}, lines, gameTables().GameColors(), format);
     for (const auto& sound : doc.contents.sounds)
         items.push_back(yax::soundExportItem(location(doc), *sound));
     ExportProgress progress;

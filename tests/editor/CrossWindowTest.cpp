@@ -119,8 +119,8 @@ private slots:
         control<QAction>(*f.form, "openHogFile2")->trigger();
         auto* hog = qobject_cast<THogForm*>(activeDocumentWindow(*f.form));
         QVERIFY(hog);
-        hog->hogDoc().markChanged();
-        hog->hogDoc().mission().MsnModified = true;
+        hogDocOf(hog).markChanged();
+        hogDocOf(hog).mission().MsnModified = true;
         control<QAction>(*f.form, "newPigFile2")->trigger();
         activeDocumentWindow(*f.form)->document().markChanged();
 
@@ -130,7 +130,7 @@ private slots:
         f.form->close();
         QVERIFY(f.form->isVisible());
         QCOMPARE(f.windows(), 2);
-        QVERIFY(hog->hogDoc().mission().MsnModified);
+        QVERIFY(hogDocOf(hog).mission().MsnModified);
         QVERIFY(!f.dlg.log().join('\n').contains("Mission info has changed"));
     }
 
@@ -163,9 +163,9 @@ private slots:
         control<QAction>(*f.form, "openHogFile2")->trigger();
         auto* hog = qobject_cast<THogForm*>(activeDocumentWindow(*f.form));
         QVERIFY(hog);
-        hog->hogDoc().markChanged();
-        hog->hogDoc().mission().MsnModified = true;
-        hog->hogDoc().mission().MissionName = "Changed";
+        hogDocOf(hog).markChanged();
+        hogDocOf(hog).mission().MsnModified = true;
+        hogDocOf(hog).mission().MissionName = "Changed";
         control<QAction>(*f.form, "newPigFile2")->trigger();
         yaxui::Document& patch = activeDocumentWindow(*f.form)->document();
         patch.markChanged();
@@ -194,7 +194,7 @@ private slots:
             // What was answered No stays changed, ready for the next exit.
             QVERIFY(f.form->workspace().mainPig()->isModified());
             QVERIFY(patch.isModified());
-            QCOMPARE(hog->hogDoc().mission().MsnModified, !missionSaved);
+            QCOMPARE(hogDocOf(hog).mission().MsnModified, !missionSaved);
         }
         QCOMPARE(std::filesystem::exists(f.ws.dir.file("doc.MSN")), missionSaved);
         for (const char* saved : {"new.hog", "new.pig", "patch.yax"})
@@ -219,7 +219,7 @@ private slots:
         control<QAction>(*f.form, "newHogFile2")->trigger();
         auto* hog = qobject_cast<THogForm*>(activeDocumentWindow(*f.form));
         QVERIFY(hog);
-        hog->Paste1->trigger();
+        control<QAction>(hog, "Paste1")->trigger();
         f.dlg.choose(f.ws.path("two.hog"));
         control<QAction>(*f.form, "saveHogFile2")->trigger();
         QVERIFY(!hog->document().isModified());
@@ -231,8 +231,8 @@ private slots:
         control<QAction>(*f.form, "openHogFile2")->trigger();
         hog = qobject_cast<THogForm*>(activeDocumentWindow(*f.form));
         QVERIFY(hog);
-        QCOMPARE(hog->hogDoc().songs().size(), std::size_t(2));
-        TMusicForm form(nullptr, hog->hogDoc(), f.form->workspace());
+        QCOMPARE(hogDocOf(hog).songs().size(), std::size_t(2));
+        TMusicForm form(nullptr, hogDocOf(hog), f.form->workspace());
         QCOMPARE(lines(*form.musicList),
                  QStringList({"Level theme 1\t0:03\tgame01.hmp\t", "Level theme 2\t1:05\tgame02.hmp\t"}));
         for (int row : {0, 1}) {

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
 #include <QMdiArea>
@@ -75,6 +76,23 @@ QStringList recentItemTexts(const TMainForm& form) {
 TDocumentWindow* activeDocumentWindow(const TMainForm& form) {
     QMdiSubWindow* sub = control<QMdiArea>(form, "ClientArea")->activeSubWindow();
     return sub ? qobject_cast<TDocumentWindow*>(sub->widget()) : nullptr;
+}
+
+yaxui::HogDoc& hogDocOf(const TDocumentWindow* window) {
+    return *qobject_cast<yaxui::HogDoc*>(&window->document());
+}
+
+yaxui::PigDoc& pigDocOf(const TDocumentWindow* window) {
+    return *qobject_cast<yaxui::PigDoc*>(&window->document());
+}
+
+QMenu* popUpMenu(QWidget* window) {
+    const QPoint at(window->width() / 2, window->height() / 2);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, window->mapToGlobal(at));
+    QApplication::sendEvent(window, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu) menu->close();
+    return menu;
 }
 
 bool placingFrame(const TMainForm& form) {

@@ -72,6 +72,14 @@ QStringList recentItemTexts(const TMainForm& form);
 
 // The document window of the main window's active MDI child, or null.
 TDocumentWindow* activeDocumentWindow(const TMainForm& form);
+// The document of a document window, as its kind.
+yaxui::HogDoc& hogDocOf(const TDocumentWindow* window);
+yaxui::PigDoc& pigDocOf(const TDocumentWindow* window);
+// Opens the window's pop-up menu as a right click in it does, then closes it again; the menu that
+// came up, or null.
+QMenu* popUpMenu(QWidget* window);
+inline QMenu* popUpMenu(QWidget& window) { return popUpMenu(&window); }
+
 // True until the main window has been placed with its frame after it was first shown.
 bool placingFrame(const TMainForm& form);
 

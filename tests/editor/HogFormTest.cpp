@@ -94,20 +94,20 @@ private slots:
         QCOMPARE(w->windowTitle(), QString("untitled[*]"));
         QCOMPARE(w->property("helpContext").toInt(), 102);
         QCOMPARE(w->size(), QSize(417, 20));
-        QCOMPARE(w->numHogRes->text(), QString("0"));
-        QCOMPARE(w->Label1->text(), QString("HOG Resources:"));
-        QCOMPARE(w->speedOther->toolTip(), QString("HOG Manager"));
-        QCOMPARE(w->speedOther->statusTip(), QString("Manage HOG Resources"));
-        QCOMPARE(w->speedOther->accessibleName(), QString("HOG Manager"));
-        QCOMPARE(w->speedMusic->toolTip(), QString("Music Manager"));
-        QCOMPARE(w->speedMusic->statusTip(), QString("Manage Music"));
-        QCOMPARE(w->Paste1->text(), QString("&Paste"));
-        QCOMPARE(w->Paste1->shortcut(), QKeySequence("Ctrl+V"));
+        QCOMPARE(control<QLabel>(w, "numHogRes")->text(), QString("0"));
+        QCOMPARE(control<QLabel>(w, "Label1")->text(), QString("HOG Resources:"));
+        QCOMPARE(control<QToolButton>(w, "speedOther")->toolTip(), QString("HOG Manager"));
+        QCOMPARE(control<QToolButton>(w, "speedOther")->statusTip(), QString("Manage HOG Resources"));
+        QCOMPARE(control<QToolButton>(w, "speedOther")->accessibleName(), QString("HOG Manager"));
+        QCOMPARE(control<QToolButton>(w, "speedMusic")->toolTip(), QString("Music Manager"));
+        QCOMPARE(control<QToolButton>(w, "speedMusic")->statusTip(), QString("Manage Music"));
+        QCOMPARE(control<QAction>(w, "Paste1")->text(), QString("&Paste"));
+        QCOMPARE(control<QAction>(w, "Paste1")->shortcut(), QKeySequence("Ctrl+V"));
         auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
         QVERIFY(!(sub->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         // The HOG save commands follow the active window.
         QVERIFY(saveItemsEnabled(*f.form));
-        const yax::MissionFields& m = w->hogDoc().mission();
+        const yax::MissionFields& m = hogDocOf(w).mission();
         QCOMPARE(m.MissionName, std::string("untitled"));
         QCOMPARE(m.MissionType, std::string("normal"));
         QVERIFY(m.MsnFileName.empty());
@@ -115,7 +115,7 @@ private slots:
         // The Music Manager opens on the document.
         QString music;
         whenModal([&](QDialog* d) { music = d->windowTitle(); });
-        w->speedMusic->click();
+        control<QToolButton>(w, "speedMusic")->click();
         QVERIFY2(music.startsWith("Music Manager"), qPrintable(music));
 
         // Successive bars stack under each other.
@@ -162,7 +162,7 @@ private slots:
         THogForm* first = f.open("doc.hog");
         QVERIFY(first);
         QCOMPARE(first->windowTitle(), f.ws.path("doc.hog") + "[*]");
-        QCOMPARE(first->numHogRes->text(), QString("3"));
+        QCOMPARE(control<QLabel>(first, "numHogRes")->text(), QString("3"));
         QCOMPARE(recentItemTexts(*f.form).value(0), "&1 " + f.ws.path("doc.hog"));
         const yaxui::FileDialogSpec spec = f.dlg.shown.last().file;
         QCOMPARE(spec.objectName, QString("openHogDlg"));
@@ -208,8 +208,8 @@ private slots:
         control<QAction>(*f.form, "newHogFile2")->trigger();
         THogForm* w = f.active();
         yaxtest::writeText(f.ws.dir.file("level05.rdl"), "five");
-        yaxui::addFileToHog(w->hogDoc(), f.ws.path("level05.rdl"));
-        QCOMPARE(w->numHogRes->text(), QString("1"));
+        yaxui::addFileToHog(hogDocOf(w), f.ws.path("level05.rdl"));
+        QCOMPARE(control<QLabel>(w, "numHogRes")->text(), QString("1"));
 
         f.dlg.choose(f.ws.path("B.HOG"));
         control<QAction>(*f.form, "saveHogFile2")->trigger();  // untitled: through Save As
@@ -270,7 +270,7 @@ private slots:
         yaxtest::writeText(f.ws.dir.file("long.hog"), hog);
         THogForm* w = f.open("long.hog");
         QVERIFY(w);
-        QCOMPARE(w->numHogRes->text(), QString("1"));
+        QCOMPARE(control<QLabel>(w, "numHogRes")->text(), QString("1"));
         QCOMPARE(f.dlg.log().last(), "plain: " + f.ws.path("long.hog") +
                                          " ends inside entry 1's data (\"big.txt\"): that entry cannot be "
                                          "extracted, and the file cannot be saved until it is replaced or "
@@ -302,7 +302,7 @@ private slots:
         QCOMPARE(yaxtest::readText(f.ws.dir.file("doc.hog")), before);
         QCOMPARE(f.windows().size(), 2);
         // Its own file is no other window's: Save in place goes on.
-        open->hogDoc().markChanged();
+        hogDocOf(open).markChanged();
         QCOMPARE(f.open("doc.hog"), open);  // opened again: its window comes to the front
         control<QAction>(*f.form, "saveHogFile2")->trigger();
         QVERIFY(!open->document().isModified());
@@ -315,12 +315,12 @@ private slots:
         THogForm* w = f.open("doc.hog");
         const std::string before = yaxtest::readText(f.ws.dir.file("doc.hog"));
         yaxtest::writeText(f.ws.dir.file("extra.txt"), "extra");
-        yaxui::addFileToHog(w->hogDoc(), f.ws.path("extra.txt"));
+        yaxui::addFileToHog(hogDocOf(w), f.ws.path("extra.txt"));
         std::remove(f.ws.dir.file("extra.txt").c_str());  // its data can no longer be read
         control<QAction>(*f.form, "saveHogFile2")->trigger();
         QVERIFY(f.dlg.log().last().startsWith("error: "));
         QVERIFY(w->document().isModified());
-        QCOMPARE(w->numHogRes->text(), QString("4"));
+        QCOMPARE(control<QLabel>(w, "numHogRes")->text(), QString("4"));
         QCOMPARE(yaxtest::readText(f.ws.dir.file("doc.hog")), before);
         QVERIFY(!yax::fileExists(f.ws.dir.file("doc.MSN")));
 
@@ -336,7 +336,7 @@ private slots:
         control<QAction>(*f.form, "newHogFile2")->trigger();
         THogForm* w = f.active();
         yaxtest::writeText(f.ws.dir.file("level09.rdl"), "nine");
-        yaxui::addFileToHog(w->hogDoc(), f.ws.path("level09.rdl"));
+        yaxui::addFileToHog(hogDocOf(w), f.ws.path("level09.rdl"));
         f.dlg.answer(Answer::Yes);
         f.dlg.cancelNextDialog();
         QVERIFY(!closeWindow(w));
@@ -345,7 +345,7 @@ private slots:
         // Cancel keeps it; No closes it and asks nothing about the mission it changed.
         f.dlg.answer(Answer::Cancel);
         QVERIFY(!closeWindow(w));
-        w->hogDoc().mission().MsnModified = true;  // as Mission Details leaves it
+        hogDocOf(w).mission().MsnModified = true;  // as Mission Details leaves it
         // Cancel again: an untitled document has no mission file to ask about.
         int boxes = f.dlg.shown.size();
         f.dlg.answer(Answer::Cancel);
@@ -359,7 +359,7 @@ private slots:
         // Unchanged, but the mission reader added levels: only the mission question.
         THogForm* doc = f.open("doc.hog");
         QVERIFY(!doc->document().isModified());
-        QVERIFY(doc->hogDoc().mission().MsnModified);
+        QVERIFY(hogDocOf(doc).mission().MsnModified);
         f.dlg.answer(Answer::Cancel);
         QVERIFY(!closeWindow(doc));
         QCOMPARE(f.dlg.log().last(), "confirm: " + f.ws.path("doc.MSN") +
@@ -373,9 +373,9 @@ private slots:
 
         // Changed and saved before: Yes saves (mission included) and closes without a second question.
         doc = f.open("doc.hog");
-        QVERIFY(!doc->hogDoc().mission().MsnModified);
-        yax::deleteFromHogDocument(doc->hogDoc().core(), 1);
-        doc->hogDoc().markChanged();
+        QVERIFY(!hogDocOf(doc).mission().MsnModified);
+        yax::deleteFromHogDocument(hogDocOf(doc).core(), 1);
+        hogDocOf(doc).markChanged();
         f.dlg.answer(Answer::Yes);
         const int before = f.dlg.shown.size();
         QVERIFY(closeWindow(doc));
@@ -388,8 +388,8 @@ private slots:
         control<QAction>(*f.form, "newHogFile2")->trigger();
         THogForm* w = f.active();
         // Nothing, or images, on the clipboard: no Paste.
-        w->PopupMenu1Popup();
-        QVERIFY(!w->Paste1->isEnabled());
+        popUpMenu(w);
+        QVERIFY(!control<QAction>(w, "Paste1")->isEnabled());
 
         writeSongFile(f.ws.dir.file("game01.hmp"));
         yax::MusicList songs;
@@ -400,16 +400,16 @@ private slots:
         songs[0]->Size = songs[0]->Song->TotalLength;
         f.form->workspace().clipboard().copySongs("", {songs[0].get()});
         f.form->workspace().notifyClipboardChanged();
-        w->PopupMenu1Popup();
-        QVERIFY(w->Paste1->isEnabled());
-        w->Paste1->trigger();
-        w->Paste1->trigger();  // a second paste replaces the first
-        QCOMPARE(w->numHogRes->text(), QString("1"));
+        popUpMenu(w);
+        QVERIFY(control<QAction>(w, "Paste1")->isEnabled());
+        control<QAction>(w, "Paste1")->trigger();
+        control<QAction>(w, "Paste1")->trigger();  // a second paste replaces the first
+        QCOMPARE(control<QLabel>(w, "numHogRes")->text(), QString("1"));
         QVERIFY(w->document().isModified());
-        const yax::THogDirEntry& entry = *w->hogDoc().entries()[0];
+        const yax::THogDirEntry& entry = *hogDocOf(w).entries()[0];
         QCOMPARE(entry.Name, std::string("game01.hmp"));
         QCOMPARE(entry.SourcePath, std::string("dummy"));
-        QCOMPARE(w->hogDoc().songs().size(), std::size_t(1));
+        QCOMPARE(hogDocOf(w).songs().size(), std::size_t(1));
 
         // Files dropped on the bar are added as Add/Replace adds them; a refused one is reported.
         yaxtest::writeText(f.ws.dir.file("Level03.RDL"), "three");
@@ -422,9 +422,9 @@ private slots:
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(w, &drop);
-        QCOMPARE(w->numHogRes->text(), QString("2"));
-        QCOMPARE(w->hogDoc().entries()[1]->Name, std::string("level03.rdl"));
-        QCOMPARE(w->hogDoc().mission().Levels, std::vector<std::string>{"level03.rdl"});
+        QCOMPARE(control<QLabel>(w, "numHogRes")->text(), QString("2"));
+        QCOMPARE(hogDocOf(w).entries()[1]->Name, std::string("level03.rdl"));
+        QCOMPARE(hogDocOf(w).mission().Levels, std::vector<std::string>{"level03.rdl"});
         QVERIFY(f.dlg.log().last().contains("\"thirteen.char\" is longer than the 12 characters"));
 
         f.dlg.answer(Answer::No);
@@ -445,10 +445,10 @@ private slots:
             manager->Delete1->trigger();
             manager->BtnOk->click();
         });
-        w->speedOther->click();
+        control<QToolButton>(w, "speedOther")->click();
         QVERIFY(editable);
         QCOMPARE(caption, "HOG Manager - " + f.ws.path("doc.hog") + "[*]");
-        QCOMPARE(w->numHogRes->text(), QString("0"));
+        QCOMPARE(control<QLabel>(w, "numHogRes")->text(), QString("0"));
         QVERIFY(w->document().isModified());
 
         // On the main HOG: nothing the main HOG cannot do.
@@ -501,7 +501,7 @@ private slots:
             manager->BtnMission->click();
             manager->accept();
         });
-        doc->speedOther->click();
+        control<QToolButton>(doc, "speedOther")->click();
         QVERIFY(saved);
         dlg.answer(Answer::No);
         dlg.answer(Answer::No);

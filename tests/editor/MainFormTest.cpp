@@ -1141,8 +1141,8 @@ private slots:
         QTRY_VERIFY(window->hasFocus());
         bool popped = false;
         QTimer::singleShot(0, [&] {
-            popped = window->PopupMenu1->isVisible();
-            window->PopupMenu1->close();
+            popped = control<QMenu>(window, "PopupMenu1")->isVisible();
+            control<QMenu>(window, "PopupMenu1")->close();
         });
         QTest::keyClick(window, Qt::Key_F10, Qt::ShiftModifier);
         QTRY_VERIFY(popped);

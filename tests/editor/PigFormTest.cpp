@@ -52,12 +52,14 @@ struct MainFixture {
     }
 };
 
-// Puts images of the main PIG (by index) on the clipboard, as the Image Manager's Copy does.
+// Puts images of the main PIG (by index) on the clipboard and tells the windows, as the Image
+// Manager's Copy does.
 void copyMainImages(yaxui::Workspace& ws, std::initializer_list<int> indexes) {
     yaxui::PigDoc& pig = *ws.mainPig();
     std::vector<const yax::TTexture*> chosen;
     for (int i : indexes) chosen.push_back(pig.images()[i].get());
     ws.clipboard().copyImages(yax::location(pig.core()), pig.images(), chosen);
+    ws.notifyClipboardChanged();
 }
 
 void copyMainSounds(yaxui::Workspace& ws, std::initializer_list<int> indexes) {
@@ -65,6 +67,7 @@ void copyMainSounds(yaxui::Workspace& ws, std::initializer_list<int> indexes) {
     std::vector<const yax::TSound*> chosen;
     for (int i : indexes) chosen.push_back(pig.sounds()[i].get());
     ws.clipboard().copySounds(yax::location(pig.core()), chosen);
+    ws.notifyClipboardChanged();
 }
 
 // The row of a manager's list that shows the resource of this name.
@@ -122,15 +125,15 @@ private slots:
         TPigForm* first = f.active();
         QVERIFY(first);
         QCOMPARE(first->windowTitle(), QString("untitled[*]"));
-        QCOMPARE(first->numPigRes->text(), QString("0"));
-        QCOMPARE(first->Label1->text(), QString("PIG Resources:"));
+        QCOMPARE(control<QLabel>(first, "numPigRes")->text(), QString("0"));
+        QCOMPARE(control<QLabel>(first, "Label1")->text(), QString("PIG Resources:"));
         QCOMPARE(first->size(), QSize(417, 20));
         QCOMPARE(yaxui::helpContextOf(first), 103);
-        QCOMPARE(first->speedImages->toolTip(), QString("Image Manager"));
-        QCOMPARE(first->speedImages->statusTip(), QString("Manage images"));
-        QCOMPARE(first->speedSounds->accessibleName(), QString("Sound Manager"));
-        QCOMPARE(first->Paste1->text(), QString("&Paste"));
-        QCOMPARE(first->Paste1->shortcut(), QKeySequence("Ctrl+V"));
+        QCOMPARE(control<QToolButton>(first, "speedImages")->toolTip(), QString("Image Manager"));
+        QCOMPARE(control<QToolButton>(first, "speedImages")->statusTip(), QString("Manage images"));
+        QCOMPARE(control<QToolButton>(first, "speedSounds")->accessibleName(), QString("Sound Manager"));
+        QCOMPARE(control<QAction>(first, "Paste1")->text(), QString("&Paste"));
+        QCOMPARE(control<QAction>(first, "Paste1")->shortcut(), QKeySequence("Ctrl+V"));
         QVERIFY(control<QAction>(*f.form, "savePigFile2")->isEnabled());
         QVERIFY(control<QAction>(*f.form, "savePigFileAs2")->isEnabled());
         QVERIFY(control<QToolButton>(*f.form, "speedSavePig2")->isEnabled());
@@ -178,7 +181,7 @@ private slots:
         TPigForm* window = f.active();
         QVERIFY(window);
         QCOMPARE(window->windowTitle(), path + "[*]");
-        QCOMPARE(window->numPigRes->text(), QString("5"));
+        QCOMPARE(control<QLabel>(window, "numPigRes")->text(), QString("5"));
         QVERIFY(!window->document().isModified());
         QCOMPARE(recentItemTexts(*f.form), QStringList({"&1 " + path}));
         const yaxtest::Bytes before = yaxtest::readFile(s(path));
@@ -218,7 +221,7 @@ private slots:
         recentItems(*f.form)[0]->trigger();
         QVERIFY(f.active());
         QCOMPARE(f.active()->document().fileName(), files.path("a.yax"));
-        QCOMPARE(f.active()->numPigRes->text(), QString("2"));
+        QCOMPARE(control<QLabel>(f.active(), "numPigRes")->text(), QString("2"));
     }
 
     void aLayout10MainPigOpensAsAPatchDocumentWithAllItsResources() {
@@ -228,8 +231,8 @@ private slots:
         control<QAction>(*f.form, "openPigFile2")->trigger();
         TPigForm* window = f.active();
         QVERIFY(window);
-        QCOMPARE(window->numPigRes->text(), QString("10"));
-        yaxui::PigDoc& doc = window->pigDoc();
+        QCOMPARE(control<QLabel>(window, "numPigRes")->text(), QString("10"));
+        yaxui::PigDoc& doc = pigDocOf(window);
         QCOMPARE(doc.images().size(), std::size_t(6));
         QCOMPARE(doc.dataStart(), std::int64_t(8 + 17 * 6 + 20 * 4));
         QCOMPARE(q(doc.images()[5]->Name), QString("img5"));
@@ -259,7 +262,7 @@ private slots:
         QVERIFY(yax::IsPigFile(s(bad)));
         control<QAction>(*f.form, "newPigFile2")->trigger();
         copyMainImages(f.ws(), {0});
-        f.active()->Paste1Click();
+        control<QAction>(f.active(), "Paste1")->trigger();
         TPigForm* kept = f.active();
 
         f.dlg.choose(bad);
@@ -269,7 +272,7 @@ private slots:
         QCOMPARE(f.windows(), 1);
         QCOMPARE(f.ws().documents().size(), 1);
         QCOMPARE(f.active(), kept);
-        QCOMPARE(keys(kept->pigDoc()), QStringList({"img0000"}));
+        QCOMPARE(keys(pigDocOf(kept)), QStringList({"img0000"}));
         QVERIFY(kept->document().isModified());
         QVERIFY(recentItemTexts(*f.form).isEmpty());
         kept->document().setModified(false);
@@ -291,35 +294,36 @@ private slots:
         ws.loadMainPig(files.path("main.pig"));
         auto* window = new TPigForm(ws, *ws.newPatchDocument());
         window->show();
-        yaxui::PigDoc& doc = window->pigDoc();
+        yaxui::PigDoc& doc = pigDocOf(window);
 
         copyMainImages(ws, {0});
-        window->Paste1Click();
-        window->Paste1Click();  // the same image twice: one copy
+        control<QAction>(window, "Paste1")->trigger();
+        control<QAction>(window, "Paste1")->trigger();  // the same image twice: one copy
         QCOMPARE(keys(doc), QStringList({"door000"}));
         QVERIFY(doc.isModified());
-        QCOMPARE(window->numPigRes->text(), QString("1"));
+        QCOMPARE(control<QLabel>(window, "numPigRes")->text(), QString("1"));
 
         copyMainImages(ws, {1});  // the same name, another frame byte: another resource
-        window->Paste1Click();
+        control<QAction>(window, "Paste1")->trigger();
         QCOMPARE(keys(doc), QStringList({"door000", "door001"}));
         copyMainImages(ws, {0});
-        window->Paste1Click();  // replaced by removal and appending: it moves to the end
+        control<QAction>(window, "Paste1")
+            ->trigger();  // replaced by removal and appending: it moves to the end
         QCOMPARE(keys(doc), QStringList({"door001", "door000"}));
 
         // The first frame of an animation brings all four frames.
         copyMainImages(ws, {2});
         QCOMPARE(ws.clipboard().images.size(), std::size_t(4));
         auto* empty = new TPigForm(ws, *ws.newPatchDocument());
-        empty->Paste1Click();
-        QCOMPARE(keys(empty->pigDoc()), QStringList({"eye064", "eye065", "eye066", "eye067"}));
-        QCOMPARE(empty->numPigRes->text(), QString("4"));
+        control<QAction>(empty, "Paste1")->trigger();
+        QCOMPARE(keys(pigDocOf(empty)), QStringList({"eye064", "eye065", "eye066", "eye067"}));
+        QCOMPARE(control<QLabel>(empty, "numPigRes")->text(), QString("4"));
 
         copyMainSounds(ws, {0});
-        window->Paste1Click();
-        window->Paste1Click();
+        control<QAction>(window, "Paste1")->trigger();
+        control<QAction>(window, "Paste1")->trigger();
         QCOMPARE(keys(doc), QStringList({"door001", "door000", "laser"}));
-        QCOMPARE(window->numPigRes->text(), QString("3"));
+        QCOMPARE(control<QLabel>(window, "numPigRes")->text(), QString("3"));
 
         // The pasted records hold their data: the main PIG can go before they are saved.
         ws.loadMainPig(files.path("main.pig"));
@@ -370,12 +374,12 @@ private slots:
             QCOMPARE(ws.clipboard().ClipboardKind, ' ');
         }
         ws.notifyClipboardChanged();
-        window.PopupMenu1Popup();
-        QCOMPARE(window.Paste1->isEnabled(), offered);
-        window.Paste1Click();
-        QCOMPARE(window.pigDoc().count(), std::size_t(offered ? 1 : 0));
+        popUpMenu(window);
+        QCOMPARE(control<QAction>(window, "Paste1")->isEnabled(), offered);
+        control<QAction>(window, "Paste1")->trigger();
+        QCOMPARE(pigDocOf(&window).count(), std::size_t(offered ? 1 : 0));
         QCOMPARE(window.document().isModified(), offered);
-        QCOMPARE(window.numPigRes->text(), QString::number(offered ? 1 : 0));
+        QCOMPARE(control<QLabel>(window, "numPigRes")->text(), QString::number(offered ? 1 : 0));
         if (kind == 'I') {
             // The shortcut works in the window without the pop-up.
             copyMainImages(ws, {1});
@@ -383,11 +387,11 @@ private slots:
             QTest::keyClick(&window, Qt::Key_V, Qt::ControlModifier);
             QTest::keyRelease(&window, Qt::Key_Control);  // no Ctrl held for the tests after this one
             QCOMPARE(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
-            QCOMPARE(window.pigDoc().count(), std::size_t(2));
-            window.PopupMenu1->popup(window.mapToGlobal(QPoint(100, 10)));
-            QTRY_VERIFY(window.PopupMenu1->isVisible());
-            shot(*window.PopupMenu1, "pig-patch-popup");
-            window.PopupMenu1->close();
+            QCOMPARE(pigDocOf(&window).count(), std::size_t(2));
+            control<QMenu>(window, "PopupMenu1")->popup(window.mapToGlobal(QPoint(100, 10)));
+            QTRY_VERIFY(control<QMenu>(window, "PopupMenu1")->isVisible());
+            shot(*control<QMenu>(window, "PopupMenu1"), "pig-patch-popup");
+            control<QMenu>(window, "PopupMenu1")->close();
         }
         window.document().setModified(false);
     }
@@ -407,20 +411,20 @@ private slots:
         control<QAction>(*f.form, "newHogFile2")->trigger();
         auto* hog = qobject_cast<THogForm*>(activeDocumentWindow(*f.form));
         QVERIFY(hog);
-        hog->PopupMenu1Popup();
-        QVERIFY(!hog->Paste1->isEnabled());
-        hog->Paste1Click();
-        QCOMPARE(hog->numHogRes->text().trimmed(), QString("0"));
+        popUpMenu(hog);
+        QVERIFY(!control<QAction>(hog, "Paste1")->isEnabled());
+        control<QAction>(hog, "Paste1")->trigger();
+        QCOMPARE(control<QLabel>(hog, "numHogRes")->text().trimmed(), QString("0"));
         QVERIFY(!hog->document().isModified());
         control<QMdiArea>(*f.form, "ClientArea")->closeActiveSubWindow();
         QTRY_COMPARE(f.windows(), 0);
 
         control<QAction>(*f.form, "newPigFile2")->trigger();
         TPigForm* window = f.active();
-        window->PopupMenu1Popup();
-        QVERIFY(window->Paste1->isEnabled());
-        window->Paste1Click();
-        QCOMPARE(keys(window->pigDoc()), QStringList({"img3000", "img4000"}));
+        popUpMenu(window);
+        QVERIFY(control<QAction>(window, "Paste1")->isEnabled());
+        control<QAction>(window, "Paste1")->trigger();
+        QCOMPARE(keys(pigDocOf(window)), QStringList({"img3000", "img4000"}));
 
         bool imagePaste = false, soundPaste = true;
         int listed = -1;
@@ -435,15 +439,15 @@ private slots:
             f.dlg.answer(Answer::Yes);
             manager->Delete1Click();
         });
-        window->speedImages->click();
+        control<QToolButton>(window, "speedImages")->click();
         QCOMPARE(listed, 2);
         QVERIFY(imagePaste);
-        QCOMPARE(keys(window->pigDoc()), QStringList({"img3000"}));
-        QCOMPARE(window->numPigRes->text(), QString("1"));
+        QCOMPARE(keys(pigDocOf(window)), QStringList({"img3000"}));
+        QCOMPARE(control<QLabel>(window, "numPigRes")->text(), QString("1"));
         whenModal([&](QWidget* dialog) {
             if (auto* manager = qobject_cast<TSoundForm*>(dialog)) soundPaste = manager->Paste1->isEnabled();
         });
-        window->speedSounds->click();
+        control<QToolButton>(window, "speedSounds")->click();
         QVERIFY(!soundPaste);  // images on the clipboard
 
         {
@@ -451,18 +455,18 @@ private slots:
             sounds.setShowItem(5);
             QVERIFY(copyLines(*sounds.soundList, {"snd6"}, [&] { sounds.Copy1Click(); }));
         }
-        window->PopupMenu1Popup();
-        QVERIFY(window->Paste1->isEnabled());
+        popUpMenu(window);
+        QVERIFY(control<QAction>(window, "Paste1")->isEnabled());
         whenModal([&](QWidget* dialog) {
             if (auto* manager = qobject_cast<TSoundForm*>(dialog)) {
                 soundPaste = manager->Paste1->isEnabled();
                 manager->Paste1Click();
             }
         });
-        window->speedSounds->click();
+        control<QToolButton>(window, "speedSounds")->click();
         QVERIFY(soundPaste);
-        QCOMPARE(keys(window->pigDoc()), QStringList({"img3000", "snd6"}));
-        QCOMPARE(window->numPigRes->text(), QString("2"));
+        QCOMPARE(keys(pigDocOf(window)), QStringList({"img3000", "snd6"}));
+        QCOMPARE(control<QLabel>(window, "numPigRes")->text(), QString("2"));
         QVERIFY(window->document().isModified());
         window->document().setModified(false);
     }
@@ -472,7 +476,7 @@ private slots:
         control<QAction>(*f.form, "newPigFile2")->trigger();
         TPigForm* window = f.active();
         copyMainImages(f.ws(), {3});
-        window->Paste1Click();
+        control<QAction>(window, "Paste1")->trigger();
 
         // Untitled: Save goes through Save As, which starts with "*.yax" beside the main PIG.
         f.dlg.cancelNextDialog();
@@ -538,7 +542,7 @@ private slots:
         TPigForm* window = f.active();
         const QString name = window->document().fileName();
         copyMainSounds(f.ws(), {0});
-        window->Paste1Click();
+        control<QAction>(window, "Paste1")->trigger();
         const int before = static_cast<int>(f.dlg.shown.size());
         f.dlg.answer(Answer(answer));
         if (saveAs != "-") f.dlg.choose(saveAs.isEmpty() ? saveAs : f.files.path(s(saveAs)));
@@ -596,14 +600,14 @@ private slots:
             images.setCategory(7);
             QVERIFY(copyLines(*images.TextureListT, {"img7", "img9"}, [&] { images.Copy1Click(); }));
         }
-        window->Paste1Click();
+        control<QAction>(window, "Paste1")->trigger();
         {
             TSoundForm sounds(f.form.get(), *pig, f.ws());
             sounds.setShowItem(5);
             QVERIFY(copyLines(*sounds.soundList, {"snd2"}, [&] { sounds.Copy1Click(); }));
         }
-        window->Paste1Click();
-        QCOMPARE(keys(window->pigDoc()), QStringList({"img7000", "img9000", "snd2"}));
+        control<QAction>(window, "Paste1")->trigger();
+        QCOMPARE(keys(pigDocOf(window)), QStringList({"img7000", "img9000", "snd2"}));
 
         // Save the patch first (Yes, then Save As); the main PIG's own change is given up (No).
         const QString patchPath = f.files.path("road.yax");
@@ -663,7 +667,7 @@ private slots:
         const yaxtest::Bytes oldMain = yaxtest::readFile(f.files.dir.file("descent.pig"));
         control<QAction>(*f.form, "newPigFile2")->trigger();
         copyMainImages(f.ws(), {0});
-        f.active()->Paste1Click();
+        control<QAction>(f.active(), "Paste1")->trigger();
         f.dlg.answer(Answer::Yes);
         f.dlg.cancelNextDialog();  // Save As cancelled
         control<QAction>(*f.form, "applyPigFile2")->trigger();

@@ -33,6 +33,13 @@ using yaxui::ScriptedDialogs;
 
 namespace {
 
+// The song places of the Export Songs dialog: combo boxes "slot0", "slot1", ...
+int slotCount(const QDialog* form) {
+    int count = 0;
+    while (form->findChild<QComboBox*>(QString("slot%1").arg(count))) ++count;
+    return count;
+}
+
 // The size of the shareware 1.4 DESCENT.PIG, which DXX-Rebirth knows.
 constexpr std::size_t kKnownSize = 2509799;
 
@@ -141,11 +148,11 @@ private slots:
             auto* form = qobject_cast<TPortPatchForm*>(dialog);
             QVERIFY(form);
             shown = true;
-            QVERIFY(form->rbGameLevels->isChecked());
-            QVERIFY(form->rbGameLevels->text().contains("12 in descent.hog"));
-            QVERIFY(form->place->rbD1xFolder->isChecked());
+            QVERIFY(control<QRadioButton>(form, "rbGameLevels")->isChecked());
+            QVERIFY(control<QRadioButton>(form, "rbGameLevels")->text().contains("12 in descent.hog"));
+            QVERIFY(control<QRadioButton>(form, "rbD1xFolder")->isChecked());
             saveScreenshot(*form, "port-patch-dialog");
-            form->BtnOk->click();
+            control<QPushButton>(form, "BtnOk")->click();
         });
         control<QAction>(*f.form, "applyPigFile2")->trigger();
         QVERIFY(shown);
@@ -180,10 +187,10 @@ private slots:
         whenModal([&](QDialog* dialog) {
             auto* form = qobject_cast<TPortPatchForm*>(dialog);
             QVERIFY(form);
-            form->rbMissionLevels->setChecked(true);
-            form->edMissionHog->setText(f.files.path("m.hog"));
-            form->chkIntoMission->setChecked(true);
-            form->BtnOk->click();
+            control<QRadioButton>(form, "rbMissionLevels")->setChecked(true);
+            control<QLineEdit>(form, "edMissionHog")->setText(f.files.path("m.hog"));
+            control<QCheckBox>(form, "chkIntoMission")->setChecked(true);
+            control<QPushButton>(form, "BtnOk")->click();
         });
         control<QAction>(*f.form, "exportPigFile2")->trigger();
         const auto installed = archive(f.d1x.file("missions/m.hog"));
@@ -199,10 +206,10 @@ private slots:
             whenModal([&](QDialog* dialog) {
                 auto* form = qobject_cast<TPortPatchForm*>(dialog);
                 QVERIFY(form);
-                form->rbMissionLevels->setChecked(true);
-                form->edMissionHog->setText(f.files.path("m.hog"));
-                form->place->rbOtherFolder->setChecked(true);
-                form->BtnOk->click();
+                control<QRadioButton>(form, "rbMissionLevels")->setChecked(true);
+                control<QLineEdit>(form, "edMissionHog")->setText(f.files.path("m.hog"));
+                control<QRadioButton>(form, "rbOtherFolder")->setChecked(true);
+                control<QPushButton>(form, "BtnOk")->click();
             });
             control<QAction>(*f.form, "exportPigFile2")->trigger();
         }
@@ -228,17 +235,18 @@ private slots:
         whenModal([&](QDialog* dialog) {
             auto* form = qobject_cast<TPortSongsForm*>(dialog);
             QVERIFY(form);
-            QCOMPARE(form->spinLevels->value(), 2);
-            QCOMPARE(form->slotBoxes.size(), std::size_t(7));
-            QCOMPARE(form->slotBoxes[0]->currentText(), QString("descent.hmp"));
-            QCOMPARE(form->slotBoxes[1]->currentText(), QString("The game's own (briefing.hmp)"));
-            QCOMPARE(form->slotBoxes[6]->currentText(), QString("game02.hmp"));
+            QCOMPARE(control<QSpinBox>(form, "spinLevels")->value(), 2);
+            QCOMPARE(slotCount(form), 7);
+            QCOMPARE(control<QComboBox>(form, "slot0")->currentText(), QString("descent.hmp"));
+            QCOMPARE(control<QComboBox>(form, "slot1")->currentText(),
+                     QString("The game's own (briefing.hmp)"));
+            QCOMPARE(control<QComboBox>(form, "slot6")->currentText(), QString("game02.hmp"));
             saveScreenshot(*form, "port-songs-dialog");
-            form->spinLevels->setValue(3);  // a third level, and the choices stay
-            QCOMPARE(form->slotBoxes[6]->currentText(), QString("game02.hmp"));
-            form->slotBoxes[4]->setCurrentText("other.hmp");
-            form->place->rbOtherFolder->setChecked(true);
-            form->BtnOk->click();
+            control<QSpinBox>(form, "spinLevels")->setValue(3);  // a third level, and the choices stay
+            QCOMPARE(control<QComboBox>(form, "slot6")->currentText(), QString("game02.hmp"));
+            control<QComboBox>(form, "slot4")->setCurrentText("other.hmp");
+            control<QRadioButton>(form, "rbOtherFolder")->setChecked(true);
+            control<QPushButton>(form, "BtnOk")->click();
         });
         control<QAction>(*f.form, "exportSongs2")->trigger();
         const auto files = archive(f.d1x.file("mine.dxa"));
@@ -251,7 +259,7 @@ private slots:
         // The Music Manager offers the same.
         auto* window = qobject_cast<THogForm*>(activeDocumentWindow(*f.form));
         QVERIFY(window);
-        TMusicForm music(f.form.get(), window->hogDoc(), f.form->workspace());
+        TMusicForm music(f.form.get(), hogDocOf(window), f.form->workspace());
         QVERIFY(music.findChild<QAction*>("ExportPort1"));
     }
 

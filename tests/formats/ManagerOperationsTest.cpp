@@ -63,6 +63,18 @@ TEST(ResourceNames, ProposedFileNames) {
     EXPECT_EQ(imageFileName(*image("title", 0x80)), "title.bmp");
     EXPECT_EQ(imageFileName(*image("abcdefgh", 0x64)), "abcdh_37.bmp");  // the last frame byte
     EXPECT_EQ(imageFileName(*image("abcdefgh", 0x65)), "abcdefgh.bmp");
+    // A list line: a frame line or an animation's main line as its frame file, others by name.
+    EXPECT_EQ(imageLineFileName(*image("abcdefgh", 0x42), false),
+              "abcdefgh.bmp");  // a lone frame shown as a still
+    EXPECT_EQ(imageLineFileName(*image("abcdefgh", 0x42), true), "abcdh_03.bmp");
+    EXPECT_EQ(imageLineFileName(*image("door", 0x40), false), "door_01.bmp");
+    EXPECT_TRUE(isAnimationLine(*image("door", 0x40), false));
+    EXPECT_FALSE(isAnimationLine(*image("door", 0x40), true));
+    // The frame files' base from the name chosen for an animation.
+    const std::pair<const char*, const char*> chosen[] = {
+        {"abcdh_03", "abcdh"}, {"abc_03", "abc"},  {"a_01", "a"}, {"mydoor", "mydor"},
+        {"abc_3", "abc_3"},    {"ab_x1", "ab_x1"}, {"", ""}};
+    for (const auto& [name, base] : chosen) EXPECT_EQ(frameBaseOfChosenName(name), base) << name;
     TMusic song;
     song.Name = "song05.hmq";
     EXPECT_EQ(songFileName(song, ".hmp"), "song05.hmp");
@@ -117,7 +129,8 @@ TEST(ResourceClipboard, EveryCopyReplacesWhatWasThereEvenWithNothingChosen) {
     } copies[] = {
         {'I',
          [&](bool one) {
-             clipboard.copyImages({}, images,
+             clipboard.copyImages(
+                 {}, images,
                  one ? std::vector<const TTexture*>{images[1].get()} : std::vector<const TTexture*>{});
          }},
         {'M',
@@ -127,7 +140,8 @@ TEST(ResourceClipboard, EveryCopyReplacesWhatWasThereEvenWithNothingChosen) {
          }},
         {'S',
          [&](bool one) {
-             clipboard.copySounds({}, one ? std::vector<const TSound*>{sounds[0].get()} : std::vector<const TSound*>{});
+             clipboard.copySounds(
+                 {}, one ? std::vector<const TSound*>{sounds[0].get()} : std::vector<const TSound*>{});
          }},
     };
     for (const auto& c : copies) {
@@ -474,7 +488,7 @@ TEST(HogDocument, TheMainHogHasNoMissionAndSavesWithItsCaption) {
 
 TEST(HogDocument, ANameTheFieldCannotHoldIsRefusedNotCut) {
     TempDir dir;
-    yaxtest::writeText(dir.file("twelve_c.rdl"), "fits");      // 12 characters
+    yaxtest::writeText(dir.file("twelve_c.rdl"), "fits");       // 12 characters
     yaxtest::writeText(dir.file("thirteen.char"), "too long");  // 13
     HogDocument doc;
     EXPECT_TRUE(addToHogDocument(doc, dir.file("twelve_c.rdl")).added);

@@ -12,12 +12,13 @@
 #include "PigBuilder.h"
 #include "PigDocument.h"
 #include "ResourceExport.h"
+#include "ResourceNames.h"
 #include "TestSupport.h"
 #include "Wav.h"
 
 using namespace yax;
-using yaxtest::gameColors;
 using yaxtest::Bytes;
+using yaxtest::gameColors;
 using yaxtest::TempDir;
 
 namespace {
@@ -132,6 +133,40 @@ TEST(ResourceExport, PigItemsWriteWhatTheSingleSaveWrites) {
     EXPECT_EQ(yaxtest::readFile(dir.file("out/dup_01.bmp")), yaxtest::readFile(dir.file("dup.bmp")));
     EXPECT_EQ(yaxtest::readFile(dir.file("out/wall.bmp")), yaxtest::readFile(dir.file("wall.bmp")));
     EXPECT_EQ(yaxtest::readFile(dir.file("out/laser.wav")), yaxtest::readFile(dir.file("laser.wav")));
+}
+
+TEST(ResourceExport, AnAnimationLineBringsItsFramesOnceAndTheChosenNameNamesThem) {
+    TempDir dir;
+    yaxtest::TestPig pig;
+    pig.images = {yaxtest::plainImage("door", 2, 2, 1, 0x41), yaxtest::plainImage("door", 2, 2, 2, 0x40),
+                  yaxtest::plainImage("wall", 2, 1, 3)};
+    yaxtest::writeFile(dir.file("p.yax"), yaxtest::buildPig(pig));
+    PigDocument doc = openPigDocument(dir.file("p.yax"), true);
+    const std::vector<TTexture*> index = NameIndex(doc.contents.images);
+    TTexture* first = doc.contents.images[1].get();
+    TTexture* second = doc.contents.images[0].get();
+    TTexture* wall = doc.contents.images[2].get();
+
+    // The main line brings both frames; the frame line of the second frame is not saved again.
+    const std::vector<ExportItem> items =
+        imageLineExportItems(location(doc), index, {{first, false}, {second, true}, {wall, false}},
+                             gameColors(), PictureFormat::Png);
+    std::vector<std::string> names;
+    for (const ExportItem& item : items) names.push_back(item.fileName);
+    EXPECT_EQ(names, (std::vector<std::string>{"door_01.png", "door_02.png", "wall.png"}));
+
+    // One main line saved under a chosen name: every frame beside it, named by the chosen base.
+    const SavedFrames saved =
+        saveImageLine(location(doc), index, {first, false}, dir.file("gate_07.bmp"), gameColors());
+    EXPECT_EQ(saved.count, 2);
+    EXPECT_EQ(saved.base, "gate");
+    SaveTextureBMP(location(doc), dir.file("second.bmp"), *second, gameColors());
+    EXPECT_EQ(yaxtest::readFile(dir.file("gate_02.bmp")), yaxtest::readFile(dir.file("second.bmp")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("gate_07.bmp")));
+    // A frame line is one picture under the name chosen.
+    EXPECT_EQ(saveImageLine(location(doc), index, {second, true}, dir.file("one.bmp"), gameColors()).count,
+              0);
+    EXPECT_EQ(yaxtest::readFile(dir.file("one.bmp")), yaxtest::readFile(dir.file("second.bmp")));
 }
 
 TEST(PigDocument, LocationNamesItsFileOrNoneWhenUntitled) {

@@ -115,6 +115,8 @@ TPortPlaceBox::TPortPlaceBox(QWidget* parent) : QWidget(parent) {
 
 bool TPortPlaceBox::inD1xFolder() const { return rbD1xFolder->isChecked(); }
 
+void TPortPlaceBox::setOtherFolderText(const QString& text) { rbOtherFolder->setText(text); }
+
 namespace {
 
 // OK and Cancel at the foot of a dialog.
@@ -207,8 +209,8 @@ void TPortPatchForm::updateControls() {
     for (QWidget* w : {static_cast<QWidget*>(edMissionHog), static_cast<QWidget*>(chkIntoMission)})
         w->setEnabled(missionLevels());
     // Into the mission's HOG: the D1X folder means its missions folder; otherwise the HOG stays where it is.
-    place->rbOtherFolder->setText(intoMission() ? "&Only in the mission's HOG file, where it is"
-                                                : "In a folder I &choose");
+    place->setOtherFolderText(intoMission() ? "&Only in the mission's HOG file, where it is"
+                                            : "In a folder I &choose");
 }
 
 // ---- Export Songs for DXX-Rebirth
@@ -325,7 +327,7 @@ bool exportPatchForPort(QWidget* owner, yaxui::Workspace& workspace, const QStri
         }
         yaxui::HourGlass busy;
         yax::addPatchToMissionHog(patch, str(hog));
-        if (!form.place->inD1xFolder()) {
+        if (!form.placeBox().inD1xFolder()) {
             dialogs().information("The patch was added to " + hog + " for each of its levels.");
             return true;
         }
@@ -339,7 +341,7 @@ bool exportPatchForPort(QWidget* owner, yaxui::Workspace& workspace, const QStri
     const std::vector<std::string> levels =
         form.missionLevels() ? yax::portLevelBases(yax::ReadHogDirectory(str(form.missionHog())).entries)
                              : gameLevels;
-    const QString target = chooseTarget(workspace, *form.place, baseName(patchPath, "patch") + ".dxa",
+    const QString target = chooseTarget(workspace, form.placeBox(), baseName(patchPath, "patch") + ".dxa",
                                         "savePortPatchDlg", "Export patch for DXX-Rebirth");
     if (target.isEmpty()) return false;
     yaxui::HourGlass busy;
@@ -361,7 +363,7 @@ bool exportSongsForPort(QWidget* owner, yaxui::Workspace& workspace, yaxui::HogD
     yax::PortSongPlan plan;
     plan.places = form.plan();
     const QString target =
-        chooseTarget(workspace, *form.place, baseName(hog.fileName(), "songs") + "-songs.dxa",
+        chooseTarget(workspace, form.placeBox(), baseName(hog.fileName(), "songs") + "-songs.dxa",
                      "savePortSongsDlg", "Export songs for DXX-Rebirth");
     if (target.isEmpty()) return false;
     yaxui::HourGlass busy;

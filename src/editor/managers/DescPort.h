@@ -34,10 +34,14 @@ class TPortPlaceBox : public QWidget {
     Q_OBJECT
 public:
     explicit TPortPlaceBox(QWidget* parent);
+    bool inD1xFolder() const;
+    // The choice besides the D1X folder, which the patch dialog names as its target asks.
+    void setOtherFolderText(const QString& text);
+
+private:
     QGroupBox* grpPut;
     QRadioButton* rbD1xFolder;
     QRadioButton* rbOtherFolder;
-    bool inD1xFolder() const;
 };
 
 class TPortPatchForm : public QDialog {
@@ -46,6 +50,13 @@ public:
     // `gameLevels`: how many levels the main HOG has (0 when there is none).
     TPortPatchForm(QWidget* owner, int gameLevels, const QString& mainHogName);
 
+    bool missionLevels() const;
+    QString missionHog() const;
+    bool intoMission() const;
+    // Where the result goes.
+    const TPortPlaceBox& placeBox() const { return *place; }
+
+private:
     QRadioButton* rbGameLevels;
     QRadioButton* rbMissionLevels;
     QLineEdit* edMissionHog;
@@ -55,11 +66,6 @@ public:
     QPushButton* BtnOk;
     QPushButton* BtnCancel;
 
-    bool missionLevels() const;
-    QString missionHog() const;
-    bool intoMission() const;
-
-private:
     void BtnBrowseHogClick();
     void updateControls();
 };
@@ -71,16 +77,18 @@ public:
     TPortSongsForm(QWidget* owner, const std::vector<std::string>& plan,
                    const std::vector<std::string>& songs);
 
+    // What each slot plays: a song name, or "" for the game's own.
+    std::vector<std::string> plan() const;
+    // Where the result goes.
+    const TPortPlaceBox& placeBox() const { return *place; }
+
+private:
     QSpinBox* spinLevels;
     std::vector<QComboBox*> slotBoxes;  // one a slot, objectName "slotN"
     TPortPlaceBox* place;
     QPushButton* BtnOk;
     QPushButton* BtnCancel;
 
-    // What each slot plays: a song name, or "" for the game's own.
-    std::vector<std::string> plan() const;
-
-private:
     void rebuildSlots(int levels);
     QGridLayout* grid_;
     QWidget* slotArea_;

@@ -66,18 +66,6 @@ const char* const kBitmapFilter =
 using yaxui::qstr;
 using yaxui::str;
 
-// The base of an animation's frame files, taken from the name the user chose (without its
-// extension): the proposed form "abcdh_03" gives "abcdh"; the form proposed for names of fewer
-// than five characters, "abc_03", gives "abc"; any other name is shortened as resource names are.
-std::string frameBaseOfChosenName(const std::string& base) {
-    if (base.size() >= 6 && base[5] == '_') return base.substr(0, 5);
-    const std::size_t n = base.size();
-    if (n >= 4 && n <= 7 && base[n - 3] == '_' && std::isdigit(static_cast<unsigned char>(base[n - 2])) &&
-        std::isdigit(static_cast<unsigned char>(base[n - 1])))
-        return base.substr(0, n - 3);
-    return yax::FrameBaseName(base);
-}
-
 }  // namespace
 
 TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& workspace)
@@ -134,8 +122,11 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     grey.setColor(QPalette::Window, QColor(kPreviewGrey));
     Panel2->viewport()->setPalette(grey);
     const int frame = Panel2->frameWidth();
-    Panel2->setFixedSize(yaxui::ImageView::kWidth * scale + 2 * frame,
-                         yaxui::ImageView::kHeight * scale + 2 * frame);
+    // At least the picture's room; a larger window gives the preview more (a zoomed picture
+    // needs less scrolling).
+    Panel2->setMinimumSize(yaxui::ImageView::kWidth * scale + 2 * frame,
+                           yaxui::ImageView::kHeight * scale + 2 * frame);
+    Panel2->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* panelLayout = new QVBoxLayout(Panel1);
     panelLayout->setContentsMargins(2, 2, 2, 2);
     panelLayout->addWidget(Panel2);
@@ -215,8 +206,9 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     side->addStretch(1);
     side->addWidget(BtnOk);
     auto* top = new QHBoxLayout;
-    top->addWidget(grpShow, 1);
-    top->addWidget(Panel1, 0, Qt::AlignTop);
+    // The room a larger window gives goes to the preview and (below) the list.
+    top->addWidget(grpShow);
+    top->addWidget(Panel1, 1);
     top->addLayout(side);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -344,8 +336,7 @@ bool TTextureForm::isFrameLine(int row) const {
 }
 
 bool TTextureForm::isAnimationMain(int row) const {
-    return row >= 0 && row < TextureListT->count() && !isFrameLine(row) &&
-           textureAt(row)->FrameFlags == yax::kFirstFrame;
+    return row >= 0 && row < TextureListT->count() && yax::isAnimationLine(*textureAt(row), isFrameLine(row));
 }
 
 bool TTextureForm::isExpanded(const yax::TTexture* first) const { return expanded_.count(first) > 0; }
@@ -566,39 +557,21 @@ yaxui::FileDialogSpec TTextureForm::bitmapDialog(const char* name, const char* t
     return request;
 }
 
-std::string TTextureForm::resourceFileName(int row) const {
-    const yax::TTexture& texture = *textureAt(row);
-    if (isFrameLine(row) || texture.FrameFlags == yax::kFirstFrame)
-        return yax::frameFileName(yax::FrameBaseName(texture.Name), texture.FrameFlags);
-    return texture.Name + ".bmp";
+yax::ImageLine TTextureForm::lineAt(int row) const { return {textureAt(row), isFrameLine(row)}; }
+
+QString TTextureForm::lineFileName(int row) const {
+    const yax::ImageLine line = lineAt(row);
+    return qstr(yax::plainFileName(yax::imageLineFileName(*line.image, line.frameLine)));
 }
 
-QString TTextureForm::lineFileName(int row) const { return qstr(yax::plainFileName(resourceFileName(row))); }
-
 void TTextureForm::SaveImageOrFrames(int row, const QString& fileName, bool message) {
-    const yax::TTexture* texture = textureAt(row);
-    const yax::PigFileLocation pig = yax::location(doc_.core());
-    const std::string path = str(fileName);
-    const yax::PictureFormat format = yax::pictureFormatForName(path);
-    if (!isAnimationMain(row)) {
-        yax::SaveTexturePicture(pig, path, *texture, workspace_.gameColors(), format);
-        return;
-    }
-    const std::string dir = yax::directoryPart(path);
-    const std::string name = path.substr(dir.size());
-    const std::string base = frameBaseOfChosenName(name.size() > 4 ? name.substr(0, name.size() - 4) : "");
-    const std::vector<yax::TTexture*> frames = framesOf(texture);
-    for (const yax::TTexture* frame : frames)
-        yax::SaveTexturePicture(
-            pig, dir + yax::withPictureExtension(yax::frameFileName(base, frame->FrameFlags), format), *frame,
-            workspace_.gameColors(), format);
-    if (message) {
-        const int n = static_cast<int>(frames.size());
+    const yax::SavedFrames saved = yax::saveImageLine(yax::location(doc_.core()), NameIndex, lineAt(row),
+                                                      str(fileName), workspace_.gameColors());
+    if (message && saved.count > 0)
         dialogs().information(QString("%1 frames saved to disk (%2_01 to %2_%3).")
-                                  .arg(n)
-                                  .arg(qstr(base))
-                                  .arg(qstr(yax::IntToTextZeroPad(n, 2))));
-    }
+                                  .arg(saved.count)
+                                  .arg(qstr(saved.base))
+                                  .arg(qstr(yax::IntToTextZeroPad(saved.count, 2))));
 }
 
 void TTextureForm::BtnSaveClick() {
@@ -606,26 +579,12 @@ void TTextureForm::BtnSaveClick() {
     if (selCount_ != 1) {
         TSaveForm saveForm(this);
         if (saveForm.exec() != QDialog::Accepted) return TextureListT->setFocus();
-        std::vector<const yax::TTexture*> textures;
-        std::vector<std::string> names;
         {
             yaxui::HourGlass busy;
-            auto add = [&](const yax::TTexture* texture, const std::string& fileName) {
-                if (std::find(textures.begin(), textures.end(), texture) != textures.end()) return;
-                textures.push_back(texture);
-                names.push_back(fileName);
-            };
-            for (int row : TextureListT->selectedRows()) {
-                if (isAnimationMain(row)) {
-                    for (const yax::TTexture* frame : framesOf(textureAt(row)))
-                        add(frame, yax::frameFileName(yax::FrameBaseName(frame->Name), frame->FrameFlags));
-                } else {
-                    add(textureAt(row), resourceFileName(row));  // the folder routine refuses unsafe names
-                }
-            }
-            std::vector<yax::ExportItem> items =
-                yax::imageExportItems(yax::location(doc_.core()), textures, workspace_.gameColors());
-            for (std::size_t i = 0; i < items.size(); ++i) items[i].fileName = names[i];
+            std::vector<yax::ImageLine> lines;
+            for (int row : TextureListT->selectedRows()) lines.push_back(lineAt(row));
+            const std::vector<yax::ExportItem> items = yax::imageLineExportItems(
+                yax::location(doc_.core()), NameIndex, lines, workspace_.gameColors());
             const yax::ExportCounts counts =
                 yax::saveResourcesToFolder(str(SaveDir()), items, workspace_.progress());
             if (!counts.allWritten()) {

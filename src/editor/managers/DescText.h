@@ -15,6 +15,7 @@
 
 #include "Dialogs.h"
 #include "Records.h"
+#include "ResourceExport.h"
 
 class QAction;
 class QButtonGroup;
@@ -149,9 +150,8 @@ private:
     void clearPreview();
     void centrePreview();
     std::vector<yax::TTexture*> framesOf(const yax::TTexture* first) const;
-    // The file a line is saved to: frame lines and an animation's main line as the frame files
-    // ("abcdh_03.bmp"), other lines by name; lineFileName is the one proposed in the dialog.
-    std::string resourceFileName(int row) const;
+    yax::ImageLine lineAt(int row) const;
+    // The file name proposed in the save dialog for a line ("abcdh_03.bmp" for frames).
     QString lineFileName(int row) const;
     // SaveBMPDlg and OpenBMPDlg.
     yaxui::FileDialogSpec bitmapDialog(const char* name, const char* title) const;

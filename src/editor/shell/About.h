@@ -12,17 +12,17 @@ class TAboutBox : public QDialog {
 public:
     explicit TAboutBox(QWidget* parent = nullptr);
 
-    QLabel* Image1;
-    QFrame* Panel1;
-    QLabel* icon;
-    QLabel* name;
-    QLabel* version;
-    QPushButton* Button1;
-
 public slots:
     // Escape ends the box as the OK button does.
     void reject() override { accept(); }
 
 private:
     void FormCreate();
+
+    QLabel* Image1;
+    QFrame* Panel1;
+    QLabel* icon;
+    QLabel* name;
+    QLabel* version;
+    QPushButton* Button1;
 };

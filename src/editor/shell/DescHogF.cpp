@@ -67,8 +67,6 @@ void THogForm::updateCount() { numHogRes->setText(QString::number(hogDoc().count
 
 // ---- saving ----
 
-void THogForm::save(const QString& target) { yaxui::saveDocumentTo(document(), workspace(), target); }
-
 // ---- closing ----
 
 bool THogForm::FormCloseQuery() {

@@ -19,28 +19,24 @@ public:
     // The window of a document of the workspace (new or opened).
     THogForm(yaxui::Workspace& workspace, yaxui::HogDoc& doc, QWidget* parent = nullptr);
 
-    QToolButton* speedOther;
-    QToolButton* speedMusic;
-    QLabel* Label1;
-    QLabel* numHogRes;
-    yaxui::HogDoc& hogDoc() const { return static_cast<yaxui::HogDoc&>(document()); }
-
-    // Writes the HOG file and its mission file under `target`; the recent-file list takes it.
-    void save(const QString& target);
-
-    void speedOtherClick();
-    void speedMusicClick();
+protected:
     // Paste is offered while the clipboard holds songs.
     void Paste1Click() override;
-    // Files dropped on the bar, added as the HOG Manager's Add/Replace adds them.
-    void addFiles(const QStringList& paths);
-
-protected:
     bool FormCloseQuery() override;
     bool canPaste() const override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
+    yaxui::HogDoc& hogDoc() const { return static_cast<yaxui::HogDoc&>(document()); }
+    void speedOtherClick();
+    void speedMusicClick();
+    // Files dropped on the bar, added as the HOG Manager's Add/Replace adds them.
+    void addFiles(const QStringList& paths);
     void updateCount();
+
+    QToolButton* speedOther;
+    QToolButton* speedMusic;
+    QLabel* Label1;
+    QLabel* numHogRes;
 };

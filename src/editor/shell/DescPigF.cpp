@@ -68,15 +68,9 @@ TPigForm* TPigForm::openDocument(yaxui::Workspace& workspace, const QString& pat
 
 void TPigForm::updateCount() { numPigRes->setText(QString::number(pigDoc().count())); }
 
-// ---- saving ----
-
 FileDialogSpec TPigForm::openPigDlg() {
     return yaxui::fileDialog("openPigDlg", "Open PIG patch file", yaxui::PigDoc::kPatchFilter);
 }
-
-FileDialogSpec TPigForm::savePigDlg() const { return pigDoc().saveAsDialog(workspace().defaultDir()); }
-
-void TPigForm::Save(const QString& path) { yaxui::saveDocumentTo(document(), workspace(), path); }
 
 // ---- the managers ----
 

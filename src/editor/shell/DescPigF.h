@@ -24,29 +24,22 @@ public:
     // it. Throws on a read failure, leaving the workspace as it was.
     static TPigForm* openDocument(yaxui::Workspace& workspace, const QString& path);
 
-    yaxui::PigDoc& pigDoc() const { return static_cast<yaxui::PigDoc&>(document()); }
-
-    // The patch file's dialogs.
+    // The patch file's open dialog.
     static yaxui::FileDialogSpec openPigDlg();
-    // Preset for this document: its own name and folder, or "*.yax" in the main PIG's folder.
-    yaxui::FileDialogSpec savePigDlg() const;
 
-    // Writes the patch file to `path` and takes that name.
-    void Save(const QString& path);
+protected:
+    // Paste is offered only for images or sounds on the clipboard.
+    void Paste1Click() override;
+    bool canPaste() const override;
+
+private:
+    yaxui::PigDoc& pigDoc() const { return static_cast<yaxui::PigDoc&>(document()); }
+    void speedImagesClick();
+    void speedSoundsClick();
+    void updateCount();
 
     QToolButton* speedImages;
     QToolButton* speedSounds;
     QLabel* Label1;
     QLabel* numPigRes;
-
-    void speedImagesClick();
-    void speedSoundsClick();
-    // Paste is offered only for images or sounds on the clipboard.
-    void Paste1Click() override;
-
-protected:
-    bool canPaste() const override;
-
-private:
-    void updateCount();
 };

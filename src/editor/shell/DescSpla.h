@@ -11,10 +11,11 @@ class TSplashForm : public QWidget {
 public:
     explicit TSplashForm(QWidget* parent = nullptr);
 
+    // Shows the window and paints it at once, before the event loop runs.
+    void showNow();
+
+private:
     QFrame* Panel1;
     QLabel* Image1;
     QLabel* Label2;
-
-    // Shows the window and paints it at once, before the event loop runs.
-    void showNow();
 };

@@ -31,19 +31,13 @@ public:
     virtual void saveDocument();
     virtual void saveDocumentAs();
 
-    // The pop-up menu with its one item, Paste (also Ctrl+V in the window), offered while the
-    // clipboard holds what the window takes.
-    QMenu* PopupMenu1;
-    QAction* Paste1;
-    void PopupMenu1Popup();
-    virtual void Paste1Click() = 0;
-
     // Closing with others (the main window's exit): each is asked first, and only when none
     // refuses are they closed, without being asked again.
     bool queryClose() { return FormCloseQuery(); }
     void closeAsked();
 
 protected:
+    virtual void Paste1Click() = 0;
     // The window's frame: a fixed bar with the system menu and the close button only.
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -68,6 +62,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The pop-up menu with its one item, Paste (also Ctrl+V in the window), offered while the
+    // clipboard holds what the window takes.
+    QMenu* PopupMenu1;
+    QAction* Paste1;
+    void PopupMenu1Popup();
+
     // Guarded: at shutdown the workspace may go before its last windows.
     QPointer<yaxui::Workspace> workspace_;
     QPointer<yaxui::Document> document_;

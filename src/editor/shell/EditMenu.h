@@ -24,6 +24,7 @@ public:
     TEditMenu(QMenuBar* bar, QMenu* before, QMenu* fileMenu, QAction* fileBefore, QMdiArea* area,
               yaxui::Workspace& workspace, std::function<yaxui::Document*()> activeDocument);
 
+private:
     QMenu* Edit1 = nullptr;
     QAction* Undo1 = nullptr;
     QAction* Redo1 = nullptr;
@@ -35,8 +36,6 @@ public:
     void refresh();
     // Revert to Saved: asks first, then reads the target's file again.
     void revertToSaved();
-
-private:
     void watch(yaxui::Document* doc);
 
     yaxui::Workspace& workspace_;

@@ -123,10 +123,7 @@ void TMusicForm::buildControls() {
     setObjectName("MusicForm");
     setProperty("helpContext", kHelpContext);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    QFont bold = font();
-    bold.setBold(true);
-    setFont(bold);
-    const Scale at(bold);
+    const Scale at(font());
     setFixedSize(at.h(553), at.v(351));
 
     listPanel_ = new yaxui::ResourceListPanel(this, "musicList", "Songs");

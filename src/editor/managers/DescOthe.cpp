@@ -11,7 +11,9 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include "ClipboardCommands.h"
 #include "Controls.h"
@@ -85,10 +87,6 @@ using yaxui::qstr;
 bool isLevel(const yax::THogDirEntry& entry) { return entry.type() == "RDL"; }
 }  // namespace
 
-// The filter line sits above the column headings; everything of the original layout below it
-// moves down by this much.
-static constexpr int kFilterHeight = 24;
-
 THogResForm::THogResForm(QWidget* owner, yaxui::HogDoc& doc, yaxui::Workspace& workspace)
     : QDialog(owner), doc_(doc), workspace_(workspace), Editable(!doc.isMain()) {
     setObjectName("HogResForm");
@@ -97,21 +95,13 @@ THogResForm::THogResForm(QWidget* owner, yaxui::HogDoc& doc, yaxui::Workspace& w
                    Qt::WindowCloseButtonHint);
     yaxui::showInTitle(*this, doc, "HOG Manager - ");
     setProperty("helpContext", 204);
-    setFixedSize(401, 249 + kFilterHeight);
-    QFont bold = font();
-    bold.setBold(true);
-    bold.setPointSize(8);
-    setFont(bold);
     buildControls();
-    SetTabStops(hogResList, QList<int>(yax::kHogEntryListTabStops.begin(), yax::kHogEntryListTabStops.end()));
     countLevels();
     Delete1->setEnabled(!doc_.entries().empty() && Editable);
 }
 
 void THogResForm::buildControls() {
-    const int y = kFilterHeight;
     listPanel_ = new yaxui::ResourceListPanel(this, "hogResList", "HOG entries");
-    listPanel_->setGeometry(136, 2, 257, y + 18 + 224 - 2);
     hogResFilter = listPanel_->addFilter("hogResFilter", "&Filter:", "Part of a name (Ctrl+F)",
                                          "Filter entries by name");
     // The size's digits stand at the stops after the name's; the mark after the last stop.
@@ -122,6 +112,17 @@ void THogResForm::buildControls() {
     Label7 = listPanel_->headings()[2];
     Label9 = listPanel_->headings()[3];
     hogResList = listPanel_->list();
+    SetTabStops(hogResList, QList<int>(yax::kHogEntryListTabStops.begin(), yax::kHogEntryListTabStops.end()));
+    // Every column fits, the size's digits and the replaced mark included, with room for the
+    // vertical scroll bar: no line scrolls sideways, in whatever font.
+    const QFontMetrics metrics(hogResList->font());
+    const int lineWidth = hogResList->tabStopPixels().last() +
+                          std::max(metrics.horizontalAdvance("R"), Label9->sizeHint().width()) + 8;
+    const int textLeft = hogResList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+    hogResList->setMinimumSize(
+        std::max(257, lineWidth + 2 * (hogResList->frameWidth() + textLeft) +
+                          hogResList->style()->pixelMetric(QStyle::PM_ScrollBarExtent)),
+        224);
     hogResList->setMultiSelect(true);
     hogResList->setSorted(true);
     hogResList->setAccessibleName("HOG entries");
@@ -140,11 +141,27 @@ void THogResForm::buildControls() {
     connect(hogResList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { hogResListClick(); });
 
-    BtnMission = yaxui::pushButton(this, "BtnMission", "&Mission details...", {8, y + 16, 113, 25}, true);
-    BtnSave = yaxui::pushButton(this, "BtnSave", "&Save...", {8, y + 56, 113, 25}, true);
-    BtnAdd = yaxui::pushButton(this, "BtnAdd", "&Add/Replace...", {8, y + 88, 113, 25}, true);
-    BtnOk = yaxui::pushButton(this, "BtnOk", "&Done", {8, y + 216, 113, 25}, true);
+    BtnMission = yaxui::pushButton(this, "BtnMission", "&Mission details...", true);
+    BtnSave = yaxui::pushButton(this, "BtnSave", "&Save...", true);
+    BtnAdd = yaxui::pushButton(this, "BtnAdd", "&Add/Replace...", true);
+    BtnOk = yaxui::pushButton(this, "BtnOk", "&Done", true);
     BtnOk->setDefault(true);
+    // The buttons beside the list, from its top line to its bottom; the dialog as large as both.
+    auto* buttons = new QVBoxLayout;
+    buttons->addSpacing(hogResFilter->sizeHint().height() + Label1->sizeHint().height() + 8);
+    buttons->addWidget(BtnMission);
+    buttons->addSpacing(16);
+    buttons->addWidget(BtnSave);
+    buttons->addWidget(BtnAdd);
+    buttons->addStretch(1);
+    buttons->addWidget(BtnOk);
+    for (QPushButton* b : {BtnMission, BtnSave, BtnAdd, BtnOk}) b->setMinimumWidth(113);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 2, 8, 8);
+    layout->setSpacing(15);
+    layout->addLayout(buttons);
+    layout->addWidget(listPanel_, 1);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     auto run = [this](void (THogResForm::*handler)()) {
         return [this, handler] { runUserOperation([&] { (this->*handler)(); }); };
     };

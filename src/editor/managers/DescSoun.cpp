@@ -74,9 +74,6 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
     yaxui::showInTitle(*this, doc, "Sound Manager - ");
     setProperty("helpContext", kHelpContext);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    QFont bold = font();
-    bold.setBold(true);
-    setFont(bold);
 
     listPanel_ = new yaxui::ResourceListPanel(this, "soundList", "Sounds");
     std::vector<yaxui::ResourceListPanel::ShowItem> items;

@@ -122,8 +122,11 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     grey.setColor(QPalette::Window, QColor(kPreviewGrey));
     Panel2->viewport()->setPalette(grey);
     const int frame = Panel2->frameWidth();
-    Panel2->setFixedSize(yaxui::ImageView::kWidth * scale + 2 * frame,
-                         yaxui::ImageView::kHeight * scale + 2 * frame);
+    // At least the picture's room; a larger window gives the preview more (a zoomed picture
+    // needs less scrolling).
+    Panel2->setMinimumSize(yaxui::ImageView::kWidth * scale + 2 * frame,
+                           yaxui::ImageView::kHeight * scale + 2 * frame);
+    Panel2->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* panelLayout = new QVBoxLayout(Panel1);
     panelLayout->setContentsMargins(2, 2, 2, 2);
     panelLayout->addWidget(Panel2);
@@ -203,8 +206,9 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     side->addStretch(1);
     side->addWidget(BtnOk);
     auto* top = new QHBoxLayout;
-    top->addWidget(grpShow, 1);
-    top->addWidget(Panel1, 0, Qt::AlignTop);
+    // The room a larger window gives goes to the preview and (below) the list.
+    top->addWidget(grpShow);
+    top->addWidget(Panel1, 1);
     top->addLayout(side);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);

@@ -144,22 +144,22 @@ bool decodeRle(std::span<const std::uint8_t> data, Dib& dib) {
     return true;
 }
 
-std::vector<std::uint8_t> readStoredData(BinaryFile& pig, std::int64_t dataStart, const TTexture& texture) {
+std::vector<std::uint8_t> readStoredData(const BinaryFile& pig, std::int64_t dataStart,
+                                         const TTexture& texture) {
     const std::int64_t at = dataStart + texture.DataOffset;
     if (at < 0) throw FileError(pig.path(), "read image " + texture.Name + " from", "bad data offset");
-    pig.seek(at);
-    if (!texture.isCompressed()) return pig.read(std::size_t{texture.Width} * texture.Height);
+    if (!texture.isCompressed()) return pig.readAt(at, std::size_t{texture.Width} * texture.Height);
     // A damaged size field must not make us read (or allocate) beyond the file or any real block.
     std::uint8_t prefix[4] = {};
-    const std::size_t got = pig.readSome(prefix, 4);
+    const std::size_t got = pig.readSomeAt(at, prefix, 4);
     if (got < 4) return std::vector<std::uint8_t>(prefix, prefix + got);
     const std::int64_t claimed = getInt32(prefix);
-    const std::int64_t available = 4 + std::max<std::int64_t>(pig.remaining(), 0);
+    const std::int64_t available = 4 + std::max<std::int64_t>(pig.readableSize() - (at + 4), 0);
     const auto size = static_cast<std::size_t>(std::clamp<std::int64_t>(
         claimed, 4, std::min<std::int64_t>(available, texture.compressedSizeLimit())));
     std::vector<std::uint8_t> data(size);
     std::memcpy(data.data(), prefix, 4);
-    data.resize(4 + pig.readSome(data.data() + 4, size - 4));
+    data.resize(4 + pig.readSomeAt(at + 4, data.data() + 4, size - 4));
     return data;
 }
 
@@ -207,7 +207,7 @@ Dib BuildIntactTextureDIB(const PigFileLocation& pig, const TTexture& texture, c
     return dib;
 }
 
-Dib BuildTextureDIB(BinaryFile& pig, std::int64_t dataStart, const TTexture& texture,
+Dib BuildTextureDIB(const BinaryFile& pig, std::int64_t dataStart, const TTexture& texture,
                     const GameColorTable& colors) {
     if (texture.DataHandle) return decodeImageData(*texture.DataHandle, texture, colors);
     return decodeImageData(readStoredData(pig, dataStart, texture), texture, colors);

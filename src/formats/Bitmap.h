@@ -105,10 +105,10 @@ Dib makeDib(int width, int height, const GameColorTable& colors, std::uint8_t fi
 // and RLE data shorter than its rows report "Error reading compressed bitmap!".
 Dib decodeImageData(std::span<const std::uint8_t> data, const TTexture& texture,
                     const GameColorTable& colors);
-// The texture's image: from its own block, or read from its PIG file (open; positioned
-// anywhere) at dataStart + DataOffset. A compressed block never reads beyond what its size
-// field and the file hold.
-Dib BuildTextureDIB(BinaryFile& pig, std::int64_t dataStart, const TTexture& texture,
+// The texture's image: from its own block, or read from its PIG file (open; its position is
+// neither used nor moved, so threads may share it) at dataStart + DataOffset. A compressed
+// block never reads beyond what its size field and the file hold.
+Dib BuildTextureDIB(const BinaryFile& pig, std::int64_t dataStart, const TTexture& texture,
                     const GameColorTable& colors);
 Dib BuildTextureDIB(const PigFileLocation& pig, const TTexture& texture, const GameColorTable& colors);
 // The texture's image as a window shows it: data that does not hold the whole image (the file

@@ -40,6 +40,13 @@ void SaveTexturePicture(const PigFileLocation& pig, const std::string& fileName,
         SaveTextureBMP(pig, fileName, texture, colors);
 }
 
+std::vector<std::uint8_t> pictureFileBytes(const Dib& dib, const TTexture& texture, PictureFormat format,
+                                           const std::string& target) {
+    if (format == PictureFormat::Png)
+        return pngFileBytes(dib, (texture.Flags & texture_flags::kSeeThrough) != 0, target);
+    return bmpFileBytes(dib);
+}
+
 std::optional<Dib> readPictureFile(const std::string& fileName, const GameColorTable& colors, bool dither) {
     if (isPngFile(fileName)) return readPngFile(fileName, colors, dither);
     if (!CheckBMPFile(fileName)) return std::nullopt;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Bitmap.h"
 #include "DescTables.h"
@@ -24,6 +25,10 @@ void SaveTexturePicture(BinaryFile& pig, std::int64_t dataStart, const std::stri
                         const TTexture& texture, const GameColorTable& colors, PictureFormat format);
 void SaveTexturePicture(const PigFileLocation& pig, const std::string& fileName, const TTexture& texture,
                         const GameColorTable& colors, PictureFormat format);
+
+// The whole file SaveTexturePicture writes for the texture's image `dib`; messages name `target`.
+std::vector<std::uint8_t> pictureFileBytes(const Dib& dib, const TTexture& texture, PictureFormat format,
+                                           const std::string& target);
 
 // A PNG file (by its signature) or a BMP file as an 8-bit DIB in the game colours; `dither`
 // dithers true-colour pictures. Nothing when the file is not a picture the importer reads: its

@@ -1,7 +1,9 @@
 #include "ResourceExport.h"
 
+#include <exception>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 
@@ -12,11 +14,69 @@
 #include "HogDocument.h"
 #include "Midi.h"
 #include "Paths.h"
+#include "Picture.h"
 #include "Reporter.h"
 #include "ResourceNames.h"
 #include "Wav.h"
+#include "WorkAhead.h"
 
 namespace yax {
+
+namespace {
+
+// One file opened for reading when the first of its users needs it, then read by position from
+// any thread. A failed open is tried again by the next user, each failing with its own error.
+class SharedReadFile {
+public:
+    explicit SharedReadFile(std::string path) : path_(std::move(path)) {}
+    const BinaryFile& get() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (!file_) file_ = BinaryFile::openRead(path_);
+        return *file_;
+    }
+
+private:
+    std::string path_;
+    std::mutex mutex_;
+    std::optional<BinaryFile> file_;
+};
+
+// What an item's encode made ahead: its bytes or what it threw, and the messages it would have
+// shown on the way.
+struct Encoded {
+    std::vector<std::uint8_t> bytes;
+    std::exception_ptr error;
+    std::vector<Message> messages;
+};
+
+Encoded encodeAhead(const ExportItem& item, const std::string& path) {
+    Encoded made;
+    HeldMessages held;
+    try {
+        made.bytes = item.encode(path);
+    } catch (...) {
+        made.error = std::current_exception();
+    }
+    made.messages = held.take();
+    return made;
+}
+
+// The files go out one at a time; a few encoders keep up with that, and a bounded number of
+// files waiting keeps memory small.
+constexpr int kEncoders = 4;
+constexpr std::size_t kEncodedAhead = 32;
+constexpr std::size_t kNoJob = static_cast<std::size_t>(-1);
+
+// As the item's own write would, in the same order: the refusal to replace its source first,
+// then what reading it showed, its failure, or the file.
+void writeEncoded(const std::string& path, const std::string& source, const Encoded& made) {
+    refuseToReplaceSource(path, source);
+    showMessages(made.messages);
+    if (made.error) std::rethrow_exception(made.error);
+    writeFileAtomically(path, made.bytes);
+}
+
+}  // namespace
 
 ExportCounts saveResourcesToFolder(const std::string& folder, const std::vector<ExportItem>& items,
                                    Progress* progress) {
@@ -25,23 +85,41 @@ ExportCounts saveResourcesToFolder(const std::string& folder, const std::vector<
     if (!std::filesystem::is_directory(folder.empty() ? "." : folder, error))
         throw FileError(folder, "save resources into", "no such folder");
     const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-    if (progress) progress->start("", static_cast<int>(items.size()));
-    ExportCounts counts;
+    // Which names are refused depends on the list alone, so it is settled before anything is
+    // encoded; the messages are still shown in order.
+    std::vector<std::string> refusals(items.size());
+    std::vector<std::size_t> jobOf(items.size(), kNoJob);
+    std::vector<std::function<Encoded()>> jobs;
     std::set<std::string> taken;
-    int done = 0;
-    // Each file is renamed into place whole; the folder's file system is flushed once at the end.
-    DeferredSync deferred;
-    for (const ExportItem& item : items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const ExportItem& item = items[i];
         const std::string quoted = (item.what.empty() ? "" : item.what + " ") + "\"" + item.fileName + "\"";
         if (!isSafeFileName(item.fileName)) {
-            showInformation(quoted + " is not a plain file name; not written outside " + dir);
-            ++counts.refused;
+            refusals[i] = quoted + " is not a plain file name; not written outside " + dir;
         } else if (!taken.insert(item.fileName).second) {
-            showInformation(quoted + " is the name of a file already saved here; not written over it");
+            refusals[i] = quoted + " is the name of a file already saved here; not written over it";
+        } else if (item.encode) {
+            jobOf[i] = jobs.size();
+            jobs.push_back([&item, path = dir + item.fileName] { return encodeAhead(item, path); });
+        }
+    }
+    WorkAhead<Encoded> ahead(std::move(jobs), workerThreads(kEncoders), kEncodedAhead);
+    if (progress) progress->start("", static_cast<int>(items.size()));
+    ExportCounts counts;
+    int done = 0;
+    // Each file is put in place whole; the folder's file system is flushed once at the end.
+    DeferredSync deferred;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const ExportItem& item = items[i];
+        if (!refusals[i].empty()) {
+            showInformation(refusals[i]);
             ++counts.refused;
         } else {
             try {
-                item.write(dir + item.fileName);
+                if (jobOf[i] != kNoJob)
+                    writeEncoded(dir + item.fileName, item.source, ahead.take(jobOf[i]));
+                else
+                    item.write(dir + item.fileName);
                 ++counts.written;
             } catch (const FileError& e) {
                 showInformation(e.what());  // a damaged resource does not stop the others
@@ -58,18 +136,19 @@ ExportCounts saveResourcesToFolder(const std::string& folder, const std::vector<
 std::vector<ExportItem> imageExportItems(const PigFileLocation& pig,
                                          const std::vector<const TTexture*>& images,
                                          const GameColorTable& colors, PictureFormat format) {
-    auto file = std::make_shared<std::optional<BinaryFile>>();
+    auto file = std::make_shared<SharedReadFile>(pig.path);
     std::vector<ExportItem> items;
     items.reserve(images.size());
-    for (const TTexture* image : images)
-        items.push_back({withPictureExtension(imageFileName(*image), format),
-                         [pig, file, image, &colors, format](const std::string& path) {
-                             if (image->DataHandle)
-                                 return SaveTexturePicture(pig, path, *image, colors, format);
-                             if (!*file) *file = BinaryFile::openRead(pig.path);
-                             SaveTexturePicture(**file, pig.dataStart, path, *image, colors, format);
-                         },
-                         ""});
+    for (const TTexture* image : images) {
+        ExportItem item{withPictureExtension(imageFileName(*image), format), {}, ""};
+        item.encode = [pig, file, image, &colors, format](const std::string& path) {
+            const Dib dib = image->DataHandle ? BuildTextureDIB(pig, *image, colors)
+                                              : BuildTextureDIB(file->get(), pig.dataStart, *image, colors);
+            return pictureFileBytes(dib, *image, format, path);
+        };
+        item.source = pig.path;
+        items.push_back(std::move(item));
+    }
     return items;
 }
 
@@ -120,8 +199,10 @@ SavedFrames saveImageLine(const PigFileLocation& pig, const std::vector<TTexture
 }
 
 ExportItem soundExportItem(const PigFileLocation& pig, const TSound& sound) {
-    return {soundFileName(sound), [pig, &sound](const std::string& path) { SaveSoundWAV(pig, sound, path); },
-            ""};
+    ExportItem item{soundFileName(sound), {}, ""};
+    item.encode = [pig, &sound](const std::string&) { return BuildWavImage(pig, nullptr, sound); };
+    item.source = pig.path;
+    return item;
 }
 
 ExportItem songExportItem(const std::string& hogPath, const TMusic& song, bool midi) {

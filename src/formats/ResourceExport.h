@@ -5,6 +5,7 @@
 // a resource that fails to write is reported; the others are still written.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,12 @@ struct ExportItem {
     std::string fileName;                                // the proposed plain file name
     std::function<void(const std::string& path)> write;  // writes the resource's file at path
     std::string what;  // names the kind of resource in the refusal message ("entry"), or empty
+    // Instead of `write`: makes the whole file's bytes for `path` without writing anything
+    // (reading only, from any thread, at the same time as other items' encode). The folder's save
+    // writes them under the name whole, as write would, and never over `source`: the file
+    // encode reads.
+    std::function<std::vector<std::uint8_t>(const std::string& path)> encode = {};
+    std::string source = {};
 };
 
 struct ExportCounts {
@@ -29,9 +36,10 @@ struct ExportCounts {
     bool allWritten() const { return refused == 0 && failed == 0; }
 };
 
-// Writes every item into `folder` ("" is the current directory), in order. Refusals and
-// failures are shown through the reporter. A folder that does not exist is a FileError before
-// anything is written. Progress, when given, counts the items done.
+// Writes every item into `folder` ("" is the current directory), in order. Items with an
+// encode are encoded ahead on worker threads while the files go out in order on this one.
+// Refusals and failures are shown through the reporter, in order. A folder that does not
+// exist is a FileError before anything is written. Progress, when given, counts the items done.
 ExportCounts saveResourcesToFolder(const std::string& folder, const std::vector<ExportItem>& items,
                                    Progress* progress = nullptr);
 

@@ -217,18 +217,55 @@ void BinaryFile::read(void* buffer, std::size_t count) {
     if (readSome(buffer, count) != count) throw FileError(path_, "read", "unexpected end of file");
 }
 
-std::vector<std::uint8_t> BinaryFile::read(std::size_t count) {
-    // Never allocate more than the file can still deliver.
-    if (static_cast<std::int64_t>(count) > remaining())
-        throw FileError(path_, "read", "unexpected end of file");
+namespace {
+// Room for `count` bytes of a file that holds `left` more: never more than it can deliver.
+std::vector<std::uint8_t> roomToRead(const std::string& path, std::size_t count, std::int64_t left) {
+    if (static_cast<std::int64_t>(count) > left) throw FileError(path, "read", "unexpected end of file");
     std::vector<std::uint8_t> bytes;
     try {
         bytes.resize(count);
     } catch (const std::bad_alloc&) {
-        throw FileError(path_, "read", "out of memory");
+        throw FileError(path, "read", "out of memory");
     }
+    return bytes;
+}
+}  // namespace
+
+std::vector<std::uint8_t> BinaryFile::read(std::size_t count) {
+    std::vector<std::uint8_t> bytes = roomToRead(path_, count, remaining());
     read(bytes.data(), count);
     return bytes;
+}
+
+std::size_t BinaryFile::readSomeAt(std::int64_t at, void* buffer, std::size_t count) const {
+    if (fd_ < 0) throw FileError(path_, "read", "file is not open");
+    std::size_t done = 0;
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    while (done < count) {
+        ssize_t n =
+            ::pread(fd_, out + done, count - done, static_cast<off_t>(at + static_cast<std::int64_t>(done)));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throwSystemError(path_, "read");
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+std::vector<std::uint8_t> BinaryFile::readAt(std::int64_t at, std::size_t count) const {
+    std::vector<std::uint8_t> bytes = roomToRead(path_, count, readableSize() - at);
+    if (readSomeAt(at, bytes.data(), count) != count)
+        throw FileError(path_, "read", "unexpected end of file");
+    return bytes;
+}
+
+std::int64_t BinaryFile::readableSize() const {
+    if (fd_ < 0) throw FileError(path_, "read the size of", "file is not open");
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) throwSystemError(path_, "read the size of");
+    return st.st_size;
 }
 
 void BinaryFile::write(const void* buffer, std::size_t count) {
@@ -329,9 +366,7 @@ void BinaryFile::seek(std::int64_t position) {
 std::int64_t BinaryFile::size() {
     if (fd_ < 0) throw FileError(path_, "read the size of", "file is not open");
     flushBuffer();
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) throwSystemError(path_, "read the size of");
-    return st.st_size;
+    return readableSize();
 }
 
 void BinaryFile::sync() {

@@ -55,6 +55,13 @@ public:
     // pseudo file system, whose size says nothing about its content, or one still growing).
     void requireEnd();
 
+    // As readSome and read(count), at byte `at` of a file open for reading, without moving its
+    // position: several threads may read one open file at once.
+    std::size_t readSomeAt(std::int64_t at, void* buffer, std::size_t count) const;
+    std::vector<std::uint8_t> readAt(std::int64_t at, std::size_t count) const;
+    // As size(), for a file open for reading (nothing of it is buffered).
+    std::int64_t readableSize() const;
+
     void write(const void* buffer, std::size_t count);
     void write(const std::vector<std::uint8_t>& bytes) { write(bytes.data(), bytes.size()); }
 

@@ -17,11 +17,23 @@ void StderrReporter::show(const Message& message) {
 namespace {
 StderrReporter defaultReporter("yax");
 Reporter* current = &defaultReporter;
+thread_local HeldMessages* held = nullptr;
 
 void post(MessageKind kind, std::string caption, std::string text, int helpContext = 0) {
-    current->show(Message{kind, std::move(caption), std::move(text), helpContext});
+    Message message{kind, std::move(caption), std::move(text), helpContext};
+    if (held)
+        held->keep(std::move(message));
+    else
+        current->show(message);
 }
 }  // namespace
+
+HeldMessages::HeldMessages() : outer_(held) { held = this; }
+HeldMessages::~HeldMessages() { held = outer_; }
+
+void showMessages(const std::vector<Message>& messages) {
+    for (const Message& message : messages) current->show(message);
+}
 
 Reporter& reporter() { return *current; }
 

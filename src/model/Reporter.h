@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace yax {
 
@@ -41,6 +42,25 @@ private:
 Reporter& reporter();
 // Installs a reporter (not owned) and returns the previous one; nullptr restores the default.
 Reporter* setReporter(Reporter* reporter);
+
+// While one lives, the messages of its thread are kept instead of shown: work done ahead on a
+// worker thread hands them to the thread that shows them, in the order the work is taken.
+class HeldMessages {
+public:
+    HeldMessages();
+    ~HeldMessages();
+    HeldMessages(const HeldMessages&) = delete;
+    HeldMessages& operator=(const HeldMessages&) = delete;
+    void keep(Message message) { messages_.push_back(std::move(message)); }
+    std::vector<Message> take() { return std::move(messages_); }
+
+private:
+    HeldMessages* outer_;
+    std::vector<Message> messages_;
+};
+
+// Shows messages held on another thread through the reporter in force.
+void showMessages(const std::vector<Message>& messages);
 
 void showInformation(const std::string& text, int helpContext = 0);
 void showPlain(const std::string& text);

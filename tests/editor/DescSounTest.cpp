@@ -249,8 +249,8 @@ private slots:
         whenModal([&](QDialog* d) {
             auto* save = qobject_cast<TSaveForm*>(d);
             QVERIFY(save);
-            save->saveDirList->setDirectory(q(out.path()));
-            save->btnOk->click();
+            control<TDirectoryListBox>(save, "saveDirList")->setDirectory(q(out.path()));
+            control<QPushButton>(save, "btnOk")->click();
         });
         BtnSave(form)->click();
         QCOMPARE(out.list(), (std::vector<std::string>{"robot1.wav", "robot2.wav"}));
@@ -267,7 +267,7 @@ private slots:
         QCOMPARE(out.list().size(), std::size_t{2});
         // Cancel saves nothing.
         const int boxes = f.dlg.shown.size();
-        whenModal([](QDialog* d) { static_cast<TSaveForm*>(d)->btnCancel->click(); });
+        whenModal([](QDialog* d) { control<QPushButton>(d, "btnCancel")->click(); });
         BtnSave(form)->click();
         QCOMPARE(f.dlg.shown.size(), boxes);
         setSaveDir(QString());
@@ -395,9 +395,9 @@ private slots:
         QList<int> shownAt;
         whenModal([&](QDialog* d) {
             auto* volume = static_cast<TSelChangeForm*>(d);
-            shownAt << volume->SpinEdit1->value();
-            volume->btnTest->click();
-            volume->btnCancel->click();
+            shownAt << control<QSpinBox>(volume, "SpinEdit1")->value();
+            control<QPushButton>(volume, "btnTest")->click();
+            control<QPushButton>(volume, "btnCancel")->click();
         });
         BtnAdjustVolume(form)->click();
         yax::TSound& alarm = f.sound("alarm");
@@ -411,8 +411,8 @@ private slots:
 
         whenModal([&](QDialog* d) {
             auto* volume = static_cast<TSelChangeForm*>(d);
-            shownAt << volume->SpinEdit1->value();
-            volume->btnOk->click();
+            shownAt << control<QSpinBox>(volume, "SpinEdit1")->value();
+            control<QPushButton>(volume, "btnOk")->click();
         });
         BtnAdjustVolume(form)->click();
         QCOMPARE(shownAt, (QList<int>{200, 200}));

@@ -287,7 +287,7 @@ private slots:
         const QString cwd = QDir::currentPath();
         selectAll(*hogResList(form));
         whenModal([](QDialog* d) {
-            if (auto* save = qobject_cast<TSaveForm*>(d)) save->btnOk->click();
+            if (auto* save = qobject_cast<TSaveForm*>(d)) control<QPushButton>(save, "btnOk")->click();
         });
         form.BtnSaveClick();
         QCOMPARE(QDir::currentPath(), cwd);
@@ -391,21 +391,21 @@ private slots:
             QCOMPARE(form.objectName(), QString("MsnForm"));
             QCOMPARE(form.windowTitle(), QString("Mission Details"));
             QCOMPARE(form.property("helpContext").toInt(), 205);
-            QCOMPARE(form.msnName->maxLength(), 21);
-            QCOMPARE(form.typeIndex(), 0);  // "Anarchy" is not "anarchy"
-            QCOMPARE(form.msnTypeNormal->text(), QString("Normal or Anarchy"));
-            QCOMPARE(form.msnTypeAnarchy->text(), QString("Anarchy only"));
-            QCOMPARE(form.msnOrderList->count(), 3);
-            QCOMPARE(form.msnComments->toPlainText(), QString("  indented\nsecond"));
-            QVERIFY(!form.changed());
-            QVERIFY(!form.msnOrderUp->isEnabled());
-            QVERIFY(form.msnOrderDown->isEnabled());
-            QCOMPARE(form.msnOrderUp->accessibleName(), QString("Move level up"));
-            form.msnOrderList->setCurrentRow(2);
-            QVERIFY(form.msnOrderUp->isEnabled());
-            QVERIFY(!form.msnOrderDown->isEnabled());
+            QCOMPARE(control<QLineEdit>(form, "msnName")->maxLength(), 21);
+            QVERIFY(control<QRadioButton>(form, "msnTypeNormal")->isChecked());  // "Anarchy" is not "anarchy"
+            QCOMPARE(control<QRadioButton>(form, "msnTypeNormal")->text(), QString("Normal or Anarchy"));
+            QCOMPARE(control<QRadioButton>(form, "msnTypeAnarchy")->text(), QString("Anarchy only"));
+            QCOMPARE(control<QListWidget>(form, "msnOrderList")->count(), 3);
+            QCOMPARE(control<QPlainTextEdit>(form, "msnComments")->toPlainText(),
+                     QString("  indented\nsecond"));
+            QVERIFY(!control<QToolButton>(form, "msnOrderUp")->isEnabled());
+            QVERIFY(control<QToolButton>(form, "msnOrderDown")->isEnabled());
+            QCOMPARE(control<QToolButton>(form, "msnOrderUp")->accessibleName(), QString("Move level up"));
+            control<QListWidget>(form, "msnOrderList")->setCurrentRow(2);
+            QVERIFY(control<QToolButton>(form, "msnOrderUp")->isEnabled());
+            QVERIFY(!control<QToolButton>(form, "msnOrderDown")->isEnabled());
             // Done without a change stores nothing.
-            form.BtnOk->click();
+            control<QPushButton>(form, "BtnOk")->click();
             QCOMPARE(form.result(), int(QDialog::Accepted));
             QVERIFY(!m.MsnModified);
             QCOMPARE(m.MissionType, std::string("Anarchy"));
@@ -414,15 +414,14 @@ private slots:
             // Up and down again is still a change; Done stores every field.
             TMsnForm form(nullptr, *f.doc);
             form.show();
-            form.msnOrderList->setCurrentRow(1);
-            form.msnOrderUp->click();
-            QCOMPARE(form.msnOrderList->item(0)->text(), QString("level02.rdl"));
-            QCOMPARE(form.msnOrderList->currentRow(), 0);
-            QVERIFY(!form.msnOrderUp->isEnabled());
-            form.msnOrderDown->click();
-            QCOMPARE(form.msnOrderList->item(0)->text(), QString("level01.rdl"));
-            QVERIFY(form.changed());
-            form.BtnOk->click();
+            control<QListWidget>(form, "msnOrderList")->setCurrentRow(1);
+            control<QToolButton>(form, "msnOrderUp")->click();
+            QCOMPARE(control<QListWidget>(form, "msnOrderList")->item(0)->text(), QString("level02.rdl"));
+            QCOMPARE(control<QListWidget>(form, "msnOrderList")->currentRow(), 0);
+            QVERIFY(!control<QToolButton>(form, "msnOrderUp")->isEnabled());
+            control<QToolButton>(form, "msnOrderDown")->click();
+            QCOMPARE(control<QListWidget>(form, "msnOrderList")->item(0)->text(), QString("level01.rdl"));
+            control<QPushButton>(form, "BtnOk")->click();
             QVERIFY(m.MsnModified);
             QCOMPARE(m.MissionType, std::string("normal"));
             QCOMPARE(m.Levels, (std::vector<std::string>{"level01.rdl", "level02.rdl", "level03.rdl"}));
@@ -433,23 +432,24 @@ private slots:
             // A 22nd character is refused; Cancel stores nothing after edits.
             TMsnForm form(nullptr, *f.doc);
             form.show();
-            form.msnName->clear();
-            QTest::keyClicks(form.msnName, "ABCDEFGHIJKLMNOPQRSTUVW");
-            QCOMPARE(form.msnName->text(), QString("ABCDEFGHIJKLMNOPQRSTU"));
-            form.msnTypeAnarchy->click();
-            form.msnComments->setPlainText("new comment\n");
-            QVERIFY(form.changed());
-            form.BtnCancel->click();
+            control<QLineEdit>(form, "msnName")->clear();
+            QTest::keyClicks(control<QLineEdit>(form, "msnName"), "ABCDEFGHIJKLMNOPQRSTUVW");
+            QCOMPARE(control<QLineEdit>(form, "msnName")->text(), QString("ABCDEFGHIJKLMNOPQRSTU"));
+            control<QRadioButton>(form, "msnTypeAnarchy")->click();
+            control<QPlainTextEdit>(form, "msnComments")->setPlainText("new comment\n");
+            control<QPushButton>(form, "BtnCancel")->click();
             QCOMPARE(form.result(), int(QDialog::Rejected));
             QVERIFY(!m.MsnModified);
             QCOMPARE(m.MissionName, std::string("untitled"));
         }
         {
             TMsnForm form(nullptr, *f.doc);
-            form.msnName->setText("Moon Base");
-            form.msnTypeAnarchy->click();
-            form.msnComments->setPlainText("one\n\ntwo\n");
-            form.BtnOk->click();
+            // Typed, as the user changes it.
+            control<QLineEdit>(form, "msnName")->clear();
+            QTest::keyClicks(control<QLineEdit>(form, "msnName"), "Moon Base");
+            control<QRadioButton>(form, "msnTypeAnarchy")->click();
+            control<QPlainTextEdit>(form, "msnComments")->setPlainText("one\n\ntwo\n");
+            control<QPushButton>(form, "BtnOk")->click();
             QCOMPARE(m.MissionName, std::string("Moon Base"));
             QCOMPARE(m.MissionType, std::string("anarchy"));
             QCOMPARE(m.Comments, (std::vector<std::string>{"one", "", "two"}));
@@ -461,21 +461,21 @@ private slots:
             TMsnForm form(nullptr, *f.doc);
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
-            form.BtnOk->setFocus();
+            control<QPushButton>(form, "BtnOk")->setFocus();
             QTest::keyClick(&form, Qt::Key_Backtab);
             QTest::keyClick(&form, Qt::Key_Backtab);
-            QCOMPARE(QApplication::focusWidget(), form.msnName);
-            QVERIFY(!form.msnName->hasSelectedText());
-            form.msnOrderList->setCurrentRow(1);
-            form.msnOrderUp->click();
-            form.BtnOk->click();
+            QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(form, "msnName"));
+            QVERIFY(!control<QLineEdit>(form, "msnName")->hasSelectedText());
+            control<QListWidget>(form, "msnOrderList")->setCurrentRow(1);
+            control<QToolButton>(form, "msnOrderUp")->click();
+            control<QPushButton>(form, "BtnOk")->click();
             QCOMPARE(m.MissionName, std::string("The Thirty Character Long Name"));
         }
         // A single level: both arrows off.
         Fixture one(std::vector<Blob>{{"level01.rdl", "1"}});
         TMsnForm single(nullptr, *one.doc);
-        QVERIFY(!single.msnOrderUp->isEnabled());
-        QVERIFY(!single.msnOrderDown->isEnabled());
+        QVERIFY(!control<QToolButton>(single, "msnOrderUp")->isEnabled());
+        QVERIFY(!control<QToolButton>(single, "msnOrderDown")->isEnabled());
 
         // The HOG Manager's button opens it on the document.
         THogResForm manager(nullptr, *f.doc, f.ws);

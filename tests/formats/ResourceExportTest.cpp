@@ -8,6 +8,7 @@
 #include "DescTables.h"
 #include "FileError.h"
 #include "FileFaults.h"
+#include "Picture.h"
 #include "Pig.h"
 #include "PigBuilder.h"
 #include "PigDocument.h"
@@ -103,36 +104,60 @@ TEST(ResourceExport, FlushesOnceAtTheEndAndReportsAFailedFlush) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("c.wav")));
 }
 
-TEST(ResourceExport, PigItemsWriteWhatTheSingleSaveWrites) {
+TEST(ResourceExport, PigItemsWriteWhatTheSingleSaveWritesInOrder) {
     TempDir dir;
     yaxtest::TestPig pig;
-    // An animation's first frame "dup" and a still image "dup_01" propose the same file.
+    // An animation's first frame "dup" and a still image "dup_01" propose the same file; enough
+    // images that they are encoded ahead while earlier ones are written, one of them damaged.
     pig.images = {yaxtest::plainImage("dup", 2, 2, 1, 0x40), yaxtest::plainImage("dup_01", 3, 1, 2),
                   yaxtest::plainImage("wall", 2, 1, 3)};
-    pig.sounds = {yaxtest::testSound("laser", 5, 4)};
+    for (int i = 0; i < 40; ++i) {
+        pig.images.push_back(
+            yaxtest::plainImage("img" + std::to_string(i), static_cast<std::uint8_t>(1 + i % 9),
+                                static_cast<std::uint8_t>(1 + i % 5), static_cast<std::uint8_t>(i)));
+        if (i == 20) pig.images.push_back(yaxtest::rleImage("broken", 8, 4, 20, 7));
+    }
+    pig.images[5].flags = 1;  // see-through: PNG makes index 254 transparent too
+    pig.sounds = {yaxtest::testSound("laser", 5, 4), yaxtest::testSound("boom", 8, 9)};
     yaxtest::writeFile(dir.file("p.yax"), yaxtest::buildPig(pig));
     PigDocument doc = openPigDocument(dir.file("p.yax"), true);
     doc.contents.images[2]->DataHandle = std::vector<std::uint8_t>{9, 8};  // replaced: no file read
 
     std::vector<const TTexture*> images;
     for (const auto& image : doc.contents.images) images.push_back(image.get());
-    std::vector<ExportItem> items = imageExportItems(location(doc), images, gameColors());
-    items.push_back(soundExportItem(location(doc), *doc.contents.sounds[0]));
-    std::filesystem::create_directory(dir.file("out"));
-    yaxtest::RecordingReporter rec;
-    const ExportCounts counts = saveResourcesToFolder(dir.file("out"), items);
-    EXPECT_EQ(counts.written, 3);
-    EXPECT_EQ(counts.refused, 1);
-    EXPECT_EQ(rec.texts(),
-              (std::vector<std::string>{
-                  "\"dup_01.bmp\" is the name of a file already saved here; not written over it"}));
+    for (const PictureFormat format : {PictureFormat::Bmp, PictureFormat::Png}) {
+        const std::string out = dir.file(format == PictureFormat::Png ? "png/" : "bmp/");
+        const std::string single = out + "single/";
+        std::filesystem::create_directories(single);
+        std::vector<ExportItem> items = imageExportItems(location(doc), images, gameColors(), format);
+        for (const auto& sound : doc.contents.sounds) items.push_back(soundExportItem(location(doc), *sound));
+        yaxtest::RecordingReporter rec;
+        CountingProgress progress;
+        const ExportCounts counts = saveResourcesToFolder(out, items, &progress);
+        EXPECT_EQ(counts.written, static_cast<int>(items.size()) - 1);
+        EXPECT_EQ(counts.refused, 1);
+        EXPECT_EQ(progress.steps.size(), items.size() + 2);
+        const std::string ext = format == PictureFormat::Png ? ".png" : ".bmp";
+        EXPECT_EQ(rec.texts(),
+                  (std::vector<std::string>{
+                      "\"dup_01" + ext + "\" is the name of a file already saved here; not written over it",
+                      "<Error reading compressed bitmap!>"}));
 
-    SaveTextureBMP(location(doc), dir.file("dup.bmp"), *doc.contents.images[0], gameColors());
-    SaveTextureBMP(location(doc), dir.file("wall.bmp"), *doc.contents.images[2], gameColors());
-    SaveSoundWAV(location(doc), *doc.contents.sounds[0], dir.file("laser.wav"));
-    EXPECT_EQ(yaxtest::readFile(dir.file("out/dup_01.bmp")), yaxtest::readFile(dir.file("dup.bmp")));
-    EXPECT_EQ(yaxtest::readFile(dir.file("out/wall.bmp")), yaxtest::readFile(dir.file("wall.bmp")));
-    EXPECT_EQ(yaxtest::readFile(dir.file("out/laser.wav")), yaxtest::readFile(dir.file("laser.wav")));
+        // Each file as the single save writes it.
+        DeferredSync quick;
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            if (i == 1) continue;  // refused
+            SaveTexturePicture(location(doc), single + items[i].fileName, *images[i], gameColors(), format);
+        }
+        for (const auto& sound : doc.contents.sounds)
+            SaveSoundWAV(location(doc), *sound, single + sound->Name + ".wav");
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (i == 1) continue;
+            EXPECT_EQ(yaxtest::readFile(out + items[i].fileName),
+                      yaxtest::readFile(single + items[i].fileName))
+                << items[i].fileName;
+        }
+    }
 }
 
 TEST(ResourceExport, AnAnimationLineBringsItsFramesOnceAndTheChosenNameNamesThem) {

@@ -387,7 +387,7 @@ void TSoundForm::keyPressEvent(QKeyEvent* event) {
 std::optional<std::vector<std::uint8_t>> AdjustSoundVolume(QWidget* owner, const yax::PigFileLocation& pig,
                                                            const yax::TSound& sound, int startPercent) {
     TSelChangeForm form(owner);
-    form.SpinEdit1->setValue(startPercent);
+    form.setPercent(startPercent);
     form.Sound = &sound;
     form.SoundPig = pig;
     if (form.exec() != QDialog::Accepted) return std::nullopt;

@@ -136,6 +136,27 @@ private slots:
         QVERIFY(!saveItemsEnabled(*f.form));
     }
 
+    // The HOG and the PIG patch bars put their count the same way after their caption, whole.
+    void bothDocumentBarsShowTheirCountAlike() {
+        Fixture f;
+        control<QAction>(*f.form, "newHogFile2")->trigger();
+        QWidget* hog = f.active();
+        control<QAction>(*f.form, "newPigFile2")->trigger();
+        QWidget* pig = activeDocumentWindow(*f.form);
+        QCOMPARE(pig->objectName(), QString("PigForm"));
+        auto gap = [](QWidget* bar, const char* number) {
+            const QRect caption = control<QLabel>(bar, "Label1")->geometry();
+            const QLabel* count = control<QLabel>(bar, number);
+            [&] {
+                QVERIFY(count->fontMetrics().horizontalAdvance("12345") <= count->contentsRect().width());
+            }();
+            [&] { QCOMPARE(count->y(), caption.y()); }();
+            return count->x() - caption.right();
+        };
+        QCOMPARE(gap(pig, "numPigRes"), gap(hog, "numHogRes"));
+        QVERIFY(gap(hog, "numHogRes") > 0);
+    }
+
     void openingRefusesTheMainHogAndFocusesAnOpenPath() {
         Fixture f;
         THogForm* first = f.open("doc.hog");

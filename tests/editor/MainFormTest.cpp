@@ -971,12 +971,15 @@ private slots:
         auto* second = control<QToolButton>(*form, "speedOpenHog2");
         const QColor highlight = first->palette().color(QPalette::Highlight);
         auto corner = [](QToolButton* button) { return button->grab().toImage().pixelColor(1, 1); };
-        first->setFocus(Qt::TabFocusReason);
-        QCOMPARE(corner(first), highlight);
+        // Focused as the window opens, before any key: no frame, as the styles draw focus.
+        first->setFocus(Qt::OtherFocusReason);
+        QVERIFY(corner(first) != highlight);
         QTest::keyClick(first, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), second);
         QCOMPARE(corner(second), highlight);
-        QVERIFY(corner(first) != highlight);
+        QTest::keyClick(second, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(corner(first), highlight);
+        QVERIFY(corner(second) != highlight);
     }
 
     void f1OnAHighlightedMenuItemShowsItsHelp_data() {

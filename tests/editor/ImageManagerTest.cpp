@@ -453,9 +453,9 @@ private slots:
             f.dlg.choose(q(bmp));
             whenModal([=](QDialog* modal) {
                 auto* newT = static_cast<TNewTForm*>(modal);
-                newT->xSpin->setValue(width);
-                newT->ySpin->setValue(height);
-                newT->btnOk->click();
+                control<TSpinEdit>(newT, "xSpin")->setValue(width);
+                control<TSpinEdit>(newT, "ySpin")->setValue(height);
+                control<QPushButton>(newT, "btnOk")->click();
             });
             BtnReplace(form)->click();
         };
@@ -714,16 +714,20 @@ private slots:
         TNewTForm dialog(nullptr, target, q(bmp), f.ws.gameColors());
         QCOMPARE(dialog.windowTitle(), QString("Imported bitmap"));
         QCOMPARE(dialog.property("helpContext").toInt(), 201);
-        QCOMPARE(dialog.offScreenSize->text(), QString("128 x 32"));
-        QCOMPARE(dialog.oldBitmapSize->text(), QString("64 x 64"));
-        QVERIFY(dialog.stretchBtn->isChecked());
-        QVERIFY(!dialog.xOfsSpin->isEnabled());
+        auto* preview = control<yaxui::ImageView>(dialog, "importBmp");
+        auto* xSpin = control<TSpinEdit>(dialog, "xSpin");
+        auto* ySpin = control<TSpinEdit>(dialog, "ySpin");
+        auto* xOfsSpin = control<TSpinEdit>(dialog, "xOfsSpin");
+        auto* yOfsSpin = control<TSpinEdit>(dialog, "yOfsSpin");
+        QCOMPARE(control<QLabel>(dialog, "offScreenSize")->text(), QString("128 x 32"));
+        QCOMPARE(control<QLabel>(dialog, "oldBitmapSize")->text(), QString("64 x 64"));
+        QVERIFY(control<QToolButton>(dialog, "stretchBtn")->isChecked());
+        QVERIFY(!xOfsSpin->isEnabled());
         // Squeezed into a 64 x 64 frame centred at (128, 68).
-        QCOMPARE(dialog.TargetRect(), QRect(128, 68, 64, 64));
-        QCOMPARE(dialog.importBmp->pictureRect(), QRect(128, 68, 64, 64));
+        QCOMPARE(preview->pictureRect(), QRect(128, 68, 64, 64));
         // The dialog's preview has no scroll area: the wheel leaves it at 320 x 200.
-        wheelUp(dialog.importBmp);
-        QCOMPARE(dialog.importBmp->zoom(), 1);
+        wheelUp(preview);
+        QCOMPARE(preview->zoom(), 1);
 
         struct Typed {
             TSpinEdit* spin;
@@ -732,29 +736,34 @@ private slots:
         };
         // Stretch up: the offsets take part, whatever switched the button (a screen reader's
         // Toggle action sets the state without a click).
-        dialog.stretchBtn->setChecked(false);
-        QVERIFY(dialog.xOfsSpin->isEnabled());
-        for (const Typed& t :
-             {Typed{dialog.xSpin, "400", 320}, Typed{dialog.xSpin, "0", 1}, Typed{dialog.ySpin, "999", 200},
-              Typed{dialog.xOfsSpin, "-999", -320}, Typed{dialog.yOfsSpin, "250", 200}}) {
+        control<QToolButton>(dialog, "stretchBtn")->setChecked(false);
+        QVERIFY(xOfsSpin->isEnabled());
+        for (const Typed& t : {Typed{xSpin, "400", 320}, Typed{xSpin, "0", 1}, Typed{ySpin, "999", 200},
+                               Typed{xOfsSpin, "-999", -320}, Typed{yOfsSpin, "250", 200}}) {
             t.spin->selectAll();
             QTest::keyClicks(t.spin, t.text);
             QCOMPARE(t.spin->value(), t.value);
         }
 
+        // Cut at its own size, the preview is the picture as read.
+        xSpin->setValue(128);
+        ySpin->setValue(32);
+        xOfsSpin->setValue(0);
+        yOfsSpin->setValue(0);
+        const QImage picture = preview->picture();
+        QCOMPARE(picture.size(), QSize(128, 32));
         // 32 x 32 at (16, 8): the unscaled window of the picture.
-        dialog.xSpin->setValue(32);
-        dialog.ySpin->setValue(32);
-        dialog.xOfsSpin->setValue(16);
-        dialog.yOfsSpin->setValue(8);
-        dialog.btnOk->click();
+        xSpin->setValue(32);
+        ySpin->setValue(32);
+        xOfsSpin->setValue(16);
+        yOfsSpin->setValue(8);
+        control<QPushButton>(dialog, "btnOk")->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(dialog.NewDIB.has_value());
         QCOMPARE(dialog.NewWidth, 32);
         QCOMPARE(dialog.NewHeight, 32);
-        const std::optional<yax::Dib>& picture = dialog.SrcBitmap();
-        QCOMPARE(int(dialog.NewDIB->pixel(0, 0)), int(picture->pixel(16, 8)));
-        QCOMPARE(int(dialog.NewDIB->pixel(31, 23)), int(picture->pixel(47, 31)));
+        QCOMPARE(int(dialog.NewDIB->pixel(0, 0)), picture.pixelIndex(16, 8));
+        QCOMPARE(int(dialog.NewDIB->pixel(31, 23)), picture.pixelIndex(47, 31));
     }
 
     void theDitherBoxIsRememberedAndReachesPreviewAndResult() {
@@ -776,13 +785,15 @@ private slots:
         setDither(false);
         auto importOnce = [&](const std::string& file, bool click) {
             TNewTForm dialog(nullptr, target, q(file), f.ws.gameColors());
-            if (click) dialog.chkDither->click();
-            const std::set<int> shown = distinctIndices(*dialog.SrcBitmap());
-            dialog.btnOk->click();
+            if (click) control<QCheckBox>(dialog, "chkDither")->click();
+            const std::set<int> shown =
+                distinctIndices(control<yaxui::ImageView>(dialog, "importBmp")->picture());
+            control<QPushButton>(dialog, "btnOk")->click();
             [&] { QVERIFY(dialog.NewDIB.has_value()); }();
             // The preview is the new image in the colours it will have.
             [&] { QCOMPARE(distinctIndices(*dialog.NewDIB), shown); }();
-            return std::pair(dialog.chkDither->isChecked(), distinctIndices(*dialog.NewDIB));
+            return std::pair(control<QCheckBox>(dialog, "chkDither")->isChecked(),
+                             distinctIndices(*dialog.NewDIB));
         };
         const auto [offAtFirst, plain] = importOnce(png, false);
         QVERIFY(!offAtFirst);
@@ -793,13 +804,13 @@ private slots:
         QVERIFY(!dithered.count(254) && !dithered.count(255));
         {  // the next import starts with the box on; clicking it off gives plain matching again
             TNewTForm dialog(nullptr, target, q(png), f.ws.gameColors());
-            QVERIFY(dialog.chkDither->isChecked() && dialog.chkDither->isEnabled());
-            QCOMPARE(distinctIndices(*dialog.SrcBitmap()), dithered);
-            dialog.chkDither->click();
-            QCOMPARE(distinctIndices(*dialog.SrcBitmap()), plain);
-            QCOMPARE(distinctIndices(dialog.importBmp->picture()), plain);
-            dialog.chkDither->click();
-            QCOMPARE(distinctIndices(*dialog.SrcBitmap()), dithered);
+            QVERIFY(control<QCheckBox>(dialog, "chkDither")->isChecked() &&
+                    control<QCheckBox>(dialog, "chkDither")->isEnabled());
+            QCOMPARE(distinctIndices(control<yaxui::ImageView>(dialog, "importBmp")->picture()), dithered);
+            control<QCheckBox>(dialog, "chkDither")->click();
+            QCOMPARE(distinctIndices(control<yaxui::ImageView>(dialog, "importBmp")->picture()), plain);
+            control<QCheckBox>(dialog, "chkDither")->click();
+            QCOMPARE(distinctIndices(control<yaxui::ImageView>(dialog, "importBmp")->picture()), dithered);
         }
         // A picture with a colour table is matched entry by entry: the box is off and disabled.
         const std::string bmp8 = f.files.dir.file("indexed.bmp");
@@ -807,7 +818,8 @@ private slots:
         QVERIFY(indexed.save(q(bmp8), "BMP"));
         QCOMPARE(int(yaxtest::readFile(bmp8)[28]), 8);
         TNewTForm dialog(nullptr, target, q(bmp8), f.ws.gameColors());
-        QVERIFY(!dialog.chkDither->isChecked() && !dialog.chkDither->isEnabled());
+        QVERIFY(!control<QCheckBox>(dialog, "chkDither")->isChecked() &&
+                !control<QCheckBox>(dialog, "chkDither")->isEnabled());
         QVERIFY(Dither());  // the setting stays as the user left it
         setDither(false);
     }
@@ -837,20 +849,22 @@ private slots:
         const yax::Dib smooth = yax::smoothImportedBitmap(*colours, choice, colors, false);
         {
             TNewTForm dialog(nullptr, target, q(png), colors);
-            QVERIFY(!dialog.chkSmooth->isChecked());
-            QCOMPARE(distinctIndices(dialog.importBmp->picture()), (std::set<int>{200}));
-            dialog.chkSmooth->toggle();
+            QVERIFY(!control<QCheckBox>(dialog, "chkSmooth")->isChecked());
+            QCOMPARE(distinctIndices(control<yaxui::ImageView>(dialog, "importBmp")->picture()),
+                     (std::set<int>{200}));
+            control<QCheckBox>(dialog, "chkSmooth")->toggle();
             QVERIFY(SmoothScaling());  // remembered
-            QCOMPARE(distinctIndices(dialog.importBmp->picture()), distinctIndices(smooth));
-            dialog.btnOk->click();
+            QCOMPARE(distinctIndices(control<yaxui::ImageView>(dialog, "importBmp")->picture()),
+                     distinctIndices(smooth));
+            control<QPushButton>(dialog, "btnOk")->click();
             QVERIFY(dialog.NewDIB.has_value());
             QCOMPARE(dialog.NewDIB->pixels, smooth.pixels);
         }
         QVERIFY(distinctIndices(smooth) != (std::set<int>{200}));
         {  // the next import starts with the box on
             TNewTForm dialog(nullptr, target, q(png), colors);
-            QVERIFY(dialog.chkSmooth->isChecked());
-            dialog.chkSmooth->toggle();
+            QVERIFY(control<QCheckBox>(dialog, "chkSmooth")->isChecked());
+            control<QCheckBox>(dialog, "chkSmooth")->toggle();
             QVERIFY(!SmoothScaling());
         }
     }
@@ -1091,11 +1105,11 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QVERIFY(saveScreenshot(dialog, "imported-bitmap"));
-        dialog.xSpin->setValue(128);
-        dialog.ySpin->setValue(32);
-        dialog.chkDither->click();
+        control<TSpinEdit>(dialog, "xSpin")->setValue(128);
+        control<TSpinEdit>(dialog, "ySpin")->setValue(32);
+        control<QCheckBox>(dialog, "chkDither")->click();
         QVERIFY(saveScreenshot(dialog, "imported-bitmap-dithered"));
-        dialog.chkDither->click();  // the setting back as it was
+        control<QCheckBox>(dialog, "chkDither")->click();  // the setting back as it was
         dialog.close();
         PopupMenu1(form)->popup(TextureListT(form)->mapToGlobal(QPoint(40, 40)));
         QVERIFY(QTest::qWaitForWindowExposed(PopupMenu1(form)));

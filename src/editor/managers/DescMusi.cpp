@@ -331,8 +331,8 @@ void TMusicForm::selectSong(const yax::TMusic* song) {
 // ---- categories and the list ----
 
 void TMusicForm::grpShowClick() {
+    // The rows follow the document; the list shows the category's.
     setUpdatesEnabled(false);
-    musicList->lines()->rebuild();
     LastIndex = -1;
     if (musicList->count() > 0) {
         musicList->setCurrentRow(0);

@@ -205,8 +205,8 @@ void TSoundForm::setButtonsEnabled(bool enabled) {
 }
 
 void TSoundForm::grpShowClick() {
+    // The rows follow the document; the list shows the category's and the filter's.
     soundList->setUpdatesEnabled(false);
-    soundList->lines()->rebuild();
     if (soundList->count() == 0) {
         selCount_ = 0;
         setButtonsEnabled(false);

@@ -296,6 +296,7 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     // ---- creation
     EditExternal1->setEnabled(false);
     buildIndexes();
+    TextureListT->lines()->rebuild();
     {
         const QSignalBlocker setting(chkAnimate);
         chkAnimate->setChecked(Animate());
@@ -392,10 +393,8 @@ void TTextureForm::documentChanged() {
 // ---- filling the list and following the selection
 
 void TTextureForm::GrpShowClick() {
+    // The rows follow the document; the list shows the category's or the filter's.
     TextureListT->setUpdatesEnabled(false);
-    ++quiet_;
-    TextureListT->lines()->rebuild();
-    --quiet_;
     lastShown_ = -1;
     if (TextureListT->count() == 0) {
         for (QWidget* w : {static_cast<QWidget*>(BtnSave), static_cast<QWidget*>(BtnReplace),

@@ -21,6 +21,7 @@
 #include "DescOthe.h"
 #include "EditorTestSupport.h"
 #include "ListBoxT.h"
+#include "ManagerControls.h"
 #include "Settings.h"
 #include "SongFixtures.h"
 
@@ -134,6 +135,27 @@ private slots:
         QVERIFY(closeWindow(f.active()));
         QTRY_VERIFY(f.windows().isEmpty());
         QVERIFY(!saveItemsEnabled(*f.form));
+    }
+
+    // The HOG and the PIG patch bars put their count the same way after their caption, whole.
+    void bothDocumentBarsShowTheirCountAlike() {
+        Fixture f;
+        control<QAction>(*f.form, "newHogFile2")->trigger();
+        QWidget* hog = f.active();
+        control<QAction>(*f.form, "newPigFile2")->trigger();
+        QWidget* pig = activeDocumentWindow(*f.form);
+        QCOMPARE(pig->objectName(), QString("PigForm"));
+        auto gap = [](QWidget* bar, const char* number) {
+            const QRect caption = control<QLabel>(bar, "Label1")->geometry();
+            const QLabel* count = control<QLabel>(bar, number);
+            [&] {
+                QVERIFY(count->fontMetrics().horizontalAdvance("12345") <= count->contentsRect().width());
+            }();
+            [&] { QCOMPARE(count->y(), caption.y()); }();
+            return count->x() - caption.right();
+        };
+        QCOMPARE(gap(pig, "numPigRes"), gap(hog, "numHogRes"));
+        QVERIFY(gap(hog, "numHogRes") > 0);
     }
 
     void openingRefusesTheMainHogAndFocusesAnOpenPath() {
@@ -418,11 +440,11 @@ private slots:
         whenModal([&](QDialog* d) {
             auto* manager = qobject_cast<THogResForm*>(d);
             if (!manager) return;
-            editable = manager->editable();
+            editable = Delete1(*manager)->isEnabled();  // a line is selected: Delete is offered when editable
             caption = manager->windowTitle();
-            manager->hogResList->selectAll();
-            manager->Delete1->trigger();
-            manager->BtnOk->click();
+            hogResList(*manager)->selectAll();
+            Delete1(*manager)->trigger();
+            BtnOk(*manager)->click();
         });
         control<QToolButton>(w, "speedOther")->click();
         QVERIFY(editable);
@@ -434,7 +456,7 @@ private slots:
         whenModal([&](QDialog* d) {
             auto* manager = qobject_cast<THogResForm*>(d);
             if (!manager) return;
-            editable = manager->editable();
+            editable = Delete1(*manager)->isEnabled();  // a line is selected: Delete is offered when editable
             caption = manager->windowTitle();
         });
         control<QAction>(*f.form, "Other2")->trigger();
@@ -473,11 +495,11 @@ private slots:
         whenModal([&](QDialog* d) {
             auto* manager = qobject_cast<THogResForm*>(d);
             if (!manager) return;
-            manager->hogResList->selectRow(2);
+            hogResList(*manager)->selectRow(2);
             saved = manager->grab().save(shots + "/hog-manager.png");
             whenModal(
                 [&](QDialog* msn) { saved = saved && msn->grab().save(shots + "/mission-details.png"); });
-            manager->BtnMission->click();
+            BtnMission(*manager)->click();
             manager->accept();
         });
         control<QToolButton>(doc, "speedOther")->click();

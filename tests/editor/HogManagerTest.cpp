@@ -25,6 +25,7 @@
 #include "DirectoryList.h"
 #include "EditorTestSupport.h"
 #include "ListBoxT.h"
+#include "ManagerControls.h"
 #include "Settings.h"
 #include "SongFixtures.h"
 
@@ -81,18 +82,19 @@ private slots:
         QCOMPARE(form.objectName(), QString("HogResForm"));
         QCOMPARE(form.windowTitle(), "HOG Manager - " + f.files.path("doc.hog") + "[*]");
         QCOMPARE(form.property("helpContext").toInt(), 204);
-        QCOMPARE(form.hogResList->tabStops(), QList<int>({24, 88, 92, 96, 100, 104, 108, 122}));
+        QCOMPARE(hogResList(form)->tabStops(), QList<int>({24, 88, 92, 96, 100, 104, 108, 122}));
         // Sorted without regard to case; no type without a dot four from the end.
-        QCOMPARE(lines(*form.hogResList), QStringList({"\treadme\t\t\t\t\t\t3\t", "pof\tx.pof\t\t\t\t\t\t7\t",
-                                                       "rdl\tlevel01.rdl\t123456\t"}));
-        for (auto [button, text] : {std::pair{form.BtnMission, "&Mission details..."},
-                                    {form.BtnSave, "&Save..."},
-                                    {form.BtnAdd, "&Add/Replace..."},
-                                    {form.BtnOk, "&Done"}})
+        QCOMPARE(lines(*hogResList(form)),
+                 QStringList(
+                     {"\treadme\t\t\t\t\t\t3\t", "pof\tx.pof\t\t\t\t\t\t7\t", "rdl\tlevel01.rdl\t123456\t"}));
+        for (auto [button, text] : {std::pair{BtnMission(form), "&Mission details..."},
+                                    {BtnSave(form), "&Save..."},
+                                    {BtnAdd(form), "&Add/Replace..."},
+                                    {BtnOk(form), "&Done"}})
             QCOMPARE(button->text(), QString(text));
-        QCOMPARE(form.Delete1->text(), QString("&Delete"));
-        QCOMPARE(form.Delete1->shortcut(), QKeySequence(QKeySequence::Delete));
-        QVERIFY(form.BtnOk->isDefault());
+        QCOMPARE(Delete1(form)->text(), QString("&Delete"));
+        QCOMPARE(Delete1(form)->shortcut(), QKeySequence(QKeySequence::Delete));
+        QVERIFY(BtnOk(form)->isDefault());
         const TMsnForm mission(nullptr, *f.doc);
         for (const QWidget* dialog :
              {static_cast<const QWidget*>(&form), static_cast<const QWidget*>(&mission)}) {
@@ -101,12 +103,12 @@ private slots:
             QVERIFY(flags & Qt::CustomizeWindowHint);
             QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         }
-        QCOMPARE(form.hogResList->currentRow(), 0);
-        QCOMPARE(form.hogResList->selectedRows(), QList<int>{0});
-        QCOMPARE(form.focusWidget(), form.hogResList);
-        QVERIFY(form.BtnMission->isEnabled());
-        QVERIFY(form.Delete1->isEnabled());
-        QVERIFY(form.BtnSave->isEnabled());
+        QCOMPARE(hogResList(form)->currentRow(), 0);
+        QCOMPARE(hogResList(form)->selectedRows(), QList<int>{0});
+        QCOMPARE(form.focusWidget(), hogResList(form));
+        QVERIFY(BtnMission(form)->isEnabled());
+        QVERIFY(Delete1(form)->isEnabled());
+        QVERIFY(BtnSave(form)->isEnabled());
         // Escape closes the dialog as Done does.
         QTest::keyClick(&form, Qt::Key_Escape);
         QVERIFY(!form.isVisible());
@@ -115,10 +117,10 @@ private slots:
         Fixture main(std::vector<Blob>{{"level01.rdl", "1"}}, true);
         THogResForm onMain(nullptr, *main.doc, main.ws);
         onMain.show();
-        QVERIFY(!onMain.BtnMission->isEnabled());
-        QVERIFY(!onMain.Delete1->isEnabled());
-        QVERIFY(onMain.BtnSave->isEnabled());
-        onMain.hogResList->selectRow(0);
+        QVERIFY(!BtnMission(onMain)->isEnabled());
+        QVERIFY(!Delete1(onMain)->isEnabled());
+        QVERIFY(BtnSave(onMain)->isEnabled());
+        hogResList(onMain)->selectRow(0);
         onMain.Delete1Click();
         QCOMPARE(main.doc->count(), std::size_t(1));
 
@@ -126,13 +128,13 @@ private slots:
         Fixture none(std::vector<Blob>{{"readme.txt", "1"}});
         THogResForm noLevels(nullptr, *none.doc, none.ws);
         noLevels.show();
-        QVERIFY(!noLevels.BtnMission->isEnabled());
+        QVERIFY(!BtnMission(noLevels)->isEnabled());
         yaxui::HogDoc* empty = none.ws.newHogDocument();
         THogResForm onEmpty(nullptr, *empty, none.ws);
         onEmpty.show();
-        QVERIFY(!onEmpty.BtnSave->isEnabled());
-        QVERIFY(!onEmpty.Delete1->isEnabled());
-        QCOMPARE(onEmpty.hogResList->currentRow(), -1);
+        QVERIFY(!BtnSave(onEmpty)->isEnabled());
+        QVERIFY(!Delete1(onEmpty)->isEnabled());
+        QCOMPARE(hogResList(onEmpty)->currentRow(), -1);
     }
 
     void addReplaceMatchesExactNamesAndKeepsTheLevelsInStep() {
@@ -141,7 +143,7 @@ private slots:
         f.doc->mission().MsnModified = false;
         THogResForm form(nullptr, *f.doc, f.ws);
         form.show();
-        QCOMPARE(form.levelCount(), 2);
+        QVERIFY(BtnMission(form)->isEnabled());  // the document has levels
         const std::string one = f.file("LEVEL01.RDL", "new level one");
         QDir().mkpath(f.files.path("up"));
         const std::string caps = f.files.dir.file("up/LEVEL02.RDL");
@@ -159,9 +161,9 @@ private slots:
         QCOMPARE(f.doc->entries()[0]->Size, 13);
         QCOMPARE(f.doc->mission().Levels, std::vector<std::string>{"level01.rdl"});
         QVERIFY(f.doc->isModified());
-        QVERIFY2(lines(*form.hogResList).contains("rdl\tlevel01.rdl\t\t\t\t\t13\tR"),
-                 qPrintable(lines(*form.hogResList).join('|')));
-        QCOMPARE(form.hogResList->selectedRows(), QList<int>{0});
+        QVERIFY2(lines(*hogResList(form)).contains("rdl\tlevel01.rdl\t\t\t\t\t13\tR"),
+                 qPrintable(lines(*hogResList(form)).join('|')));
+        QCOMPARE(hogResList(form)->selectedRows(), QList<int>{0});
 
         // An entry stored in capitals is not matched: a second entry and a new level.
         f.dlg.choose(q(caps));
@@ -169,7 +171,7 @@ private slots:
         QCOMPARE(f.doc->count(), std::size_t(3));
         QCOMPARE(f.doc->entries()[2]->Name, std::string("level02.rdl"));
         QCOMPARE(f.doc->mission().Levels, (std::vector<std::string>{"level01.rdl", "level02.rdl"}));
-        QCOMPARE(form.levelCount(), 3);
+        QVERIFY(BtnMission(form)->isEnabled());
 
         // A song is read into memory and shows "R" until the document is saved.
         writeSongFile(f.files.dir.file("Game01.HMP"));
@@ -177,9 +179,9 @@ private slots:
         form.BtnAddClick();
         QCOMPARE(f.doc->songs().size(), std::size_t(1));
         QVERIFY(f.doc->songs()[0]->Song);
-        QVERIFY(lines(*form.hogResList).filter("game01.hmp").value(0).endsWith("\tR"));
+        QVERIFY(lines(*hogResList(form)).filter("game01.hmp").value(0).endsWith("\tR"));
         f.doc->save(f.files.path("saved.hog"));
-        QVERIFY(lines(*form.hogResList).filter("game01.hmp").value(0).endsWith("\t"));
+        QVERIFY(lines(*hogResList(form)).filter("game01.hmp").value(0).endsWith("\t"));
 
         // A name the entry field cannot hold is refused and nothing is added.
         const auto before = f.doc->count();
@@ -228,28 +230,28 @@ private slots:
         form.show();
         QCOMPARE(f.doc->mission().Levels, std::vector<std::string>{"level01.rdl"});
         // Taking the last line out of the selection (Ctrl+click) selects the current line again.
-        selectOnly(*form.hogResList, 2);
-        QTest::mouseClick(form.hogResList->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                          form.hogResList->visualRect(form.hogResList->indexOfRow(2)).center());
-        QCOMPARE(form.hogResList->selectedRows(), QList<int>{2});
-        QCOMPARE(form.selectedCount(), 1);
-        QVERIFY(form.Delete1->isEnabled());
+        selectOnly(*hogResList(form), 2);
+        QTest::mouseClick(hogResList(form)->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          hogResList(form)->visualRect(hogResList(form)->indexOfRow(2)).center());
+        QCOMPARE(hogResList(form)->selectedRows(), QList<int>{2});
+        QCOMPARE(int(hogResList(form)->selectedRows().size()), 1);
+        QVERIFY(Delete1(form)->isEnabled());
 
-        selectOnly(*form.hogResList, form.hogResList->rowOf(f.doc->entries()[0].get()));
-        form.hogResList->selectRow(form.hogResList->rowOf(f.doc->entries()[1].get()));
-        QCOMPARE(form.selectedCount(), 2);
+        selectOnly(*hogResList(form), hogResList(form)->rowOf(f.doc->entries()[0].get()));
+        hogResList(form)->selectRow(hogResList(form)->rowOf(f.doc->entries()[1].get()));
+        QCOMPARE(int(hogResList(form)->selectedRows().size()), 2);
         form.Delete1Click();
         QCOMPARE(f.doc->count(), std::size_t(1));
         QVERIFY(f.doc->songs().empty());
         QVERIFY(f.doc->mission().Levels.empty());
-        QVERIFY(!form.BtnMission->isEnabled());
-        QCOMPARE(form.hogResList->selectedRows(), QList<int>{0});
+        QVERIFY(!BtnMission(form)->isEnabled());
+        QCOMPARE(hogResList(form)->selectedRows(), QList<int>{0});
 
         // The last line: an empty list, Save and Delete off.
         form.Delete1Click();
-        QCOMPARE(form.hogResList->count(), 0);
-        QVERIFY(!form.BtnSave->isEnabled());
-        QVERIFY(!form.Delete1->isEnabled());
+        QCOMPARE(hogResList(form)->count(), 0);
+        QVERIFY(!BtnSave(form)->isEnabled());
+        QVERIFY(!Delete1(form)->isEnabled());
         QVERIFY(f.doc->isModified());
     }
 
@@ -258,13 +260,11 @@ private slots:
         Fixture f({{"a.txt", "alpha"}, {"../evil.txt", "evil"}, {"b.txt", "beta"}, {"c\x1b[2J", "ctl"}});
         THogResForm form(nullptr, *f.doc, f.ws);
         form.show();
-        auto rowOf = [&](int entry) {
-            return form.hogResList->rowOf(f.doc->entries()[entry].get());
-        };
+        auto rowOf = [&](int entry) { return hogResList(form)->rowOf(f.doc->entries()[entry].get()); };
 
         // One line: the save dialog, preset with the entry's name.
         const QString target = f.files.path("one.out");
-        selectOnly(*form.hogResList, rowOf(0));
+        selectOnly(*hogResList(form), rowOf(0));
         f.dlg.choose(target);
         form.BtnSaveClick();
         QCOMPARE(f.dlg.shown.last().file.objectName, QString("SaveResDlg"));
@@ -274,7 +274,7 @@ private slots:
         QCOMPARE(yaxtest::readText(s(target)), std::string("alpha"));
 
         // One hostile line: refused with its name, no dialog.
-        selectOnly(*form.hogResList, rowOf(1));
+        selectOnly(*hogResList(form), rowOf(1));
         const int boxes = f.dlg.shown.size();
         form.BtnSaveClick();
         QCOMPARE(f.dlg.shown.size(), boxes + 1);
@@ -285,9 +285,9 @@ private slots:
         QDir().mkpath(f.files.path("out"));
         setSaveDir(f.files.path("out"));
         const QString cwd = QDir::currentPath();
-        selectAll(*form.hogResList);
+        selectAll(*hogResList(form));
         whenModal([](QDialog* d) {
-            if (auto* save = qobject_cast<TSaveForm*>(d)) save->btnOk->click();
+            if (auto* save = qobject_cast<TSaveForm*>(d)) control<QPushButton>(save, "btnOk")->click();
         });
         form.BtnSaveClick();
         QCOMPARE(QDir::currentPath(), cwd);
@@ -323,7 +323,7 @@ private slots:
 
         THogResForm form(nullptr, *f.doc, f.ws);
         form.show();
-        selectOnly(*form.hogResList, form.hogResList->rowOf(f.doc->entries().back().get()));
+        selectOnly(*hogResList(form), hogResList(form)->rowOf(f.doc->entries().back().get()));
         f.dlg.choose(f.files.path("exported.hmp"));
         form.BtnSaveClick();
         f.doc->save(f.files.path("saved.hog"));
@@ -343,32 +343,32 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
-        QVERIFY(form.hogResFilter->hasFocus());
-        QTest::keyClicks(form.hogResFilter, "EL17");
-        QCOMPARE(lines(*form.hogResList), QStringList{"rdl\tlevel17.rdl\t\t\t\t\t\t1\t"});
-        QCOMPARE(form.hogResList->selectedRows(), QList<int>{0});
+        QVERIFY(hogResFilter(form)->hasFocus());
+        QTest::keyClicks(hogResFilter(form), "EL17");
+        QCOMPARE(lines(*hogResList(form)), QStringList{"rdl\tlevel17.rdl\t\t\t\t\t\t1\t"});
+        QCOMPARE(hogResList(form)->selectedRows(), QList<int>{0});
         // Del in the filter line edits the filter; in the list it deletes the selected entry.
-        QTest::keyClick(form.hogResFilter, Qt::Key_Home);
-        QTest::keyClick(form.hogResFilter, Qt::Key_Delete);
-        QCOMPARE(form.hogResFilter->text(), QString("L17"));
+        QTest::keyClick(hogResFilter(form), Qt::Key_Home);
+        QTest::keyClick(hogResFilter(form), Qt::Key_Delete);
+        QCOMPARE(hogResFilter(form)->text(), QString("L17"));
         QCOMPARE(f.doc->count(), std::size_t(31));
-        QTest::keyClick(form.hogResList, Qt::Key_Delete);
+        QTest::keyClick(hogResList(form), Qt::Key_Delete);
         QCOMPARE(f.doc->count(), std::size_t(30));
-        QCOMPARE(form.hogResList->count(), 0);
-        QVERIFY(!form.Delete1->isEnabled());
-        form.hogResFilter->setText("EL1");
-        QCOMPARE(form.hogResList->selectedRows(), QList<int>{0});
-        QVERIFY(form.Delete1->isEnabled());
-        form.hogResFilter->setText("nothing like it");
-        QCOMPARE(form.hogResList->count(), 0);
-        QVERIFY(!form.BtnSave->isEnabled());
-        form.hogResFilter->clear();
-        QCOMPARE(form.hogResList->count(), 30);
+        QCOMPARE(hogResList(form)->count(), 0);
+        QVERIFY(!Delete1(form)->isEnabled());
+        hogResFilter(form)->setText("EL1");
+        QCOMPARE(hogResList(form)->selectedRows(), QList<int>{0});
+        QVERIFY(Delete1(form)->isEnabled());
+        hogResFilter(form)->setText("nothing like it");
+        QCOMPARE(hogResList(form)->count(), 0);
+        QVERIFY(!BtnSave(form)->isEnabled());
+        hogResFilter(form)->clear();
+        QCOMPARE(hogResList(form)->count(), 30);
 
         const std::string dropped = f.file("NEWLEVEL.RDL", "new");
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(q(dropped)), QUrl("https://example.com/x.rdl")});
-        QWidget* target = form.hogResList->viewport();
+        QWidget* target = hogResList(form)->viewport();
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &enter);
         QVERIFY(enter.isAccepted());
@@ -391,21 +391,21 @@ private slots:
             QCOMPARE(form.objectName(), QString("MsnForm"));
             QCOMPARE(form.windowTitle(), QString("Mission Details"));
             QCOMPARE(form.property("helpContext").toInt(), 205);
-            QCOMPARE(form.msnName->maxLength(), 21);
-            QCOMPARE(form.typeIndex(), 0);  // "Anarchy" is not "anarchy"
-            QCOMPARE(form.msnTypeNormal->text(), QString("Normal or Anarchy"));
-            QCOMPARE(form.msnTypeAnarchy->text(), QString("Anarchy only"));
-            QCOMPARE(form.msnOrderList->count(), 3);
-            QCOMPARE(form.msnComments->toPlainText(), QString("  indented\nsecond"));
-            QVERIFY(!form.changed());
-            QVERIFY(!form.msnOrderUp->isEnabled());
-            QVERIFY(form.msnOrderDown->isEnabled());
-            QCOMPARE(form.msnOrderUp->accessibleName(), QString("Move level up"));
-            form.msnOrderList->setCurrentRow(2);
-            QVERIFY(form.msnOrderUp->isEnabled());
-            QVERIFY(!form.msnOrderDown->isEnabled());
+            QCOMPARE(control<QLineEdit>(form, "msnName")->maxLength(), 21);
+            QVERIFY(control<QRadioButton>(form, "msnTypeNormal")->isChecked());  // "Anarchy" is not "anarchy"
+            QCOMPARE(control<QRadioButton>(form, "msnTypeNormal")->text(), QString("Normal or Anarchy"));
+            QCOMPARE(control<QRadioButton>(form, "msnTypeAnarchy")->text(), QString("Anarchy only"));
+            QCOMPARE(control<QListWidget>(form, "msnOrderList")->count(), 3);
+            QCOMPARE(control<QPlainTextEdit>(form, "msnComments")->toPlainText(),
+                     QString("  indented\nsecond"));
+            QVERIFY(!control<QToolButton>(form, "msnOrderUp")->isEnabled());
+            QVERIFY(control<QToolButton>(form, "msnOrderDown")->isEnabled());
+            QCOMPARE(control<QToolButton>(form, "msnOrderUp")->accessibleName(), QString("Move level up"));
+            control<QListWidget>(form, "msnOrderList")->setCurrentRow(2);
+            QVERIFY(control<QToolButton>(form, "msnOrderUp")->isEnabled());
+            QVERIFY(!control<QToolButton>(form, "msnOrderDown")->isEnabled());
             // Done without a change stores nothing.
-            form.BtnOk->click();
+            control<QPushButton>(form, "BtnOk")->click();
             QCOMPARE(form.result(), int(QDialog::Accepted));
             QVERIFY(!m.MsnModified);
             QCOMPARE(m.MissionType, std::string("Anarchy"));
@@ -414,15 +414,14 @@ private slots:
             // Up and down again is still a change; Done stores every field.
             TMsnForm form(nullptr, *f.doc);
             form.show();
-            form.msnOrderList->setCurrentRow(1);
-            form.msnOrderUp->click();
-            QCOMPARE(form.msnOrderList->item(0)->text(), QString("level02.rdl"));
-            QCOMPARE(form.msnOrderList->currentRow(), 0);
-            QVERIFY(!form.msnOrderUp->isEnabled());
-            form.msnOrderDown->click();
-            QCOMPARE(form.msnOrderList->item(0)->text(), QString("level01.rdl"));
-            QVERIFY(form.changed());
-            form.BtnOk->click();
+            control<QListWidget>(form, "msnOrderList")->setCurrentRow(1);
+            control<QToolButton>(form, "msnOrderUp")->click();
+            QCOMPARE(control<QListWidget>(form, "msnOrderList")->item(0)->text(), QString("level02.rdl"));
+            QCOMPARE(control<QListWidget>(form, "msnOrderList")->currentRow(), 0);
+            QVERIFY(!control<QToolButton>(form, "msnOrderUp")->isEnabled());
+            control<QToolButton>(form, "msnOrderDown")->click();
+            QCOMPARE(control<QListWidget>(form, "msnOrderList")->item(0)->text(), QString("level01.rdl"));
+            control<QPushButton>(form, "BtnOk")->click();
             QVERIFY(m.MsnModified);
             QCOMPARE(m.MissionType, std::string("normal"));
             QCOMPARE(m.Levels, (std::vector<std::string>{"level01.rdl", "level02.rdl", "level03.rdl"}));
@@ -433,23 +432,24 @@ private slots:
             // A 22nd character is refused; Cancel stores nothing after edits.
             TMsnForm form(nullptr, *f.doc);
             form.show();
-            form.msnName->clear();
-            QTest::keyClicks(form.msnName, "ABCDEFGHIJKLMNOPQRSTUVW");
-            QCOMPARE(form.msnName->text(), QString("ABCDEFGHIJKLMNOPQRSTU"));
-            form.msnTypeAnarchy->click();
-            form.msnComments->setPlainText("new comment\n");
-            QVERIFY(form.changed());
-            form.BtnCancel->click();
+            control<QLineEdit>(form, "msnName")->clear();
+            QTest::keyClicks(control<QLineEdit>(form, "msnName"), "ABCDEFGHIJKLMNOPQRSTUVW");
+            QCOMPARE(control<QLineEdit>(form, "msnName")->text(), QString("ABCDEFGHIJKLMNOPQRSTU"));
+            control<QRadioButton>(form, "msnTypeAnarchy")->click();
+            control<QPlainTextEdit>(form, "msnComments")->setPlainText("new comment\n");
+            control<QPushButton>(form, "BtnCancel")->click();
             QCOMPARE(form.result(), int(QDialog::Rejected));
             QVERIFY(!m.MsnModified);
             QCOMPARE(m.MissionName, std::string("untitled"));
         }
         {
             TMsnForm form(nullptr, *f.doc);
-            form.msnName->setText("Moon Base");
-            form.msnTypeAnarchy->click();
-            form.msnComments->setPlainText("one\n\ntwo\n");
-            form.BtnOk->click();
+            // Typed, as the user changes it.
+            control<QLineEdit>(form, "msnName")->clear();
+            QTest::keyClicks(control<QLineEdit>(form, "msnName"), "Moon Base");
+            control<QRadioButton>(form, "msnTypeAnarchy")->click();
+            control<QPlainTextEdit>(form, "msnComments")->setPlainText("one\n\ntwo\n");
+            control<QPushButton>(form, "BtnOk")->click();
             QCOMPARE(m.MissionName, std::string("Moon Base"));
             QCOMPARE(m.MissionType, std::string("anarchy"));
             QCOMPARE(m.Comments, (std::vector<std::string>{"one", "", "two"}));
@@ -461,28 +461,28 @@ private slots:
             TMsnForm form(nullptr, *f.doc);
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
-            form.BtnOk->setFocus();
+            control<QPushButton>(form, "BtnOk")->setFocus();
             QTest::keyClick(&form, Qt::Key_Backtab);
             QTest::keyClick(&form, Qt::Key_Backtab);
-            QCOMPARE(QApplication::focusWidget(), form.msnName);
-            QVERIFY(!form.msnName->hasSelectedText());
-            form.msnOrderList->setCurrentRow(1);
-            form.msnOrderUp->click();
-            form.BtnOk->click();
+            QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(form, "msnName"));
+            QVERIFY(!control<QLineEdit>(form, "msnName")->hasSelectedText());
+            control<QListWidget>(form, "msnOrderList")->setCurrentRow(1);
+            control<QToolButton>(form, "msnOrderUp")->click();
+            control<QPushButton>(form, "BtnOk")->click();
             QCOMPARE(m.MissionName, std::string("The Thirty Character Long Name"));
         }
         // A single level: both arrows off.
         Fixture one(std::vector<Blob>{{"level01.rdl", "1"}});
         TMsnForm single(nullptr, *one.doc);
-        QVERIFY(!single.msnOrderUp->isEnabled());
-        QVERIFY(!single.msnOrderDown->isEnabled());
+        QVERIFY(!control<QToolButton>(single, "msnOrderUp")->isEnabled());
+        QVERIFY(!control<QToolButton>(single, "msnOrderDown")->isEnabled());
 
         // The HOG Manager's button opens it on the document.
         THogResForm manager(nullptr, *f.doc, f.ws);
         manager.show();
         QString opened;
         whenModal([&](QDialog* d) { opened = d->objectName(); });
-        manager.BtnMission->click();
+        BtnMission(manager)->click();
         QCOMPARE(opened, QString("MsnForm"));
     }
 };

@@ -800,6 +800,9 @@ private slots:
         const QStringList refused{"open: Open main HOG file",
                                   "error: " + ws.path("descent.pig") + " is not a HOG file"};
         QCOMPARE(dlg.log(), refused);
+        // Beside the main PIG, wherever the dialog was last used.
+        QCOMPARE(dlg.shown[0].file.directory, QDir::cleanPath(ws.path("")));
+        QVERIFY(!dlg.shown[0].file.remembers);
         // Yes, then cancelling the save dialog: the changes stay and nothing is loaded.
         dlg.choose(q(other.file("other.hog")));
         dlg.answer(Answer::Yes);
@@ -971,12 +974,15 @@ private slots:
         auto* second = control<QToolButton>(*form, "speedOpenHog2");
         const QColor highlight = first->palette().color(QPalette::Highlight);
         auto corner = [](QToolButton* button) { return button->grab().toImage().pixelColor(1, 1); };
-        first->setFocus(Qt::TabFocusReason);
-        QCOMPARE(corner(first), highlight);
+        // Focused as the window opens, before any key: no frame, as the styles draw focus.
+        first->setFocus(Qt::OtherFocusReason);
+        QVERIFY(corner(first) != highlight);
         QTest::keyClick(first, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), second);
         QCOMPARE(corner(second), highlight);
-        QVERIFY(corner(first) != highlight);
+        QTest::keyClick(second, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(corner(first), highlight);
+        QVERIFY(corner(second) != highlight);
     }
 
     void f1OnAHighlightedMenuItemShowsItsHelp_data() {

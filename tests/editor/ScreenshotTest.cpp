@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -69,6 +72,58 @@ private slots:
         save(*form, "main-window-options");
         save(*control<QMenu>(*form, "Options1"), "options-menu");
         control<QMenu>(*form, "Options1")->close();
+    }
+
+    // A HOG document and a PIG patch document open in the main window (a screen's worth of it).
+    void documentWindows() {
+        Workspace ws;
+        ws.writeMainFilesAndSettings();
+        writeHog(ws.dir.file("doc.hog"), {{"level01.rdl", "one"}, {"readme.txt", "hello"}});
+        yaxui::ScriptedDialogs dlg;
+        auto form = startMainForm(ws.options());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        dlg.choose(ws.path("doc.hog"));
+        control<QAction>(*form, "openHogFile2")->trigger();
+        control<QAction>(*form, "newPigFile2")->trigger();
+        QApplication::processEvents();
+        save(*form, "document-windows");
+        for (QMdiSubWindow* sub : control<QMdiArea>(*form, "ClientArea")->subWindowList())
+            save(*sub, "document-" + sub->widget()->objectName());
+    }
+
+    // The start-up question, and the one box after Cancel, as the real dialogs show them.
+    void startUpQuestion() {
+        Workspace ws;
+        // Waits for each box (the splash takes the first turns of the event loop), then closes it.
+        QStringList names{"start-up-question", "start-up-not-loaded"};
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&names] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!box || names.isEmpty()) return;
+            save(*box, names.takeFirst());
+            box->done(-1);
+        });
+        poll.start(50);
+        auto form = startMainForm(ws.options());
+        QVERIFY(names.isEmpty());
+    }
+
+    // The Options menu's dialogs as the real dialogs show them, each cancelled.
+    void optionsDialogs() {
+        Workspace ws;
+        std::unique_ptr<TMainForm> form;
+        {
+            yaxui::ScriptedDialogs dlg;
+            dlg.cancelNextDialog();
+            form = startMainForm(ws.options());
+        }
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        for (const char* item : {"SoundFont2", "ImageEditor2", "D1XFolder2"}) {
+            whenModal([item](QDialog* d) { save(*d, QString("options-") + item); });
+            control<QAction>(*form, item)->trigger();
+        }
     }
 
     void mainWindowWithNothingLoaded() {

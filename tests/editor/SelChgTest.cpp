@@ -60,20 +60,20 @@ private slots:
     void formAsLaidOut() {
         TSelChangeForm form(nullptr);
         QCOMPARE(form.windowTitle(), QString("Adjust volume"));
-        QCOMPARE(form.Label1->text(), QString("Percent of original volume (1 - 300):"));
-        QCOMPARE(form.btnTest->text(), QString("&Test"));
-        QCOMPARE(form.btnOk->text(), QString("&Ok"));
-        QCOMPARE(form.btnCancel->text(), QString("&Cancel"));
-        QVERIFY(form.btnOk->isDefault());
-        QCOMPARE(form.SpinEdit1->minimum(), 1);
-        QCOMPARE(form.SpinEdit1->maximum(), 300);
+        QCOMPARE(control<QLabel>(form, "Label1")->text(), QString("Percent of original volume (1 - 300):"));
+        QCOMPARE(control<QPushButton>(form, "btnTest")->text(), QString("&Test"));
+        QCOMPARE(control<QPushButton>(form, "btnOk")->text(), QString("&Ok"));
+        QCOMPARE(control<QPushButton>(form, "btnCancel")->text(), QString("&Cancel"));
+        QVERIFY(control<QPushButton>(form, "btnOk")->isDefault());
+        QCOMPARE(control<QSpinBox>(form, "SpinEdit1")->minimum(), 1);
+        QCOMPARE(control<QSpinBox>(form, "SpinEdit1")->maximum(), 300);
         for (const char* name : {"SpinEdit1", "btnTest", "btnOk", "btnCancel"})
             QVERIFY2(form.findChild<QWidget*>(name), name);
         // Typed values outside 1..300 are held to the range.
-        form.SpinEdit1->setValue(200);
-        form.SpinEdit1->findChild<QLineEdit*>()->setText("450");
+        control<QSpinBox>(form, "SpinEdit1")->setValue(200);
+        control<QSpinBox>(form, "SpinEdit1")->findChild<QLineEdit*>()->setText("450");
         QCOMPARE(form.percent(), 200);
-        form.SpinEdit1->findChild<QLineEdit*>()->setText("0");
+        control<QSpinBox>(form, "SpinEdit1")->findChild<QLineEdit*>()->setText("0");
         QVERIFY(form.percent() >= 1);
     }
 
@@ -92,22 +92,22 @@ private slots:
         const yax::TSound sound = memorySound(samples);
         TSelChangeForm form(nullptr);
         form.Sound = &sound;
-        form.SpinEdit1->setValue(200);
+        control<QSpinBox>(form, "SpinEdit1")->setValue(200);
         bool audioCursor = false;
         player.whilePlaying = [&] {
             const QCursor* shown = QApplication::overrideCursor();
             audioCursor = shown && shown->pixmap().toImage() == yaxui::audioOnCursor().pixmap().toImage();
         };
-        form.btnTest->click();
+        control<QPushButton>(form, "btnTest")->click();
         QCOMPARE(player.played.size(), std::size_t{1});
         QCOMPARE(player.played[0].size(), std::size_t{44 + 5 + 1});
         QCOMPARE(dataOf(player.played[0]), (Bytes{127, 255, 255, 0, 129, 0}));
         QVERIFY(audioCursor);
         QVERIFY(!QApplication::overrideCursor());
-        QCOMPARE(form.btnTest->text(), QString("&Test"));
+        QCOMPARE(control<QPushButton>(form, "btnTest")->text(), QString("&Test"));
         // The value at the moment of the click counts; the sound keeps its samples.
-        form.SpinEdit1->setValue(50);
-        form.btnTest->click();
+        control<QSpinBox>(form, "SpinEdit1")->setValue(50);
+        control<QPushButton>(form, "btnTest")->click();
         QCOMPARE(dataOf(player.played[1]), (Bytes{127, 159, 163, 95, 127, 0}));
         QCOMPARE(*sound.DataHandle, samples);
     }
@@ -117,8 +117,8 @@ private slots:
         const yax::TSound sound = memorySound(Bytes(70000, 140));
         TSelChangeForm form(nullptr);
         form.Sound = &sound;
-        form.SpinEdit1->setValue(100);
-        form.btnTest->click();
+        control<QSpinBox>(form, "SpinEdit1")->setValue(100);
+        control<QPushButton>(form, "btnTest")->click();
         QCOMPARE(player.played.size(), std::size_t{1});
         QCOMPARE(dataOf(player.played[0]), Bytes(65500, 140));
     }
@@ -132,12 +132,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         bool closedWhilePlaying = false;
         player.whilePlaying = [&] {
-            QTest::mouseClick(form.btnCancel, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(form, "btnCancel"), Qt::LeftButton);
             QTest::keyClick(&form, Qt::Key_Return);
             closedWhilePlaying = !form.isVisible();
-            QTest::keyClick(form.btnTest, Qt::Key_Escape);
+            QTest::keyClick(control<QPushButton>(form, "btnTest"), Qt::Key_Escape);
         };
-        form.btnTest->click();
+        control<QPushButton>(form, "btnTest")->click();
         QVERIFY(!closedWhilePlaying);
         QCOMPARE(player.stops, 1);
         QVERIFY(form.isVisible());
@@ -157,7 +157,7 @@ private slots:
         form.Sound = &sound;
         form.SoundPig = yax::PigFileLocation{dir.file("missing.pig"), 0};
         form.show();
-        form.btnTest->click();
+        control<QPushButton>(form, "btnTest")->click();
         QCOMPARE(dlg.shown.size(), 1);
         QCOMPARE(dlg.shown[0].kind, yaxui::BoxKind::Error);
         QVERIFY(dlg.shown[0].text.contains("missing.pig"));
@@ -174,9 +174,9 @@ private slots:
         {
             TSelChangeForm form(nullptr);
             form.Music = &music;
-            form.SpinEdit1->setValue(50);
-            form.btnTest->click();
-            QCOMPARE(form.btnTest->text(), QString("&Stop"));
+            control<QSpinBox>(form, "SpinEdit1")->setValue(50);
+            control<QPushButton>(form, "btnTest")->click();
+            QCOMPARE(control<QPushButton>(form, "btnTest")->text(), QString("&Stop"));
             QCOMPARE(player.calls, (QStringList{"load", "play"}));
             QCOMPARE(player.state(), yaxui::MusicState::Playing);
             const auto scaled = yax::ScaleVelocities(*music.Song, 50);
@@ -185,12 +185,12 @@ private slots:
             QVERIFY(QDir(q(dir.path())).isEmpty());
             // Even after the song has ended, the next click stops and restores the caption.
             player.endSong();
-            QCOMPARE(form.btnTest->text(), QString("&Stop"));
-            form.btnTest->click();
-            QCOMPARE(form.btnTest->text(), QString("&Test"));
+            QCOMPARE(control<QPushButton>(form, "btnTest")->text(), QString("&Stop"));
+            control<QPushButton>(form, "btnTest")->click();
+            QCOMPARE(control<QPushButton>(form, "btnTest")->text(), QString("&Test"));
             QCOMPARE(player.calls, (QStringList{"load", "play", "stop", "close"}));
-            form.btnTest->click();
-            QCOMPARE(form.btnTest->text(), QString("&Stop"));
+            control<QPushButton>(form, "btnTest")->click();
+            QCOMPARE(control<QPushButton>(form, "btnTest")->text(), QString("&Stop"));
             QVERIFY(!music.Song->Tracks.empty());
         }
         // Closing the dialog ends the test song.
@@ -216,9 +216,9 @@ private slots:
         int shownAt = 0;
         whenModal([&](QDialog* d) {
             auto* form = static_cast<TSelChangeForm*>(d);
-            shownAt = form->SpinEdit1->value();
-            form->SpinEdit1->setValue(300);
-            form->btnOk->click();
+            shownAt = control<QSpinBox>(form, "SpinEdit1")->value();
+            control<QSpinBox>(form, "SpinEdit1")->setValue(300);
+            control<QPushButton>(form, "btnOk")->click();
         });
         const auto louder = AskMusicVolume(nullptr, music, "", 200);
         QCOMPARE(shownAt, 200);
@@ -228,8 +228,8 @@ private slots:
 
         whenModal([](QDialog* d) {
             auto* form = static_cast<TSelChangeForm*>(d);
-            form->btnTest->click();
-            form->btnCancel->click();
+            control<QPushButton>(form, "btnTest")->click();
+            control<QPushButton>(form, "btnCancel")->click();
         });
         QVERIFY(!AskMusicVolume(nullptr, music, "", 200));
         QCOMPARE(player.calls.last(), QString("close"));
@@ -237,7 +237,7 @@ private slots:
 
     void screenshot() {
         TSelChangeForm form(nullptr);
-        form.SpinEdit1->setValue(200);
+        control<QSpinBox>(form, "SpinEdit1")->setValue(200);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY(saveScreenshot(form, "adjust-volume"));

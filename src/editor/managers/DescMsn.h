@@ -21,6 +21,7 @@ class TMsnForm : public QDialog {
 public:
     TMsnForm(QWidget* owner, yaxui::HogDoc& doc);
 
+private:
     QGroupBox* msnNameGrp;
     QLineEdit* msnName;
     QGroupBox* msnTypeGrp;
@@ -35,7 +36,6 @@ public:
     QToolButton* msnOrderUp;
     QToolButton* msnOrderDown;
 
-    bool changed() const { return Changed; }
     // The type group's item index: 0 normal, 1 anarchy only.
     int typeIndex() const;
 
@@ -45,7 +45,6 @@ public:
     void msnOrderDownClick();
     void BtnOkClick();
 
-private:
     void moveLevel(int by);
 
     yaxui::HogDoc& doc_;

@@ -317,17 +317,6 @@ yax::ImportChoice TNewTForm::choice() const {
     return choice;
 }
 
-yax::ImportRect TNewTForm::SourceRect() const {
-    if (!src_) return {};
-    return yax::importSourceRect(*src_, choice());
-}
-
-QRect TNewTForm::TargetRect() const {
-    const yax::ImportChoice c = choice();
-    return {(yaxui::ImageView::kWidth - c.width) / 2, (yaxui::ImageView::kHeight - c.height) / 2, c.width,
-            c.height};
-}
-
 void TNewTForm::clampInto(TSpinEdit* spin) {
     if (spin->value() != spin->clamped()) spin->setValue(spin->clamped());  // comes back here once
 }

@@ -48,6 +48,12 @@ public:
               const yax::GameColorTable& colors);
     ~TNewTForm() override;
 
+    // After OK: the new image (none when the picture could not be read) and its size.
+    std::optional<yax::Dib> NewDIB;
+    int NewWidth = 0;
+    int NewHeight = 0;
+
+private:
     QFrame* Panel1;
     QFrame* Panel2;
     yaxui::ImageView* importBmp;
@@ -75,19 +81,8 @@ public:
     QLineEdit* yOfs;
     QLabel* Image[8];
 
-    // After OK: the new image (none when the picture could not be read) and its size.
-    std::optional<yax::Dib> NewDIB;
-    int NewWidth = 0;
-    int NewHeight = 0;
-
-    // The picture as read, dithered or not as chkDither says (none when the importer could not
-    // read it), and the choice now made.
-    const std::optional<yax::Dib>& SrcBitmap() const { return src_; }
+    // The choice now made.
     yax::ImportChoice choice() const;
-    yax::ImportRect SourceRect() const;
-    QRect TargetRect() const;
-
-private:
     void FormCreate();
     void xSpinChange();
     void ySpinChange();

@@ -14,6 +14,7 @@ class TSaveForm : public QDialog {
 public:
     explicit TSaveForm(QWidget* parent = nullptr);
 
+private:
     QLabel* infoLabel;
     QLabel* Label3;
     QLabel* Label4;
@@ -25,7 +26,6 @@ public:
     QPushButton* btnOk;
     QPushButton* btnCancel;
 
-private:
     void FormCreate();
     void btnOkClick();
 };

@@ -85,6 +85,8 @@ int TSelChangeForm::percent() const {
     return SpinEdit1->value();
 }
 
+void TSelChangeForm::setPercent(int percent) { SpinEdit1->setValue(percent); }
+
 void TSelChangeForm::btnTestClick() {
     yaxui::runUserOperation([&] {
         if (Sound)
@@ -136,7 +138,7 @@ void TSelChangeForm::stopTestSong() {
 std::unique_ptr<yax::THMPFile> AskMusicVolume(QWidget* owner, const yax::TMusic& music,
                                               const std::string& archiveFile, int startPercent) {
     TSelChangeForm form(owner);
-    form.SpinEdit1->setValue(startPercent);
+    form.setPercent(startPercent);
     form.Music = &music;
     form.ArchiveFile = archiveFile;
     if (form.exec() != QDialog::Accepted) return nullptr;

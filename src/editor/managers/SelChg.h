@@ -22,12 +22,6 @@ public:
     explicit TSelChangeForm(QWidget* owner);
     ~TSelChangeForm() override;
 
-    QLabel* Label1;
-    QSpinBox* SpinEdit1;
-    QPushButton* btnTest;
-    QPushButton* btnOk;
-    QPushButton* btnCancel;
-
     // Set by the opener before the dialog is shown: the sound being adjusted and where its
     // samples lie (sound mode), or the song and the HOG file it is read from (music mode).
     const yax::TSound* Sound = nullptr;
@@ -36,13 +30,20 @@ public:
     std::string ArchiveFile;
 
     int percent() const;
-
-    void btnTestClick();
+    // The percentage the dialog opens with.
+    void setPercent(int percent);
 
 private:
+    void btnTestClick();
     void testSound();
     void testMusic();
     void stopTestSong();
+
+    QLabel* Label1;
+    QSpinBox* SpinEdit1;
+    QPushButton* btnTest;
+    QPushButton* btnOk;
+    QPushButton* btnCancel;
 
     bool testSongLoaded_ = false;
 };

@@ -131,7 +131,11 @@ QString QtDialogs::saveFile(const FileDialogSpec& request) {
 }
 
 QString QtDialogs::chooseDirectory(const QString& title, const QString& start) {
-    return QFileDialog::getExistingDirectory(dialogParent(), title, start);
+    // A folder not made yet (the port's own before its first run): the nearest one that is there.
+    QString folder = start;
+    while (!folder.isEmpty() && !QFileInfo(folder).isDir() && QFileInfo(folder).absolutePath() != folder)
+        folder = QFileInfo(folder).absolutePath();
+    return QFileDialog::getExistingDirectory(dialogParent(), title, folder);
 }
 
 }  // namespace yaxui

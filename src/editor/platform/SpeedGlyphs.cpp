@@ -140,7 +140,8 @@ TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent) { setFocusPoli
 
 void TSpeedButton::paintEvent(QPaintEvent* event) {
     QToolButton::paintEvent(event);
-    if (!hasFocus()) return;
+    // As the styles draw focus: once the keyboard has moved it in this window, not at its opening.
+    if (!hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange)) return;
     QPainter painter(this);
     QPen pen(palette().color(QPalette::Highlight), 2);
     pen.setJoinStyle(Qt::MiterJoin);

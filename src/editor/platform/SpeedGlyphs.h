@@ -21,7 +21,7 @@ enum class SpeedGlyph {
 QIcon speedGlyph(SpeedGlyph glyph);
 
 // Reached with Tab (a click does not take the focus), and framed in the highlight colour while
-// focused, whatever the style draws for a tool button.
+// the keyboard has the focus on it, whatever the style draws for a tool button.
 class TSpeedButton : public QToolButton {
 public:
     explicit TSpeedButton(QWidget* parent = nullptr);

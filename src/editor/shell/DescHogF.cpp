@@ -52,17 +52,9 @@ THogForm::THogForm(yaxui::Workspace& workspace, yaxui::HogDoc& doc, QWidget* par
     connect(speedMusic, &QToolButton::clicked, this,
             [this] { runUserOperation([&] { speedMusicClick(); }); });
 
-    Label1 = new QLabel("HOG Resources:", this);
-    Label1->setObjectName("Label1");
-    Label1->move(56, 3);
-    Label1->adjustSize();
-    numHogRes = new QLabel("0", this);
-    numHogRes->setObjectName("numHogRes");
-    // After the caption, however wide this platform's font draws it.
-    numHogRes->move(std::max(160, Label1->geometry().right() + 8), 3);
-    numHogRes->setMinimumWidth(60);
-    numHogRes->adjustSize();
-    Label1->setBuddy(numHogRes);
+    const CountLabels count = countLabels("HOG Resources:", "numHogRes");
+    Label1 = count.caption;
+    numHogRes = count.number;
 
     updatePaste();
 

@@ -43,15 +43,9 @@ TPigForm::TPigForm(yaxui::Workspace& workspace, yaxui::PigDoc& document, QWidget
     connect(speedSounds, &QToolButton::clicked, this,
             [this] { yaxui::runUserOperation([&] { speedSoundsClick(); }); });
 
-    Label1 = new QLabel("PIG Resources:", this);
-    Label1->setObjectName("Label1");
-    Label1->move(56, 3);
-    numPigRes = new QLabel("0", this);
-    numPigRes->setObjectName("numPigRes");
-    numPigRes->setGeometry(160, 3, kClientWidth - 160, kClientHeight - 3);
-    numPigRes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->adjustSize();
-    Label1->setBuddy(numPigRes);
+    const CountLabels count = countLabels("PIG Resources:", "numPigRes");
+    Label1 = count.caption;
+    numPigRes = count.number;
 
     updatePaste();
     setFocusPolicy(Qt::StrongFocus);

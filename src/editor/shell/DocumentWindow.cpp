@@ -4,10 +4,12 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QIcon>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QToolButton>
+#include <algorithm>
 
 #include "DocumentCommands.h"
 #include "UserOperation.h"
@@ -101,6 +103,21 @@ QToolButton* TDocumentWindow::speedButton(const char* name, const QString& hint,
     button->setStatusTip(hint.mid(bar + 1));
     button->setAccessibleName(button->toolTip());
     return button;
+}
+
+TDocumentWindow::CountLabels TDocumentWindow::countLabels(const QString& caption, const char* name) {
+    auto* label = new QLabel(caption, this);
+    label->setObjectName("Label1");
+    label->move(56, 3);
+    label->adjustSize();
+    auto* number = new QLabel("0", this);
+    number->setObjectName(name);
+    // After the caption, however wide this platform's font draws it.
+    number->move(std::max(160, label->geometry().right() + 8), 3);
+    number->resize(width() - number->x(), label->height());
+    number->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setBuddy(number);
+    return {label, number};
 }
 
 void TDocumentWindow::saveDocument() { yaxui::saveDocument(document(), workspace()); }

@@ -14,6 +14,7 @@
 
 class QAction;
 class QMenu;
+class QLabel;
 class QToolButton;
 
 class TDocumentWindow : public QWidget {
@@ -49,6 +50,13 @@ protected:
     // A speed button of the bar at x: its glyph, its hint ("tool tip|status text"), its tool tip
     // as accessible name.
     QToolButton* speedButton(const char* name, const QString& hint, SpeedGlyph glyph, int x);
+    // The bar's count: `caption` ("HOG Resources:") at 56,3 and the number (objectName `name`)
+    // after it, laid out the same way in every document window.
+    struct CountLabels {
+        QLabel* caption;
+        QLabel* number;
+    };
+    CountLabels countLabels(const QString& caption, const char* name);
     // Asked before the window closes (the document's unsaved-changes question); false keeps it open.
     virtual bool FormCloseQuery();
     void closeEvent(QCloseEvent* event) override;

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
         form.show();
         QApplication::processEvents();
         ms["HOG Manager shown, 3000 entries"].push_back((now() - start) * 1000);
-        if (form.hogResList->count() != 3000) return 1;
+        if (form.findChild<TListBoxTabs*>("hogResList")->count() != 3000) return 1;
     }
 
     writeHog(work + "big.hog", work + "block.bin", 400, 500 * 1000);

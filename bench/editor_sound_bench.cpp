@@ -25,6 +25,12 @@
 #include "Workspace.h"
 
 namespace {
+
+// A control of a window, by its objectName.
+template <class T>
+T* named(const QObject& window, const char* name) {
+    return window.findChild<T*>(QString::fromLatin1(name));
+}
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -87,7 +93,7 @@ int main(int argc, char** argv) {
         list.push_back((bench::now() - t) * 1000);
     }
     std::printf("sound list of 400\t%.3f ms\tbaseline (texts only)\t%.3f ms\trows\t%d\n", median(list),
-                median(baseline), form.soundList->count());
+                median(baseline), named<TListBoxTabs>(form, "soundList")->count());
 
     qputenv("SDL_AUDIODRIVER", "disk");
     qputenv("SDL_DISKAUDIOFILE", "/dev/null");
@@ -110,10 +116,10 @@ int main(int argc, char** argv) {
     doc->sounds().push_back(std::move(loud));
     doc->markChanged();
     form.setShowItem(5);
-    const int row = form.soundList->lines()->rowOf(played);
-    form.soundList->setCurrentRow(row);
-    form.soundList->clearSelection();
-    form.soundList->selectRow(row);
+    const int row = named<TListBoxTabs>(form, "soundList")->rowOf(played);
+    named<TListBoxTabs>(form, "soundList")->setCurrentRow(row);
+    named<TListBoxTabs>(form, "soundList")->clearSelection();
+    named<TListBoxTabs>(form, "soundList")->selectRow(row);
     // Once the first sample is at the device the rest is not waited for.
     QTimer stopper;
     QObject::connect(&stopper, &QTimer::timeout, [&] {
@@ -130,7 +136,7 @@ int main(int argc, char** argv) {
 
         probe.heardAt = 0;
         t = bench::now();
-        form.BtnPlay->click();
+        named<QPushButton>(form, "BtnPlay")->click();
         waitUntil(probe.heardAt);
         play.push_back((probe.heardAt - t) * 1000);
     }

@@ -22,6 +22,12 @@
 #include "Workspace.h"
 
 namespace {
+
+// A control of a window, by its objectName.
+template <class T>
+T* named(const QObject& window, const char* name) {
+    return window.findChild<T*>(QString::fromLatin1(name));
+}
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -80,25 +86,26 @@ int main(int argc, char** argv) {
         int best = -1, bestRow = -1, bestItem = 0;
         for (int item = 0; item < 8; ++item) {
             form.setCategory(item);
-            for (int row = 0; row < form.TextureListT->count(); ++row) {
-                const yax::TTexture* image = form.TextureListT->recordAt<yax::TTexture>(row);
+            for (int row = 0; row < named<TListBoxTabs>(form, "TextureListT")->count(); ++row) {
+                const yax::TTexture* image =
+                    named<TListBoxTabs>(form, "TextureListT")->recordAt<yax::TTexture>(row);
                 const int area = image->isCompressed() ? image->Width * image->Height : 0;
                 if (area > best) best = area, bestRow = row, bestItem = item;
             }
         }
         form.setCategory(bestItem);
-        form.TextureListT->setCurrentRow(bestRow == 0 ? 1 : 0);
-        QPixmap canvas(form.paintBox1->size());
+        named<TListBoxTabs>(form, "TextureListT")->setCurrentRow(bestRow == 0 ? 1 : 0);
+        QPixmap canvas(named<yaxui::ImageView>(form, "paintBox1")->size());
         t = bench::now();
-        form.TextureListT->setCurrentRow(bestRow);
-        form.paintBox1->render(&canvas);
+        named<TListBoxTabs>(form, "TextureListT")->setCurrentRow(bestRow);
+        named<yaxui::ImageView>(form, "paintBox1")->render(&canvas);
         preview.push_back(bench::now() - t);
 
         t = bench::now();
         form.setCategory((bestItem + 1) % 8);
         category.push_back(bench::now() - t);
         t = bench::now();
-        form.filterEdit->setText("door");
+        named<QLineEdit>(form, "filterEdit")->setText("door");
         filter.push_back(bench::now() - t);
     }
     std::cout << "rounds: " << rounds << ", images: " << ws.mainPig()->images().size() << "\n";

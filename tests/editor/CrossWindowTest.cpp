@@ -15,6 +15,7 @@
 #include "EditorTestSupport.h"
 #include "HogDoc.h"
 #include "ListBoxT.h"
+#include "ManagerControls.h"
 #include "ScriptedMusicPlayer.h"
 
 using namespace edtest;
@@ -187,8 +188,8 @@ private slots:
         yaxui::ScriptedMusicPlayer player;
         {
             TMusicForm main(nullptr, *f.form->workspace().mainHog(), f.form->workspace());
-            main.musicList->selectAll();
-            main.Copy1->trigger();
+            musicList(main)->selectAll();
+            Copy1(main)->trigger();
         }
         control<QAction>(*f.form, "newHogFile2")->trigger();
         auto* hog = qobject_cast<THogForm*>(activeDocumentWindow(*f.form));
@@ -207,12 +208,12 @@ private slots:
         QVERIFY(hog);
         QCOMPARE(hogDocOf(hog).songs().size(), std::size_t(2));
         TMusicForm form(nullptr, hogDocOf(hog), f.form->workspace());
-        QCOMPARE(lines(*form.musicList),
+        QCOMPARE(lines(*musicList(form)),
                  QStringList({"Level theme 1\t0:03\tgame01.hmp\t", "Level theme 2\t1:05\tgame02.hmp\t"}));
         for (int row : {0, 1}) {
-            form.musicList->setCurrentRow(row);
-            form.musicList->selectRow(row);
-            form.mediaPlay->button(TMediaPlayer::btPlay)->click();
+            musicList(form)->setCurrentRow(row);
+            musicList(form)->selectRow(row);
+            mediaPlay(form)->button(TMediaPlayer::btPlay)->click();
             QCOMPARE(player.state(), yaxui::MusicState::Playing);
         }
         QCOMPARE(player.loaded.size(), std::size_t(2));

@@ -3,18 +3,18 @@
 // filter line, and opening it from the main window.
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QUrl>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include "AudioOutput.h"
 #include "DescSave.h"
@@ -24,6 +24,7 @@
 #include "GameSound.h"
 #include "Help.h"
 #include "ListBoxT.h"
+#include "ManagerControls.h"
 #include "PigBuilder.h"
 #include "PigDoc.h"
 #include "ScriptedSoundPlayer.h"
@@ -69,19 +70,19 @@ struct Fixture {
 
 QStringList lines(const TSoundForm& form) {
     QStringList out;
-    for (int i = 0; i < form.soundList->count(); ++i) out << form.soundList->lineText(i);
+    for (int i = 0; i < soundList(form)->count(); ++i) out << soundList(form)->lineText(i);
     return out;
 }
 
 QList<bool> states(const TSoundForm& form) {
-    return {form.BtnPlay->isEnabled(),         form.BtnSave->isEnabled(), form.BtnReplace->isEnabled(),
-            form.BtnAdjustVolume->isEnabled(), form.Copy1->isEnabled(),   form.Delete1->isEnabled()};
+    return {BtnPlay(form)->isEnabled(),         BtnSave(form)->isEnabled(), BtnReplace(form)->isEnabled(),
+            BtnAdjustVolume(form)->isEnabled(), Copy1(form)->isEnabled(),   Delete1(form)->isEnabled()};
 }
 
 // As a click on the first row and Ctrl+clicks on the others.
 void selectRows(TSoundForm& form, const QList<int>& rows) {
-    form.soundList->setCurrentRow(rows.first());
-    for (int row : rows) form.soundList->selectRow(row);
+    soundList(form)->setCurrentRow(rows.first());
+    for (int row : rows) soundList(form)->selectRow(row);
 }
 
 Bytes wavFile(std::uint32_t rate, const Bytes& frames) {
@@ -121,25 +122,25 @@ private slots:
         TSoundForm form(nullptr, *f.main, f.ws);
         QCOMPARE(form.windowTitle(), "Sound Manager - " + q(f.pigPath) + "[*]");
         QCOMPARE(yaxui::helpContextOf(&form), 202);
-        QCOMPARE(form.grpShow->title(), QString("Show:"));
+        QCOMPARE(grpShow(form)->title(), QString("Show:"));
         QStringList captions;
-        for (int i = 0; i < 6; ++i) captions << form.grpShowItems->button(i)->text();
+        for (int i = 0; i < 6; ++i) captions << showItem(form, i)->text();
         QCOMPARE(captions, (QStringList{"&Weapons", "&Enemies", "&Voices", "E&ffects", "D&oors", "O&ther"}));
-        QCOMPARE(
-            (QStringList{form.Label1->text(), form.Label2->text(), form.Label3->text(), form.Label4->text()}),
-            (QStringList{"Description", "Length", "Name", "Rep"}));
-        QCOMPARE((QStringList{form.BtnPlay->text(), form.BtnSave->text(), form.BtnReplace->text(),
-                              form.BtnAdjustVolume->text(), form.BtnOk->text()}),
+        QCOMPARE((QStringList{Label1(form)->text(), Label2(form)->text(), Label3(form)->text(),
+                              Label4(form)->text()}),
+                 (QStringList{"Description", "Length", "Name", "Rep"}));
+        QCOMPARE((QStringList{BtnPlay(form)->text(), BtnSave(form)->text(), BtnReplace(form)->text(),
+                              BtnAdjustVolume(form)->text(), BtnOk(form)->text()}),
                  (QStringList{"&Play", "&Save...", "&Replace...", "&Adjust volume...", "&Done"}));
-        QVERIFY(form.BtnPlay->isDefault());
-        QCOMPARE(form.soundList->tabStops(), (QList<int>{128, 160, 200, 248}));
-        QCOMPARE(form.Copy1->text(), QString("&Copy"));
-        QCOMPARE(form.Copy1->shortcut(), QKeySequence("Ctrl+C"));
-        QCOMPARE(form.Paste1->shortcut(), QKeySequence("Ctrl+V"));
-        QCOMPARE(form.Delete1->shortcut(), QKeySequence(Qt::Key_Delete));
+        QVERIFY(BtnPlay(form)->isDefault());
+        QCOMPARE(soundList(form)->tabStops(), (QList<int>{128, 160, 200, 248}));
+        QCOMPARE(Copy1(form)->text(), QString("&Copy"));
+        QCOMPARE(Copy1(form)->shortcut(), QKeySequence("Ctrl+C"));
+        QCOMPARE(Paste1(form)->shortcut(), QKeySequence("Ctrl+V"));
+        QCOMPARE(Delete1(form)->shortcut(), QKeySequence(Qt::Key_Delete));
         // An empty clipboard offers no Paste; the main PIG no Delete.
         QCOMPARE(states(form), (QList<bool>{true, true, true, true, true, false}));
-        QVERIFY(!form.Paste1->isEnabled());
+        QVERIFY(!Paste1(form)->isEnabled());
         // Done closes with OK, Escape too.
         whenModal([](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
         QCOMPARE(form.exec(), int(QDialog::Accepted));
@@ -150,15 +151,15 @@ private slots:
         TSoundForm form(nullptr, *f.main, f.ws);
         QCOMPARE(lines(form),
                  (QStringList{"Laser shot\t  1.00\tlaser\t", "Missile launch\t  0.57\tmissile\t"}));
-        QCOMPARE(form.soundList->selectedRows(), (QList<int>{0}));
-        QCOMPARE(form.SelCount(), 1);
+        QCOMPARE(soundList(form)->selectedRows(), (QList<int>{0}));
+        QCOMPARE(int(soundList(form)->selectedRows().size()), 1);
         // Switched as a screen reader's Toggle action does: by its state, without a click.
-        form.grpShowItems->button(kOther)->setChecked(true);
+        showItem(form, kOther)->setChecked(true);
         // Sorted by the whole line without regard to case.
         QCOMPARE(lines(form),
                  (QStringList{"Reactor alarm\t10.00\talarm\t", "Unidentified sound\t  0.00\tzzz\t"}));
         form.setShowItem(kEffects);
-        QCOMPARE(form.soundList->count(), 0);
+        QCOMPARE(soundList(form)->count(), 0);
         QCOMPARE(states(form), (QList<bool>{false, false, false, false, false, false}));
         form.BtnPlayClick();
         form.BtnSaveClick();
@@ -172,12 +173,12 @@ private slots:
         TSoundForm form(nullptr, *f.main, f.ws);
         form.setShowItem(kEnemies);
         selectRows(form, {0, 1});
-        QCOMPARE(form.SelCount(), 2);
+        QCOMPARE(int(soundList(form)->selectedRows().size()), 2);
         QCOMPARE(states(form), (QList<bool>{false, true, false, false, true, false}));
         // Nothing selected: the caret line is selected again.
-        form.soundList->setCurrentRow(1);
-        form.soundList->clearSelection();
-        QCOMPARE(form.soundList->selectedRows(), (QList<int>{1}));
+        soundList(form)->setCurrentRow(1);
+        soundList(form)->clearSelection();
+        QCOMPARE(soundList(form)->selectedRows(), (QList<int>{1}));
         QCOMPARE(states(form), (QList<bool>{true, true, true, true, true, false}));
         // In a patch document two lines may be deleted.
         f.ws.clipboard().copySounds(yax::location(f.main->core()), {&f.sound("robot1"), &f.sound("robot2")});
@@ -199,19 +200,19 @@ private slots:
                 QApplication::overrideCursor() && QApplication::overrideCursor()->pixmap().toImage() ==
                                                       yaxui::audioOnCursor().pixmap().toImage();
         };
-        form.BtnPlay->click();
+        BtnPlay(form)->click();
         QCOMPARE(f.player.played.size(), std::size_t{1});
         QCOMPARE(f.player.played[0],
                  yax::BuildWavImage(yax::location(f.main->core()), nullptr, f.sound("laser")));
         QVERIFY(audioCursor);
         QVERIFY(!QApplication::overrideCursor());
-        QVERIFY(form.soundList->hasFocus());
-        const QRect second = form.soundList->visualRect(form.soundList->indexOfRow(1));
-        QTest::mouseClick(form.soundList->viewport(), Qt::LeftButton, {}, second.center());
-        QTest::mouseDClick(form.soundList->viewport(), Qt::LeftButton, {}, second.center());
+        QVERIFY(soundList(form)->hasFocus());
+        const QRect second = soundList(form)->visualRect(soundList(form)->indexOfRow(1));
+        QTest::mouseClick(soundList(form)->viewport(), Qt::LeftButton, {}, second.center());
+        QTest::mouseDClick(soundList(form)->viewport(), Qt::LeftButton, {}, second.center());
         QCOMPARE(f.player.names.last(), QString("missile"));
         // Enter plays the line too (Play is the default button).
-        QTest::keyClick(form.soundList, Qt::Key_Return);
+        QTest::keyClick(soundList(form), Qt::Key_Return);
         QCOMPARE(f.player.played.size(), std::size_t{3});
     }
 
@@ -220,7 +221,7 @@ private slots:
         TSoundForm form(nullptr, *f.main, f.ws);
         const QString target = q(f.dir.file("out.wav"));
         f.dlg.choose(target);
-        form.BtnSave->click();
+        BtnSave(form)->click();
         const yaxui::FileDialogSpec& spec = f.dlg.shown.last().file;
         QCOMPARE(f.dlg.shown.last().kind, yaxui::BoxKind::SaveFile);
         QCOMPARE(spec.objectName, QString("SaveWAVDlg"));
@@ -233,7 +234,7 @@ private slots:
         // A name that is no plain file name is proposed as one.
         f.sound("laser").Name = "../la:ser";
         f.dlg.cancelNextDialog();
-        form.BtnSave->click();
+        BtnSave(form)->click();
         QCOMPARE(f.dlg.shown.last().file.fileName, QString(".._la_ser.wav"));
         QVERIFY(!f.main->isModified());
     }
@@ -251,7 +252,7 @@ private slots:
             control<TDirectoryListBox>(save, "saveDirList")->setDirectory(q(out.path()));
             control<QPushButton>(save, "btnOk")->click();
         });
-        form.BtnSave->click();
+        BtnSave(form)->click();
         QCOMPARE(out.list(), (std::vector<std::string>{"robot1.wav", "robot2.wav"}));
         QCOMPARE(yaxtest::readFile(out.file("robot2.wav")),
                  yax::BuildWavImage(yax::location(f.main->core()), nullptr, f.sound("robot2")));
@@ -261,13 +262,13 @@ private slots:
         // A save folder that is gone stops before anything is written.
         setSaveDir(q(out.file("gone")));
         whenModal([](QDialog* d) { static_cast<TSaveForm*>(d)->accept(); });
-        form.BtnSave->click();
+        BtnSave(form)->click();
         QCOMPARE(f.dlg.shown.last().kind, yaxui::BoxKind::Error);
         QCOMPARE(out.list().size(), std::size_t{2});
         // Cancel saves nothing.
         const int boxes = f.dlg.shown.size();
         whenModal([](QDialog* d) { control<QPushButton>(d, "btnCancel")->click(); });
-        form.BtnSave->click();
+        BtnSave(form)->click();
         QCOMPARE(f.dlg.shown.size(), boxes);
         setSaveDir(QString());
     }
@@ -281,8 +282,8 @@ private slots:
         yaxtest::writeFile(wav, wavFile(11025, Bytes(500, 90)));
         const std::string text = f.dir.file("notes.txt");
         yaxtest::writeText(text, "x");
-        QWidget* viewport = form.soundList->viewport();
-        const QPoint at = form.soundList->visualRect(form.soundList->model()->index(1, 0)).center();
+        QWidget* viewport = soundList(form)->viewport();
+        const QPoint at = soundList(form)->visualRect(soundList(form)->model()->index(1, 0)).center();
         auto drop = [&](const std::string& path) {
             QMimeData data;
             data.setUrls({QUrl::fromLocalFile(q(path))});
@@ -297,7 +298,7 @@ private slots:
         QVERIFY(drop(wav));
         // The line under the drop, without the open dialog.
         QCOMPARE(*f.sound("missile").DataHandle, Bytes(500, 90));
-        QCOMPARE(form.soundList->selectedRows(), (QList<int>{1}));
+        QCOMPARE(soundList(form)->selectedRows(), (QList<int>{1}));
         QVERIFY(f.dlg.shown.isEmpty());
         QCOMPARE(f.main->undoStack().undoText(), QString("Replace sound missile"));
     }
@@ -313,7 +314,7 @@ private slots:
         f.dlg.choose(q(wav));
         form.setShowItem(kWeapons);
         selectRows(form, {1});  // missile
-        form.BtnReplace->click();
+        BtnReplace(form)->click();
         QCOMPARE(f.dlg.shown.last().file.objectName, QString("OpenWAVDlg"));
         QCOMPARE(f.dlg.shown.last().file.title, QString("Replace sound with:"));
         const yax::TSound& missile = f.sound("missile");
@@ -321,22 +322,22 @@ private slots:
         QCOMPARE(missile.DataLength, 11025);
         QCOMPARE(*missile.DataHandle, Bytes(11025, 200));
         QCOMPARE(lines(form)[1], QString("Missile launch\t  1.00\tmissile\tR"));
-        QCOMPARE(form.soundList->selectedRows(), (QList<int>{1}));
+        QCOMPARE(soundList(form)->selectedRows(), (QList<int>{1}));
         QVERIFY(f.main->isModified());
 
         // High-quality conversion, off by default: its box is remembered and Replace then
         // filters out the 11025 Hz tone that picking turned into a constant.
-        QVERIFY(!form.chkHighQuality->isChecked());
-        form.chkHighQuality->toggle();
+        QVERIFY(!chkHighQuality(form)->isChecked());
+        chkHighQuality(form)->toggle();
         QVERIFY(HighQualitySound());
         f.dlg.choose(q(wav));
-        form.BtnReplace->click();
+        BtnReplace(form)->click();
         QCOMPARE(*missile.DataHandle, yax::ReadWavAsGameSound(wav, true));
         QCOMPARE(missile.Length, 11025);
         QVERIFY(std::abs(missile.DataHandle->at(5000) - 103) <= 2);  // the mean of 7 and 200
         TSoundForm again(nullptr, *f.main, f.ws);
-        QVERIFY(again.chkHighQuality->isChecked());
-        again.chkHighQuality->toggle();
+        QVERIFY(chkHighQuality(again)->isChecked());
+        chkHighQuality(again)->toggle();
         QVERIFY(!HighQualitySound());
 
         // A file that is no WAV is refused with its message and changes nothing.
@@ -344,7 +345,7 @@ private slots:
         const std::string text = f.dir.file("notes.wav");
         yaxtest::writeText(text, std::string(100, 'x'));
         f.dlg.choose(q(text));
-        form.BtnReplace->click();
+        BtnReplace(form)->click();
         QCOMPARE(f.dlg.shown.last().text, q(text) + " is not a WAV sound file");
         QCOMPARE(missile.Length, 11025);
         QVERIFY(!f.main->isModified());
@@ -378,7 +379,7 @@ private slots:
             yaxtest::writeFile(path, c.bytes);
             f.dlg.shown.clear();
             f.dlg.choose(q(path));
-            form.BtnReplace->click();
+            BtnReplace(form)->click();
             const yax::TSound& laser = f.sound("laser");
             QVERIFY2(laser.Length == before.Length && !laser.DataHandle, c.name);
             QVERIFY2(!f.main->isModified(), c.name);
@@ -398,7 +399,7 @@ private slots:
             control<QPushButton>(volume, "btnTest")->click();
             control<QPushButton>(volume, "btnCancel")->click();
         });
-        form.BtnAdjustVolume->click();
+        BtnAdjustVolume(form)->click();
         yax::TSound& alarm = f.sound("alarm");
         QCOMPARE(alarm.Length, 110250);
         QVERIFY(!alarm.DataHandle);
@@ -413,12 +414,12 @@ private slots:
             shownAt << control<QSpinBox>(volume, "SpinEdit1")->value();
             control<QPushButton>(volume, "btnOk")->click();
         });
-        form.BtnAdjustVolume->click();
+        BtnAdjustVolume(form)->click();
         QCOMPARE(shownAt, (QList<int>{200, 200}));
         QCOMPARE(alarm.Length, 65500);
         QCOMPARE(alarm.DataLength, 65500);
         QCOMPARE(*alarm.DataHandle, scaled);
-        QCOMPARE(form.soundWave->samples(), scaled);  // the wave shows the new volume
+        QCOMPARE(soundWave(form)->samples(), scaled);  // the wave shows the new volume
         QCOMPARE(lines(form)[0], QString("Reactor alarm\t  5.94\talarm\tR"));
         QVERIFY(f.main->isModified());
     }
@@ -430,15 +431,15 @@ private slots:
             TSoundForm form(nullptr, *f.main, f.ws);
             form.setShowItem(kEnemies);
             selectRows(form, {0, 1});
-            form.Copy1->trigger();
+            Copy1(form)->trigger();
             QCOMPARE(f.ws.clipboard().ClipboardKind, 'S');
             QCOMPARE(f.ws.clipboard().sounds.size(), std::size_t{2});
-            QVERIFY(form.Paste1->isEnabled());
+            QVERIFY(Paste1(form)->isEnabled());
         }
         TSoundForm patchForm(nullptr, *patch, f.ws);
-        QVERIFY(patchForm.Paste1->isEnabled());
-        patchForm.Paste1->trigger();
-        patchForm.Paste1->trigger();  // the second paste replaces the first
+        QVERIFY(Paste1(patchForm)->isEnabled());
+        Paste1(patchForm)->trigger();
+        Paste1(patchForm)->trigger();  // the second paste replaces the first
         QCOMPARE(patch->sounds().size(), std::size_t{2});
         QCOMPARE(*f.sound("robot1", patch).DataHandle, yaxtest::pattern(300, 3));
         QVERIFY(patch->isModified());
@@ -446,14 +447,14 @@ private slots:
         QCOMPARE(lines(patchForm),
                  (QStringList{"Robot alert chirp\t  0.02\trobot2\tR", "Robot growl\t  0.03\trobot1\tR"}));
         selectRows(patchForm, {1});
-        patchForm.Delete1->trigger();
+        Delete1(patchForm)->trigger();
         QCOMPARE(patch->sounds().size(), std::size_t{1});
         QCOMPARE(patch->sounds()[0]->Name, std::string("robot2"));
         QCOMPARE(lines(patchForm), (QStringList{"Robot alert chirp\t  0.02\trobot2\tR"}));
 
         // Pasting into the main PIG replaces by name and appends; deleting there is not offered.
         TSoundForm mainForm(nullptr, *f.main, f.ws);
-        mainForm.Paste1->trigger();
+        Paste1(mainForm)->trigger();
         QCOMPARE(f.main->sounds().size(), std::size_t{6});
         // The clipboard holds the lines top to bottom: robot2 ("Robot alert chirp"), then robot1.
         QCOMPARE(f.main->sounds()[4]->Name, std::string("robot2"));
@@ -461,7 +462,7 @@ private slots:
         QVERIFY(f.main->sounds()[5]->isReplaced());
         mainForm.setShowItem(kEnemies);
         selectRows(mainForm, {0});
-        QVERIFY(!mainForm.Delete1->isEnabled());
+        QVERIFY(!Delete1(mainForm)->isEnabled());
         mainForm.Delete1Click();
         QCOMPARE(f.main->sounds().size(), std::size_t{6});
     }
@@ -474,7 +475,7 @@ private slots:
         form.Copy1Click();
         QCOMPARE(f.ws.clipboard().ClipboardKind, ' ');
         QCOMPARE(f.ws.clipboard().size(), std::size_t{0});
-        QVERIFY(form.Paste1->isEnabled());
+        QVERIFY(Paste1(form)->isEnabled());
         form.Paste1Click();
         QCOMPARE(f.main->sounds().size(), std::size_t{6});
         QVERIFY(f.main->isModified());
@@ -487,21 +488,21 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.setShowItem(kEnemies);
         QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
-        QVERIFY(form.edtFilter->hasFocus());
-        QTest::keyClicks(form.edtFilter, "growl");
+        QVERIFY(edtFilter(form)->hasFocus());
+        QTest::keyClicks(edtFilter(form), "growl");
         QCOMPARE(lines(form), (QStringList{"Robot growl\t  0.03\trobot1\t"}));
-        QCOMPARE(form.SelCount(), 1);
-        QVERIFY(form.BtnPlay->isEnabled());
-        form.edtFilter->setText("ROBOT2");
+        QCOMPARE(int(soundList(form)->selectedRows().size()), 1);
+        QVERIFY(BtnPlay(form)->isEnabled());
+        edtFilter(form)->setText("ROBOT2");
         QCOMPARE(lines(form), (QStringList{"Robot alert chirp\t  0.02\trobot2\t"}));
-        form.edtFilter->setText("nothing like it");
-        QCOMPARE(form.soundList->count(), 0);
-        QVERIFY(!form.BtnSave->isEnabled());
+        edtFilter(form)->setText("nothing like it");
+        QCOMPARE(soundList(form)->count(), 0);
+        QVERIFY(!BtnSave(form)->isEnabled());
         // Escape empties a filled filter first, then closes.
-        form.edtFilter->setFocus();
-        QTest::keyClick(form.edtFilter, Qt::Key_Escape);
+        edtFilter(form)->setFocus();
+        QTest::keyClick(edtFilter(form), Qt::Key_Escape);
         QVERIFY(form.isVisible());
-        QCOMPARE(form.soundList->count(), 2);
+        QCOMPARE(soundList(form)->count(), 2);
     }
 
     void escapeEndsASoundOnTheRealPlayer() {
@@ -518,10 +519,10 @@ private slots:
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             form.setShowItem(kOther);  // alarm, 10 s
-            QTimer::singleShot(150, [&] { QTest::keyClick(form.soundList, Qt::Key_Escape); });
+            QTimer::singleShot(150, [&] { QTest::keyClick(soundList(form), Qt::Key_Escape); });
             QElapsedTimer clock;
             clock.start();
-            form.BtnPlay->click();
+            BtnPlay(form)->click();
             QVERIFY(clock.elapsed() < 5000);
             QVERIFY(!real.isPlaying());
             QVERIFY(form.isVisible());
@@ -537,7 +538,7 @@ private slots:
         for (std::size_t i = 5512; i < samples.size(); ++i) samples[i] = i % 2 ? 0 : 255;
         f.sound("laser").DataHandle = samples;
         TSoundForm form(nullptr, *f.main, f.ws);
-        yaxui::SoundWave& wave = *form.soundWave;
+        yaxui::SoundWave& wave = *soundWave(form);
         QCOMPARE(wave.samples(), samples);
         const auto halves = wave.envelope(2);
         QCOMPARE(halves.size(), std::size_t{2});
@@ -565,7 +566,7 @@ private slots:
         QVERIFY(wave.samples().empty());
         QVERIFY(wave.note().contains("alarm"));
         QVERIFY(f.dlg.shown.isEmpty());
-        form.BtnPlay->click();
+        BtnPlay(form)->click();
         QCOMPARE(f.dlg.shown.size(), 1);
         QCOMPARE(f.dlg.shown[0].kind, yaxui::BoxKind::Error);
         QVERIFY(f.dlg.shown[0].text.contains(q(f.pigPath)));
@@ -588,12 +589,12 @@ private slots:
                 typed = probe->text();
             }
         } answering;
-        answering.probe = form.edtFilter;
+        answering.probe = edtFilter(form);
         yaxui::SilentSoundPlayer silent("no device here");
         yaxui::SoundPlayer* before = yaxui::setSoundPlayer(&silent);
-        form.BtnPlay->click();
-        form.edtFilter->clear();
-        form.BtnPlay->click();  // told once
+        BtnPlay(form)->click();
+        edtFilter(form)->clear();
+        BtnPlay(form)->click();  // told once
         yaxui::setSoundPlayer(before);
         QCOMPARE(answering.log(), (QStringList{"information: no device here"}));
         QVERIFY(!answering.cursorShown);

@@ -21,6 +21,7 @@
 #include "DescOthe.h"
 #include "EditorTestSupport.h"
 #include "ListBoxT.h"
+#include "ManagerControls.h"
 #include "Settings.h"
 #include "SongFixtures.h"
 
@@ -429,11 +430,11 @@ private slots:
         whenModal([&](QDialog* d) {
             auto* manager = qobject_cast<THogResForm*>(d);
             if (!manager) return;
-            editable = manager->editable();
+            editable = Delete1(*manager)->isEnabled();  // a line is selected: Delete is offered when editable
             caption = manager->windowTitle();
-            manager->hogResList->selectAll();
-            manager->Delete1->trigger();
-            manager->BtnOk->click();
+            hogResList(*manager)->selectAll();
+            Delete1(*manager)->trigger();
+            BtnOk(*manager)->click();
         });
         control<QToolButton>(w, "speedOther")->click();
         QVERIFY(editable);
@@ -445,7 +446,7 @@ private slots:
         whenModal([&](QDialog* d) {
             auto* manager = qobject_cast<THogResForm*>(d);
             if (!manager) return;
-            editable = manager->editable();
+            editable = Delete1(*manager)->isEnabled();  // a line is selected: Delete is offered when editable
             caption = manager->windowTitle();
         });
         control<QAction>(*f.form, "Other2")->trigger();
@@ -484,11 +485,11 @@ private slots:
         whenModal([&](QDialog* d) {
             auto* manager = qobject_cast<THogResForm*>(d);
             if (!manager) return;
-            manager->hogResList->selectRow(2);
+            hogResList(*manager)->selectRow(2);
             saved = manager->grab().save(shots + "/hog-manager.png");
             whenModal(
                 [&](QDialog* msn) { saved = saved && msn->grab().save(shots + "/mission-details.png"); });
-            manager->BtnMission->click();
+            BtnMission(*manager)->click();
             manager->accept();
         });
         control<QToolButton>(doc, "speedOther")->click();

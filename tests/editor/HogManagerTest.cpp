@@ -25,6 +25,7 @@
 #include "DirectoryList.h"
 #include "EditorTestSupport.h"
 #include "ListBoxT.h"
+#include "ManagerControls.h"
 #include "Settings.h"
 #include "SongFixtures.h"
 
@@ -75,18 +76,19 @@ private slots:
         QCOMPARE(form.objectName(), QString("HogResForm"));
         QCOMPARE(form.windowTitle(), "HOG Manager - " + f.files.path("doc.hog") + "[*]");
         QCOMPARE(form.property("helpContext").toInt(), 204);
-        QCOMPARE(form.hogResList->tabStops(), QList<int>({24, 88, 92, 96, 100, 104, 108, 122}));
+        QCOMPARE(hogResList(form)->tabStops(), QList<int>({24, 88, 92, 96, 100, 104, 108, 122}));
         // Sorted without regard to case; no type without a dot four from the end.
-        QCOMPARE(lines(*form.hogResList), QStringList({"\treadme\t\t\t\t\t\t3\t", "pof\tx.pof\t\t\t\t\t\t7\t",
-                                                       "rdl\tlevel01.rdl\t123456\t"}));
-        for (auto [button, text] : {std::pair{form.BtnMission, "&Mission details..."},
-                                    {form.BtnSave, "&Save..."},
-                                    {form.BtnAdd, "&Add/Replace..."},
-                                    {form.BtnOk, "&Done"}})
+        QCOMPARE(lines(*hogResList(form)),
+                 QStringList(
+                     {"\treadme\t\t\t\t\t\t3\t", "pof\tx.pof\t\t\t\t\t\t7\t", "rdl\tlevel01.rdl\t123456\t"}));
+        for (auto [button, text] : {std::pair{BtnMission(form), "&Mission details..."},
+                                    {BtnSave(form), "&Save..."},
+                                    {BtnAdd(form), "&Add/Replace..."},
+                                    {BtnOk(form), "&Done"}})
             QCOMPARE(button->text(), QString(text));
-        QCOMPARE(form.Delete1->text(), QString("&Delete"));
-        QCOMPARE(form.Delete1->shortcut(), QKeySequence(QKeySequence::Delete));
-        QVERIFY(form.BtnOk->isDefault());
+        QCOMPARE(Delete1(form)->text(), QString("&Delete"));
+        QCOMPARE(Delete1(form)->shortcut(), QKeySequence(QKeySequence::Delete));
+        QVERIFY(BtnOk(form)->isDefault());
         const TMsnForm mission(nullptr, *f.doc);
         for (const QWidget* dialog :
              {static_cast<const QWidget*>(&form), static_cast<const QWidget*>(&mission)}) {
@@ -95,12 +97,12 @@ private slots:
             QVERIFY(flags & Qt::CustomizeWindowHint);
             QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         }
-        QCOMPARE(form.hogResList->currentRow(), 0);
-        QCOMPARE(form.hogResList->selectedRows(), QList<int>{0});
-        QCOMPARE(form.focusWidget(), form.hogResList);
-        QVERIFY(form.BtnMission->isEnabled());
-        QVERIFY(form.Delete1->isEnabled());
-        QVERIFY(form.BtnSave->isEnabled());
+        QCOMPARE(hogResList(form)->currentRow(), 0);
+        QCOMPARE(hogResList(form)->selectedRows(), QList<int>{0});
+        QCOMPARE(form.focusWidget(), hogResList(form));
+        QVERIFY(BtnMission(form)->isEnabled());
+        QVERIFY(Delete1(form)->isEnabled());
+        QVERIFY(BtnSave(form)->isEnabled());
         // Escape closes the dialog as Done does.
         QTest::keyClick(&form, Qt::Key_Escape);
         QVERIFY(!form.isVisible());
@@ -109,10 +111,10 @@ private slots:
         Fixture main(std::vector<Blob>{{"level01.rdl", "1"}}, true);
         THogResForm onMain(nullptr, *main.doc, main.ws);
         onMain.show();
-        QVERIFY(!onMain.BtnMission->isEnabled());
-        QVERIFY(!onMain.Delete1->isEnabled());
-        QVERIFY(onMain.BtnSave->isEnabled());
-        onMain.hogResList->selectRow(0);
+        QVERIFY(!BtnMission(onMain)->isEnabled());
+        QVERIFY(!Delete1(onMain)->isEnabled());
+        QVERIFY(BtnSave(onMain)->isEnabled());
+        hogResList(onMain)->selectRow(0);
         onMain.Delete1Click();
         QCOMPARE(main.doc->count(), std::size_t(1));
 
@@ -120,13 +122,13 @@ private slots:
         Fixture none(std::vector<Blob>{{"readme.txt", "1"}});
         THogResForm noLevels(nullptr, *none.doc, none.ws);
         noLevels.show();
-        QVERIFY(!noLevels.BtnMission->isEnabled());
+        QVERIFY(!BtnMission(noLevels)->isEnabled());
         yaxui::HogDoc* empty = none.ws.newHogDocument();
         THogResForm onEmpty(nullptr, *empty, none.ws);
         onEmpty.show();
-        QVERIFY(!onEmpty.BtnSave->isEnabled());
-        QVERIFY(!onEmpty.Delete1->isEnabled());
-        QCOMPARE(onEmpty.hogResList->currentRow(), -1);
+        QVERIFY(!BtnSave(onEmpty)->isEnabled());
+        QVERIFY(!Delete1(onEmpty)->isEnabled());
+        QCOMPARE(hogResList(onEmpty)->currentRow(), -1);
     }
 
     void addReplaceMatchesExactNamesAndKeepsTheLevelsInStep() {
@@ -135,7 +137,7 @@ private slots:
         f.doc->mission().MsnModified = false;
         THogResForm form(nullptr, *f.doc, f.ws);
         form.show();
-        QCOMPARE(form.levelCount(), 2);
+        QVERIFY(BtnMission(form)->isEnabled());  // the document has levels
         const std::string one = f.file("LEVEL01.RDL", "new level one");
         QDir().mkpath(f.files.path("up"));
         const std::string caps = f.files.dir.file("up/LEVEL02.RDL");
@@ -153,9 +155,9 @@ private slots:
         QCOMPARE(f.doc->entries()[0]->Size, 13);
         QCOMPARE(f.doc->mission().Levels, std::vector<std::string>{"level01.rdl"});
         QVERIFY(f.doc->isModified());
-        QVERIFY2(lines(*form.hogResList).contains("rdl\tlevel01.rdl\t\t\t\t\t13\tR"),
-                 qPrintable(lines(*form.hogResList).join('|')));
-        QCOMPARE(form.hogResList->selectedRows(), QList<int>{0});
+        QVERIFY2(lines(*hogResList(form)).contains("rdl\tlevel01.rdl\t\t\t\t\t13\tR"),
+                 qPrintable(lines(*hogResList(form)).join('|')));
+        QCOMPARE(hogResList(form)->selectedRows(), QList<int>{0});
 
         // An entry stored in capitals is not matched: a second entry and a new level.
         f.dlg.choose(q(caps));
@@ -163,7 +165,7 @@ private slots:
         QCOMPARE(f.doc->count(), std::size_t(3));
         QCOMPARE(f.doc->entries()[2]->Name, std::string("level02.rdl"));
         QCOMPARE(f.doc->mission().Levels, (std::vector<std::string>{"level01.rdl", "level02.rdl"}));
-        QCOMPARE(form.levelCount(), 3);
+        QVERIFY(BtnMission(form)->isEnabled());
 
         // A song is read into memory and shows "R" until the document is saved.
         writeSongFile(f.files.dir.file("Game01.HMP"));
@@ -171,9 +173,9 @@ private slots:
         form.BtnAddClick();
         QCOMPARE(f.doc->songs().size(), std::size_t(1));
         QVERIFY(f.doc->songs()[0]->Song);
-        QVERIFY(lines(*form.hogResList).filter("game01.hmp").value(0).endsWith("\tR"));
+        QVERIFY(lines(*hogResList(form)).filter("game01.hmp").value(0).endsWith("\tR"));
         f.doc->save(f.files.path("saved.hog"));
-        QVERIFY(lines(*form.hogResList).filter("game01.hmp").value(0).endsWith("\t"));
+        QVERIFY(lines(*hogResList(form)).filter("game01.hmp").value(0).endsWith("\t"));
 
         // A name the entry field cannot hold is refused and nothing is added.
         const auto before = f.doc->count();
@@ -222,28 +224,28 @@ private slots:
         form.show();
         QCOMPARE(f.doc->mission().Levels, std::vector<std::string>{"level01.rdl"});
         // Taking the last line out of the selection (Ctrl+click) selects the current line again.
-        selectOnly(*form.hogResList, 2);
-        QTest::mouseClick(form.hogResList->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                          form.hogResList->visualRect(form.hogResList->indexOfRow(2)).center());
-        QCOMPARE(form.hogResList->selectedRows(), QList<int>{2});
-        QCOMPARE(form.selectedCount(), 1);
-        QVERIFY(form.Delete1->isEnabled());
+        selectOnly(*hogResList(form), 2);
+        QTest::mouseClick(hogResList(form)->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          hogResList(form)->visualRect(hogResList(form)->indexOfRow(2)).center());
+        QCOMPARE(hogResList(form)->selectedRows(), QList<int>{2});
+        QCOMPARE(int(hogResList(form)->selectedRows().size()), 1);
+        QVERIFY(Delete1(form)->isEnabled());
 
-        selectOnly(*form.hogResList, form.hogResList->rowOf(f.doc->entries()[0].get()));
-        form.hogResList->selectRow(form.hogResList->rowOf(f.doc->entries()[1].get()));
-        QCOMPARE(form.selectedCount(), 2);
+        selectOnly(*hogResList(form), hogResList(form)->rowOf(f.doc->entries()[0].get()));
+        hogResList(form)->selectRow(hogResList(form)->rowOf(f.doc->entries()[1].get()));
+        QCOMPARE(int(hogResList(form)->selectedRows().size()), 2);
         form.Delete1Click();
         QCOMPARE(f.doc->count(), std::size_t(1));
         QVERIFY(f.doc->songs().empty());
         QVERIFY(f.doc->mission().Levels.empty());
-        QVERIFY(!form.BtnMission->isEnabled());
-        QCOMPARE(form.hogResList->selectedRows(), QList<int>{0});
+        QVERIFY(!BtnMission(form)->isEnabled());
+        QCOMPARE(hogResList(form)->selectedRows(), QList<int>{0});
 
         // The last line: an empty list, Save and Delete off.
         form.Delete1Click();
-        QCOMPARE(form.hogResList->count(), 0);
-        QVERIFY(!form.BtnSave->isEnabled());
-        QVERIFY(!form.Delete1->isEnabled());
+        QCOMPARE(hogResList(form)->count(), 0);
+        QVERIFY(!BtnSave(form)->isEnabled());
+        QVERIFY(!Delete1(form)->isEnabled());
         QVERIFY(f.doc->isModified());
     }
 
@@ -252,13 +254,11 @@ private slots:
         Fixture f({{"a.txt", "alpha"}, {"../evil.txt", "evil"}, {"b.txt", "beta"}, {"c\x1b[2J", "ctl"}});
         THogResForm form(nullptr, *f.doc, f.ws);
         form.show();
-        auto rowOf = [&](int entry) {
-            return form.hogResList->rowOf(f.doc->entries()[entry].get());
-        };
+        auto rowOf = [&](int entry) { return hogResList(form)->rowOf(f.doc->entries()[entry].get()); };
 
         // One line: the save dialog, preset with the entry's name.
         const QString target = f.files.path("one.out");
-        selectOnly(*form.hogResList, rowOf(0));
+        selectOnly(*hogResList(form), rowOf(0));
         f.dlg.choose(target);
         form.BtnSaveClick();
         QCOMPARE(f.dlg.shown.last().file.objectName, QString("SaveResDlg"));
@@ -268,7 +268,7 @@ private slots:
         QCOMPARE(yaxtest::readText(s(target)), std::string("alpha"));
 
         // One hostile line: refused with its name, no dialog.
-        selectOnly(*form.hogResList, rowOf(1));
+        selectOnly(*hogResList(form), rowOf(1));
         const int boxes = f.dlg.shown.size();
         form.BtnSaveClick();
         QCOMPARE(f.dlg.shown.size(), boxes + 1);
@@ -279,7 +279,7 @@ private slots:
         QDir().mkpath(f.files.path("out"));
         setSaveDir(f.files.path("out"));
         const QString cwd = QDir::currentPath();
-        selectAll(*form.hogResList);
+        selectAll(*hogResList(form));
         whenModal([](QDialog* d) {
             if (auto* save = qobject_cast<TSaveForm*>(d)) control<QPushButton>(save, "btnOk")->click();
         });
@@ -317,7 +317,7 @@ private slots:
 
         THogResForm form(nullptr, *f.doc, f.ws);
         form.show();
-        selectOnly(*form.hogResList, form.hogResList->rowOf(f.doc->entries().back().get()));
+        selectOnly(*hogResList(form), hogResList(form)->rowOf(f.doc->entries().back().get()));
         f.dlg.choose(f.files.path("exported.hmp"));
         form.BtnSaveClick();
         f.doc->save(f.files.path("saved.hog"));
@@ -337,32 +337,32 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
-        QVERIFY(form.hogResFilter->hasFocus());
-        QTest::keyClicks(form.hogResFilter, "EL17");
-        QCOMPARE(lines(*form.hogResList), QStringList{"rdl\tlevel17.rdl\t\t\t\t\t\t1\t"});
-        QCOMPARE(form.hogResList->selectedRows(), QList<int>{0});
+        QVERIFY(hogResFilter(form)->hasFocus());
+        QTest::keyClicks(hogResFilter(form), "EL17");
+        QCOMPARE(lines(*hogResList(form)), QStringList{"rdl\tlevel17.rdl\t\t\t\t\t\t1\t"});
+        QCOMPARE(hogResList(form)->selectedRows(), QList<int>{0});
         // Del in the filter line edits the filter; in the list it deletes the selected entry.
-        QTest::keyClick(form.hogResFilter, Qt::Key_Home);
-        QTest::keyClick(form.hogResFilter, Qt::Key_Delete);
-        QCOMPARE(form.hogResFilter->text(), QString("L17"));
+        QTest::keyClick(hogResFilter(form), Qt::Key_Home);
+        QTest::keyClick(hogResFilter(form), Qt::Key_Delete);
+        QCOMPARE(hogResFilter(form)->text(), QString("L17"));
         QCOMPARE(f.doc->count(), std::size_t(31));
-        QTest::keyClick(form.hogResList, Qt::Key_Delete);
+        QTest::keyClick(hogResList(form), Qt::Key_Delete);
         QCOMPARE(f.doc->count(), std::size_t(30));
-        QCOMPARE(form.hogResList->count(), 0);
-        QVERIFY(!form.Delete1->isEnabled());
-        form.hogResFilter->setText("EL1");
-        QCOMPARE(form.hogResList->selectedRows(), QList<int>{0});
-        QVERIFY(form.Delete1->isEnabled());
-        form.hogResFilter->setText("nothing like it");
-        QCOMPARE(form.hogResList->count(), 0);
-        QVERIFY(!form.BtnSave->isEnabled());
-        form.hogResFilter->clear();
-        QCOMPARE(form.hogResList->count(), 30);
+        QCOMPARE(hogResList(form)->count(), 0);
+        QVERIFY(!Delete1(form)->isEnabled());
+        hogResFilter(form)->setText("EL1");
+        QCOMPARE(hogResList(form)->selectedRows(), QList<int>{0});
+        QVERIFY(Delete1(form)->isEnabled());
+        hogResFilter(form)->setText("nothing like it");
+        QCOMPARE(hogResList(form)->count(), 0);
+        QVERIFY(!BtnSave(form)->isEnabled());
+        hogResFilter(form)->clear();
+        QCOMPARE(hogResList(form)->count(), 30);
 
         const std::string dropped = f.file("NEWLEVEL.RDL", "new");
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(q(dropped)), QUrl("https://example.com/x.rdl")});
-        QWidget* target = form.hogResList->viewport();
+        QWidget* target = hogResList(form)->viewport();
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &enter);
         QVERIFY(enter.isAccepted());
@@ -476,7 +476,7 @@ private slots:
         manager.show();
         QString opened;
         whenModal([&](QDialog* d) { opened = d->objectName(); });
-        manager.BtnMission->click();
+        BtnMission(manager)->click();
         QCOMPARE(opened, QString("MsnForm"));
     }
 };

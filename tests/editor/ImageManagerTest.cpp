@@ -10,9 +10,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
-#include <QUrl>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -20,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QWheelEvent>
 #include <functional>
 #include <set>
@@ -33,6 +33,7 @@
 #include "ExtEdit.h"
 #include "ImageView.h"
 #include "ListBoxT.h"
+#include "ManagerControls.h"
 #include "Picture.h"
 #include "PigBuilder.h"
 #include "PigDocument.h"
@@ -108,12 +109,23 @@ struct Fixture {
 
 QStringList lines(const TTextureForm& form) {
     QStringList out;
-    for (int i = 0; i < form.TextureListT->count(); ++i) out << form.TextureListT->lineText(i);
+    for (int i = 0; i < TextureListT(form)->count(); ++i) out << TextureListT(form)->lineText(i);
     return out;
 }
 
 void clickRow(TTextureForm& form, int row) {
-    form.TextureListT->setCurrentRow(row);  // selects it alone, as a click does
+    TextureListT(form)->setCurrentRow(row);  // selects it alone, as a click does
+}
+
+// How many pictures the preview shows in turn as the frame timer ticks (1 for a still image).
+int framesShown(TTextureForm& form) {
+    const QImage first = paintBox1(form)->picture();
+    int count = 1;
+    for (; count < 100; ++count) {
+        form.FrameTimerTimer();
+        if (paintBox1(form)->picture() == first) break;
+    }
+    return count;
 }
 
 // A 24-bit BMP whose pixel (x, y) has the colour colorAt(x, y).
@@ -188,18 +200,18 @@ private slots:
         TTextureForm form(nullptr, *f.doc, f.ws);
         QCOMPARE(form.windowTitle(), "Image Manager - " + f.doc->fileName() + "[*]");
         QCOMPARE(form.property("helpContext").toInt(), 201);
-        QCOMPARE(form.category(), 0);  // Items: nothing there
-        QCOMPARE(form.TextureListT->count(), 0);
-        for (QWidget* w : std::initializer_list<QWidget*>{form.BtnSave, form.BtnReplace, form.btnExpand,
-                                                          form.btnContract, form.chkAnimate})
+        QVERIFY(showItem(form, 0)->isChecked());  // Items: nothing there
+        QCOMPARE(TextureListT(form)->count(), 0);
+        for (QWidget* w : std::initializer_list<QWidget*>{BtnSave(form), BtnReplace(form), btnExpand(form),
+                                                          btnContract(form), chkAnimate(form)})
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
-        QVERIFY(!form.FrameTimer->isActive());
-        const QImage shown = form.paintBox1->grab().toImage();
+        QVERIFY(!FrameTimer(form)->isActive());
+        const QImage shown = paintBox1(form)->grab().toImage();
         QCOMPARE(shown.pixel(shown.width() / 2, shown.height() / 2), qRgb(128, 128, 128));
 
         form.setCategory(4);  // Walls/Doors
         QCOMPARE(lines(form), QStringList{"Door\t8 x 8\tdoor1\t\t\t\t"});
-        QVERIFY(form.BtnSave->isEnabled() && form.BtnReplace->isEnabled());
+        QVERIFY(BtnSave(form)->isEnabled() && BtnReplace(form)->isEnabled());
     }
 
     void anAnimationIsOneLineWhoseFramesCycleAndExpand() {
@@ -210,43 +222,42 @@ private slots:
         form.setCategory(4);
         QCOMPARE(lines(form), (QStringList{"Door\t4 x 4\tdoor2\t\t\t\t", "Door\t4 x 4\tdoor5\t\t\tA\t"}));
         clickRow(form, 1);
-        QCOMPARE(form.FrameCount(), 3);
-        QVERIFY(form.btnExpand->isEnabled() && !form.btnContract->isEnabled() &&
-                form.chkAnimate->isEnabled());
-        QVERIFY(!form.BtnReplace->isEnabled());
-        QCOMPARE(form.FrameTimer->interval(), 100);
-        QVERIFY(form.FrameTimer->isActive());
+        QCOMPARE(framesShown(form), 3);
+        QVERIFY(btnExpand(form)->isEnabled() && !btnContract(form)->isEnabled() &&
+                chkAnimate(form)->isEnabled());
+        QVERIFY(!BtnReplace(form)->isEnabled());
+        QCOMPARE(FrameTimer(form)->interval(), 100);
+        QVERIFY(FrameTimer(form)->isActive());
         // The Animate box acts on its state, whatever changed it.
-        form.chkAnimate->setChecked(false);
+        chkAnimate(form)->setChecked(false);
         QVERIFY(!Animate());
-        form.chkAnimate->setChecked(true);
+        chkAnimate(form)->setChecked(true);
         QVERIFY(Animate());
         // The frames follow 64, 65, 66 and wrap; each is the decoded image of its texture.
         QList<int> shown;
         for (int i = 0; i < 4; ++i) {
             form.FrameTimerTimer();
-            shown << form.CurrentFrame();
+            shown << paintBox1(form)->picture().pixelIndex(0, 0);
         }
-        QCOMPARE(shown, (QList<int>{1, 2, 0, 1}));
-        QCOMPARE(form.paintBox1->picture().pixelIndex(0, 0), 1);  // frame 65, the first in the file
+        QCOMPARE(shown, (QList<int>{1, 3, 2, 1}));                 // frames 65, 66, 64, 65
+        QCOMPARE(paintBox1(form)->picture().pixelIndex(0, 0), 1);  // frame 65, the first in the file
         setAnimate(false);
         form.FrameTimerTimer();
-        QCOMPARE(form.CurrentFrame(), 1);
+        QCOMPARE(paintBox1(form)->picture().pixelIndex(0, 0), 1);
         setAnimate(true);
 
-        form.btnExpand->click();
+        btnExpand(form)->click();
         QCOMPARE(lines(form).mid(1), (QStringList{"Door\t4 x 4\tdoor5\t\t\tA\t", "  Frame 1\t\t\t\t\t\t",
                                                   "  Frame 2\t\t\t\t\t\t", "  Frame 3\t\t\t\t\t\t"}));
-        QVERIFY(!form.btnExpand->isEnabled() && form.btnContract->isEnabled());
-        QVERIFY(form.isFrameLine(2) && !form.isFrameLine(1));
+        QVERIFY(!btnExpand(form)->isEnabled() && btnContract(form)->isEnabled());
         clickRow(form, 3);  // frame 2 alone: a still image
-        QCOMPARE(form.FrameCount(), 1);
-        QVERIFY(form.BtnReplace->isEnabled() && !form.chkAnimate->isEnabled());
-        QVERIFY(!form.Copy1->isEnabled());  // frame lines are never copied by themselves
+        QCOMPARE(framesShown(form), 1);
+        QVERIFY(BtnReplace(form)->isEnabled() && !chkAnimate(form)->isEnabled());
+        QVERIFY(!Copy1(form)->isEnabled());  // frame lines are never copied by themselves
         clickRow(form, 1);
         form.TextureListTDblClick();
-        QCOMPARE(form.TextureListT->count(), 2);
-        QVERIFY(form.btnExpand->isEnabled());
+        QCOMPARE(TextureListT(form)->count(), 2);
+        QVERIFY(btnExpand(form)->isEnabled());
     }
 
     void aLongAnimationLoadsTwentySixFramesAndExpandsInFull() {
@@ -256,11 +267,11 @@ private slots:
         Fixture f(frames, false);
         TTextureForm form(nullptr, *f.doc, f.ws);
         form.setCategory(4);
-        QCOMPARE(form.TextureListT->count(), 1);
-        QCOMPARE(form.FrameCount(), TTextureForm::kMaxFrames);
-        form.btnExpand->click();
-        QCOMPARE(form.TextureListT->count(), 31);
-        QCOMPARE(form.TextureListT->lineText(30), QString("  Frame 30\t\t\t\t\t\t"));
+        QCOMPARE(TextureListT(form)->count(), 1);
+        QCOMPARE(framesShown(form), 26);  // the most an animation's preview loads
+        btnExpand(form)->click();
+        QCOMPARE(TextureListT(form)->count(), 31);
+        QCOMPARE(TextureListT(form)->lineText(30), QString("  Frame 30\t\t\t\t\t\t"));
     }
 
     void aGapEndsTheAnimationAndALoneFrameIsAStill() {
@@ -272,30 +283,30 @@ private slots:
         // Frame 67 after the gap belongs to the animation's line; door7's lone frame 65 is a still.
         QCOMPARE(lines(form), (QStringList{"Door\t4 x 4\tdoor5\t\t\tA\t", "Door\t6 x 2\tdoor7\t\t\t\t"}));
         clickRow(form, 0);
-        QCOMPARE(form.FrameCount(), 2);
-        form.btnExpand->click();
-        QCOMPARE(form.TextureListT->count(), 4);
-        form.btnContract->click();
+        QCOMPARE(framesShown(form), 2);
+        btnExpand(form)->click();
+        QCOMPARE(TextureListT(form)->count(), 4);
+        btnContract(form)->click();
         clickRow(form, 0);
-        form.Copy1->trigger();
+        Copy1(form)->trigger();
         QCOMPARE(f.ws.clipboard().images.size(), std::size_t(2));
         QCOMPARE(f.ws.clipboard().ClipboardKind, 'I');
 
         clickRow(form, 1);  // door7, frame 65 alone
-        QCOMPARE(form.FrameCount(), 1);
-        QVERIFY(form.BtnReplace->isEnabled() && !form.btnExpand->isEnabled());
+        QCOMPARE(framesShown(form), 1);
+        QVERIFY(BtnReplace(form)->isEnabled() && !btnExpand(form)->isEnabled());
         f.dlg.cancelNextDialog();
-        form.BtnSave->click();
+        BtnSave(form)->click();
         QCOMPARE(f.dlg.shown.last().file.fileName, QString("door7.bmp"));
 
         // Delete in a patch document takes the animation's two frames and leaves frame 67.
         clickRow(form, 0);
-        QVERIFY(form.Delete1->isEnabled());
-        form.Delete1->trigger();
+        QVERIFY(Delete1(form)->isEnabled());
+        Delete1(form)->trigger();
         QVERIFY(f.doc->isModified());
         QCOMPARE(f.doc->images().size(), std::size_t(2));
         QVERIFY(f.find("door5067") && f.find("door7065"));
-        QCOMPARE(form.TextureListT->count(), 2);  // frame 67 now stands alone
+        QCOMPARE(TextureListT(form)->count(), 2);  // frame 67 now stands alone
     }
 
     void proposedNamesAndSavingFrames() {
@@ -305,13 +316,13 @@ private slots:
             false);
         TTextureForm form(nullptr, *f.doc, f.ws);
         form.setCategory(7);  // Other: abc
-        QCOMPARE(form.TextureListT->count(), 1);
+        QCOMPARE(TextureListT(form)->count(), 1);
         const QString out = f.files.path("out");
         QDir().mkpath(out);
         // A short name's proposal ("abc_01.bmp") maps back to the base "abc".
         f.dlg.choose(out + "/abc_01.bmp");
         f.dlg.answer(yaxui::Answer::Yes);
-        form.BtnSave->click();
+        BtnSave(form)->click();
         QCOMPARE(f.dlg.shown[0].file.fileName, QString("abc_01.bmp"));
         QCOMPARE(f.dlg.shown[0].file.title, QString("Save image"));
         QCOMPARE(
@@ -322,24 +333,24 @@ private slots:
         QVERIFY(QFile::exists(out + "/abc_01.bmp") && QFile::exists(out + "/abc_02.bmp"));
 
         form.setCategory(0);  // Items: abc123 and the animation abcdefgh
-        QCOMPARE(form.TextureListT->count(), 2);
-        const int still = form.TextureListT->lineText(0).contains("abc123") ? 0 : 1;
+        QCOMPARE(TextureListT(form)->count(), 2);
+        const int still = TextureListT(form)->lineText(0).contains("abc123") ? 0 : 1;
         clickRow(form, still);
         f.dlg.cancelNextDialog();
-        form.BtnSave->click();
+        BtnSave(form)->click();
         QCOMPARE(f.dlg.shown.last().file.fileName, QString("abc123.bmp"));
         clickRow(form, 1 - still);
-        form.btnExpand->click();
+        btnExpand(form)->click();
         clickRow(form, 1 - still + 3);  // frame 3
         f.dlg.cancelNextDialog();
-        form.BtnSave->click();
+        BtnSave(form)->click();
         QCOMPARE(f.dlg.shown.last().file.fileName, QString("abcdh_03.bmp"));
 
         // Cancelling the question about the frames writes nothing.
         clickRow(form, 1 - still);
         f.dlg.choose(out + "/spin.bmp");
         f.dlg.answer(yaxui::Answer::Cancel);
-        form.BtnSave->click();
+        BtnSave(form)->click();
         QVERIFY(!QFile::exists(out + "/spin_01.bmp") && !QFile::exists(out + "/spin.bmp"));
     }
 
@@ -352,10 +363,10 @@ private slots:
         setSaveDir(out);
         TTextureForm form(nullptr, *f.doc, f.ws);
         form.setCategory(0);
-        form.TextureListT->selectAll();
-        QCOMPARE(form.SelCount(), 2);
+        TextureListT(form)->selectAll();
+        QCOMPARE(int(TextureListT(form)->selectedRows().size()), 2);
         whenModal([](QDialog* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
-        form.BtnSave->click();
+        BtnSave(form)->click();
         QCOMPARE(f.dlg.log().last(), QString("information: 2 images saved to disk."));
         QStringList written = QDir(out).entryList(QDir::Files);
         written.sort();
@@ -363,17 +374,17 @@ private slots:
 
         // Names that would leave the folder: proposed made plain, refused when saved as they are.
         form.setCategory(7);
-        QCOMPARE(form.TextureListT->count(), 2);
+        QCOMPARE(TextureListT(form)->count(), 2);
         for (int row = 0; row < 2; ++row) {
             clickRow(form, row);
             f.dlg.cancelNextDialog();
-            form.BtnSave->click();
+            BtnSave(form)->click();
             QVERIFY(!f.dlg.shown.last().file.fileName.contains('/'));
         }
-        form.TextureListT->selectAll();
+        TextureListT(form)->selectAll();
         f.dlg.shown.clear();
         whenModal([](QDialog* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
-        form.BtnSave->click();
+        BtnSave(form)->click();
         QCOMPARE(f.dlg.shown.size(), 3);
         QVERIFY(f.dlg.shown[0].text.contains("not a plain file name"));
         QCOMPARE(f.dlg.shown[2].text, QString("0 of 2 image files saved to disk."));
@@ -390,24 +401,24 @@ private slots:
         TTextureForm form(nullptr, *f.doc, f.ws);
         form.setCategory(4);
         clickRow(form, 0);
-        form.btnExpand->click();
-        const QString mainLine = form.TextureListT->lineText(0);
+        btnExpand(form)->click();
+        const QString mainLine = TextureListT(form)->lineText(0);
         clickRow(form, 2);  // frame 2
         f.dlg.choose(q(bmp));
         whenModal([](QDialog* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
-        form.BtnReplace->click();
+        BtnReplace(form)->click();
         QVERIFY(f.doc->isModified());
-        QCOMPARE(form.TextureListT->count(), 4);
-        QCOMPARE(form.TextureListT->lineText(2), QString("  Frame 2\t\t\t\t\t\tR"));
-        QCOMPARE(form.TextureListT->lineText(0), mainLine);
-        QCOMPARE(form.TextureListT->currentRow(), 2);
+        QCOMPARE(TextureListT(form)->count(), 4);
+        QCOMPARE(TextureListT(form)->lineText(2), QString("  Frame 2\t\t\t\t\t\tR"));
+        QCOMPARE(TextureListT(form)->lineText(0), mainLine);
+        QCOMPARE(TextureListT(form)->currentRow(), 2);
         QCOMPARE(f.dlg.shown[0].file.title, QString("Replace image with:"));
         const yax::TTexture* frame2 = f.find("door5065");
         QVERIFY(frame2->DataHandle.has_value());
         QCOMPARE(int(frame2->Width), 4);  // the dialog's default keeps the size
         // Every pixel took the palette entry nearest to red.
         yax::ColorMatcher matcher(f.ws.gameColors());
-        QCOMPARE(form.paintBox1->picture().pixelIndex(1, 1), int(matcher.nearest(255, 0, 0, 255)));
+        QCOMPARE(paintBox1(form)->picture().pixelIndex(1, 1), int(matcher.nearest(255, 0, 0, 255)));
     }
 
     void aPictureDroppedOnALineReplacesItThroughTheImportedBitmapDialog() {
@@ -417,8 +428,8 @@ private slots:
         TTextureForm form(nullptr, *f.doc, f.ws);
         form.setCategory(4);
         form.show();
-        QWidget* viewport = form.TextureListT->viewport();
-        const QPoint at = form.TextureListT->visualRect(form.TextureListT->model()->index(1, 0)).center();
+        QWidget* viewport = TextureListT(form)->viewport();
+        const QPoint at = TextureListT(form)->visualRect(TextureListT(form)->model()->index(1, 0)).center();
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(q(bmp))});
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -446,7 +457,7 @@ private slots:
                 control<TSpinEdit>(newT, "ySpin")->setValue(height);
                 control<QPushButton>(newT, "btnOk")->click();
             });
-            form.BtnReplace->click();
+            BtnReplace(form)->click();
         };
         replaceAt(300, 20);  // wider than a header can say
         QVERIFY(f.dlg.shown.last().text.contains("at most 255 pixels wide"));
@@ -454,7 +465,7 @@ private slots:
         QVERIFY(!f.find("door1000")->DataHandle);
 
         replaceAt(40, 20);
-        QCOMPARE(form.TextureListT->lineText(0), QString("Door\t40 x 20\tdoor1\t\t\t\tR"));
+        QCOMPARE(TextureListT(form)->lineText(0), QString("Door\t40 x 20\tdoor1\t\t\t\tR"));
         const yax::TTexture* t = f.find("door1000");
         QCOMPARE(int(t->WidthByte), 40);
         QCOMPARE(int(t->HeightByte), 20);
@@ -468,28 +479,28 @@ private slots:
     void pastingTheSameKeyReplacesAndDeleteIsOffOnTheMainPig() {
         Fixture f({image("door1", 0, 4, 4, 1), image("door2", 0, 4, 4, 2)}, false);
         TTextureForm form(nullptr, *f.doc, f.ws);
-        QVERIFY(!form.Paste1->isEnabled());
+        QVERIFY(!Paste1(form)->isEnabled());
         form.setCategory(4);
         clickRow(form, 0);
-        QVERIFY(form.Copy1->isEnabled());
-        QVERIFY(!form.Delete1->isEnabled());
-        form.Delete1->trigger();
+        QVERIFY(Copy1(form)->isEnabled());
+        QVERIFY(!Delete1(form)->isEnabled());
+        Delete1(form)->trigger();
         QCOMPARE(f.doc->images().size(), std::size_t(2));
-        form.Copy1->trigger();
-        QVERIFY(form.Paste1->isEnabled());
-        form.Paste1->trigger();
-        form.Paste1->trigger();
+        Copy1(form)->trigger();
+        QVERIFY(Paste1(form)->isEnabled());
+        Paste1(form)->trigger();
+        Paste1(form)->trigger();
         QCOMPARE(f.doc->images().size(), std::size_t(2));
         QVERIFY(f.doc->isModified());
         QCOMPARE(f.doc->images().back()->Name, std::string("door1"));
         QVERIFY(f.doc->images().back()->DataHandle.has_value());
-        QCOMPARE(form.TextureListT->lineText(0), QString("Door\t4 x 4\tdoor1\t\t\t\tR"));
+        QCOMPARE(TextureListT(form)->lineText(0), QString("Door\t4 x 4\tdoor1\t\t\t\tR"));
 
         // Another manager of images opened on a patch document offers Paste at once.
         yaxui::PigDoc* patch = f.ws.newPatchDocument();
         TTextureForm other(nullptr, *patch, f.ws);
-        QVERIFY(other.Paste1->isEnabled());
-        other.Paste1->trigger();
+        QVERIFY(Paste1(other)->isEnabled());
+        Paste1(other)->trigger();
         QCOMPARE(patch->images().size(), std::size_t(1));
     }
 
@@ -501,7 +512,7 @@ private slots:
         const QString still = f.files.path("door1.png");
         clickRow(form, 0);
         f.dlg.choose(still);
-        form.BtnSave->click();
+        BtnSave(form)->click();
         QVERIFY(yax::isPngFile(s(still)));
         const yax::Dib back = yax::readPngFile(s(still), f.ws.gameColors());
         const yax::Dib original =
@@ -510,7 +521,7 @@ private slots:
         clickRow(form, 1);
         f.dlg.choose(f.files.path("door5_01.png"));
         f.dlg.answer(yaxui::Answer::Yes);
-        form.BtnSave->click();
+        BtnSave(form)->click();
         QVERIFY(yax::isPngFile(f.files.dir.file("door5_02.png")));
 
         // Replace from that PNG: its game-palette indices come back exactly.
@@ -522,21 +533,21 @@ private slots:
         other.setCategory(4);
         f.dlg.choose(still);
         whenModal([](QDialog* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
-        other.BtnReplace->click();
-        QCOMPARE(yaxui::paletteImage(back), other.paintBox1->picture());
+        BtnReplace(other)->click();
+        QCOMPARE(yaxui::paletteImage(back), paintBox1(other)->picture());
     }
 
     void theFilterFindsNamesAndDescriptionsInEveryCategory() {
         Fixture f({image("ctrl01", 0, 4, 4, 1), image("door1", 0, 4, 4, 2), image("door2", 0, 4, 4, 3)},
                   false);
         TTextureForm form(nullptr, *f.doc, f.ws);
-        form.filterEdit->setText("CTRL0");
+        filterEdit(form)->setText("CTRL0");
         QCOMPARE(lines(form), QStringList{"Cockpit\t4 x 4\tctrl01\t\t\t\t"});
-        form.filterEdit->setText("door");  // the description "Door"
-        QCOMPARE(form.TextureListT->count(), 2);
+        filterEdit(form)->setText("door");  // the description "Door"
+        QCOMPARE(TextureListT(form)->count(), 2);
         form.setCategory(2);  // a category clears the filter
-        QVERIFY(form.filterEdit->text().isEmpty());
-        QCOMPARE(form.TextureListT->count(), 1);
+        QVERIFY(filterEdit(form)->text().isEmpty());
+        QCOMPARE(TextureListT(form)->count(), 1);
     }
 
     void theGameTablesFillTheGroupsWhereYaxDatKnowsOnlyRecordZero() {
@@ -553,7 +564,7 @@ private slots:
         form.setCategory(4);  // Walls/Doors: the door by yax.dat, the texture by the tables
         QCOMPARE(lines(form),
                  (QStringList{"Door\t4 x 4\tdoor1\t\t\t\t", "Wall texture 0\t4 x 4\trock01\t\t\t\t"}));
-        form.filterEdit->setText("shield");
+        filterEdit(form)->setText("shield");
         QCOMPARE(lines(form), QStringList{"Powerup: shield boost\t4 x 4\tpwshld\t\t\tA\t"});
     }
 
@@ -579,8 +590,8 @@ private slots:
                      {0, "Palette: yax.dat"}};
         for (const auto& c : cases) {
             clickRow(form, c.row);
-            QCOMPARE(form.paintBox1->picture().isNull(), c.row != 0);
-            QCOMPARE(form.statusLine->text(), "Zoom 1x    " + c.note);
+            QCOMPARE(paintBox1(form)->picture().isNull(), c.row != 0);
+            QCOMPARE(statusLine(form)->text(), "Zoom 1x    " + c.note);
         }
         QVERIFY(f.dlg.shown.isEmpty());
     }
@@ -591,21 +602,21 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.setCategory(4);
-        yaxui::ImageView& view = *form.paintBox1;
+        yaxui::ImageView& view = *paintBox1(form);
         QCOMPARE(view.pictureRect(), QRect(158, 98, 4, 4));
         // A small picture keeps the box's size, yet every step of the zoom repaints it.
         PaintCounter painted(&view);
         QTest::qWait(20);
         for (int step = 0; step < 3; ++step) {
             const int before = painted.count;
-            form.ZoomIn1->trigger();
+            ZoomIn1(form)->trigger();
             QTRY_VERIFY(painted.count > before);
         }
         const int before = painted.count;
-        form.ZoomOut1->trigger();
+        ZoomOut1(form)->trigger();
         QTRY_VERIFY(painted.count > before);
         QCOMPARE(view.zoom(), 4);
-        QVERIFY(form.statusLine->text().startsWith("Zoom 4x"));
+        QVERIFY(statusLine(form)->text().startsWith("Zoom 4x"));
         const QImage grab = view.grab().toImage();
         const QPoint origin((view.width() - 16) / 2, (view.height() - 16) / 2);
         QCOMPARE(view.pixelAt(origin + QPoint(5, 1)), QPoint(1, 0));
@@ -613,22 +624,22 @@ private slots:
         const int index = view.picture().pixelIndex(1, 0);
         QCOMPARE(grab.pixel(origin + QPoint(6, 2)), gameColor(f.ws.gameColors(), index));
         QTest::mouseMove(&view, origin + QPoint(6, 2));
-        QCOMPARE(form.statusLine->text(), QString("Zoom 4x    Pixel (1, 0): index %1, RGB %2, %3, %4")
-                                              .arg(index)
-                                              .arg(f.ws.gameColors()[index].red)
-                                              .arg(f.ws.gameColors()[index].green)
-                                              .arg(f.ws.gameColors()[index].blue));
+        QCOMPARE(statusLine(form)->text(), QString("Zoom 4x    Pixel (1, 0): index %1, RGB %2, %3, %4")
+                                               .arg(index)
+                                               .arg(f.ws.gameColors()[index].red)
+                                               .arg(f.ws.gameColors()[index].green)
+                                               .arg(f.ws.gameColors()[index].blue));
         // Another picture under the resting mouse: the line tells its pixel, not the old one's.
         clickRow(form, 1);
         const QPoint under = view.pixelAt(view.mapFromGlobal(QCursor::pos()));
         QVERIFY(under.x() >= 0);
-        QVERIFY2(form.statusLine->text().contains(QString("Pixel (%1, %2): index %3,")
-                                                      .arg(under.x())
-                                                      .arg(under.y())
-                                                      .arg(view.picture().pixelIndex(under))),
-                 qPrintable(form.statusLine->text()));
+        QVERIFY2(statusLine(form)->text().contains(QString("Pixel (%1, %2): index %3,")
+                                                       .arg(under.x())
+                                                       .arg(under.y())
+                                                       .arg(view.picture().pixelIndex(under))),
+                 qPrintable(statusLine(form)->text()));
         clickRow(form, 0);
-        form.ZoomOut1->trigger();
+        ZoomOut1(form)->trigger();
         QCOMPARE(view.zoom(), 2);
         wheelUp(&view);
         QCOMPARE(view.zoom(), 4);
@@ -641,12 +652,12 @@ private slots:
         QCOMPARE(view.zoom(), 4);
         // A picture larger than the box at this zoom is shown from its middle.
         clickRow(form, 1);
-        QScrollBar* bar = form.Panel2->verticalScrollBar();
+        QScrollBar* bar = Panel2(form)->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
         QCOMPARE(bar->value(), bar->maximum() / 2);
         view.setZoom(8);
-        QCOMPARE(form.Panel2->horizontalScrollBar()->value(),
-                 form.Panel2->horizontalScrollBar()->maximum() / 2);
+        QCOMPARE(Panel2(form)->horizontalScrollBar()->value(),
+                 Panel2(form)->horizontalScrollBar()->maximum() / 2);
         clickRow(form, 0);
 
         // On a large screen the box is drawn at twice the size, each pixel 2 x 2.
@@ -676,10 +687,10 @@ private slots:
 
         TTextureForm form(nullptr, *f.doc, f.ws);
         form.setCategory(4);
-        QVERIFY(form.statusLine->text().contains("palette.256 of"));
+        QVERIFY(statusLine(form)->text().contains("palette.256 of"));
         const QString out = f.files.path("door1.bmp");
         f.dlg.choose(out);
-        form.BtnSave->click();
+        BtnSave(form)->click();
         const std::vector<std::uint8_t> bmp = yaxtest::readFile(f.files.dir.file("door1.bmp"));
         QCOMPARE(int(bmp[54 + 4 * 200 + 2]), 252);  // the colour table is the HOG's palette
         QCOMPARE(int(bmp[54 + 4 * 200 + 1]), 0);
@@ -688,8 +699,8 @@ private slots:
         write24BitBmp(red, 4, 4, [](int, int) { return qRgb(250, 0, 0); });
         f.dlg.choose(q(red));
         whenModal([](QDialog* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
-        form.BtnReplace->click();
-        QCOMPARE(form.paintBox1->picture().pixelIndex(0, 0), 200);
+        BtnReplace(form)->click();
+        QCOMPARE(paintBox1(form)->picture().pixelIndex(0, 0), 200);
         yax::ColorMatcher datMatch(datColors);
         QVERIFY(datMatch.nearest(250, 0, 0, 255) != 200);
     }
@@ -866,31 +877,37 @@ private slots:
         setDither(false);
         const std::string script = f.files.dir.file("editor.sh");
         const std::string folder = f.files.dir.path();
-        yaxtest::writeText(script, "#!/bin/sh\nif [ -e '" + folder + "/rename' ]; then cp '" + folder +
+        yaxtest::writeText(script, "#!/bin/sh\necho \"$1\" >> '" + folder + "/opened'\nif [ -e '" + folder +
+                                       "/rename' ]; then cp '" + folder +
                                        "/next.png' \"$1.new\" && mv \"$1.new\" \"$1\"; else cat '" + folder +
                                        "/next.png' > \"$1\"; fi\n");
         QFile::setPermissions(q(script), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         programSettings().ImageEditor = q(script);
+        const auto openedFiles = [&] {
+            if (!yax::fileExists(folder + "/opened")) return QStringList();
+            return q(yaxtest::readText(folder + "/opened")).split('\n', Qt::SkipEmptyParts);
+        };
 
         TTextureForm form(nullptr, *f.doc, f.ws);
         form.setCategory(4);
-        QCOMPARE(form.EditExternal1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
-        QVERIFY(form.PopupMenu1->actions().contains(form.EditExternal1));
+        QCOMPARE(EditExternal1(form)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+        QVERIFY(PopupMenu1(form)->actions().contains(EditExternal1(form)));
         // Only one still image: not an animation, not a frame line, not two lines.
         const int still = 0, animation = 1;
-        QVERIFY(form.TextureListT->lineText(still).contains("door1"));
+        QVERIFY(TextureListT(form)->lineText(still).contains("door1"));
         clickRow(form, animation);
-        QVERIFY(!form.EditExternal1->isEnabled());
-        form.btnExpand->click();
+        QVERIFY(!EditExternal1(form)->isEnabled());
+        btnExpand(form)->click();
         clickRow(form, animation + 1);
-        QVERIFY(form.isFrameLine(animation + 1) && !form.EditExternal1->isEnabled());
-        form.TextureListT->selectRow(still);
-        QCOMPARE(form.SelCount(), 2);
-        QVERIFY(!form.EditExternal1->isEnabled());
+        QVERIFY(TextureListT(form)->lineText(animation + 1).startsWith("  Frame") &&
+                !EditExternal1(form)->isEnabled());
+        TextureListT(form)->selectRow(still);
+        QCOMPARE(int(TextureListT(form)->selectedRows().size()), 2);
+        QVERIFY(!EditExternal1(form)->isEnabled());
         clickRow(form, animation);
-        form.btnContract->click();
+        btnContract(form)->click();
         clickRow(form, still);
-        QVERIFY(form.EditExternal1->isEnabled());
+        QVERIFY(EditExternal1(form)->isEnabled());
 
         const yax::TTexture* door1 = f.find("door1000");
         yax::ColorMatcher matcher(f.ws.gameColors());
@@ -906,22 +923,25 @@ private slots:
             writeFlatPng(f.files.dir.file("next.png"), 8, 8, save.color);
             if (std::string(save.how) == "rename") yaxtest::writeText(f.files.dir.file("rename"), "");
             f.dlg.answer(save.answer);
-            form.EditExternal1->trigger();  // the first starts the watch, later ones the editor again
-            QCOMPARE(form.externalEditFiles().size(), 1);
+            EditExternal1(form)->trigger();  // the first starts the watch, later ones the editor again
             QTRY_COMPARE_WITH_TIMEOUT(confirmations(f.dlg), asked + 1, 10000);
             ++asked;
-            QCOMPARE(QFileInfo(form.externalEditFiles()[0]).fileName(), QString("door1.png"));
-            QCOMPARE(f.dlg.shown.last().text, "The picture " + form.externalEditFiles()[0] +
-                                                  " was saved.\rReplace the image door1 with it?");
+            // Every start is given the same file.
+            const QStringList opened = openedFiles();
+            QCOMPARE(opened.size(), asked);
+            QCOMPARE(QStringList(opened).filter(opened[0]).size(), asked);
+            QCOMPARE(QFileInfo(opened[0]).fileName(), QString("door1.png"));
+            QCOMPARE(f.dlg.shown.last().text,
+                     "The picture " + opened[0] + " was saved.\rReplace the image door1 with it?");
             if (save.answer == yaxui::Answer::No) {
                 QVERIFY(!door1->DataHandle && !f.doc->isModified());
                 continue;
             }
             QVERIFY(f.doc->isModified());
-            QVERIFY(form.TextureListT->lineText(still).endsWith("R"));
+            QVERIFY(TextureListT(form)->lineText(still).endsWith("R"));
             const int expected =
                 matcher.nearest(qRed(save.color), qGreen(save.color), qBlue(save.color), 255);
-            QCOMPARE(form.paintBox1->picture().pixelIndex(3, 3), expected);
+            QCOMPARE(paintBox1(form)->picture().pixelIndex(3, 3), expected);
             QCOMPARE(int(yax::BuildTextureDIB(yax::location(f.doc->core()), *door1, f.ws.gameColors())
                              .pixel(3, 3)),
                      expected);
@@ -930,12 +950,11 @@ private slots:
         QTest::qWait(3 * yaxui::ExternalImageEdit::kSettleMs);
         QCOMPARE(confirmations(f.dlg), asked);
         clickRow(form, animation);
-        QVERIFY(form.FrameCount() == 2);
+        QVERIFY(framesShown(form) == 2);
 
         // Closing ends the watch and takes the file away.
-        const QString file = form.externalEditFiles()[0];
-        form.BtnOk->click();
-        QVERIFY(form.externalEditFiles().isEmpty());
+        const QString file = openedFiles()[0];
+        BtnOk(form)->click();
         QVERIFY(!QFileInfo::exists(file) && !QFileInfo::exists(QFileInfo(file).path()));
 
         // An editor that cannot be started is told, and nothing is left watching.
@@ -943,10 +962,9 @@ private slots:
         again.setCategory(4);
         clickRow(again, still);
         programSettings().ImageEditor = f.files.path("no such editor");
-        again.EditExternal1->trigger();
+        EditExternal1(again)->trigger();
         QCOMPARE(f.dlg.shown.last().text,
                  "The image editor " + f.files.path("no such editor") + " could not be started.");
-        QVERIFY(again.externalEditFiles().isEmpty());
         programSettings().ImageEditor.clear();
         QCOMPARE(f.dlg.unanswered, 0);
     }
@@ -960,7 +978,7 @@ private slots:
         const yax::TTexture before = *f.find("door1000");
         f.dlg.choose(q(bmp));
         whenModal([](QDialog* modal) { modal->findChild<QPushButton*>("btnCancel")->click(); });
-        form.BtnReplace->click();
+        BtnReplace(form)->click();
         const yax::TTexture& after = *f.find("door1000");
         QVERIFY(!f.doc->isModified());
         QVERIFY(!after.DataHandle);
@@ -970,7 +988,7 @@ private slots:
         // A file that is not a BMP is refused with its message and nothing changes.
         yaxtest::writeText(f.files.dir.file("not.bmp"), "hello");
         f.dlg.choose(f.files.path("not.bmp"));
-        form.BtnReplace->click();
+        BtnReplace(form)->click();
         QCOMPARE(f.dlg.shown.last().text, f.files.path("not.bmp") +
                                               " cannot be imported: it is not a BMP bitmap file (no \"BM\" "
                                               "signature). PNG pictures are accepted too.");
@@ -1014,13 +1032,13 @@ private slots:
             f.dlg.shown.clear();
             f.dlg.choose(q(path));
             whenModal([](QDialog* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
-            form.BtnReplace->click();
+            BtnReplace(form)->click();
             QCoreApplication::processEvents();  // no stale hook for the next case
             QVERIFY2(f.dlg.shown.size() >= 2, c.name);
             const yaxui::ShownDialog& told = f.dlg.shown.last();
             QVERIFY2(told.text.contains(c.name) || told.caption == "Problem", qPrintable(told.text));
             QVERIFY2(!f.doc->isModified() && !f.find("door1000")->DataHandle, c.name);
-            QCOMPARE(form.TextureListT->lineText(0), QString("Door\t8 x 8\tdoor1\t\t\t\t"));
+            QCOMPARE(TextureListT(form)->lineText(0), QString("Door\t8 x 8\tdoor1\t\t\t\t"));
         }
     }
 
@@ -1035,7 +1053,7 @@ private slots:
         whenModal([&](QDialog* modal) {
             auto* form = qobject_cast<TTextureForm*>(modal);
             seen = form && form->windowTitle() == "Image Manager - " + ws.path("descent.pig") + "[*]";
-            if (form) QVERIFY(!form->Delete1->isEnabled());
+            if (form) QVERIFY(!Delete1(*form)->isEnabled());
         });
         control<QAction>(*main, "Images2")->trigger();
         QVERIFY(seen);
@@ -1057,31 +1075,32 @@ private slots:
         const auto showFirst = [&](auto pick) {
             for (int c = 0; c < 8; ++c) {
                 form.setCategory(c);
-                for (int row = 0; row < form.TextureListT->count(); ++row)
-                    if (pick(*form.TextureListT->recordAt<yax::TTexture>(row))) return clickRow(form, row);
+                for (int row = 0; row < TextureListT(form)->count(); ++row)
+                    if (pick(*TextureListT(form)->recordAt<yax::TTexture>(row))) return clickRow(form, row);
             }
         };
         showFirst([](const yax::TTexture& t) { return t.FrameFlags == 0 && t.Width >= 32 && !t.Flags; });
         QVERIFY(saveScreenshot(form, "image-manager-still"));
         // The preview's centre pixel is the game colour of the image's centre pixel.
-        const QImage picture = form.paintBox1->picture();
-        const QImage shown = form.paintBox1->grab().toImage();
-        const QRect at = form.paintBox1->pictureRect();
+        const QImage picture = paintBox1(form)->picture();
+        const QImage shown = paintBox1(form)->grab().toImage();
+        const QRect at = paintBox1(form)->pictureRect();
         const QPoint centre(picture.width() / 2, picture.height() / 2);
         QCOMPARE(shown.pixel(at.topLeft() + centre), gameColor(ws.gameColors(), picture.pixelIndex(centre)));
         showFirst([](const yax::TTexture& t) { return t.FrameFlags == 0x40; });
-        QVERIFY(form.FrameCount() > 1);
-        form.btnExpand->click();
+        QVERIFY(framesShown(form) > 1);
+        btnExpand(form)->click();
         QVERIFY(saveScreenshot(form, "image-manager-animation"));
         showFirst([](const yax::TTexture& t) { return (t.Flags & 1) && t.isCompressed(); });
-        form.paintBox1->setZoom(4);
+        paintBox1(form)->setZoom(4);
         QVERIFY(saveScreenshot(form, "image-manager-sprite-zoom4"));
-        form.paintBox1->setZoom(1);
+        paintBox1(form)->setZoom(1);
 
         // The Imported bitmap dialog on a picture of the demo's own colours.
         const std::string bmp = dir.file("pic.bmp");
         write24BitBmp(bmp, 128, 32, [](int x, int y) { return qRgb(x * 2, y * 8, 255 - x); });
-        TNewTForm dialog(&form, *form.TextureListT->recordAt<yax::TTexture>(form.TextureListT->currentRow()),
+        TNewTForm dialog(&form,
+                         *TextureListT(form)->recordAt<yax::TTexture>(TextureListT(form)->currentRow()),
                          q(bmp), ws.gameColors());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -1092,10 +1111,10 @@ private slots:
         QVERIFY(saveScreenshot(dialog, "imported-bitmap-dithered"));
         control<QCheckBox>(dialog, "chkDither")->click();  // the setting back as it was
         dialog.close();
-        form.PopupMenu1->popup(form.TextureListT->mapToGlobal(QPoint(40, 40)));
-        QVERIFY(QTest::qWaitForWindowExposed(form.PopupMenu1));
-        QVERIFY(saveScreenshot(*form.PopupMenu1, "image-manager-menu"));
-        form.PopupMenu1->close();
+        PopupMenu1(form)->popup(TextureListT(form)->mapToGlobal(QPoint(40, 40)));
+        QVERIFY(QTest::qWaitForWindowExposed(PopupMenu1(form)));
+        QVERIFY(saveScreenshot(*PopupMenu1(form), "image-manager-menu"));
+        PopupMenu1(form)->close();
     }
 };
 

@@ -21,6 +21,7 @@
 #include "EditorTestSupport.h"
 #include "HogDoc.h"
 #include "ListBoxT.h"
+#include "ManagerControls.h"
 #include "Midi.h"
 #include "ResourceClipboard.h"
 #include "ScriptedMusicPlayer.h"
@@ -83,10 +84,10 @@ struct Fixture {
     }
 };
 
-void showCategory(TMusicForm& form, int item) { form.showItems[item]->click(); }
+void showCategory(TMusicForm& form, int item) { showItem(form, item)->click(); }
 
 void clickRow(TMusicForm& form, int row, Qt::KeyboardModifiers keys = {}) {
-    QListView* list = form.musicList;
+    QListView* list = musicList(form);
     const QRect place = list->visualRect(list->model()->index(row, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, place.center());
 }
@@ -98,14 +99,15 @@ void selectRows(TMusicForm& form, const QList<int>& rows) {
 }
 
 int rowNamed(const TMusicForm& form, const std::string& name) {
-    for (int i = 0; i < form.musicList->count(); ++i)
-        if (form.musicList->recordAt<yax::TMusic>(i)->Name == name) return i;
+    for (int i = 0; i < musicList(form)->count(); ++i)
+        if (musicList(form)->recordAt<yax::TMusic>(i)->Name == name) return i;
     return -1;
 }
 
 bool noCommandEnabled(const TMusicForm& form) {
-    return !form.mediaPlay->isEnabled() && !form.BtnSaveHMP->isEnabled() && !form.BtnSaveMID->isEnabled() &&
-           !form.BtnReplace->isEnabled() && !form.BtnAdjustVolume->isEnabled();
+    return !mediaPlay(form)->isEnabled() && !BtnSaveHMP(form)->isEnabled() &&
+           !BtnSaveMID(form)->isEnabled() && !BtnReplace(form)->isEnabled() &&
+           !BtnAdjustVolume(form)->isEnabled();
 }
 
 // Runs the test in a fresh current directory and checks that nothing was left there.
@@ -134,39 +136,39 @@ private slots:
         TMusicForm form(nullptr, *fx.doc, fx.ws);
         QCOMPARE(form.windowTitle(), "Music Manager - " + q(fx.hogPath) + "[*]");
         QCOMPARE(form.property("helpContext").toInt(), 203);
-        QCOMPARE(form.musicList->tabStops(), QList<int>({128, 160, 209}));
-        QCOMPARE(form.grpShow->title(), QString("Show:"));
-        QCOMPARE(form.showItems[1]->text(), QString("&Intermission"));
-        QVERIFY(form.showItems[0]->isChecked());
-        QCOMPARE(lines(form.musicList),
+        QCOMPARE(musicList(form)->tabStops(), QList<int>({128, 160, 209}));
+        QCOMPARE(grpShow(form)->title(), QString("Show:"));
+        QCOMPARE(showItem(form, 1)->text(), QString("&Intermission"));
+        QVERIFY(showItem(form, 0)->isChecked());
+        QCOMPARE(lines(musicList(form)),
                  QStringList({"Level theme 1\t0:03\tgame01.hmp\t", "Level theme 2\t1:05\tgame02.hmp\t"}));
-        QCOMPARE(form.musicList->selectedRows(), QList<int>({0}));
-        QCOMPARE(form.selCount(), 1);
-        QCOMPARE(form.lastIndex(), 0);
+        QCOMPARE(musicList(form)->selectedRows(), QList<int>({0}));
+        QCOMPARE(int(musicList(form)->selectedRows().size()), 1);
         // The song is handed over as the MIDI file an export writes, from memory.
         QCOMPARE(player.loaded.size(), std::size_t(1));
-        const yax::TMusic& first = *form.musicList->recordAt<yax::TMusic>(0);
+        const yax::TMusic& first = *musicList(form)->recordAt<yax::TMusic>(0);
         std::unique_ptr<yax::THMPFile> holder;
         QVERIFY(player.loaded[0] == yax::MIDIBytes(yax::songOf(first, fx.hogPath, holder), "YAX 1.0"));
-        QCOMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);
-        QVERIFY(form.mediaPlay->isEnabled() && form.BtnSaveHMP->isEnabled() && form.BtnSaveMID->isEnabled() &&
-                form.BtnReplace->isEnabled() && form.BtnAdjustVolume->isEnabled());
-        QVERIFY(form.Copy1->isEnabled());
-        QVERIFY(!form.Paste1->isEnabled());
-        QCOMPARE(form.mediaPlayPos->text(), QString("0:00"));
-        QCOMPARE(form.soundFontLabel->text(), QString("Soundfont: test.sf2"));
+        QCOMPARE(mediaPlay(form)->enabledButtons(), kPlayOnly);
+        QVERIFY(mediaPlay(form)->isEnabled() && BtnSaveHMP(form)->isEnabled() &&
+                BtnSaveMID(form)->isEnabled() && BtnReplace(form)->isEnabled() &&
+                BtnAdjustVolume(form)->isEnabled());
+        QVERIFY(Copy1(form)->isEnabled());
+        QVERIFY(!Paste1(form)->isEnabled());
+        QCOMPARE(mediaPlayPos(form)->text(), QString("0:00"));
+        QCOMPARE(soundFontLabel(form)->text(), QString("Soundfont: test.sf2"));
         QVERIFY(dlg.shown.isEmpty());
 
         // Intermission has no songs here: nothing is offered.
         showCategory(form, 1);
-        QCOMPARE(form.musicList->count(), 0);
+        QCOMPARE(musicList(form)->count(), 0);
         QVERIFY(noCommandEnabled(form));
-        QCOMPARE(form.mediaPlay->enabledButtons(), Buttons());
+        QCOMPARE(mediaPlay(form)->enabledButtons(), Buttons());
         QCOMPARE(player.state(), MusicState::Empty);
         // Other: song05.hmq has no description of its own.
         showCategory(form, 2);
-        QCOMPARE(lines(form.musicList).size(), 3);
-        QVERIFY(form.BtnReplace->isEnabled());
+        QCOMPARE(lines(musicList(form)).size(), 3);
+        QVERIFY(BtnReplace(form)->isEnabled());
     }
 
     void theSelectionDecidesWhatIsEnabledAndTheLoadedLineIsNotMadeAgain() {
@@ -176,47 +178,47 @@ private slots:
         TMusicForm form(nullptr, *fx.doc, fx.ws);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QVERIFY(form.Delete1->isEnabled());
+        QVERIFY(Delete1(form)->isEnabled());
 
         // The loaded line clicked again: no new MIDI.
         clickRow(form, 0);
         QCOMPARE(player.loaded.size(), std::size_t(1));
         clickRow(form, 1);
         QCOMPARE(player.loaded.size(), std::size_t(2));
-        QCOMPARE(form.lastIndex(), 1);
+        QVERIFY(player.loaded.back() != player.loaded.front());  // the other song
         clickRow(form, 1);
         QCOMPARE(player.loaded.size(), std::size_t(2));
 
         // Two lines: only the exports (through the folder dialog) stay.
-        QTest::mouseClick(form.musicList->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                          form.musicList->visualRect(form.musicList->model()->index(0, 0)).center());
-        QCOMPARE(form.selCount(), 2);
-        QVERIFY(!form.mediaPlay->isEnabled() && !form.BtnReplace->isEnabled() &&
-                !form.BtnAdjustVolume->isEnabled());
-        QVERIFY(form.BtnSaveHMP->isEnabled() && form.BtnSaveMID->isEnabled());
-        QVERIFY(form.Copy1->isEnabled() && form.Delete1->isEnabled());
+        QTest::mouseClick(musicList(form)->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          musicList(form)->visualRect(musicList(form)->model()->index(0, 0)).center());
+        QCOMPARE(int(musicList(form)->selectedRows().size()), 2);
+        QVERIFY(!mediaPlay(form)->isEnabled() && !BtnReplace(form)->isEnabled() &&
+                !BtnAdjustVolume(form)->isEnabled());
+        QVERIFY(BtnSaveHMP(form)->isEnabled() && BtnSaveMID(form)->isEnabled());
+        QVERIFY(Copy1(form)->isEnabled() && Delete1(form)->isEnabled());
 
         // Keyboard: the list follows the arrow keys like clicks.
-        form.musicList->setFocus();
-        QTest::keyClick(form.musicList, Qt::Key_Down);
-        QCOMPARE(form.selCount(), 1);
-        QVERIFY(form.BtnReplace->isEnabled());
+        musicList(form)->setFocus();
+        QTest::keyClick(musicList(form), Qt::Key_Down);
+        QCOMPARE(int(musicList(form)->selectedRows().size()), 1);
+        QVERIFY(BtnReplace(form)->isEnabled());
 
         // Back to one line by Ctrl+clicking the other off: the line left is put in the player
         // and all its commands are offered again.
         showCategory(form, 2);
         clickRow(form, 0);
         clickRow(form, 2, Qt::ControlModifier);
-        QCOMPARE(form.selCount(), 2);
+        QCOMPARE(int(musicList(form)->selectedRows().size()), 2);
         clickRow(form, 2, Qt::ControlModifier);
-        QCOMPARE(form.musicList->selectedRows(), QList<int>({0}));
-        QCOMPARE(form.selCount(), 1);
-        QVERIFY(form.mediaPlay->isEnabled() && form.BtnReplace->isEnabled() &&
-                form.BtnAdjustVolume->isEnabled());
+        QCOMPARE(musicList(form)->selectedRows(), QList<int>({0}));
+        QCOMPARE(int(musicList(form)->selectedRows().size()), 1);
+        QVERIFY(mediaPlay(form)->isEnabled() && BtnReplace(form)->isEnabled() &&
+                BtnAdjustVolume(form)->isEnabled());
         std::unique_ptr<yax::THMPFile> holder;
-        const yax::TMusic& first = *form.musicList->recordAt<yax::TMusic>(0);
+        const yax::TMusic& first = *musicList(form)->recordAt<yax::TMusic>(0);
         QVERIFY(player.loaded.back() == yax::MIDIBytes(yax::songOf(first, fx.hogPath, holder), "YAX 1.0"));
-        QCOMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);
+        QCOMPARE(mediaPlay(form)->enabledButtons(), kPlayOnly);
     }
 
     void playerButtonsPositionAndTheEndOfTheSong() {
@@ -226,78 +228,78 @@ private slots:
         TMusicForm form(nullptr, *fx.doc, fx.ws);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QToolButton* play = form.mediaPlay->button(TMediaPlayer::btPlay);
-        QToolButton* pause = form.mediaPlay->button(TMediaPlayer::btPause);
+        QToolButton* play = mediaPlay(form)->button(TMediaPlayer::btPlay);
+        QToolButton* pause = mediaPlay(form)->button(TMediaPlayer::btPause);
         QCOMPARE(play->accessibleName(), QString("Play"));
         QCOMPARE(pause->toolTip(), QString("Pause"));
         QVERIFY(play->isEnabled() && !pause->isEnabled());
         // The time is read out with its value; the button without the mnemonics' ampersands.
-        QCOMPARE(form.mediaPlayPos->accessibleName(), QString("Time 0:00"));
-        QCOMPARE(form.BtnSaveHMP->accessibleName(), QString("Save HMP..."));
+        QCOMPARE(mediaPlayPos(form)->accessibleName(), QString("Time 0:00"));
+        QCOMPARE(BtnSaveHMP(form)->accessibleName(), QString("Save HMP..."));
 
         // Enter on the list plays, as in the Sound Manager; the dialog stays.
-        form.musicList->setFocus();
-        QTest::keyClick(form.musicList, Qt::Key_Return);
+        musicList(form)->setFocus();
+        QTest::keyClick(musicList(form), Qt::Key_Return);
         QVERIFY(form.isVisible());
         QCOMPARE(player.state(), MusicState::Playing);
-        form.mediaPlay->button(TMediaPlayer::btStop)->click();
+        mediaPlay(form)->button(TMediaPlayer::btStop)->click();
         QCOMPARE(player.state(), MusicState::Stopped);
 
         play->click();
         QCOMPARE(player.state(), MusicState::Playing);
-        QCOMPARE(form.mediaPlay->enabledButtons(), kPlaying);
+        QCOMPARE(mediaPlay(form)->enabledButtons(), kPlaying);
         // The position label follows while the song plays.
         player.position = 65400;
-        QTRY_COMPARE_WITH_TIMEOUT(form.mediaPlayPos->text(), QString("1:05"), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(mediaPlayPos(form)->text(), QString("1:05"), 1000);
 
         pause->click();
         QCOMPARE(player.state(), MusicState::Paused);
-        QCOMPARE(form.mediaPlay->enabledButtons(), kAll);
+        QCOMPARE(mediaPlay(form)->enabledButtons(), kAll);
         QCOMPARE(player.position, 65400);  // paused where it was
         pause->click();                    // a second Pause goes on
         QCOMPARE(player.state(), MusicState::Playing);
-        QCOMPARE(form.mediaPlay->enabledButtons(), kPlaying);
+        QCOMPARE(mediaPlay(form)->enabledButtons(), kPlaying);
 
         // Stop ends playing there and then: the song is not first started over.
         player.calls.clear();
-        form.mediaPlay->button(TMediaPlayer::btStop)->click();
+        mediaPlay(form)->button(TMediaPlayer::btStop)->click();
         QVERIFY2(!player.calls.contains("rewind") && !player.calls.contains("play"),
                  qPrintable(player.calls.join(' ')));
         QCOMPARE(player.state(), MusicState::Stopped);
-        QCOMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);
-        QCOMPARE(form.mediaPlayPos->text(), QString("0:00"));
+        QCOMPARE(mediaPlay(form)->enabledButtons(), kPlayOnly);
+        QCOMPARE(mediaPlayPos(form)->text(), QString("0:00"));
 
         play->click();
         player.position = 600000;
-        QTRY_COMPARE_WITH_TIMEOUT(form.mediaPlayPos->text(), QString("10:00"), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(mediaPlayPos(form)->text(), QString("10:00"), 1000);
         player.calls.clear();
-        form.mediaPlay->button(TMediaPlayer::btPrev)->click();
+        mediaPlay(form)->button(TMediaPlayer::btPrev)->click();
         QVERIFY(!player.calls.contains("rewind") && !player.calls.contains("play"));
         QCOMPARE(player.state(), MusicState::Stopped);
-        QCOMPARE(form.mediaPlayPos->text(), QString("0:00"));
-        QCOMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);
+        QCOMPARE(mediaPlayPos(form)->text(), QString("0:00"));
+        QCOMPARE(mediaPlay(form)->enabledButtons(), kPlayOnly);
 
         // A double click on the selected line plays it; its end brings back 0:00 and Play alone.
-        QListView* list = form.musicList;
+        QListView* list = musicList(form);
         const QPoint first = list->visualRect(list->model()->index(0, 0)).center();
         QTest::mousePress(list->viewport(), Qt::LeftButton, {}, first);
         QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, first);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first);
         QCOMPARE(player.state(), MusicState::Playing);
-        QCOMPARE(form.mediaPlay->enabledButtons(), kPlaying);
+        QCOMPARE(mediaPlay(form)->enabledButtons(), kPlaying);
         player.position = 2000;
-        QTRY_COMPARE_WITH_TIMEOUT(form.mediaPlayPos->text(), QString("0:02"), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(mediaPlayPos(form)->text(), QString("0:02"), 1000);
         player.endSong();
-        QCOMPARE(form.mediaPlayPos->text(), QString("0:00"));
-        QCOMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);
+        QCOMPARE(mediaPlayPos(form)->text(), QString("0:00"));
+        QCOMPARE(mediaPlay(form)->enabledButtons(), kPlayOnly);
 
         // Another line while one plays: the time shown is the new song's start.
         play->click();
         player.position = 2000;
-        QTRY_COMPARE_WITH_TIMEOUT(form.mediaPlayPos->text(), QString("0:02"), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(mediaPlayPos(form)->text(), QString("0:02"), 1000);
         clickRow(form, 1);
-        QCOMPARE(form.mediaPlayPos->text(), QString("0:00"));
-        QCOMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);
+        QCOMPARE(mediaPlayPos(form)->text(), QString("0:00"));
+        QCOMPARE(mediaPlay(form)->enabledButtons(), kPlayOnly);
         QVERIFY(dlg.shown.isEmpty());
     }
 
@@ -311,7 +313,7 @@ private slots:
         TMusicForm form(nullptr, *fx.doc, fx.ws);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QSlider* bar = form.seekBar;
+        QSlider* bar = seekBar(form);
         QCOMPARE(bar->objectName(), QString("seekBar"));
         QCOMPARE(bar->accessibleName(), QString("Position"));
         QVERIFY(bar->isEnabled());
@@ -324,7 +326,7 @@ private slots:
             QVERIFY2(form.rect().contains(other->geometry()), qPrintable(other->objectName()));
         }
 
-        form.mediaPlay->button(TMediaPlayer::btPlay)->click();
+        mediaPlay(form)->button(TMediaPlayer::btPlay)->click();
         player.position = 30000;
         QTRY_COMPARE_WITH_TIMEOUT(bar->value(), 30000, 1000);
         QVERIFY(!player.calls.join(' ').contains("seek"));  // following is no jump
@@ -336,9 +338,9 @@ private slots:
         QTest::keyClick(bar, Qt::Key_PageUp);
         QTest::keyClick(bar, Qt::Key_Left);
         QCOMPARE(player.calls, QStringList({"seek 31000", "seek 41000", "seek 40000"}));
-        QCOMPARE(form.mediaPlayPos->text(), QString("0:40"));
+        QCOMPARE(mediaPlayPos(form)->text(), QString("0:40"));
         QCOMPARE(player.state(), MusicState::Playing);
-        QCOMPARE(form.mediaPlay->enabledButtons(), kPlaying);
+        QCOMPARE(mediaPlay(form)->enabledButtons(), kPlaying);
 
         // A drag by the mouse: the label shows where it would land, the player jumps on release.
         QStyleOptionSlider option;
@@ -361,10 +363,10 @@ private slots:
         QApplication::sendEvent(bar, &move);
         const int target = bar->sliderPosition();
         QVERIFY2(target < 5000, qPrintable(QString::number(target)));
-        QCOMPARE(form.mediaPlayPos->text(), QString("0:00"));
+        QCOMPARE(mediaPlayPos(form)->text(), QString("0:00"));
         player.position = 45000;  // it plays on meanwhile: neither label nor bar follow it
         QTest::qWait(450);
-        QCOMPARE(form.mediaPlayPos->text(), QString("0:00"));
+        QCOMPARE(mediaPlayPos(form)->text(), QString("0:00"));
         QVERIFY(player.calls.isEmpty());
         QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(groove.left() + 2, handle.center().y()));
         QCOMPARE(player.calls, QStringList({QString("seek %1").arg(target)}));
@@ -372,13 +374,13 @@ private slots:
 
         // Stopped or at the song's end: back to the start. A jump while stopped leaves Play alone
         // enabled, and Play goes on from there.
-        form.mediaPlay->button(TMediaPlayer::btStop)->click();
+        mediaPlay(form)->button(TMediaPlayer::btStop)->click();
         QCOMPARE(bar->value(), 0);
         QTest::keyClick(bar, Qt::Key_End);
         QCOMPARE(player.position, 65000);
-        QCOMPARE(form.mediaPlayPos->text(), QString("1:05"));
-        QCOMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);
-        form.mediaPlay->button(TMediaPlayer::btPlay)->click();
+        QCOMPARE(mediaPlayPos(form)->text(), QString("1:05"));
+        QCOMPARE(mediaPlay(form)->enabledButtons(), kPlayOnly);
+        mediaPlay(form)->button(TMediaPlayer::btPlay)->click();
         QCOMPARE(player.position, 65000);
         player.endSong();
         QCOMPARE(bar->value(), 0);
@@ -416,23 +418,23 @@ private slots:
         yaxui::resetMusicPlayer();
         {
             TMusicForm form(nullptr, *fx.doc, fx.ws);
-            QCOMPARE(form.soundFontLabel->text(), QString("Soundfont: TimGM6mb.sf2"));
-            form.mediaPlay->button(TMediaPlayer::btPlay)->click();
-            QTRY_VERIFY_WITH_TIMEOUT(form.mediaPlay->positionMs() > 300, 3000);
-            form.mediaPlay->button(TMediaPlayer::btPause)->click();
-            const std::int64_t paused = form.mediaPlay->positionMs();
+            QCOMPARE(soundFontLabel(form)->text(), QString("Soundfont: TimGM6mb.sf2"));
+            mediaPlay(form)->button(TMediaPlayer::btPlay)->click();
+            QTRY_VERIFY_WITH_TIMEOUT(mediaPlay(form)->positionMs() > 300, 3000);
+            mediaPlay(form)->button(TMediaPlayer::btPause)->click();
+            const std::int64_t paused = mediaPlay(form)->positionMs();
             QTest::qWait(300);
-            QCOMPARE(form.mediaPlay->positionMs(), paused);
-            QCOMPARE(form.mediaPlay->enabledButtons(), kAll);
+            QCOMPARE(mediaPlay(form)->positionMs(), paused);
+            QCOMPARE(mediaPlay(form)->enabledButtons(), kAll);
             // The seek bar spans the song and moves the paused player.
-            QCOMPARE(form.seekBar->maximum(), 1000);
-            form.seekBar->setValue(700);
-            QVERIFY(qAbs(form.mediaPlay->positionMs() - 700) <= 5);
-            form.mediaPlay->button(TMediaPlayer::btPlay)->click();
+            QCOMPARE(seekBar(form)->maximum(), 1000);
+            seekBar(form)->setValue(700);
+            QVERIFY(qAbs(mediaPlay(form)->positionMs() - 700) <= 5);
+            mediaPlay(form)->button(TMediaPlayer::btPlay)->click();
             // The end of the song: back at 0:00 with Play alone.
-            QTRY_COMPARE_WITH_TIMEOUT(form.mediaPlay->enabledButtons(), kPlayOnly, 8000);
-            QCOMPARE(form.mediaPlayPos->text(), QString("0:00"));
-            QCOMPARE(form.mediaPlay->positionMs(), 0);
+            QTRY_COMPARE_WITH_TIMEOUT(mediaPlay(form)->enabledButtons(), kPlayOnly, 8000);
+            QCOMPARE(mediaPlayPos(form)->text(), QString("0:00"));
+            QCOMPARE(mediaPlay(form)->positionMs(), 0);
         }
         yaxui::resetMusicPlayer();
         programSettings().SoundFont = configured;
@@ -449,11 +451,11 @@ private slots:
         yaxui::MusicPlayer* before = yaxui::setMusicPlayer(&silent);
         {
             TMusicForm form(nullptr, *fx.doc, fx.ws);
-            QCOMPARE(form.soundFontLabel->text(), QString("Songs are silent"));
-            QCOMPARE(form.soundFontLabel->toolTip(), silent.reason());
+            QCOMPARE(soundFontLabel(form)->text(), QString("Songs are silent"));
+            QCOMPARE(soundFontLabel(form)->toolTip(), silent.reason());
             for (int round = 0; round < 2; ++round) {
-                form.mediaPlay->button(TMediaPlayer::btPlay)->click();
-                QTRY_COMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);
+                mediaPlay(form)->button(TMediaPlayer::btPlay)->click();
+                QTRY_COMPARE(mediaPlay(form)->enabledButtons(), kPlayOnly);
                 clickRow(form, 1 - round);
             }
             QCOMPARE(dlg.log(),
@@ -461,7 +463,7 @@ private slots:
                                   "found."}));
             // The rest goes on: an export works.
             dlg.choose(fx.files.path("one.mid"));
-            form.BtnSaveMID->click();
+            BtnSaveMID(form)->click();
             QVERIFY(yax::IsMIDIFile(fx.files.dir.file("one.mid"), false));
         }
         yaxui::setMusicPlayer(before);
@@ -478,7 +480,7 @@ private slots:
         TMusicForm form(nullptr, *fx.doc, fx.ws);
         showCategory(form, 2);
         clickRow(form, rowNamed(form, "song05.hmq"));
-        QCOMPARE(form.selCount(), 1);
+        QCOMPARE(int(musicList(form)->selectedRows().size()), 1);
 
         struct Case {
             QPushButton* button;
@@ -487,8 +489,8 @@ private slots:
             const char* filter;
         };
         for (const Case& c :
-             {Case{form.BtnSaveHMP, "song05.hmp", "SaveHMPDlg", "HMP files (*.hmp)|*.hmp"},
-              Case{form.BtnSaveMID, "song05.mid", "SaveMIDDlg", "MIDI files (*.mid)|*.mid"}}) {
+             {Case{BtnSaveHMP(form), "song05.hmp", "SaveHMPDlg", "HMP files (*.hmp)|*.hmp"},
+              Case{BtnSaveMID(form), "song05.mid", "SaveMIDDlg", "MIDI files (*.mid)|*.mid"}}) {
             dlg.choose(fx.files.path(std::string("out-") + c.proposed));
             c.button->click();
             const yaxui::ShownDialog& shown = dlg.shown.last();
@@ -511,20 +513,20 @@ private slots:
         QVERIFY(yax::IsMIDIFile(fx.files.dir.file("out-song05.mid"), false));
         // A cancelled dialog writes nothing.
         dlg.cancelNextDialog();
-        form.BtnSaveHMP->click();
+        BtnSaveHMP(form)->click();
 
         // All three Other songs: through the folder dialog, into SaveDir.
         const std::string folder = fx.files.dir.file("songs");
         QVERIFY(QDir().mkpath(q(folder)));
         setSaveDir(q(folder));
         selectRows(form, {0, 1, 2});
-        QCOMPARE(form.selCount(), 3);
+        QCOMPARE(int(musicList(form)->selectedRows().size()), 3);
         for (bool midi : {false, true}) {
             whenModal([](QDialog* d) {
                 QCOMPARE(d->windowTitle(), QString("Save selected resources"));
                 QTest::mouseClick(d->findChild<QPushButton*>("btnOk"), Qt::LeftButton);
             });
-            (midi ? form.BtnSaveMID : form.BtnSaveHMP)->click();
+            (midi ? BtnSaveMID(form) : BtnSaveHMP(form))->click();
             QCOMPARE(dlg.log().last(), QString("information: 3 music files saved to disk."));
         }
         QStringList written = QDir(q(folder)).entryList(QDir::Files, QDir::Name);
@@ -536,7 +538,7 @@ private slots:
         const int boxes = dlg.shown.size();
         whenModal(
             [](QDialog* d) { QTest::mouseClick(d->findChild<QPushButton*>("btnCancel"), Qt::LeftButton); });
-        form.BtnSaveHMP->click();
+        BtnSaveHMP(form)->click();
         QCOMPARE(dlg.shown.size(), boxes);
         QCOMPARE(cwd.entries(), QStringList());
     }
@@ -552,14 +554,14 @@ private slots:
         setSaveDir(q(folder));
         selectRows(form, {0, 1});
         whenModal([](QDialog* d) { QTest::mouseClick(d->findChild<QPushButton*>("btnOk"), Qt::LeftButton); });
-        form.BtnSaveMID->click();
+        BtnSaveMID(form)->click();
         QCOMPARE(dlg.log().last(), QString("information: 1 music files saved to disk."));
         QVERIFY(!QFileInfo::exists(q(fx.files.dir.file("up.mid"))));
         QCOMPARE(QDir(q(folder)).entryList(QDir::Files), QStringList({"ok.mid"}));
         // One song alone: the proposal is a plain name in the chosen folder.
         selectRows(form, {rowNamed(form, "../up.hmp")});
         dlg.cancelNextDialog();
-        form.BtnSaveHMP->click();
+        BtnSaveHMP(form)->click();
         QCOMPARE(dlg.shown.last().file.fileName, QString(".._up.hmp"));
     }
 
@@ -573,10 +575,10 @@ private slots:
         yaxtest::writeText(text, "just some text, long enough to be looked at by both tests");
         const std::string format2 = fx.files.dir.file("two.mid");
         writeFile(format2, midiSong(2, 2));
-        const QString before = form.musicList->lineText(0);
+        const QString before = musicList(form)->lineText(0);
 
         dlg.choose(q(text));
-        form.BtnReplace->click();
+        BtnReplace(form)->click();
         QCOMPARE(dlg.shown[0].file.objectName, QString("OpenMusicDlg"));
         QCOMPARE(dlg.shown[0].file.title, QString("Replace music with:"));
         QCOMPARE(dlg.shown[0].file.directory, fx.ws.defaultDir());
@@ -586,29 +588,29 @@ private slots:
         // A MIDI file that cannot be converted gets one box, its own.
         const int boxes = static_cast<int>(dlg.log().size());
         dlg.choose(q(format2));
-        form.BtnReplace->click();
+        BtnReplace(form)->click();
         QCOMPARE(dlg.log().mid(boxes + 1),  // after the file dialog
                  QStringList({"information: " + q(format2) +
                               " cannot be converted to a song: it is a format 2 MIDI file (independent "
                               "patterns, with no single time line); formats 0 and 1 can be converted."}));
-        QCOMPARE(form.musicList->lineText(0), before);
+        QCOMPARE(musicList(form)->lineText(0), before);
         QVERIFY(!fx.doc->isModified());
         // The song is back in the player after a refusal.
-        QCOMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);
-        QVERIFY(form.mediaPlay->isOpen());
+        QCOMPARE(mediaPlay(form)->enabledButtons(), kPlayOnly);
+        QVERIFY(mediaPlay(form)->isOpen());
 
         // A MIDI file of 187 seconds replaces game01 (3 s).
         const std::string midi = fx.files.dir.file("long.mid");
         writeFile(midi, midiSong(187));
         const int loads = static_cast<int>(player.loaded.size());
         dlg.choose(q(midi));
-        form.BtnReplace->click();
+        BtnReplace(form)->click();
         const int row = rowNamed(form, "game01.hmp");
-        QCOMPARE(form.musicList->lineText(row), QString("Level theme 1\t3:07\tgame01.hmp\tR"));
-        QCOMPARE(form.musicList->selectedRows(), QList<int>({row}));
+        QCOMPARE(musicList(form)->lineText(row), QString("Level theme 1\t3:07\tgame01.hmp\tR"));
+        QCOMPARE(musicList(form)->selectedRows(), QList<int>({row}));
         QVERIFY(fx.doc->isModified());
         QCOMPARE(static_cast<int>(player.loaded.size()), loads + 1);  // the new song is loaded
-        yax::TMusic* song = form.musicList->recordAt<yax::TMusic>(row);
+        yax::TMusic* song = musicList(form)->recordAt<yax::TMusic>(row);
         QVERIFY(song->Song);
         QCOMPARE(song->Seconds, 187);
         QCOMPARE(song->Size, song->Song->TotalLength);
@@ -623,8 +625,8 @@ private slots:
         yaxtest::writeText(hmp, noteSong(70, 4));
         clickRow(form, rowNamed(form, "game02.hmp"));
         dlg.choose(q(hmp));
-        form.BtnReplace->click();
-        QCOMPARE(form.musicList->lineText(rowNamed(form, "game02.hmp")),
+        BtnReplace(form)->click();
+        QCOMPARE(musicList(form)->lineText(rowNamed(form, "game02.hmp")),
                  QString("Level theme 2\t0:04\tgame02.hmp\tR"));
         QCOMPARE(cwd.entries(), QStringList());
     }
@@ -634,7 +636,7 @@ private slots:
         ScriptedDialogs dlg;
         ScriptedMusicPlayer player;
         TMusicForm form(nullptr, *fx.doc, fx.ws);
-        yax::TMusic* song = form.musicList->recordAt<yax::TMusic>(0);
+        yax::TMusic* song = musicList(form)->recordAt<yax::TMusic>(0);
         song->Song = std::make_unique<yax::THMPFile>(songtest::makeSong({noteTrack(61, 2)}, 2));
         const yax::THMPFile kept = *song->Song;
         // Passes the MIDI test, but its track runs past the end of the file.
@@ -643,7 +645,7 @@ private slots:
         const std::string path = fx.files.dir.file("broken.mid");
         writeFile(path, broken);
         dlg.choose(q(path));
-        form.BtnReplace->click();
+        BtnReplace(form)->click();
         QCOMPARE(dlg.shown.last().kind, yaxui::BoxKind::Error);
         QVERIFY(dlg.shown.last().text.contains("broken.mid"));
         QVERIFY(song->Song);
@@ -657,7 +659,7 @@ private slots:
         ScriptedDialogs dlg;
         ScriptedMusicPlayer player;
         TMusicForm form(nullptr, *fx.doc, fx.ws);
-        yax::TMusic* song = form.musicList->recordAt<yax::TMusic>(0);
+        yax::TMusic* song = musicList(form)->recordAt<yax::TMusic>(0);
         const auto entry = std::find_if(fx.doc->entries().begin(), fx.doc->entries().end(),
                                         [](const auto& e) { return e->Name == "game01.hmp"; });
         const std::int32_t entrySize = (*entry)->Size;
@@ -666,28 +668,28 @@ private slots:
             QCOMPARE(d->findChild<QSpinBox*>("SpinEdit1")->value(), 200);
             QTest::mouseClick(d->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
         });
-        form.BtnAdjustVolume->click();
+        BtnAdjustVolume(form)->click();
         QVERIFY(!song->Song);
         QVERIFY(!fx.doc->isModified());
-        QVERIFY(form.mediaPlay->isOpen());  // loaded again for the list
+        QVERIFY(mediaPlay(form)->isOpen());  // loaded again for the list
 
         whenModal([](QDialog* d) {
             d->findChild<QSpinBox*>("SpinEdit1")->setValue(50);
             QTest::mouseClick(d->findChild<QPushButton*>("btnTest"), Qt::LeftButton);
             QTest::mouseClick(d->findChild<QPushButton*>("btnOk"), Qt::LeftButton);
         });
-        form.BtnAdjustVolume->click();
+        BtnAdjustVolume(form)->click();
         QVERIFY(song->Song);
         // Velocity 0x50 at 50 percent.
         const Bytes& data = song->Song->Tracks[0].Data;
         QCOMPARE(int(data[3]), 0x28);
-        QCOMPARE(form.musicList->lineText(form.musicList->rowOf(song)),
+        QCOMPARE(musicList(form)->lineText(musicList(form)->rowOf(song)),
                  QString("Level theme 1\t0:03\tgame01.hmp\tR"));
-        QVERIFY(form.musicList->isRowSelected(form.musicList->rowOf(song)));
+        QVERIFY(musicList(form)->isRowSelected(musicList(form)->rowOf(song)));
         QVERIFY(fx.doc->isModified());
         QCOMPARE((*entry)->SourcePath, std::string("dummy"));
         QCOMPARE((*entry)->Size, entrySize);
-        QCOMPARE(form.mediaPlay->enabledButtons(), kPlayOnly);
+        QCOMPARE(mediaPlay(form)->enabledButtons(), kPlayOnly);
         QCOMPARE(player.state(), MusicState::Stopped);  // the song of the list again, not the test's
         QCOMPARE(cwd.entries(), QStringList());
     }
@@ -699,16 +701,16 @@ private slots:
         ScriptedMusicPlayer player;
         {
             TMusicForm form(nullptr, *source.doc, source.ws);
-            form.musicList->setFocus();
+            musicList(form)->setFocus();
             selectRows(form, {0, 1});
-            QTest::keyClick(form.musicList, Qt::Key_C, Qt::ControlModifier);
+            QTest::keyClick(musicList(form), Qt::Key_C, Qt::ControlModifier);
             const yax::TResourceClipboard& clip = source.ws.clipboard();
             QCOMPARE(clip.ClipboardKind, 'M');
             QCOMPARE(clip.songs.size(), std::size_t(2));
             QVERIFY(clip.songs[0]->Song && clip.songs[1]->Song);
-            QVERIFY(form.Paste1->isEnabled());
-            QVERIFY(!form.Delete1->isEnabled());  // never on the main HOG
-            QTest::keyClick(form.musicList, Qt::Key_Delete);
+            QVERIFY(Paste1(form)->isEnabled());
+            QVERIFY(!Delete1(form)->isEnabled());  // never on the main HOG
+            QTest::keyClick(musicList(form), Qt::Key_Delete);
             QCOMPARE(source.doc->songs().size(), std::size_t(5));
         }
         // The clipboard is the program's: hand its songs to the other workspace's.
@@ -717,8 +719,8 @@ private slots:
         target.ws.clipboard().ClipboardKind = 'M';
 
         TMusicForm form(nullptr, *target.doc, target.ws);
-        QVERIFY(form.Paste1->isEnabled());
-        form.Paste1->trigger();
+        QVERIFY(Paste1(form)->isEnabled());
+        Paste1(form)->trigger();
         auto& songs = target.doc->songs();
         auto& entries = target.doc->entries();
         QCOMPARE(songs.size(), std::size_t(2));
@@ -731,9 +733,9 @@ private slots:
         QCOMPARE(entries[2]->Name, std::string("game02.hmp"));
         QCOMPARE(songs[0]->Seconds, 3);  // the pasted one, not the one that was there
         QVERIFY(target.doc->isModified());
-        QCOMPARE(lines(form.musicList),
+        QCOMPARE(lines(musicList(form)),
                  QStringList({"Level theme 1\t0:03\tgame01.hmp\tR", "Level theme 2\t1:05\tgame02.hmp\tR"}));
-        QCOMPARE(form.musicList->selectedRows(), QList<int>({0}));
+        QCOMPARE(musicList(form)->selectedRows(), QList<int>({0}));
     }
 
     void deleteInADocumentRemovesSongsAndTheirEntries() {
@@ -743,21 +745,21 @@ private slots:
         TMusicForm form(nullptr, *fx.doc, fx.ws);
         showCategory(form, 2);
         selectRows(form, {rowNamed(form, "aa.hmp"), rowNamed(form, "zz.hmp")});
-        QVERIFY(form.Delete1->isEnabled());
-        form.Delete1->trigger();
-        QCOMPARE(lines(form.musicList), QStringList({"Unidentified song\t0:05\tsong05.hmq\t"}));
+        QVERIFY(Delete1(form)->isEnabled());
+        Delete1(form)->trigger();
+        QCOMPARE(lines(musicList(form)), QStringList({"Unidentified song\t0:05\tsong05.hmq\t"}));
         QCOMPARE(fx.doc->songs().size(), std::size_t(3));
         QStringList names;
         for (const auto& e : fx.doc->entries()) names << q(e->Name);
         QCOMPARE(names, QStringList({"game02.hmp", "readme.txt", "game01.hmp", "song05.hmq"}));
         QVERIFY(fx.doc->isModified());
-        QCOMPARE(form.selCount(), 1);
+        QCOMPARE(int(musicList(form)->selectedRows().size()), 1);
         // The last one: an empty list offers nothing, not even Copy or Delete.
-        form.Delete1->trigger();
-        QCOMPARE(form.musicList->count(), 0);
+        Delete1(form)->trigger();
+        QCOMPARE(musicList(form)->count(), 0);
         QVERIFY(noCommandEnabled(form));
-        QVERIFY(!form.Copy1->isEnabled() && !form.Delete1->isEnabled());
-        QCOMPARE(form.selCount(), 0);
+        QVERIFY(!Copy1(form)->isEnabled() && !Delete1(form)->isEnabled());
+        QCOMPARE(int(musicList(form)->selectedRows().size()), 0);
     }
 
     void theMainWindowOpensItOnTheMainHog() {
@@ -791,15 +793,15 @@ private slots:
         TMusicForm form(nullptr, *fx.doc, fx.ws);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.mediaPlay->button(TMediaPlayer::btPlay)->click();
+        mediaPlay(form)->button(TMediaPlayer::btPlay)->click();
         player.position = 65400;
-        QTRY_COMPARE(form.mediaPlayPos->text(), QString("1:05"));
-        QTRY_COMPARE(form.seekBar->value(), 65400);
+        QTRY_COMPARE(mediaPlayPos(form)->text(), QString("1:05"));
+        QTRY_COMPARE(seekBar(form)->value(), 65400);
         QVERIFY(saveScreenshot(form, "music-manager"));
         // The column heads stand over their columns.
-        const QList<int> pieces = form.musicList->pieceOffsets(form.musicList->lineText(0));
-        const int textLeft = form.musicList->mapTo(&form, QPoint(0, 0)).x();
-        QVERIFY(qAbs(form.Label8->mapTo(&form, QPoint(0, 0)).x() - (textLeft + pieces.value(2))) <= 4);
+        const QList<int> pieces = musicList(form)->pieceOffsets(musicList(form)->lineText(0));
+        const int textLeft = musicList(form)->mapTo(&form, QPoint(0, 0)).x();
+        QVERIFY(qAbs(Label8(form)->mapTo(&form, QPoint(0, 0)).x() - (textLeft + pieces.value(2))) <= 4);
     }
 };
 

@@ -20,6 +20,7 @@
 #include "EditorTestSupport.h"
 #include "Help.h"
 #include "ListBoxT.h"
+#include "ManagerControls.h"
 #include "Pig.h"
 #include "PigBuilder.h"
 #include "ResourceClipboard.h"
@@ -387,7 +388,7 @@ private slots:
         {
             TTextureForm images(f.form.get(), *ws.mainPig(), ws);
             images.setCategory(7);  // Other: the fixture's names have no description
-            QVERIFY(copyLines(*images.TextureListT, {"img3", "img4"}, [&] { images.Copy1Click(); }));
+            QVERIFY(copyLines(*TextureListT(images), {"img3", "img4"}, [&] { images.Copy1Click(); }));
         }
         QCOMPARE(ws.clipboard().ClipboardKind, 'I');
         // Images are not offered to a HOG document, and its Paste takes none of them.
@@ -414,11 +415,11 @@ private slots:
         whenModal([&](QWidget* dialog) {
             auto* manager = qobject_cast<TTextureForm*>(dialog);
             if (!manager) return;
-            imagePaste = manager->Paste1->isEnabled();
+            imagePaste = Paste1(*manager)->isEnabled();
             manager->setCategory(7);
-            listed = manager->TextureListT->count();
+            listed = TextureListT(*manager)->count();
             // Delete in the patch's own Image Manager: the count follows.
-            manager->TextureListT->setCurrentRow(rowNamed(*manager->TextureListT, "img4"));
+            TextureListT(*manager)->setCurrentRow(rowNamed(*TextureListT(*manager), "img4"));
             f.dlg.answer(Answer::Yes);
             manager->Delete1Click();
         });
@@ -428,7 +429,7 @@ private slots:
         QCOMPARE(keys(pigDocOf(window)), QStringList({"img3000"}));
         QCOMPARE(control<QLabel>(window, "numPigRes")->text(), QString("1"));
         whenModal([&](QWidget* dialog) {
-            if (auto* manager = qobject_cast<TSoundForm*>(dialog)) soundPaste = manager->Paste1->isEnabled();
+            if (auto* manager = qobject_cast<TSoundForm*>(dialog)) soundPaste = Paste1(*manager)->isEnabled();
         });
         control<QToolButton>(window, "speedSounds")->click();
         QVERIFY(!soundPaste);  // images on the clipboard
@@ -436,13 +437,13 @@ private slots:
         {
             TSoundForm sounds(f.form.get(), *ws.mainPig(), ws);
             sounds.setShowItem(5);
-            QVERIFY(copyLines(*sounds.soundList, {"snd6"}, [&] { sounds.Copy1Click(); }));
+            QVERIFY(copyLines(*soundList(sounds), {"snd6"}, [&] { sounds.Copy1Click(); }));
         }
         popUpMenu(window);
         QVERIFY(control<QAction>(window, "Paste1")->isEnabled());
         whenModal([&](QWidget* dialog) {
             if (auto* manager = qobject_cast<TSoundForm*>(dialog)) {
-                soundPaste = manager->Paste1->isEnabled();
+                soundPaste = Paste1(*manager)->isEnabled();
                 manager->Paste1Click();
             }
         });
@@ -581,13 +582,13 @@ private slots:
         {
             TTextureForm images(f.form.get(), *pig, f.workspace());
             images.setCategory(7);
-            QVERIFY(copyLines(*images.TextureListT, {"img7", "img9"}, [&] { images.Copy1Click(); }));
+            QVERIFY(copyLines(*TextureListT(images), {"img7", "img9"}, [&] { images.Copy1Click(); }));
         }
         control<QAction>(window, "Paste1")->trigger();
         {
             TSoundForm sounds(f.form.get(), *pig, f.workspace());
             sounds.setShowItem(5);
-            QVERIFY(copyLines(*sounds.soundList, {"snd2"}, [&] { sounds.Copy1Click(); }));
+            QVERIFY(copyLines(*soundList(sounds), {"snd2"}, [&] { sounds.Copy1Click(); }));
         }
         control<QAction>(window, "Paste1")->trigger();
         QCOMPARE(keys(pigDocOf(window)), QStringList({"img7000", "img9000", "snd2"}));

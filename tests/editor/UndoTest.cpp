@@ -11,8 +11,8 @@
 
 #include "BinaryFile.h"
 #include "Bitmap.h"
-#include "DescNewT.h"
 #include "DescMusi.h"
+#include "DescNewT.h"
 #include "DescOthe.h"
 #include "DescSoun.h"
 #include "DescText.h"
@@ -21,6 +21,7 @@
 #include "FileError.h"
 #include "HogDocument.h"
 #include "ListBoxT.h"
+#include "ManagerControls.h"
 #include "Pig.h"
 #include "PigBuilder.h"
 #include "ResourceEdit.h"
@@ -300,10 +301,10 @@ private slots:
             form.setCategory(7);  // Other: every image of the fixture
             form.show();
             for (int row = 0; row < 3; ++row) {
-                form.TextureListT->setCurrentRow(row);
+                TextureListT(form)->setCurrentRow(row);
                 f.dlg.choose(q(bmp));
                 whenModal([](QDialog* modal) { modal->findChild<QPushButton*>("btnOk")->click(); });
-                form.BtnReplace->click();
+                BtnReplace(form)->click();
             }
             QCOMPARE(f.doc->undoStack().count(), 3);
             auto* popup = form.findChild<QMenu*>("PopupMenu1");
@@ -316,8 +317,8 @@ private slots:
             QCOMPARE(undo->text(), "&Undo Replace image " + q(f.doc->images()[2]->Name));
             // Ctrl+Z in the manager takes back the third.
             QApplication::setActiveWindow(&form);
-            form.TextureListT->setFocus();
-            QTest::keyClick(form.TextureListT, Qt::Key_Z, Qt::ControlModifier);
+            TextureListT(form)->setFocus();
+            QTest::keyClick(TextureListT(form), Qt::Key_Z, Qt::ControlModifier);
             QCOMPARE(f.doc->undoStack().index(), 2);
             QVERIFY(form.findChild<QAction*>("Redo1")->isEnabled());
             QVERIFY(!f.doc->images()[2]->isReplaced());

@@ -193,10 +193,6 @@ void TMusicForm::buildControls() {
     listPanel_->setGeometry(at(136, 3, 409, 304));
     listPanel_->setHeadings(
         {{"Label6", "Description"}, {"Label7", "Length"}, {"Label8", "Name"}, {"Label9", "Rep"}});
-    Label6 = listPanel_->headings()[0];
-    Label7 = listPanel_->headings()[1];
-    Label8 = listPanel_->headings()[2];
-    Label9 = listPanel_->headings()[3];
     musicList = listPanel_->list();
     // Enter on a song plays it, as on a sound in the Sound Manager; Done stays the default button
     // everywhere else.
@@ -335,8 +331,8 @@ void TMusicForm::selectSong(const yax::TMusic* song) {
 // ---- categories and the list ----
 
 void TMusicForm::grpShowClick() {
+    // The rows follow the document; the list shows the category's.
     setUpdatesEnabled(false);
-    musicList->lines()->rebuild();
     LastIndex = -1;
     if (musicList->count() > 0) {
         musicList->setCurrentRow(0);

@@ -37,6 +37,19 @@ public:
     TMusicForm(QWidget* owner, yaxui::HogDoc& doc, yaxui::Workspace& workspace);
     ~TMusicForm() override;
 
+    // The file dialogs of the window.
+    static yaxui::FileDialogSpec OpenMusicDlg();
+    static yaxui::FileDialogSpec SaveHMPDlg();
+    static yaxui::FileDialogSpec SaveMIDDlg();
+
+    // Escape and the system menu end the dialog as Done does.
+    void reject() override { accept(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The controls, found from outside by their objectNames.
     QGroupBox* grpShow;
     QRadioButton* showItems[3];
     QLabel* mediaPlayText;
@@ -48,10 +61,6 @@ public:
     QPushButton* BtnReplace;
     QPushButton* BtnAdjustVolume;
     QPushButton* BtnOk;
-    QLabel* Label6;
-    QLabel* Label7;
-    QLabel* Label8;
-    QLabel* Label9;
     TListBoxTabs* musicList;
     QLabel* soundFontLabel;
     QTimer* Timer1;
@@ -61,21 +70,6 @@ public:
     QAction* Delete1;
     QAction* ExportPort1;
 
-    // The file dialogs of the window.
-    static yaxui::FileDialogSpec OpenMusicDlg();
-    static yaxui::FileDialogSpec SaveHMPDlg();
-    static yaxui::FileDialogSpec SaveMIDDlg();
-
-    int lastIndex() const { return LastIndex; }
-    int selCount() const { return SelCount; }
-
-    // Escape and the system menu end the dialog as Done does.
-    void reject() override { accept(); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void grpShowClick();
     void musicListClick();
     void musicListDblClick();

@@ -107,17 +107,14 @@ void THogResForm::buildControls() {
     // The size's digits stand at the stops after the name's; the mark after the last stop.
     listPanel_->setHeadings(
         {{"Label1", "Type", 0}, {"Label8", "Name", 1}, {"Label7", "Size", 2}, {"Label9", "Rep", 8}});
-    Label1 = listPanel_->headings()[0];
-    Label8 = listPanel_->headings()[1];
-    Label7 = listPanel_->headings()[2];
-    Label9 = listPanel_->headings()[3];
     hogResList = listPanel_->list();
     SetTabStops(hogResList, QList<int>(yax::kHogEntryListTabStops.begin(), yax::kHogEntryListTabStops.end()));
     // Every column fits, the size's digits and the replaced mark included, with room for the
     // vertical scroll bar: no line scrolls sideways, in whatever font.
     const QFontMetrics metrics(hogResList->font());
-    const int lineWidth = hogResList->tabStopPixels().last() +
-                          std::max(metrics.horizontalAdvance("R"), Label9->sizeHint().width()) + 8;
+    const int lineWidth =
+        hogResList->tabStopPixels().last() +
+        std::max(metrics.horizontalAdvance("R"), listPanel_->headings()[3]->sizeHint().width()) + 8;
     const int textLeft = hogResList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
     hogResList->setMinimumSize(
         std::max(257, lineWidth + 2 * (hogResList->frameWidth() + textLeft) +
@@ -148,7 +145,8 @@ void THogResForm::buildControls() {
     BtnOk->setDefault(true);
     // The buttons beside the list, from its top line to its bottom; the dialog as large as both.
     auto* buttons = new QVBoxLayout;
-    buttons->addSpacing(hogResFilter->sizeHint().height() + Label1->sizeHint().height() + 8);
+    buttons->addSpacing(hogResFilter->sizeHint().height() + listPanel_->headings()[0]->sizeHint().height() +
+                        8);
     buttons->addWidget(BtnMission);
     buttons->addSpacing(16);
     buttons->addWidget(BtnSave);

@@ -37,25 +37,6 @@ class THogResForm : public QDialog {
 public:
     THogResForm(QWidget* owner, yaxui::HogDoc& doc, yaxui::Workspace& workspace);
 
-    QLabel* Label1;
-    QLabel* Label8;
-    QLabel* Label7;
-    QLabel* Label9;
-    TListBoxTabs* hogResList;
-    QPushButton* BtnMission;
-    QPushButton* BtnSave;
-    QPushButton* BtnAdd;
-    QPushButton* BtnOk;
-    QMenu* PopupMenu1;
-    QAction* Delete1;
-    // Typing here shows only the entries whose name contains the text (Ctrl+F).
-    QLineEdit* hogResFilter;
-
-    // Editing of deletions and mission details: on for a HOG document, off for the main HOG.
-    bool editable() const { return Editable; }
-    int selectedCount() const { return selCount_; }
-    int levelCount() const { return levelCount_; }
-
     void BtnSaveClick();
     void BtnAddClick();
     void Delete1Click();
@@ -68,6 +49,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The controls, found from outside by their objectNames.
+    TListBoxTabs* hogResList;
+    QPushButton* BtnMission;
+    QPushButton* BtnSave;
+    QPushButton* BtnAdd;
+    QPushButton* BtnOk;
+    QMenu* PopupMenu1;
+    QAction* Delete1;
+    // Typing here shows only the entries whose name contains the text (Ctrl+F).
+    QLineEdit* hogResFilter;
+
     void FormShow();
     void buildControls();
     void countLevels();

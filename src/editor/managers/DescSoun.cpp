@@ -84,10 +84,6 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
     edtFilter->setToolTip("Show only the sounds whose name or description holds this text");
     listPanel_->setHeadings(
         {{"Label1", "Description"}, {"Label2", "Length"}, {"Label3", "Name"}, {"Label4", "Rep"}});
-    Label1 = listPanel_->headings()[0];
-    Label2 = listPanel_->headings()[1];
-    Label3 = listPanel_->headings()[2];
-    Label4 = listPanel_->headings()[3];
     soundList = listPanel_->list();
     soundList->setMultiSelect(true);
     soundList->setSorted(true);
@@ -199,8 +195,6 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
     setShowItem(0);
 }
 
-int TSoundForm::showItem() const { return listPanel_->shownItem(); }
-
 // Checking the item fills the list; the item already checked is filled again.
 void TSoundForm::setShowItem(int item) { listPanel_->showItem(item); }
 
@@ -211,8 +205,8 @@ void TSoundForm::setButtonsEnabled(bool enabled) {
 }
 
 void TSoundForm::grpShowClick() {
+    // The rows follow the document; the list shows the category's and the filter's.
     soundList->setUpdatesEnabled(false);
-    soundList->lines()->rebuild();
     if (soundList->count() == 0) {
         selCount_ = 0;
         setButtonsEnabled(false);

@@ -38,30 +38,8 @@ public:
     // patch document's sounds may be deleted.
     TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& workspace);
 
-    QGroupBox* grpShow;
-    QButtonGroup* grpShowItems;  // the six category items, ids 0 to 5
-    QLineEdit* edtFilter;        // lines whose name or description holds this text (Ctrl+F)
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    TListBoxTabs* soundList;
-    QPushButton* BtnPlay;
-    QPushButton* BtnSave;
-    QPushButton* BtnReplace;
-    QPushButton* BtnAdjustVolume;
-    QCheckBox* chkHighQuality;  // Replace resamples, mixes and dithers instead of picking frames
-    QPushButton* BtnOk;
-    QMenu* PopupMenu1;
-    QAction* Copy1;
-    QAction* Paste1;
-    QAction* Delete1;
-    yaxui::SoundWave* soundWave;  // the selected sound's samples
-
-    // The category item shown (0 to 5) and its letter.
-    int showItem() const;
+    // Shows the category item (0 to 5).
     void setShowItem(int item);
-    int SelCount() const { return selCount_; }
 
     void grpShowClick();
     void soundListClick();
@@ -80,6 +58,23 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The controls, found from outside by their objectNames.
+    QGroupBox* grpShow;
+    QButtonGroup* grpShowItems;  // the six category items, ids 0 to 5
+    QLineEdit* edtFilter;        // lines whose name or description holds this text (Ctrl+F)
+    TListBoxTabs* soundList;
+    QPushButton* BtnPlay;
+    QPushButton* BtnSave;
+    QPushButton* BtnReplace;
+    QPushButton* BtnAdjustVolume;
+    QCheckBox* chkHighQuality;  // Replace resamples, mixes and dithers instead of picking frames
+    QPushButton* BtnOk;
+    QMenu* PopupMenu1;
+    QAction* Copy1;
+    QAction* Paste1;
+    QAction* Delete1;
+    yaxui::SoundWave* soundWave;  // the selected sound's samples
+
     yax::PigFileLocation pig() const;
     yax::TSound* currentSound() const;
     std::vector<yax::TSound*> selectedSounds() const;

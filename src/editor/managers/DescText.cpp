@@ -83,7 +83,6 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     for (int i = 0; i < 8; ++i) items.push_back({kCategoryCaptions[i], yax::kImageCategories[i]});
     grpShow = listPanel_->addShowGroup(items, "grpShow");
     grpShowItems = listPanel_->showItems();
-    for (int i = 0; i < 8; ++i) grpShowButtons[i] = static_cast<QRadioButton*>(grpShowItems->button(i));
     filterEdit = listPanel_->addFilter("filterEdit", "Fi&lter:", "Find by name or description (Ctrl+F)",
                                        "Find by name or description", true);
     Find1 = listPanel_->findAction();
@@ -98,8 +97,6 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
                              {"Label5", "S-Thru"},
                              {"Label6", "Anim"},
                              {"Label7", "Rep"}});
-    QLabel** labels[] = {&Label2, &Label1, &Label4, &Label3, &Label5, &Label6, &Label7};
-    for (int i = 0; i < 7; ++i) *labels[i] = listPanel_->headings()[i];
 
     // ---- preview
     const int scale = yaxui::previewScaleFor(owner ? owner->screen() : screen());
@@ -217,8 +214,15 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     layout->addWidget(listPanel_, 1);
     layout->addWidget(statusLine);
 
-    QWidget* order[] = {grpShowButtons[0], filterEdit, TextureListT, BtnSave, BtnReplace,
-                        chkAnimate,        btnExpand,  btnContract,  BtnOk};
+    QWidget* order[] = {grpShowItems->button(0),
+                        filterEdit,
+                        TextureListT,
+                        BtnSave,
+                        BtnReplace,
+                        chkAnimate,
+                        btnExpand,
+                        btnContract,
+                        BtnOk};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
     // ---- handlers
@@ -292,6 +296,7 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     // ---- creation
     EditExternal1->setEnabled(false);
     buildIndexes();
+    TextureListT->lines()->rebuild();
     {
         const QSignalBlocker setting(chkAnimate);
         chkAnimate->setChecked(Animate());
@@ -373,8 +378,6 @@ void TTextureForm::selectOnly(int row) {
     --quiet_;
 }
 
-int TTextureForm::category() const { return grpShowItems->checkedId(); }
-
 void TTextureForm::setCategory(int item) { listPanel_->showItem(item); }  // fills the list
 
 void TTextureForm::documentChanged() {
@@ -390,10 +393,8 @@ void TTextureForm::documentChanged() {
 // ---- filling the list and following the selection
 
 void TTextureForm::GrpShowClick() {
+    // The rows follow the document; the list shows the category's or the filter's.
     TextureListT->setUpdatesEnabled(false);
-    ++quiet_;
-    TextureListT->lines()->rebuild();
-    --quiet_;
     lastShown_ = -1;
     if (TextureListT->count() == 0) {
         for (QWidget* w : {static_cast<QWidget*>(BtnSave), static_cast<QWidget*>(BtnReplace),
@@ -545,8 +546,9 @@ void TTextureForm::chkAnimateClick() {
 }
 
 void TTextureForm::FrameTimerTimer() {
-    if (FrameCount() <= 1 || !Animate()) return;
-    showFrame((currentFrame_ + 1) % FrameCount());
+    const int count = static_cast<int>(frames_.size());
+    if (count <= 1 || !Animate()) return;
+    showFrame((currentFrame_ + 1) % count);
 }
 
 // ---- saving
@@ -674,12 +676,6 @@ void TTextureForm::EditExternal1Click() {
     }
     if (!(*edit)->open() && fresh) edits_.erase(edit);
     TextureListT->setFocus();
-}
-
-QStringList TTextureForm::externalEditFiles() const {
-    QStringList files;
-    for (const auto& edit : edits_) files << edit->file();
-    return files;
 }
 
 // ---- the clipboard

@@ -43,23 +43,45 @@ class Workspace;
 class TTextureForm : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kMaxFrames = 26;
-
     TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& workspace);
     ~TTextureForm() override;
 
+    // Shows the category item (0 to 7).
+    void setCategory(int item);
+
+    // Handlers.
+    void GrpShowClick();
+    void TextureListTClick();
+    void TextureListTDblClick();
+    void btnExpandClick();
+    void btnContractClick();
+    void chkAnimateClick();
+    void FrameTimerTimer();
+    void BtnSaveClick();
+    void BtnReplaceClick();
+    // Replace of the current line with `dropped`, or with the file the open dialog gives when empty.
+    void replaceWith(const QString& dropped);
+    void BtnAddClick() {}
+    void Copy1Click();
+    void Paste1Click();
+    void Delete1Click();
+    void EditExternal1Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // Escape and the close box end the dialog as Done does.
+    void reject() override;
+    // Closing ends the watches of images edited in another program and removes their files.
+    void done(int result) override;
+
+private:
+    static constexpr int kMaxFrames = 26;  // frames an animation's preview loads at most
+
+    // The controls, found from outside by their objectNames.
     QGroupBox* grpShow;
     QButtonGroup* grpShowItems;
-    QRadioButton* grpShowButtons[8];
     QLineEdit* filterEdit;
     TListBoxTabs* TextureListT;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* Label5;
-    QLabel* Label6;
-    QLabel* Label7;
     QFrame* Panel1;
     QScrollArea* Panel2;  // scrolls the preview when it is zoomed
     yaxui::ImageView* paintBox1;
@@ -81,47 +103,6 @@ public:
     QAction* ZoomOut1;
     QLabel* statusLine;
 
-    // The category item shown (0 to 7).
-    int category() const;
-    void setCategory(int item);
-    // Frames loaded for the preview, and the one shown.
-    int FrameCount() const { return static_cast<int>(frames_.size()); }
-    int CurrentFrame() const { return currentFrame_; }
-    int LastShown() const { return lastShown_; }
-    int SelCount() const { return selCount_; }
-    int SelMainCount() const { return selMainCount_; }
-    // A line that stands for one frame of an expanded animation.
-    bool isFrameLine(int row) const;
-
-    // Handlers.
-    void GrpShowClick();
-    void TextureListTClick();
-    void TextureListTDblClick();
-    void btnExpandClick();
-    void btnContractClick();
-    void chkAnimateClick();
-    void FrameTimerTimer();
-    void BtnSaveClick();
-    void BtnReplaceClick();
-    // Replace of the current line with `dropped`, or with the file the open dialog gives when empty.
-    void replaceWith(const QString& dropped);
-    void BtnAddClick() {}
-    void Copy1Click();
-    void Paste1Click();
-    void Delete1Click();
-    void EditExternal1Click();
-
-    // The temporary files of the images being edited in another program.
-    QStringList externalEditFiles() const;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    // Escape and the close box end the dialog as Done does.
-    void reject() override;
-    // Closing ends the watches of images edited in another program and removes their files.
-    void done(int result) override;
-
-private:
     struct Entry {  // one line of the display index: a still image or a whole animation
         yax::TTexture* texture;
         char category;
@@ -133,6 +114,8 @@ private:
         std::pair<const yax::TTexture*, bool> caret{nullptr, false};
     };
 
+    // A line that stands for one frame of an expanded animation.
+    bool isFrameLine(int row) const;
     void buildIndexes();
     void fillList();
     void documentChanged();

@@ -800,6 +800,9 @@ private slots:
         const QStringList refused{"open: Open main HOG file",
                                   "error: " + ws.path("descent.pig") + " is not a HOG file"};
         QCOMPARE(dlg.log(), refused);
+        // Beside the main PIG, wherever the dialog was last used.
+        QCOMPARE(dlg.shown[0].file.directory, QDir::cleanPath(ws.path("")));
+        QVERIFY(!dlg.shown[0].file.remembers);
         // Yes, then cancelling the save dialog: the changes stay and nothing is loaded.
         dlg.choose(q(other.file("other.hog")));
         dlg.answer(Answer::Yes);

@@ -3,12 +3,15 @@
 // same at the next start. CTest runs this program on more screens (see CMakeLists.txt):
 // 1024x768, 1280x1024 and 1920x1080 at 2x.
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
 
 #include "About.h"
+#include "DemoFiles.h"
 #include "DescSpla.h"
 #include "EditorTestSupport.h"
 #include "IniFile.h"
@@ -73,6 +76,45 @@ private slots:
         QCOMPARE(form->frameGeometry(), frame);
         form.reset();
         QCOMPARE(storedFrame(ws), frame);
+    }
+
+    // The demo's settings (as yaxtool demo and the start without the game write them) on small
+    // screens: the window, with the demo's files loaded, fits the usable area whole.
+    void theDemosSettingsOpenAWindowThatFitsTheScreen_data() {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QRect>("usable");
+        QTest::newRow("640x480") << QSize(640, 480) << QRect(0, 0, 640, 480);
+        QTest::newRow("800x600 with a panel") << QSize(800, 600) << QRect(0, 0, 800, 572);
+        QTest::newRow("1024x768 at 2x") << QSize(512, 384) << QRect(0, 14, 512, 370);
+        QTest::newRow("the screen itself, with its window frame") << QSize() << QRect();
+    }
+    void theDemosSettingsOpenAWindowThatFitsTheScreen() {
+        QFETCH(QSize, screen);
+        QFETCH(QRect, usable);
+        if (screen.isEmpty()) usable = QApplication::primaryScreen()->availableGeometry();
+        static yaxtest::TempDir demo;
+        if (!QFileInfo::exists(q(demo.file("yax.ini"))))
+            yax::writeDemoFiles(demo.path(), 1, yax::demoRampPalette());
+        yaxtest::TempDir copy;  // the settings the window writes back stay out of the next row
+        QVERIFY(QFile::copy(q(demo.file("yax.ini")), q(copy.file("yax.ini"))));
+        StartOptions options;
+        options.iniPath = q(copy.file("yax.ini"));
+        if (!screen.isEmpty()) options.screen = ScreenMetrics{screen.width(), screen.height(), 32, usable};
+        ScriptedDialogs dlg;
+        auto form = startMainForm(options);
+        QCOMPARE(dlg.log(), QStringList());
+        QVERIFY(form->workspace().mainPig());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_VERIFY(!placingFrame(*form));
+        QVERIFY2(usable.contains(form->frameGeometry()),
+                 qPrintable(QString("%1,%2 %3x%4")
+                                .arg(form->frameGeometry().x())
+                                .arg(form->frameGeometry().y())
+                                .arg(form->frameGeometry().width())
+                                .arg(form->frameGeometry().height())));
+        QVERIFY(form->minimumSizeHint().width() <= usable.width());
+        QVERIFY(form->minimumSizeHint().height() <= usable.height());
     }
 
     // On the screen itself, with the frame the platform puts round the window.

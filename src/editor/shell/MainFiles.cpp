@@ -192,8 +192,12 @@ void MainFiles::open(Kind kind) {
     yaxui::runUserOperation([&] {
         // Beside the main PIG, where the game keeps both main files (else beside the current one).
         FileDialogSpec request = textsOf(kind).openDialog;
+        // That folder wins over where the dialog was last used.
         const QString beside = path(Kind::Pig).isEmpty() ? path(kind) : path(Kind::Pig);
-        if (!beside.isEmpty()) request.directory = QFileInfo(beside).absolutePath();
+        if (!beside.isEmpty()) {
+            request.directory = QFileInfo(beside).absolutePath();
+            request.remembers = !QFileInfo(request.directory).isDir();
+        }
         const QString chosen = dialogs().openFile(request);
         if (!chosen.isEmpty()) openFile(kind, chosen);
     });

@@ -59,11 +59,6 @@ std::string noteSong(std::uint8_t note, int seconds) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-QStringList lines(const TListBoxTabs& list) {
-    QStringList texts;
-    for (int i = 0; i < list.count(); ++i) texts << list.lineText(i);
-    return texts;
-}
 }  // namespace
 
 class CrossWindowTest : public QObject {

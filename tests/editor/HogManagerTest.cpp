@@ -52,12 +52,6 @@ struct Fixture {
     }
 };
 
-QStringList lines(const TListBoxTabs& list) {
-    QStringList texts;
-    for (int i = 0; i < list.count(); ++i) texts << list.lineText(i);
-    return texts;
-}
-
 // The row alone selected, and current, as a plain click leaves it.
 void selectOnly(TListBoxTabs& list, int row) {
     list.setCurrentRow(row);

@@ -95,12 +95,6 @@ struct Fixture {
     }
 };
 
-QStringList lines(const TListBoxTabs* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i) out << list->lineText(i);
-    return out;
-}
-
 void showCategory(TMusicForm& form, int item) { showItem(form, item)->click(); }
 
 void clickRow(TMusicForm& form, int row, Qt::KeyboardModifiers keys = {}) {

@@ -22,43 +22,22 @@ using namespace edtest;
 using yaxui::ScriptedDialogs;
 
 namespace {
-struct Fixture {
-    Workspace ws;
-    ScriptedDialogs dlg;
-    std::unique_ptr<TMainForm> form;
-
+struct Fixture : MainWindowFixture {
     Fixture() {
-        ws.writeMainFiles();
-        writeHog(ws.dir.file("doc.hog"), {{"readme.txt", "hello"}});
-        ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") +
-                    "\nMainHOG=" + ws.dir.file("descent.hog") + "\n");
-        form = startMainForm(ws.options());
-        form->show();
-    }
-    int windows() const {
-        return static_cast<int>(control<QMdiArea>(*form, "ClientArea")->subWindowList().size());
+        files.writeMainFiles();
+        writeHog(files.dir.file("doc.hog"), {{"readme.txt", "hello"}});
+        files.writeIni("[Descent Files]\nMainPIG=" + files.dir.file("descent.pig") +
+                       "\nMainHOG=" + files.dir.file("descent.hog") + "\n");
+        start();
     }
     // The same file under a symbolic link and through "sub/..".
     QStringList spellings(const std::string& name) const {
-        std::filesystem::create_directories(ws.dir.file("sub"));
-        const std::string link = ws.dir.file("link-" + name);
-        std::filesystem::create_symlink(ws.dir.file(name), link);
-        return {q(link), q(ws.dir.file("sub/../" + name))};
+        std::filesystem::create_directories(files.dir.file("sub"));
+        const std::string link = files.dir.file("link-" + name);
+        std::filesystem::create_symlink(files.dir.file(name), link);
+        return {q(link), q(files.dir.file("sub/../" + name))};
     }
 };
-// A song of one note lasting `seconds`.
-std::string noteSong(std::uint8_t note, int seconds) {
-    using namespace songtest;
-    const Bytes track = cat({hmpDelta(0),
-                             {0x90, note, 0x50},
-                             hmpDelta(120 * seconds),
-                             {0x80, note, 0x40},
-                             hmpDelta(0),
-                             endOfTrack()});
-    const Bytes bytes = makeSong({track}, seconds).toBytes();
-    return std::string(bytes.begin(), bytes.end());
-}
-
 }  // namespace
 
 class CrossWindowTest : public QObject {
@@ -69,28 +48,28 @@ private slots:
 
     void anotherSpellingOfAnOpenFileFocusesItsWindow() {
         Fixture f;
-        f.dlg.choose(f.ws.path("doc.hog"));
+        f.dlg.choose(f.files.path("doc.hog"));
         control<QAction>(*f.form, "openHogFile2")->trigger();
         TDocumentWindow* hog = activeDocumentWindow(*f.form);
         QVERIFY(hog);
         // A patch file written by the window itself.
         control<QAction>(*f.form, "newPigFile2")->trigger();
-        f.dlg.choose(f.ws.path("patch.yax"));
+        f.dlg.choose(f.files.path("patch.yax"));
         control<QAction>(*f.form, "savePigFile2")->trigger();
         TDocumentWindow* pig = activeDocumentWindow(*f.form);
-        QCOMPARE(pig->document().fileName(), f.ws.path("patch.yax"));
-        QCOMPARE(f.windows(), 2);
+        QCOMPARE(pig->document().fileName(), f.files.path("patch.yax"));
+        QCOMPARE(f.windowCount(), 2);
 
         for (const QString& other : f.spellings("doc.hog")) {
             f.dlg.choose(other);
             control<QAction>(*f.form, "openHogFile2")->trigger();
-            QCOMPARE(f.windows(), 2);
+            QCOMPARE(f.windowCount(), 2);
             QCOMPARE(activeDocumentWindow(*f.form), hog);
         }
         for (const QString& other : f.spellings("patch.yax")) {
             f.dlg.choose(other);
             control<QAction>(*f.form, "openPigFile2")->trigger();
-            QCOMPARE(f.windows(), 2);
+            QCOMPARE(f.windowCount(), 2);
             QCOMPARE(activeDocumentWindow(*f.form), pig);
         }
         // Both windows still save under their own names.
@@ -105,13 +84,13 @@ private slots:
             control<QAction>(*f.form, "openHogFile2")->trigger();
             QCOMPARE(f.dlg.log().last(),
                      QString("information: Opening the current main HOG file is not allowed"));
-            QCOMPARE(f.windows(), 0);
+            QCOMPARE(f.windowCount(), 0);
         }
     }
 
     void anExitCalledOffByALaterWindowKeepsTheMissionChangeOfAnEarlierOne() {
         Fixture f;
-        f.dlg.choose(f.ws.path("doc.hog"));
+        f.dlg.choose(f.files.path("doc.hog"));
         control<QAction>(*f.form, "openHogFile2")->trigger();
         auto* hog = qobject_cast<THogForm*>(activeDocumentWindow(*f.form));
         QVERIFY(hog);
@@ -125,7 +104,7 @@ private slots:
         f.dlg.answer(yaxui::Answer::Cancel);
         f.form->close();
         QVERIFY(f.form->isVisible());
-        QCOMPARE(f.windows(), 2);
+        QCOMPARE(f.windowCount(), 2);
         QVERIFY(hogDocOf(hog).mission().MsnModified);
         QVERIFY(!f.dlg.log().join('\n').contains("Mission info has changed"));
     }
@@ -155,7 +134,7 @@ private slots:
         Fixture f;
         f.form->workspace().mainHog()->markChanged();
         f.form->workspace().mainPig()->markChanged();
-        f.dlg.choose(f.ws.path("doc.hog"));
+        f.dlg.choose(f.files.path("doc.hog"));
         control<QAction>(*f.form, "openHogFile2")->trigger();
         auto* hog = qobject_cast<THogForm*>(activeDocumentWindow(*f.form));
         QVERIFY(hog);
@@ -174,7 +153,7 @@ private slots:
             else if (a == "c")
                 f.dlg.answer(yaxui::Answer::Cancel);
             else
-                f.dlg.choose(f.ws.path(s(a)));
+                f.dlg.choose(f.files.path(s(a)));
         }
         f.form->close();
         QCOMPARE(f.dlg.pending(), 0);
@@ -186,26 +165,26 @@ private slots:
         QCOMPARE(QSet<QString>(asked.begin(), asked.end()).size(), asked.size());
         QCOMPARE(!f.form->isVisible(), closes);
         if (!closes) {
-            QCOMPARE(f.windows(), 2);
+            QCOMPARE(f.windowCount(), 2);
             // What was answered No stays changed, ready for the next exit.
             QVERIFY(f.form->workspace().mainPig()->isModified());
             QVERIFY(patch.isModified());
             QCOMPARE(hogDocOf(hog).mission().MsnModified, !missionSaved);
         }
-        QCOMPARE(std::filesystem::exists(f.ws.dir.file("doc.MSN")), missionSaved);
+        QCOMPARE(std::filesystem::exists(f.files.dir.file("doc.MSN")), missionSaved);
         for (const char* saved : {"new.hog", "new.pig", "patch.yax"})
-            QCOMPARE(std::filesystem::exists(f.ws.dir.file(saved)), answers.contains(saved));
+            QCOMPARE(std::filesystem::exists(f.files.dir.file(saved)), answers.contains(saved));
     }
 
     // Songs copied from the main HOG into a new HOG document survive its save and a reopening:
     // the lines show their lengths and the player gets them.
     void songsCopiedIntoANewHogDocumentAreThereWhenItIsReopened() {
         Fixture f;
-        writeHog(
-            f.ws.dir.file("descent.hog"),
-            {{"reactor.pof", "model"}, {"game01.hmp", noteSong(60, 3)}, {"game02.hmp", noteSong(62, 65)}});
+        writeHog(f.files.dir.file("descent.hog"), {{"reactor.pof", "model"},
+                                                   {"game01.hmp", songtest::noteSong(60, 3)},
+                                                   {"game02.hmp", songtest::noteSong(62, 65)}});
         f.form.reset();
-        f.form = startMainForm(f.ws.options());
+        f.form = startMainForm(f.files.options());
         yaxui::ScriptedMusicPlayer player;
         {
             TMusicForm main(nullptr, *f.form->workspace().mainHog(), f.form->workspace());
@@ -216,14 +195,14 @@ private slots:
         auto* hog = qobject_cast<THogForm*>(activeDocumentWindow(*f.form));
         QVERIFY(hog);
         control<QAction>(hog, "Paste1")->trigger();
-        f.dlg.choose(f.ws.path("two.hog"));
+        f.dlg.choose(f.files.path("two.hog"));
         control<QAction>(*f.form, "saveHogFile2")->trigger();
         QVERIFY(!hog->document().isModified());
         hog->closeAsked();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(f.windows(), 0);
+        QCOMPARE(f.windowCount(), 0);
 
-        f.dlg.choose(f.ws.path("two.hog"));
+        f.dlg.choose(f.files.path("two.hog"));
         control<QAction>(*f.form, "openHogFile2")->trigger();
         hog = qobject_cast<THogForm*>(activeDocumentWindow(*f.form));
         QVERIFY(hog);

@@ -60,6 +60,12 @@ void Workspace::writeMainFiles(const std::string& hogName, const std::string& pi
     writePig(dir.file(pigName), images, sounds, true);
 }
 
+QStringList lines(const TListBoxTabs& list) {
+    QStringList texts;
+    for (int i = 0; i < list.count(); ++i) texts << list.lineText(i);
+    return texts;
+}
+
 QList<QAction*> recentItems(const TMainForm& form) {
     QList<QAction*> items;
     for (QAction* action : control<QMenu>(form, "File1")->actions())
@@ -93,6 +99,13 @@ QMenu* popUpMenu(QWidget* window) {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (menu) menu->close();
     return menu;
+}
+
+QList<TDocumentWindow*> MainWindowFixture::documentWindows() const {
+    QList<TDocumentWindow*> windows;
+    for (QMdiSubWindow* sub : control<QMdiArea>(*form, "ClientArea")->subWindowList())
+        if (auto* window = qobject_cast<TDocumentWindow*>(sub->widget())) windows << window;
+    return windows;
 }
 
 bool placingFrame(const TMainForm& form) {

@@ -16,6 +16,7 @@
 
 #include "DescMain.h"
 #include "DialogReporter.h"
+#include "ListBoxT.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 
@@ -83,6 +84,10 @@ inline QMenu* popUpMenu(QWidget& window) { return popUpMenu(&window); }
 // True until the main window has been placed with its frame after it was first shown.
 bool placingFrame(const TMainForm& form);
 
+// The text of every line of a tabbed list, top to bottom.
+QStringList lines(const TListBoxTabs& list);
+inline QStringList lines(const TListBoxTabs* list) { return lines(*list); }
+
 // The control named `name` (its objectName) inside `window`, of type T; the test fails when there is
 // none or it has another type, so a renamed control is caught where it is used.
 template <typename T>
@@ -97,6 +102,34 @@ template <typename T>
 T* control(const QObject& window, const char* name) {
     return control<T>(&window, name);
 }
+
+// A main window started on the files of a fresh folder, shown, with every dialog answered by the
+// scripted fake. A test's fixture writes the files it needs into `files`, then calls start().
+struct MainWindowFixture {
+    Workspace files;
+    yaxui::ScriptedDialogs dlg;
+    std::unique_ptr<TMainForm> form;
+
+    void start() {
+        form = startMainForm(files.options());
+        form->show();
+    }
+    yaxui::Workspace& workspace() const { return form->workspace(); }
+    // The document windows in the MDI area's order, those of type W.
+    QList<TDocumentWindow*> documentWindows() const;
+    template <class W>
+    QList<W*> windows() const {
+        QList<W*> found;
+        for (TDocumentWindow* window : documentWindows())
+            if (auto* w = qobject_cast<W*>(window)) found << w;
+        return found;
+    }
+    int windowCount() const { return static_cast<int>(documentWindows().size()); }
+    template <class W>
+    W* active() const {
+        return qobject_cast<W*>(activeDocumentWindow(*form));
+    }
+};
 
 // Runs `act` on the next modal dialog once it is up; the dialog is always closed, so exec() returns.
 void whenModal(std::function<void(QDialog*)> act);

@@ -37,29 +37,19 @@ using yaxui::ScriptedDialogs;
 namespace {
 
 // A main window with main files and a document HOG "doc.hog" of three entries beside them.
-struct Fixture {
-    Workspace ws;
-    ScriptedDialogs dlg;
-    std::unique_ptr<TMainForm> form;
-
+struct Fixture : MainWindowFixture {
     explicit Fixture(const std::string& recent = "") {
-        ws.writeMainFiles();
-        writeHog(ws.dir.file("doc.hog"),
+        files.writeMainFiles();
+        writeHog(files.dir.file("doc.hog"),
                  {{"level01.rdl", "one"}, {"readme.txt", "hello"}, {"level02.rdl", "2"}});
-        ws.writeIni("[Recent Files List]\nNumRecentFiles=4\n" + recent +
-                    "[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
-        form = startMainForm(ws.options());
-        form->show();
+        files.writeIni("[Recent Files List]\nNumRecentFiles=4\n" + recent +
+                       "[Descent Files]\nMainPIG=" + files.dir.file("descent.pig") + "\n");
+        start();
     }
-    QList<THogForm*> windows() const {
-        QList<THogForm*> list;
-        for (QMdiSubWindow* sub : control<QMdiArea>(*form, "ClientArea")->subWindowList())
-            if (auto* w = qobject_cast<THogForm*>(sub->widget())) list << w;
-        return list;
-    }
-    THogForm* active() const { return qobject_cast<THogForm*>(activeDocumentWindow(*form)); }
+    QList<THogForm*> windows() const { return MainWindowFixture::windows<THogForm>(); }
+    THogForm* active() const { return MainWindowFixture::active<THogForm>(); }
     THogForm* open(const std::string& name) {
-        dlg.choose(ws.path(name));
+        dlg.choose(files.path(name));
         control<QAction>(*form, "openHogFile2")->trigger();
         return active();
     }
@@ -162,9 +152,9 @@ private slots:
         Fixture f;
         THogForm* first = f.open("doc.hog");
         QVERIFY(first);
-        QCOMPARE(first->windowTitle(), f.ws.path("doc.hog") + "[*]");
+        QCOMPARE(first->windowTitle(), f.files.path("doc.hog") + "[*]");
         QCOMPARE(control<QLabel>(first, "numHogRes")->text(), QString("3"));
-        QCOMPARE(recentItemTexts(*f.form).value(0), "&1 " + f.ws.path("doc.hog"));
+        QCOMPARE(recentItemTexts(*f.form).value(0), "&1 " + f.files.path("doc.hog"));
         const yaxui::FileDialogSpec spec = f.dlg.shown.last().file;
         QCOMPARE(spec.objectName, QString("openHogDlg"));
         QCOMPARE(spec.title, QString("Open HOG file"));
@@ -181,19 +171,19 @@ private slots:
                  QString("information: Opening the current main HOG file is not allowed"));
         QCOMPARE(f.windows().size(), 2);
         // A file that is no HOG, or none at all, is told by name at once.
-        yaxtest::writeText(f.ws.dir.file("plain.hog"), "not a hog at all");
+        yaxtest::writeText(f.files.dir.file("plain.hog"), "not a hog at all");
         f.open("plain.hog");
-        QCOMPARE(f.dlg.log().last(), "error: " + f.ws.path("plain.hog") + " is not a HOG file");
+        QCOMPARE(f.dlg.log().last(), "error: " + f.files.path("plain.hog") + " is not a HOG file");
         f.open("gone.hog");
-        QCOMPARE(f.dlg.log().last(), "error: " + f.ws.path("gone.hog") + " does not exist");
+        QCOMPARE(f.dlg.log().last(), "error: " + f.files.path("gone.hog") + " does not exist");
         QCOMPARE(f.dlg.shown.size(), boxes + 6);  // three open dialogs, three messages
         QCOMPARE(f.windows().size(), 2);
     }
 
     void recentFileItemsOpenHogDocumentsAndDropUnusableNames() {
         Fixture f;
-        const QString doc = f.ws.path("doc.hog");
-        const QString bad = f.ws.path("gone.hog");
+        const QString doc = f.files.path("doc.hog");
+        const QString bad = f.files.path("gone.hog");
         f.form->workspace().noteRecentFile(bad);
         f.form->workspace().noteRecentFile(doc);
         recentItems(*f.form)[0]->trigger();
@@ -208,11 +198,11 @@ private slots:
         Fixture f;
         control<QAction>(*f.form, "newHogFile2")->trigger();
         THogForm* w = f.active();
-        yaxtest::writeText(f.ws.dir.file("level05.rdl"), "five");
-        yaxui::addFileToHog(hogDocOf(w), f.ws.path("level05.rdl"));
+        yaxtest::writeText(f.files.dir.file("level05.rdl"), "five");
+        yaxui::addFileToHog(hogDocOf(w), f.files.path("level05.rdl"));
         QCOMPARE(control<QLabel>(w, "numHogRes")->text(), QString("1"));
 
-        f.dlg.choose(f.ws.path("B.HOG"));
+        f.dlg.choose(f.files.path("B.HOG"));
         control<QAction>(*f.form, "saveHogFile2")->trigger();  // untitled: through Save As
         const yaxui::FileDialogSpec spec = f.dlg.shown.last().file;
         QCOMPARE(spec.objectName, QString("saveHogDlg"));
@@ -220,22 +210,22 @@ private slots:
         QCOMPARE(spec.filter, QString("HOG files (*.hog)|*.hog"));
         QCOMPARE(spec.fileName, QString("*.hog"));
         QCOMPARE(spec.directory, f.form->workspace().defaultDir());
-        QCOMPARE(w->windowTitle(), f.ws.path("B.HOG") + "[*]");
+        QCOMPARE(w->windowTitle(), f.files.path("B.HOG") + "[*]");
         QVERIFY(!w->document().isModified());
-        QCOMPARE(yaxtest::readText(f.ws.dir.file("B.MSN")),
+        QCOMPARE(yaxtest::readText(f.files.dir.file("B.MSN")),
                  std::string("name = untitled\r\ntype = normal\r\nnum_levels = 1\r\nlevel05.rdl\r\n"));
-        QCOMPARE(recentItemTexts(*f.form).value(0), "&1 " + f.ws.path("B.HOG"));
+        QCOMPARE(recentItemTexts(*f.form).value(0), "&1 " + f.files.path("B.HOG"));
 
         // Save As of a saved document starts at its own name and folder.
-        f.dlg.choose(f.ws.path("C.HOG"));
+        f.dlg.choose(f.files.path("C.HOG"));
         control<QAction>(*f.form, "saveHogFileAs2")->trigger();
         QCOMPARE(f.dlg.shown.last().file.fileName, QString("B.HOG"));
-        QCOMPARE(f.dlg.shown.last().file.directory, q(f.ws.dir.path()));
-        QVERIFY(yax::fileExists(f.ws.dir.file("C.MSN")));
+        QCOMPARE(f.dlg.shown.last().file.directory, q(f.files.dir.path()));
+        QVERIFY(yax::fileExists(f.files.dir.file("C.MSN")));
 
 #ifdef YAX_HAVE_PHYSFS
         QVERIFY(PHYSFS_init(nullptr) != 0);
-        QVERIFY(PHYSFS_mount(f.ws.dir.file("C.HOG").c_str(), nullptr, 0) != 0);
+        QVERIFY(PHYSFS_mount(f.files.dir.file("C.HOG").c_str(), nullptr, 0) != 0);
         PHYSFS_File* file = PHYSFS_openRead("level05.rdl");
         QVERIFY(file);
         char data[8] = {};
@@ -250,15 +240,15 @@ private slots:
         Fixture f;
         const QStringList recentBefore = recentItemTexts(*f.form);
         // A directory cut inside an entry's header, and a HOG that is only its signature's start.
-        yaxtest::writeText(f.ws.dir.file("cut.hog"), std::string("DHFlevel01.rdl\0\0", 17));
-        yaxtest::writeText(f.ws.dir.file("sig.hog"), "DH");
+        yaxtest::writeText(f.files.dir.file("cut.hog"), std::string("DHFlevel01.rdl\0\0", 17));
+        yaxtest::writeText(f.files.dir.file("sig.hog"), "DH");
         f.open("cut.hog");
         QVERIFY(f.dlg.log().last().startsWith("error: "));
-        QVERIFY2(f.dlg.log().last().contains(f.ws.path("cut.hog")), qPrintable(f.dlg.log().last()));
+        QVERIFY2(f.dlg.log().last().contains(f.files.path("cut.hog")), qPrintable(f.dlg.log().last()));
         const int boxes = f.dlg.shown.size();
         f.open("sig.hog");  // no HOG at all
         QCOMPARE(f.dlg.shown.size(), boxes + 2);
-        QCOMPARE(f.dlg.log().last(), "error: " + f.ws.path("sig.hog") + " is not a HOG file");
+        QCOMPARE(f.dlg.log().last(), "error: " + f.files.path("sig.hog") + " is not a HOG file");
         QVERIFY(f.windows().isEmpty());
         QCOMPARE(recentItemTexts(*f.form), recentBefore);
 
@@ -268,21 +258,21 @@ private slots:
         hog += std::string("big.txt").append(13 - 7, '\0');
         hog += std::string("\xff\xff\x00\x10", 4);
         hog += "only this";
-        yaxtest::writeText(f.ws.dir.file("long.hog"), hog);
+        yaxtest::writeText(f.files.dir.file("long.hog"), hog);
         THogForm* w = f.open("long.hog");
         QVERIFY(w);
         QCOMPARE(control<QLabel>(w, "numHogRes")->text(), QString("1"));
-        QCOMPARE(f.dlg.log().last(), "plain: " + f.ws.path("long.hog") +
+        QCOMPARE(f.dlg.log().last(), "plain: " + f.files.path("long.hog") +
                                          " ends inside entry 1's data (\"big.txt\"): that entry cannot be "
                                          "extracted, and the file cannot be saved until it is replaced or "
                                          "deleted");
-        f.dlg.choose(f.ws.path("copy.hog"));
+        f.dlg.choose(f.files.path("copy.hog"));
         control<QAction>(*f.form, "saveHogFileAs2")->trigger();
         QVERIFY(f.dlg.log().last().startsWith("error: "));
-        QVERIFY2(f.dlg.log().last().contains(f.ws.path("long.hog")), qPrintable(f.dlg.log().last()));
-        QVERIFY(!yax::fileExists(f.ws.dir.file("copy.hog")));
-        QCOMPARE(w->windowTitle(), f.ws.path("long.hog") + "[*]");
-        QCOMPARE(yaxtest::readText(f.ws.dir.file("long.hog")), hog);
+        QVERIFY2(f.dlg.log().last().contains(f.files.path("long.hog")), qPrintable(f.dlg.log().last()));
+        QVERIFY(!yax::fileExists(f.files.dir.file("copy.hog")));
+        QCOMPARE(w->windowTitle(), f.files.path("long.hog") + "[*]");
+        QCOMPARE(yaxtest::readText(f.files.dir.file("long.hog")), hog);
         f.dlg.answer(Answer::No);
         QVERIFY(closeWindow(w));
     }
@@ -290,17 +280,17 @@ private slots:
     void saveAsRefusesTheFilesOfOtherWindowsAndTheMainFiles() {
         Fixture f;
         THogForm* open = f.open("doc.hog");
-        const std::string before = yaxtest::readText(f.ws.dir.file("doc.hog"));
+        const std::string before = yaxtest::readText(f.files.dir.file("doc.hog"));
         control<QAction>(*f.form, "newHogFile2")->trigger();
         THogForm* w = f.active();
         QVERIFY(w != open);
         for (const char* name : {"doc.hog", "./doc.hog", "descent.hog", "descent.pig"}) {
-            f.dlg.choose(f.ws.path(name));
+            f.dlg.choose(f.files.path(name));
             control<QAction>(*f.form, "saveHogFileAs2")->trigger();
             QVERIFY2(f.dlg.log().last().endsWith("; not saved"), qPrintable(f.dlg.log().last()));
             QVERIFY(w->document().untitled());
         }
-        QCOMPARE(yaxtest::readText(f.ws.dir.file("doc.hog")), before);
+        QCOMPARE(yaxtest::readText(f.files.dir.file("doc.hog")), before);
         QCOMPARE(f.windows().size(), 2);
         // Its own file is no other window's: Save in place goes on.
         hogDocOf(open).markChanged();
@@ -314,16 +304,16 @@ private slots:
     void aFailedSaveKeepsTheWindowItsFlagsAndItsFile() {
         Fixture f;
         THogForm* w = f.open("doc.hog");
-        const std::string before = yaxtest::readText(f.ws.dir.file("doc.hog"));
-        yaxtest::writeText(f.ws.dir.file("extra.txt"), "extra");
-        yaxui::addFileToHog(hogDocOf(w), f.ws.path("extra.txt"));
-        std::remove(f.ws.dir.file("extra.txt").c_str());  // its data can no longer be read
+        const std::string before = yaxtest::readText(f.files.dir.file("doc.hog"));
+        yaxtest::writeText(f.files.dir.file("extra.txt"), "extra");
+        yaxui::addFileToHog(hogDocOf(w), f.files.path("extra.txt"));
+        std::remove(f.files.dir.file("extra.txt").c_str());  // its data can no longer be read
         control<QAction>(*f.form, "saveHogFile2")->trigger();
         QVERIFY(f.dlg.log().last().startsWith("error: "));
         QVERIFY(w->document().isModified());
         QCOMPARE(control<QLabel>(w, "numHogRes")->text(), QString("4"));
-        QCOMPARE(yaxtest::readText(f.ws.dir.file("doc.hog")), before);
-        QVERIFY(!yax::fileExists(f.ws.dir.file("doc.MSN")));
+        QCOMPARE(yaxtest::readText(f.files.dir.file("doc.hog")), before);
+        QVERIFY(!yax::fileExists(f.files.dir.file("doc.MSN")));
 
         // Closing: Yes tries the save again, fails, and the window stays.
         f.dlg.answer(Answer::Yes);
@@ -336,8 +326,8 @@ private slots:
         // Changed and untitled: Yes, then Save As cancelled, keeps the window.
         control<QAction>(*f.form, "newHogFile2")->trigger();
         THogForm* w = f.active();
-        yaxtest::writeText(f.ws.dir.file("level09.rdl"), "nine");
-        yaxui::addFileToHog(hogDocOf(w), f.ws.path("level09.rdl"));
+        yaxtest::writeText(f.files.dir.file("level09.rdl"), "nine");
+        yaxui::addFileToHog(hogDocOf(w), f.files.path("level09.rdl"));
         f.dlg.answer(Answer::Yes);
         f.dlg.cancelNextDialog();
         QVERIFY(!closeWindow(w));
@@ -363,14 +353,14 @@ private slots:
         QVERIFY(hogDocOf(doc).mission().MsnModified);
         f.dlg.answer(Answer::Cancel);
         QVERIFY(!closeWindow(doc));
-        QCOMPARE(f.dlg.log().last(), "confirm: " + f.ws.path("doc.MSN") +
+        QCOMPARE(f.dlg.log().last(), "confirm: " + f.files.path("doc.MSN") +
                                          "\r\rMission info has changed.\rSave MSN file before closing?");
         f.dlg.answer(Answer::Yes);
         QVERIFY(closeWindow(doc));
-        QCOMPARE(yaxtest::readText(f.ws.dir.file("doc.MSN")),
+        QCOMPARE(yaxtest::readText(f.files.dir.file("doc.MSN")),
                  std::string(
                      "name = untitled\r\ntype = normal\r\nnum_levels = 2\r\nlevel01.rdl\r\nlevel02.rdl\r\n"));
-        QCOMPARE(yaxtest::readText(f.ws.dir.file("doc.hog")).size(), std::size_t(3 + 3 * 17 + 3 + 5 + 1));
+        QCOMPARE(yaxtest::readText(f.files.dir.file("doc.hog")).size(), std::size_t(3 + 3 * 17 + 3 + 5 + 1));
 
         // Changed and saved before: Yes saves (mission included) and closes without a second question.
         doc = f.open("doc.hog");
@@ -381,7 +371,7 @@ private slots:
         const int before = f.dlg.shown.size();
         QVERIFY(closeWindow(doc));
         QCOMPARE(f.dlg.shown.size(), before + 1);
-        QCOMPARE(yax::openHogDocument(f.ws.dir.file("doc.hog")).Entries.size(), std::size_t(2));
+        QCOMPARE(yax::openHogDocument(f.files.dir.file("doc.hog")).Entries.size(), std::size_t(2));
     }
 
     void songsArePastedFromTheClipboardAndFilesDroppedOnTheBar() {
@@ -392,12 +382,12 @@ private slots:
         popUpMenu(w);
         QVERIFY(!control<QAction>(w, "Paste1")->isEnabled());
 
-        writeSongFile(f.ws.dir.file("game01.hmp"));
+        writeSongFile(f.files.dir.file("game01.hmp"));
         yax::MusicList songs;
         songs.push_back(std::make_unique<yax::TMusic>());
         songs[0]->Name = "game01.hmp";
         songs[0]->DiskName = "game01.hmp";
-        songs[0]->Song = yax::THMPFile::CreateFromFile(f.ws.dir.file("game01.hmp"), 0);
+        songs[0]->Song = yax::THMPFile::CreateFromFile(f.files.dir.file("game01.hmp"), 0);
         songs[0]->Size = songs[0]->Song->TotalLength;
         f.form->workspace().clipboard().copySongs("", {songs[0].get()});
         f.form->workspace().notifyClipboardChanged();
@@ -413,11 +403,11 @@ private slots:
         QCOMPARE(hogDocOf(w).songs().size(), std::size_t(1));
 
         // Files dropped on the bar are added as Add/Replace adds them; a refused one is reported.
-        yaxtest::writeText(f.ws.dir.file("Level03.RDL"), "three");
-        yaxtest::writeText(f.ws.dir.file("thirteen.char"), "x");
+        yaxtest::writeText(f.files.dir.file("Level03.RDL"), "three");
+        yaxtest::writeText(f.files.dir.file("thirteen.char"), "x");
         QMimeData data;
-        data.setUrls(
-            {QUrl::fromLocalFile(f.ws.path("Level03.RDL")), QUrl::fromLocalFile(f.ws.path("thirteen.char"))});
+        data.setUrls({QUrl::fromLocalFile(f.files.path("Level03.RDL")),
+                      QUrl::fromLocalFile(f.files.path("thirteen.char"))});
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(w, &enter);
         QVERIFY(enter.isAccepted());
@@ -448,7 +438,7 @@ private slots:
         });
         control<QToolButton>(w, "speedOther")->click();
         QVERIFY(editable);
-        QCOMPARE(caption, "HOG Manager - " + f.ws.path("doc.hog") + "[*]");
+        QCOMPARE(caption, "HOG Manager - " + f.files.path("doc.hog") + "[*]");
         QCOMPARE(control<QLabel>(w, "numHogRes")->text(), QString("0"));
         QVERIFY(w->document().isModified());
 
@@ -461,7 +451,7 @@ private slots:
         });
         control<QAction>(*f.form, "Other2")->trigger();
         QVERIFY(!editable);
-        QCOMPARE(caption, "HOG Manager - " + f.ws.path("descent.hog") + "[*]");
+        QCOMPARE(caption, "HOG Manager - " + f.files.path("descent.hog") + "[*]");
         f.dlg.answer(Answer::No);
         QVERIFY(closeWindow(w));
     }

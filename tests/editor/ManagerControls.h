@@ -86,12 +86,4 @@ inline QRadioButton* showItem(const QObject& manager, int i) {
     return control<QRadioButton>(manager, qPrintable(QStringLiteral("grpShowItem%1").arg(i)));
 }
 
-// The lines of a list, top to bottom, as it shows them.
-inline QStringList lines(const TListBoxTabs& list) {
-    QStringList texts;
-    for (int i = 0; i < list.count(); ++i) texts << list.lineText(i);
-    return texts;
-}
-inline QStringList lines(const TListBoxTabs* list) { return lines(*list); }
-
 }  // namespace edtest

@@ -42,25 +42,14 @@ const Buttons kPlaying = TMediaPlayer::btPause | TMediaPlayer::btStop | TMediaPl
 const Buttons kAll = kPlaying | TMediaPlayer::btPlay;
 
 // One note that lasts `seconds`, then the end of the track.
-Bytes noteTrack(std::uint8_t note, int seconds) {
-    return songtest::cat({songtest::hmpDelta(0),
-                          {0x90, note, 0x50},
-                          songtest::hmpDelta(120 * seconds),
-                          {0x80, note, 0x40},
-                          songtest::hmpDelta(0),
-                          songtest::endOfTrack()});
-}
-
-std::string songData(std::uint8_t note, int seconds) {
-    const Bytes bytes = songtest::makeSong({noteTrack(note, seconds)}, seconds).toBytes();
-    return std::string(bytes.begin(), bytes.end());
-}
+using songtest::noteSong;
+using songtest::noteTrack;
 
 // Levels: game01 (3 s) and game02 (65 s); Intermission: none; Other: song05.hmq, zz.hmp and
 // aa.hmp. A text entry sits between them.
 std::vector<Blob> fixtureBlobs() {
-    return {{"game02.hmp", songData(62, 65)}, {"readme.txt", "not a song"}, {"game01.hmp", songData(60, 3)},
-            {"song05.hmq", songData(64, 5)},  {"zz.hmp", songData(65, 7)},  {"aa.hmp", songData(66, 9)}};
+    return {{"game02.hmp", noteSong(62, 65)}, {"readme.txt", "not a song"}, {"game01.hmp", noteSong(60, 3)},
+            {"song05.hmq", noteSong(64, 5)},  {"zz.hmp", noteSong(65, 7)},  {"aa.hmp", noteSong(66, 9)}};
 }
 
 void writeFile(const std::string& path, const Bytes& bytes) {
@@ -418,7 +407,7 @@ private slots:
     void theRealPlayerIsHeardAndItsPositionFollows() {
         const char* soundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
         if (!QFileInfo::exists(soundFont)) QSKIP("the timgm6mb-soundfont package is not installed");
-        Fixture fx(true, {{"game01.hmp", songData(60, 1)}});
+        Fixture fx(true, {{"game01.hmp", noteSong(60, 1)}});
         ScriptedDialogs dlg;
         yaxtest::TempDir audio;
         const std::string captured = audio.file("heard.raw");
@@ -555,7 +544,7 @@ private slots:
     }
 
     void severalSongsWithUnsafeNamesAreCountedAsWritten() {
-        Fixture fx(true, {{"../up.hmp", songData(60, 1)}, {"ok.hmp", songData(61, 1)}});
+        Fixture fx(true, {{"../up.hmp", noteSong(60, 1)}, {"ok.hmp", noteSong(61, 1)}});
         ScriptedDialogs dlg;
         ScriptedMusicPlayer player;
         TMusicForm form(nullptr, *fx.doc, fx.ws);
@@ -633,7 +622,7 @@ private slots:
 
         // An HMP file replaces game02.
         const std::string hmp = fx.files.dir.file("short.hmq");
-        yaxtest::writeText(hmp, songData(70, 4));
+        yaxtest::writeText(hmp, noteSong(70, 4));
         clickRow(form, rowNamed(form, "game02.hmp"));
         dlg.choose(q(hmp));
         BtnReplace(form)->click();
@@ -707,7 +696,7 @@ private slots:
 
     void copyAndPasteReplaceByNameAtTheEnd() {
         Fixture source(true);
-        Fixture target(false, {{"game01.hmp", songData(50, 8)}, {"other.txt", "x"}});
+        Fixture target(false, {{"game01.hmp", noteSong(50, 8)}, {"other.txt", "x"}});
         ScriptedDialogs dlg;
         ScriptedMusicPlayer player;
         {

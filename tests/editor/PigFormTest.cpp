@@ -35,22 +35,13 @@ namespace {
 const char* const kChangedQuestion = "\r\rPIG resources have changed.\rSave PIG patch file before closing?";
 
 // A main window on descent.hog and descent.pig (layout 1.4) of a fresh folder.
-struct MainFixture {
-    Workspace files;
-    ScriptedDialogs dlg;
-    std::unique_ptr<TMainForm> form;
-
+struct MainFixture : MainWindowFixture {
     explicit MainFixture(const std::string& recent = "") {
         files.writeMainFiles();
         files.writeIni("[Descent Files]\nMainPIG=" + files.dir.file("descent.pig") + "\n" + recent);
-        form = startMainForm(files.options());
-        form->show();
+        start();
     }
-    yaxui::Workspace& ws() const { return form->workspace(); }
-    TPigForm* active() const { return qobject_cast<TPigForm*>(activeDocumentWindow(*form)); }
-    int windows() const {
-        return static_cast<int>(control<QMdiArea>(*form, "ClientArea")->subWindowList().size());
-    }
+    TPigForm* active() const { return MainWindowFixture::active<TPigForm>(); }
 };
 
 // Puts images of the main PIG (by index) on the clipboard and tells the windows, as the Image
@@ -103,14 +94,6 @@ ino_t inodeOf(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
-std::string shot(QWidget& widget, const QString& name) {
-    const QString dir = qEnvironmentVariable("YAX_SCREENSHOT_DIR");
-    if (dir.isEmpty()) return "";
-    std::filesystem::create_directories(s(dir));
-    widget.grab().save(dir + "/" + name + ".png");
-    return s(dir + "/" + name + ".png");
-}
-
 }  // namespace
 
 class PigFormTest : public QObject {
@@ -159,18 +142,18 @@ private slots:
         QVERIFY(!(sub2->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(!(sub2->windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
-        shot(*f.form, "pig-patch-windows");
+        saveScreenshot(*f.form, "pig-patch-windows");
         control<QMenu>(*f.form, "File1")->popup(f.form->mapToGlobal(QPoint(0, 20)));
         QTRY_VERIFY(control<QMenu>(*f.form, "File1")->isVisible());
-        shot(*control<QMenu>(*f.form, "File1"), "pig-patch-file-menu");
+        saveScreenshot(*control<QMenu>(*f.form, "File1"), "pig-patch-file-menu");
         control<QMenu>(*f.form, "File1")->close();
 
         // The last window closed takes the patch commands with it.
         control<QMdiArea>(*f.form, "ClientArea")->closeAllSubWindows();
-        QTRY_COMPARE(f.windows(), 0);
+        QTRY_COMPARE(f.windowCount(), 0);
         QVERIFY(!control<QAction>(*f.form, "savePigFile2")->isEnabled());
         QVERIFY(!control<QAction>(*f.form, "applyPigFile2")->isEnabled());
-        QTRY_COMPARE(f.ws().documents().size(), 0);
+        QTRY_COMPARE(f.workspace().documents().size(), 0);
     }
 
     void theSamePatchFileTwiceFocusesItsWindow() {
@@ -195,8 +178,8 @@ private slots:
         control<QAction>(*f.form, "newPigFile2")->trigger();
         recentItems(*f.form)[0]->trigger();
         QCOMPARE(f.active(), window);
-        QCOMPARE(f.windows(), 3);
-        QCOMPARE(f.ws().documents().size(), 3);
+        QCOMPARE(f.windowCount(), 3);
+        QCOMPARE(f.workspace().documents().size(), 3);
 
         // The open dialog's settings; a file that is no PIG patch file is told by name.
         const yaxui::ShownDialog& open = f.dlg.shown.first();
@@ -206,7 +189,7 @@ private slots:
         yaxtest::writeText(f.files.dir.file("notes.yax"), "hello");
         f.dlg.choose(f.files.path("notes.yax"));
         control<QAction>(*f.form, "openPigFile2")->trigger();
-        QCOMPARE(f.windows(), 3);
+        QCOMPARE(f.windowCount(), 3);
         QCOMPARE(f.dlg.log().last(), "error: " + f.files.path("notes.yax") + " is not a PIG patch file");
         QCOMPARE(yaxtest::readFile(s(path)), before);
     }
@@ -240,7 +223,7 @@ private slots:
         // A layout 1.4 file passes the test but its first word is no image count.
         f.dlg.choose(f.files.path("descent.pig"));
         control<QAction>(*f.form, "openPigFile2")->trigger();
-        QCOMPARE(f.windows(), 1);
+        QCOMPARE(f.windowCount(), 1);
         QCOMPARE(f.dlg.shown.last().kind, yaxui::BoxKind::Error);
         QVERIFY(f.dlg.shown.last().text.contains("descent.pig"));
     }
@@ -262,7 +245,7 @@ private slots:
         yaxtest::writeFile(s(bad), yaxtest::Bytes(bytes.begin(), bytes.end()));
         QVERIFY(yax::IsPigFile(s(bad)));
         control<QAction>(*f.form, "newPigFile2")->trigger();
-        copyMainImages(f.ws(), {0});
+        copyMainImages(f.workspace(), {0});
         control<QAction>(f.active(), "Paste1")->trigger();
         TPigForm* kept = f.active();
 
@@ -270,8 +253,8 @@ private slots:
         control<QAction>(*f.form, "openPigFile2")->trigger();
         QCOMPARE(f.dlg.shown.last().kind, yaxui::BoxKind::Error);
         QVERIFY2(f.dlg.shown.last().text.contains(bad), qPrintable(f.dlg.shown.last().text));
-        QCOMPARE(f.windows(), 1);
-        QCOMPARE(f.ws().documents().size(), 1);
+        QCOMPARE(f.windowCount(), 1);
+        QCOMPARE(f.workspace().documents().size(), 1);
         QCOMPARE(f.active(), kept);
         QCOMPARE(keys(pigDocOf(kept)), QStringList({"img0000"}));
         QVERIFY(kept->document().isModified());
@@ -391,7 +374,7 @@ private slots:
             QCOMPARE(pigDocOf(&window).count(), std::size_t(2));
             control<QMenu>(window, "PopupMenu1")->popup(window.mapToGlobal(QPoint(100, 10)));
             QTRY_VERIFY(control<QMenu>(window, "PopupMenu1")->isVisible());
-            shot(*control<QMenu>(window, "PopupMenu1"), "pig-patch-popup");
+            saveScreenshot(*control<QMenu>(window, "PopupMenu1"), "pig-patch-popup");
             control<QMenu>(window, "PopupMenu1")->close();
         }
         window.document().setModified(false);
@@ -401,7 +384,7 @@ private slots:
     // document offer Paste only for their own kind, also after the source manager closed.
     void theManagersOpenOnThePatchAndTheClipboardCrossesWindows() {
         MainFixture f;
-        yaxui::Workspace& ws = f.ws();
+        yaxui::Workspace& ws = f.workspace();
         {
             TTextureForm images(f.form.get(), *ws.mainPig(), ws);
             images.setCategory(7);  // Other: the fixture's names have no description
@@ -418,7 +401,7 @@ private slots:
         QCOMPARE(control<QLabel>(hog, "numHogRes")->text().trimmed(), QString("0"));
         QVERIFY(!hog->document().isModified());
         control<QMdiArea>(*f.form, "ClientArea")->closeActiveSubWindow();
-        QTRY_COMPARE(f.windows(), 0);
+        QTRY_COMPARE(f.windowCount(), 0);
 
         control<QAction>(*f.form, "newPigFile2")->trigger();
         TPigForm* window = f.active();
@@ -476,7 +459,7 @@ private slots:
         MainFixture f;
         control<QAction>(*f.form, "newPigFile2")->trigger();
         TPigForm* window = f.active();
-        copyMainImages(f.ws(), {3});
+        copyMainImages(f.workspace(), {3});
         control<QAction>(window, "Paste1")->trigger();
 
         // Untitled: Save goes through Save As, which starts with "*.yax" beside the main PIG.
@@ -542,7 +525,7 @@ private slots:
         }
         TPigForm* window = f.active();
         const QString name = window->document().fileName();
-        copyMainSounds(f.ws(), {0});
+        copyMainSounds(f.workspace(), {0});
         control<QAction>(window, "Paste1")->trigger();
         const int before = static_cast<int>(f.dlg.shown.size());
         f.dlg.answer(Answer(answer));
@@ -552,10 +535,10 @@ private slots:
         QCOMPARE(f.dlg.shown[before].kind, yaxui::BoxKind::Confirmation);
         QCOMPARE(f.dlg.pending(), 0);
         if (closes) {
-            QTRY_COMPARE(f.windows(), 0);
-            QTRY_COMPARE(f.ws().documents().size(), 0);
+            QTRY_COMPARE(f.windowCount(), 0);
+            QTRY_COMPARE(f.workspace().documents().size(), 0);
         } else {
-            QCOMPARE(f.windows(), 1);
+            QCOMPARE(f.windowCount(), 1);
             QVERIFY(f.active()->document().isModified());
         }
         const std::string file = f.files.dir.file(titled ? "mod.yax" : "new.yax");
@@ -585,7 +568,7 @@ private slots:
         yaxtest::TempDir other;
         yaxtest::writeFile(other.file("descent.pig"), oldMain);
 
-        yaxui::PigDoc* pig = f.ws().mainPig();
+        yaxui::PigDoc* pig = f.workspace().mainPig();
         yax::Dib picture = yax::makeDib(4, 2, tables.GameColors(), 0);
         for (int x = 0; x < 4; ++x)
             picture.row(0)[x] = picture.row(1)[x] = static_cast<std::uint8_t>(200 + x);
@@ -597,13 +580,13 @@ private slots:
         control<QAction>(*f.form, "newPigFile2")->trigger();
         TPigForm* window = f.active();
         {
-            TTextureForm images(f.form.get(), *pig, f.ws());
+            TTextureForm images(f.form.get(), *pig, f.workspace());
             images.setCategory(7);
             QVERIFY(copyLines(*TextureListT(images), {"img7", "img9"}, [&] { images.Copy1Click(); }));
         }
         control<QAction>(window, "Paste1")->trigger();
         {
-            TSoundForm sounds(f.form.get(), *pig, f.ws());
+            TSoundForm sounds(f.form.get(), *pig, f.workspace());
             sounds.setShowItem(5);
             QVERIFY(copyLines(*soundList(sounds), {"snd2"}, [&] { sounds.Copy1Click(); }));
         }
@@ -638,7 +621,7 @@ private slots:
         QVERIFY(yaxtest::readFile(mainPath) != oldMain);
 
         // The main PIG was read again: its records point into the new file and show the patch.
-        yaxui::PigDoc* reloaded = f.ws().mainPig();
+        yaxui::PigDoc* reloaded = f.workspace().mainPig();
         QVERIFY(!reloaded->isModified());
         QCOMPARE(reloaded->fileName(), q(mainPath));
         const yax::TTexture& image = *reloaded->images()[7];
@@ -667,7 +650,7 @@ private slots:
         MainFixture f;
         const yaxtest::Bytes oldMain = yaxtest::readFile(f.files.dir.file("descent.pig"));
         control<QAction>(*f.form, "newPigFile2")->trigger();
-        copyMainImages(f.ws(), {0});
+        copyMainImages(f.workspace(), {0});
         control<QAction>(f.active(), "Paste1")->trigger();
         f.dlg.answer(Answer::Yes);
         f.dlg.cancelNextDialog();  // Save As cancelled

@@ -54,10 +54,7 @@ yaxtest::TestPig mainPigOfSize(std::size_t size) {
     return pig;
 }
 
-struct Fixture {
-    Workspace files;
-    ScriptedDialogs dlg;
-    std::unique_ptr<TMainForm> form;
+struct Fixture : MainWindowFixture {
     yaxtest::TempDir d1x;
 
     explicit Fixture(std::size_t pigSize = kKnownSize) {
@@ -65,8 +62,7 @@ struct Fixture {
         yaxtest::writeFile(files.dir.file("descent.pig"), yaxtest::buildPig(mainPigOfSize(pigSize)));
         files.writeIni("[Descent Files]\nMainPIG=" + files.dir.file("descent.pig") +
                        "\n[Misc]\nD1XFolder=" + d1x.path() + "\n");
-        form = startMainForm(files.options());
-        form->show();
+        start();
     }
     // A patch file of these images and sounds, opened in its window.
     void openPatch(const yaxtest::TestPig& patch) {

@@ -94,6 +94,22 @@ inline yaxtest::ProcessResult python(const std::string& script, const std::vecto
 
 inline bool haveMido() { return python("import mido").exitCode == 0; }
 
+// A track holding one note for `seconds` (120 ticks a second).
+inline Bytes noteTrack(std::uint8_t note, int seconds) {
+    return cat({hmpDelta(0),
+                {0x90, note, 0x50},
+                hmpDelta(120 * static_cast<std::uint32_t>(seconds)),
+                {0x80, note, 0x40},
+                hmpDelta(0),
+                endOfTrack()});
+}
+
+// The bytes of an HMP song of that one note.
+inline std::string noteSong(std::uint8_t note, int seconds) {
+    const Bytes bytes = makeSong({noteTrack(note, seconds)}, seconds).toBytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
 // A short song of one note written as an HMP file (as a user's song file to add).
 inline void writeSongFile(const std::string& path) {
     const yax::THMPFile song =

@@ -6,12 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
 
 #include "About.h"
 #include "DemoFiles.h"
+#include "DescPort.h"
 #include "DescSpla.h"
 #include "EditorTestSupport.h"
 #include "IniFile.h"
@@ -115,6 +117,23 @@ private slots:
                                 .arg(form->frameGeometry().height())));
         QVERIFY(form->minimumSizeHint().width() <= usable.width());
         QVERIFY(form->minimumSizeHint().height() <= usable.height());
+    }
+
+    // The export dialogs open at their whole size where the screen has room: no part of them is
+    // squeezed over the next (a wrapped text at two thirds of a 2x screen once was).
+    void theExportDialogsOpenWithNothingOverlapping() {
+        TPortPatchForm patch(nullptr, 12, "descent.hog");
+        TPortSongsForm songs(nullptr, {"descent.hmp", "", "", "", "", "", "game02.hmp"},
+                             {"descent.hmp", "game02.hmp"});
+        for (QDialog* dialog : {static_cast<QDialog*>(&patch), static_cast<QDialog*>(&songs)}) {
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QLayout* layout = dialog->layout();
+            for (int i = 0; i + 1 < layout->count(); ++i)
+                QVERIFY2(layout->itemAt(i)->geometry().bottom() < layout->itemAt(i + 1)->geometry().top(),
+                         qPrintable(dialog->objectName() + QString(" item %1").arg(i)));
+            dialog->hide();
+        }
     }
 
     // On the screen itself, with the frame the platform puts round the window.

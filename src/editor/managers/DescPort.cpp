@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -131,6 +132,14 @@ void addButtons(QDialog* dialog, QVBoxLayout* layout, QPushButton*& ok, QPushBut
     layout->addWidget(box);
 }
 
+// The dialog at its whole preferred size, up to the screen's: Qt's own first size is at most two
+// thirds of the screen, and a wrapped text squeezed below its height overlaps what follows it.
+void showWhole(QDialog* dialog) {
+    QSize size = dialog->sizeHint();
+    if (const QScreen* screen = dialog->screen()) size = size.boundedTo(screen->availableGeometry().size());
+    dialog->resize(size);
+}
+
 }  // namespace
 
 // ---- Export Patch for DXX-Rebirth
@@ -189,6 +198,7 @@ TPortPatchForm::TPortPatchForm(QWidget* owner, int gameLevels, const QString& ma
         accept();
     });
     updateControls();
+    showWhole(this);
 }
 
 bool TPortPatchForm::missionLevels() const { return rbMissionLevels->isChecked(); }
@@ -259,6 +269,7 @@ TPortSongsForm::TPortSongsForm(QWidget* owner, const std::vector<std::string>& p
     connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(spinLevels, &QSpinBox::valueChanged, this, [this](int levels) { rebuildSlots(levels); });
     rebuildSlots(spinLevels->value());
+    showWhole(this);
 }
 
 void TPortSongsForm::rebuildSlots(int levels) {

@@ -68,11 +68,7 @@ struct Fixture {
     }
 };
 
-QStringList lines(const TSoundForm& form) {
-    QStringList out;
-    for (int i = 0; i < soundList(form)->count(); ++i) out << soundList(form)->lineText(i);
-    return out;
-}
+QStringList lines(const TSoundForm& form) { return edtest::lines(*soundList(form)); }
 
 QList<bool> states(const TSoundForm& form) {
     return {BtnPlay(form)->isEnabled(),         BtnSave(form)->isEnabled(), BtnReplace(form)->isEnabled(),

@@ -107,11 +107,7 @@ struct Fixture {
     }
 };
 
-QStringList lines(const TTextureForm& form) {
-    QStringList out;
-    for (int i = 0; i < TextureListT(form)->count(); ++i) out << TextureListT(form)->lineText(i);
-    return out;
-}
+QStringList lines(const TTextureForm& form) { return edtest::lines(*TextureListT(form)); }
 
 void clickRow(TTextureForm& form, int row) {
     TextureListT(form)->setCurrentRow(row);  // selects it alone, as a click does

@@ -223,14 +223,10 @@ void TMusicForm::buildControls() {
     Timer1->setInterval(200);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName("PopupMenu1");
+    PopupMenu1 = yaxui::popupMenu(this, "PopupMenu1");
     clipboardCommands_ = new yaxui::ClipboardCommands(
         this, PopupMenu1, workspace_, 'M',
         {[this] { Copy1Click(); }, [this] { Paste1Click(); }, [this] { Delete1Click(); }});
-    Copy1 = clipboardCommands_->copy();
-    Paste1 = clipboardCommands_->paste();
-    Delete1 = clipboardCommands_->remove();
     yaxui::addHistoryActions(
         this, PopupMenu1, doc_,
         [this] {
@@ -278,7 +274,8 @@ bool TMusicForm::eventFilter(QObject* watched, QEvent* event) {
         if (keyInput_) {
             const auto* key = static_cast<QKeyEvent*>(event);
             const QKeySequence pressed(key->keyCombination());
-            for (QAction* command : {Copy1, Paste1, Delete1})
+            for (QAction* command :
+                 {clipboardCommands_->copy(), clipboardCommands_->paste(), clipboardCommands_->remove()})
                 if (command->shortcut() == pressed) {
                     keyInput_ = false;
                     if (command->isEnabled()) command->trigger();
@@ -347,8 +344,8 @@ void TMusicForm::grpShowClick() {
     // Nothing to copy or delete: a stray Ctrl+C must not empty the clipboard, nor Del mark the
     // file changed.
     SelCount = 0;
-    Copy1->setEnabled(false);
-    Delete1->setEnabled(false);
+    clipboardCommands_->copy()->setEnabled(false);
+    clipboardCommands_->remove()->setEnabled(false);
     mediaPlay->close();
     mediaPlay->setEnabledButtons({});
     followSong();
@@ -367,8 +364,8 @@ void TMusicForm::musicListClick() {
         musicList->selectRow(std::max(musicList->currentRow(), 0));
         SelCount = 1;
     }
-    Copy1->setEnabled(SelCount > 0);
-    Delete1->setEnabled(SelCount > 0 && Editable);
+    clipboardCommands_->copy()->setEnabled(SelCount > 0);
+    clipboardCommands_->remove()->setEnabled(SelCount > 0 && Editable);
     // The line in the player is the one the commands take; clicked again it is not made again,
     // but what is enabled follows the selection all the same.
     const int line = currentLine();

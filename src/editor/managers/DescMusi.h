@@ -65,9 +65,6 @@ private:
     QLabel* soundFontLabel;
     QTimer* Timer1;
     QMenu* PopupMenu1;
-    QAction* Copy1;
-    QAction* Paste1;
-    QAction* Delete1;
     QAction* ExportPort1;
 
     void grpShowClick();

@@ -168,8 +168,7 @@ void THogResForm::buildControls() {
     connect(BtnAdd, &QPushButton::clicked, this, run(&THogResForm::BtnAddClick));
     connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName("PopupMenu1");
+    PopupMenu1 = yaxui::popupMenu(this, "PopupMenu1");
     Delete1 =
         (new yaxui::ClipboardCommands(this, PopupMenu1, workspace_, 0, {{}, {}, [this] { Delete1Click(); }}))
             ->remove();

@@ -104,14 +104,10 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
         "instead of picking sample frames");
     chkHighQuality->setChecked(HighQualitySound());
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName("PopupMenu1");
+    PopupMenu1 = yaxui::popupMenu(this, "PopupMenu1");
     clipboardCommands_ = new yaxui::ClipboardCommands(
         this, PopupMenu1, workspace_, 'S',
         {[this] { Copy1Click(); }, [this] { Paste1Click(); }, [this] { Delete1Click(); }});
-    Copy1 = clipboardCommands_->copy();
-    Paste1 = clipboardCommands_->paste();
-    Delete1 = clipboardCommands_->remove();
     yaxui::addHistoryActions(
         this, PopupMenu1, doc_,
         [this] {
@@ -210,8 +206,8 @@ void TSoundForm::grpShowClick() {
     if (soundList->count() == 0) {
         selCount_ = 0;
         setButtonsEnabled(false);
-        Copy1->setEnabled(false);
-        Delete1->setEnabled(false);
+        clipboardCommands_->copy()->setEnabled(false);
+        clipboardCommands_->remove()->setEnabled(false);
         soundWave->clear("No sound shown");
         soundList->setUpdatesEnabled(true);
         return;
@@ -236,8 +232,8 @@ void TSoundForm::soundListClick() {
         soundList->viewport()->update();
         selCount_ = static_cast<int>(soundList->selectedRows().size());
     }
-    Copy1->setEnabled(selCount_ > 0);
-    Delete1->setEnabled(selCount_ > 0 && editable_);
+    clipboardCommands_->copy()->setEnabled(selCount_ > 0);
+    clipboardCommands_->remove()->setEnabled(selCount_ > 0 && editable_);
     BtnSave->setEnabled(selCount_ > 0);
     for (QPushButton* b : {BtnPlay, BtnReplace, BtnAdjustVolume}) b->setEnabled(selCount_ == 1);
     showWave();

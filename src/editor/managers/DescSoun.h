@@ -70,9 +70,6 @@ private:
     QCheckBox* chkHighQuality;  // Replace resamples, mixes and dithers instead of picking frames
     QPushButton* BtnOk;
     QMenu* PopupMenu1;
-    QAction* Copy1;
-    QAction* Paste1;
-    QAction* Delete1;
     yaxui::SoundWave* soundWave;  // the selected sound's samples
 
     yax::PigFileLocation pig() const;

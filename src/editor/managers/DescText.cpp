@@ -153,8 +153,7 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     statusLine->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
     // ---- the pop-up menu and the form's keys
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName("PopupMenu1");
+    PopupMenu1 = yaxui::popupMenu(this, "PopupMenu1");
     auto command = [this](QAction*& field, const char* name, const char* text, QList<QKeySequence> keys) {
         field = new QAction(text, this);
         field->setObjectName(name);
@@ -165,9 +164,6 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     clipboardCommands_ = new yaxui::ClipboardCommands(
         this, PopupMenu1, workspace_, 'I',
         {[this] { Copy1Click(); }, [this] { Paste1Click(); }, [this] { Delete1Click(); }});
-    Copy1 = clipboardCommands_->copy();
-    Paste1 = clipboardCommands_->paste();
-    Delete1 = clipboardCommands_->remove();
     command(EditExternal1, "EditExternal1", "Edit in e&xternal program",
             {QKeySequence(Qt::CTRL | Qt::Key_E)});
     PopupMenu1->addSeparator();
@@ -401,8 +397,8 @@ void TTextureForm::GrpShowClick() {
                            static_cast<QWidget*>(BtnAdd), static_cast<QWidget*>(btnExpand),
                            static_cast<QWidget*>(btnContract), static_cast<QWidget*>(chkAnimate)})
             w->setEnabled(false);
-        Copy1->setEnabled(false);
-        Delete1->setEnabled(false);
+        clipboardCommands_->copy()->setEnabled(false);
+        clipboardCommands_->remove()->setEnabled(false);
         EditExternal1->setEnabled(false);
         FrameTimer->stop();
         clearPreview();
@@ -449,8 +445,8 @@ void TTextureForm::TextureListTClick() {
     selCount_ = static_cast<int>(rows.size());
     selMainCount_ =
         static_cast<int>(std::count_if(rows.begin(), rows.end(), [this](int r) { return !isFrameLine(r); }));
-    Copy1->setEnabled(selMainCount_ > 0);
-    Delete1->setEnabled(selMainCount_ > 0 && Editable);
+    clipboardCommands_->copy()->setEnabled(selMainCount_ > 0);
+    clipboardCommands_->remove()->setEnabled(selMainCount_ > 0 && Editable);
     // One still image: a frame line or an animation's frames do not fit one picture file.
     EditExternal1->setEnabled(rows.size() == 1 && !isFrameLine(rows[0]) && !isAnimationMain(rows[0]));
 
@@ -698,7 +694,7 @@ void TTextureForm::Copy1Click() {
 }
 
 void TTextureForm::Paste1Click() {
-    if (!Paste1->isEnabled()) return;
+    if (!clipboardCommands_->paste()->isEnabled()) return;
     clipboardCommands_->pasteInto(
         doc_, [this](const auto& clipboard) { yax::pasteIntoImageManager(clipboard, doc_.contents()); },
         "image", "images");

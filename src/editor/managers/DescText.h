@@ -94,9 +94,6 @@ private:
     QPushButton* btnContract;
     QTimer* FrameTimer;
     QMenu* PopupMenu1;
-    QAction* Copy1;
-    QAction* Paste1;
-    QAction* Delete1;
     QAction* EditExternal1;  // the selected still image in another program
     QAction* Find1;
     QAction* ZoomIn1;

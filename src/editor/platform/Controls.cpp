@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -31,6 +32,12 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, QPoint pla
     made->move(place);
     made->adjustSize();
     return made;
+}
+
+QMenu* popupMenu(QWidget* window, const char* name) {
+    auto* menu = new QMenu(window);
+    menu->setObjectName(name);
+    return menu;
 }
 
 QToolButton* arrowButton(QWidget* parent, const char* name, Qt::ArrowType arrow, const QString& tip,

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QLabel;
+class QMenu;
 class QPushButton;
 class QToolButton;
 class QWidget;
@@ -21,6 +22,8 @@ QPushButton* pushButton(QWidget* parent, const char* name, const QString& text, 
 // A label, as wide as its text when placed at a point.
 QLabel* label(QWidget* parent, const char* name, const QString& text);
 QLabel* label(QWidget* parent, const char* name, const QString& text, QPoint place);
+// A pop-up menu of the window (shown by the caller where the user asked for it).
+QMenu* popupMenu(QWidget* window, const char* name);
 // A tool button showing an arrow; a screen reader reads its tooltip as its name.
 QToolButton* arrowButton(QWidget* parent, const char* name, Qt::ArrowType arrow, const QString& tip,
                          QRect place);

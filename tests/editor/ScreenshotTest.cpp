@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "About.h"
+#include "DescMsn.h"
 #include "DescSave.h"
 #include "DescSpla.h"
 #include "EditorTestSupport.h"
@@ -124,6 +125,14 @@ private slots:
             whenModal([item](QDialog* d) { save(*d, QString("options-") + item); });
             control<QAction>(*form, item)->trigger();
         }
+    }
+
+    void missionDetails() {
+        yaxui::Workspace ws;
+        TMsnForm form(nullptr, *ws.newHogDocument());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        save(form, "mission-details");
     }
 
     void mainWindowWithNothingLoaded() {

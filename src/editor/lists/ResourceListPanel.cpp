@@ -100,12 +100,12 @@ QLineEdit* ResourceListPanel::addFilter(const char* name, const QString& label, 
         emit filterChanged(text);
     });
 
-    find_ = new QAction("&Find", window_);
-    find_->setObjectName("Find1");
-    find_->setShortcut(QKeySequence::Find);
-    find_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    window_->addAction(find_);
-    connect(find_, &QAction::triggered, this, [this] {
+    auto* find = new QAction("&Find", window_);
+    find->setObjectName("Find1");
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    window_->addAction(find);
+    connect(find, &QAction::triggered, this, [this] {
         filter_->setFocus(Qt::ShortcutFocusReason);
         filter_->selectAll();
     });

@@ -9,7 +9,6 @@
 #include <QWidget>
 #include <vector>
 
-class QAction;
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
@@ -39,7 +38,6 @@ public:
 
     // The Show: group (objectName "grpShow") of the items, named itemPrefix0, itemPrefix1, ...
     QGroupBox* addShowGroup(const std::vector<ShowItem>& items, const char* itemPrefix);
-    QGroupBox* showGroup() const { return showGroup_; }
     QButtonGroup* showItems() const { return showItems_; }
     // The item checked (0 for the first when none is).
     int shownItem() const;
@@ -51,8 +49,6 @@ public:
     // looked for in every category, and checking a Show: item empties the line.
     QLineEdit* addFilter(const char* name, const QString& label, const QString& placeholder,
                          const QString& accessibleName, bool searchesAllGroups = false);
-    QLineEdit* filterLine() const { return filter_; }
-    QAction* findAction() const { return find_; }
 
     // The headings over the columns, in column order, moved over the list's tab stops.
     void setHeadings(const std::vector<Heading>& headings);
@@ -78,7 +74,6 @@ private:
     QButtonGroup* showItems_ = nullptr;
     std::vector<char> groups_;
     QLineEdit* filter_ = nullptr;
-    QAction* find_ = nullptr;
     bool clearsFilterOnShow_ = false;
     QList<QLabel*> headings_;
     QList<int> columns_;

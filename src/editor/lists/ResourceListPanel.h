@@ -46,7 +46,8 @@ public:
 
     // The filter line above the headings, with its label (none when empty) and the command
     // Find1 (Ctrl+F) of the window, which puts the cursor in it. `searchesAllGroups`: a text is
-    // looked for in every category, and checking a Show: item empties the line.
+    // looked for in every category, and checking a Show: item empties the line. Escape in a
+    // filled line empties it.
     QLineEdit* addFilter(const char* name, const QString& label, const QString& placeholder,
                          const QString& accessibleName, bool searchesAllGroups = false);
 

@@ -4,11 +4,14 @@
 //   4000 images at --scale 400), beside building the same texts into a plain vector;
 // - starting the editor on the demo's yax.ini (main HOG and PIG loaded, the window shown and
 //   painted), beside the peer program qt_window (its own binary, Qt Widgets only: a main window
-//   with a menu and a label, and an empty one), each in a fresh process, in paired rounds in
-//   rotating order (bench::runCases): medians and quartiles.
+//   with a menu and a label, and an empty one; and the one with a menu and a label at the size
+//   the editor restores from yax.ini, since painting more pixels costs any program more), each
+//   in a fresh process, in paired rounds in rotating order (bench::runCases): medians and
+//   quartiles.
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -82,6 +85,17 @@ int main(int argc, char** argv) {
     }
 
     // Start-up.
+    std::string size = "0x0";  // the editor's window, as the demo's yax.ini places it
+    {
+        std::ifstream ini(demo + "/yax.ini");
+        int width = 0, height = 0;
+        for (std::string line; std::getline(ini, line);) {
+            if (line.rfind("Width=", 0) == 0) width = std::atoi(line.c_str() + 6);
+            if (line.rfind("Height=", 0) == 0) height = std::atoi(line.c_str() + 7);
+        }
+        size = std::to_string(width) + "x" + std::to_string(height);
+    }
+    const std::string sized = "Qt menu + label " + size;
     const std::string self = argv[0];
     const std::string peer = self.substr(0, self.find_last_of('/') + 1) + "qt_window";
     const std::vector<bench::Case> cases = {
@@ -92,12 +106,27 @@ int main(int argc, char** argv) {
          [&] {
              return bench::run({peer, "--empty"});
          }},
+        {sized,
+         {},
+         {},
+         [&] {
+             return bench::run({peer, "--size", size});
+         }},
         {"editor",
          {},
          {},
          [&] {
              return bench::run({self, "--child-editor", dat, demo + "/yax.ini"});
          }},
+        // Once more, for its ratio to the peer of the same size.
+        {"editor, same size",
+         {},
+         {},
+         [&] {
+             return bench::run({self, "--child-editor", dat, demo + "/yax.ini"});
+         },
+         "",
+         sized},
     };
     std::printf("start to first paint:\n");
     bench::runCases(cases, rounds, "Qt menu + label");

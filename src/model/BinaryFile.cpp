@@ -30,6 +30,12 @@ constexpr std::int64_t kPageSize = 4096;
 constexpr std::int64_t kSystemCopyStep = 32 * 1024 * 1024;
 // Shorter ranges are gathered even when aligned: one system call per small range costs more.
 constexpr std::int64_t kSystemCopyMinimum = 1024 * 1024;
+// The most one write call hands the page cache. A longer call makes it take folios as large as
+// the write (1 MiB), which comes slowly from memory whose large free blocks are fragmented or
+// were handed back to the host of a virtual machine (free page reporting): each page is then
+// faulted in again while it is cleared. Measured: 1 MiB writes of a new 150 MB file now and then
+// stalled at 3 ms each (four times a copy's time); 256 KiB writes, just as fast otherwise, never.
+constexpr std::size_t kWriteStep = 256 * 1024;
 
 struct Free {
     void operator()(void* p) const { std::free(p); }
@@ -155,7 +161,7 @@ void BinaryFile::close() {
 void BinaryFile::writeAll(const std::uint8_t* bytes, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n = faultableWrite(fd_, bytes + done, count - done);
+        const ssize_t n = faultableWrite(fd_, bytes + done, std::min(count - done, kWriteStep));
         if (n < 0) {
             if (errno == EINTR) continue;
             throwSystemError(path_, "write");

@@ -41,6 +41,15 @@ const Buttons kPlayOnly = TMediaPlayer::btPlay;
 const Buttons kPlaying = TMediaPlayer::btPause | TMediaPlayer::btStop | TMediaPlayer::btPrev;
 const Buttons kAll = kPlaying | TMediaPlayer::btPlay;
 
+// The media player's buttons the user can press.
+Buttons enabledButtons(const TMediaPlayer* player) {
+    Buttons on;
+    for (TMediaPlayer::Button b :
+         {TMediaPlayer::btPlay, TMediaPlayer::btPause, TMediaPlayer::btStop, TMediaPlayer::btPrev})
+        if (player->button(b)->isEnabled()) on |= b;
+    return on;
+}
+
 // One note that lasts `seconds`, then the end of the track.
 using songtest::noteSong;
 using songtest::noteTrack;
@@ -149,7 +158,7 @@ private slots:
         const yax::TMusic& first = *musicList(form)->recordAt<yax::TMusic>(0);
         std::unique_ptr<yax::THMPFile> holder;
         QVERIFY(player.loaded[0] == yax::MIDIBytes(yax::songOf(first, fx.hogPath, holder), "YAX 1.0"));
-        QCOMPARE(mediaPlay(form)->enabledButtons(), kPlayOnly);
+        QCOMPARE(enabledButtons(mediaPlay(form)), kPlayOnly);
         QVERIFY(mediaPlay(form)->isEnabled() && BtnSaveHMP(form)->isEnabled() &&
                 BtnSaveMID(form)->isEnabled() && BtnReplace(form)->isEnabled() &&
                 BtnAdjustVolume(form)->isEnabled());
@@ -163,7 +172,7 @@ private slots:
         showCategory(form, 1);
         QCOMPARE(musicList(form)->count(), 0);
         QVERIFY(noCommandEnabled(form));
-        QCOMPARE(mediaPlay(form)->enabledButtons(), Buttons());
+        QCOMPARE(enabledButtons(mediaPlay(form)), Buttons());
         QCOMPARE(player.state(), MusicState::Empty);
         // Other: song05.hmq has no description of its own.
         showCategory(form, 2);
@@ -218,7 +227,7 @@ private slots:
         std::unique_ptr<yax::THMPFile> holder;
         const yax::TMusic& first = *musicList(form)->recordAt<yax::TMusic>(0);
         QVERIFY(player.loaded.back() == yax::MIDIBytes(yax::songOf(first, fx.hogPath, holder), "YAX 1.0"));
-        QCOMPARE(mediaPlay(form)->enabledButtons(), kPlayOnly);
+        QCOMPARE(enabledButtons(mediaPlay(form)), kPlayOnly);
     }
 
     void playerButtonsPositionAndTheEndOfTheSong() {
@@ -247,18 +256,18 @@ private slots:
 
         play->click();
         QCOMPARE(player.state(), MusicState::Playing);
-        QCOMPARE(mediaPlay(form)->enabledButtons(), kPlaying);
+        QCOMPARE(enabledButtons(mediaPlay(form)), kPlaying);
         // The position label follows while the song plays.
         player.position = 65400;
         QTRY_COMPARE_WITH_TIMEOUT(mediaPlayPos(form)->text(), QString("1:05"), 1000);
 
         pause->click();
         QCOMPARE(player.state(), MusicState::Paused);
-        QCOMPARE(mediaPlay(form)->enabledButtons(), kAll);
+        QCOMPARE(enabledButtons(mediaPlay(form)), kAll);
         QCOMPARE(player.position, 65400);  // paused where it was
         pause->click();                    // a second Pause goes on
         QCOMPARE(player.state(), MusicState::Playing);
-        QCOMPARE(mediaPlay(form)->enabledButtons(), kPlaying);
+        QCOMPARE(enabledButtons(mediaPlay(form)), kPlaying);
 
         // Stop ends playing there and then: the song is not first started over.
         player.calls.clear();
@@ -266,7 +275,7 @@ private slots:
         QVERIFY2(!player.calls.contains("rewind") && !player.calls.contains("play"),
                  qPrintable(player.calls.join(' ')));
         QCOMPARE(player.state(), MusicState::Stopped);
-        QCOMPARE(mediaPlay(form)->enabledButtons(), kPlayOnly);
+        QCOMPARE(enabledButtons(mediaPlay(form)), kPlayOnly);
         QCOMPARE(mediaPlayPos(form)->text(), QString("0:00"));
 
         play->click();
@@ -277,7 +286,7 @@ private slots:
         QVERIFY(!player.calls.contains("rewind") && !player.calls.contains("play"));
         QCOMPARE(player.state(), MusicState::Stopped);
         QCOMPARE(mediaPlayPos(form)->text(), QString("0:00"));
-        QCOMPARE(mediaPlay(form)->enabledButtons(), kPlayOnly);
+        QCOMPARE(enabledButtons(mediaPlay(form)), kPlayOnly);
 
         // A double click on the selected line plays it; its end brings back 0:00 and Play alone.
         QListView* list = musicList(form);
@@ -286,12 +295,12 @@ private slots:
         QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, first);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first);
         QCOMPARE(player.state(), MusicState::Playing);
-        QCOMPARE(mediaPlay(form)->enabledButtons(), kPlaying);
+        QCOMPARE(enabledButtons(mediaPlay(form)), kPlaying);
         player.position = 2000;
         QTRY_COMPARE_WITH_TIMEOUT(mediaPlayPos(form)->text(), QString("0:02"), 1000);
         player.endSong();
         QCOMPARE(mediaPlayPos(form)->text(), QString("0:00"));
-        QCOMPARE(mediaPlay(form)->enabledButtons(), kPlayOnly);
+        QCOMPARE(enabledButtons(mediaPlay(form)), kPlayOnly);
 
         // Another line while one plays: the time shown is the new song's start.
         play->click();
@@ -299,7 +308,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(mediaPlayPos(form)->text(), QString("0:02"), 1000);
         clickRow(form, 1);
         QCOMPARE(mediaPlayPos(form)->text(), QString("0:00"));
-        QCOMPARE(mediaPlay(form)->enabledButtons(), kPlayOnly);
+        QCOMPARE(enabledButtons(mediaPlay(form)), kPlayOnly);
         QVERIFY(dlg.shown.isEmpty());
     }
 
@@ -340,7 +349,7 @@ private slots:
         QCOMPARE(player.calls, QStringList({"seek 31000", "seek 41000", "seek 40000"}));
         QCOMPARE(mediaPlayPos(form)->text(), QString("0:40"));
         QCOMPARE(player.state(), MusicState::Playing);
-        QCOMPARE(mediaPlay(form)->enabledButtons(), kPlaying);
+        QCOMPARE(enabledButtons(mediaPlay(form)), kPlaying);
 
         // A drag by the mouse: the label shows where it would land, the player jumps on release.
         QStyleOptionSlider option;
@@ -379,7 +388,7 @@ private slots:
         QTest::keyClick(bar, Qt::Key_End);
         QCOMPARE(player.position, 65000);
         QCOMPARE(mediaPlayPos(form)->text(), QString("1:05"));
-        QCOMPARE(mediaPlay(form)->enabledButtons(), kPlayOnly);
+        QCOMPARE(enabledButtons(mediaPlay(form)), kPlayOnly);
         mediaPlay(form)->button(TMediaPlayer::btPlay)->click();
         QCOMPARE(player.position, 65000);
         player.endSong();
@@ -425,14 +434,14 @@ private slots:
             const std::int64_t paused = mediaPlay(form)->positionMs();
             QTest::qWait(300);
             QCOMPARE(mediaPlay(form)->positionMs(), paused);
-            QCOMPARE(mediaPlay(form)->enabledButtons(), kAll);
+            QCOMPARE(enabledButtons(mediaPlay(form)), kAll);
             // The seek bar spans the song and moves the paused player.
             QCOMPARE(seekBar(form)->maximum(), 1000);
             seekBar(form)->setValue(700);
             QVERIFY(qAbs(mediaPlay(form)->positionMs() - 700) <= 5);
             mediaPlay(form)->button(TMediaPlayer::btPlay)->click();
             // The end of the song: back at 0:00 with Play alone.
-            QTRY_COMPARE_WITH_TIMEOUT(mediaPlay(form)->enabledButtons(), kPlayOnly, 8000);
+            QTRY_COMPARE_WITH_TIMEOUT(enabledButtons(mediaPlay(form)), kPlayOnly, 8000);
             QCOMPARE(mediaPlayPos(form)->text(), QString("0:00"));
             QCOMPARE(mediaPlay(form)->positionMs(), 0);
         }
@@ -455,7 +464,7 @@ private slots:
             QCOMPARE(soundFontLabel(form)->toolTip(), silent.reason());
             for (int round = 0; round < 2; ++round) {
                 mediaPlay(form)->button(TMediaPlayer::btPlay)->click();
-                QTRY_COMPARE(mediaPlay(form)->enabledButtons(), kPlayOnly);
+                QTRY_COMPARE(enabledButtons(mediaPlay(form)), kPlayOnly);
                 clickRow(form, 1 - round);
             }
             QCOMPARE(dlg.log(),
@@ -596,7 +605,7 @@ private slots:
         QCOMPARE(musicList(form)->lineText(0), before);
         QVERIFY(!fx.doc->isModified());
         // The song is back in the player after a refusal.
-        QCOMPARE(mediaPlay(form)->enabledButtons(), kPlayOnly);
+        QCOMPARE(enabledButtons(mediaPlay(form)), kPlayOnly);
         QVERIFY(mediaPlay(form)->isOpen());
 
         // A MIDI file of 187 seconds replaces game01 (3 s).
@@ -689,7 +698,7 @@ private slots:
         QVERIFY(fx.doc->isModified());
         QCOMPARE((*entry)->SourcePath, std::string("dummy"));
         QCOMPARE((*entry)->Size, entrySize);
-        QCOMPARE(mediaPlay(form)->enabledButtons(), kPlayOnly);
+        QCOMPARE(enabledButtons(mediaPlay(form)), kPlayOnly);
         QCOMPARE(player.state(), MusicState::Stopped);  // the song of the list again, not the test's
         QCOMPARE(cwd.entries(), QStringList());
     }

@@ -60,7 +60,6 @@ TMediaPlayer::~TMediaPlayer() { close(); }
 QToolButton* TMediaPlayer::button(Button which) const { return buttons_[slot(which)]; }
 
 void TMediaPlayer::setEnabledButtons(Buttons buttons) {
-    enabled_ = buttons;
     for (const ButtonLook& look : kLooks) button(look.button)->setEnabled(buttons.testFlag(look.button));
 }
 

@@ -46,7 +46,6 @@ public:
     std::int64_t lengthMs() const;
 
     void setEnabledButtons(Buttons buttons);
-    Buttons enabledButtons() const { return enabled_; }
     QToolButton* button(Button which) const;
 
 signals:
@@ -60,7 +59,6 @@ private:
     yaxui::MusicPlayer* player() const;
 
     QToolButton* buttons_[4] = {};
-    Buttons enabled_;
     bool open_ = false;
     QPointer<yaxui::MusicPlayer> player_;  // the one the open song was given to
     QMetaObject::Connection finished_;

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "About.h"
+#include "DescMsn.h"
 #include "DescSave.h"
 #include "DescSpla.h"
 #include "EditorTestSupport.h"
@@ -126,6 +127,14 @@ private slots:
         }
     }
 
+    void missionDetails() {
+        yaxui::Workspace ws;
+        TMsnForm form(nullptr, *ws.newHogDocument());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        save(form, "mission-details");
+    }
+
     void mainWindowWithNothingLoaded() {
         Workspace ws;
         yaxui::ScriptedDialogs dlg;
@@ -171,7 +180,7 @@ private slots:
 
     void helpWindow() {
         yaxui::showHelp(100);
-        save(*yaxui::helpWindow(), "help");
+        save(*edtest::helpWindow(), "help");
         yaxui::quitHelp();
     }
 };

@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPixmap>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include "DocumentWindow.h"
@@ -106,6 +107,20 @@ QList<TDocumentWindow*> MainWindowFixture::documentWindows() const {
     for (QMdiSubWindow* sub : control<QMdiArea>(*form, "ClientArea")->subWindowList())
         if (auto* window = qobject_cast<TDocumentWindow*>(sub->widget())) windows << window;
     return windows;
+}
+
+QWidget* helpWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == "helpWindow") return window;
+    return nullptr;
+}
+
+int shownHelpContext() {
+    QWidget* window = helpWindow();
+    const auto* browser = window ? window->findChild<QTextBrowser*>("helpBrowser") : nullptr;
+    if (!browser) return 0;
+    const QString anchor = browser->source().fragment();
+    return anchor.startsWith("context-") ? anchor.mid(8).toInt() : 0;
 }
 
 bool placingFrame(const TMainForm& form) {

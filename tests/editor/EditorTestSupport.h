@@ -131,6 +131,12 @@ struct MainWindowFixture {
     }
 };
 
+// The help window ("helpWindow"), or null while there is none.
+QWidget* helpWindow();
+// The help context whose section the help window shows (its page's anchor "context-N"); 0 without
+// a window.
+int shownHelpContext();
+
 // Runs `act` on the next modal dialog once it is up; the dialog is always closed, so exec() returns.
 void whenModal(std::function<void(QDialog*)> act);
 

@@ -1015,7 +1015,7 @@ private slots:
         popup->setActiveAction(form->findChild<QAction*>(item));
         // Through the window system, as a real key comes: to the menu's window first.
         QTest::keyClick(popup->windowHandle(), Qt::Key_F1);
-        QCOMPARE(yaxui::shownHelpContext(), context);
+        QCOMPARE(edtest::shownHelpContext(), context);
         QTRY_VERIFY(!popup->isVisible());
         yaxui::quitHelp();
     }
@@ -1153,7 +1153,7 @@ private slots:
         control<QMdiArea>(*form, "ClientArea")->setFocus();
         yaxui::showHelp(201);
         QTest::keyClick(form->windowHandle(), Qt::Key_F1);
-        QCOMPARE(yaxui::shownHelpContext(), 100);
+        QCOMPARE(edtest::shownHelpContext(), 100);
         yaxui::quitHelp();
         QApplication::setActiveWindow(form.get());
         QTest::keyClick(form->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
@@ -1168,16 +1168,16 @@ private slots:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         control<QAction>(*form, "Contents1")->trigger();
-        QVERIFY(yaxui::helpWindow() && yaxui::helpWindow()->isVisible());
-        QCOMPARE(yaxui::shownHelpContext(), 100);
+        QVERIFY(edtest::helpWindow() && edtest::helpWindow()->isVisible());
+        QCOMPARE(edtest::shownHelpContext(), 100);
         yaxui::showHelp(201);
-        QCOMPARE(yaxui::shownHelpContext(), 201);
+        QCOMPARE(edtest::shownHelpContext(), 201);
         control<QMdiArea>(*form, "ClientArea")->setFocus();
         QTest::keyClick(control<QMdiArea>(*form, "ClientArea"), Qt::Key_F1);
-        QCOMPARE(yaxui::shownHelpContext(), 100);
+        QCOMPARE(edtest::shownHelpContext(), 100);
         // Closing the main window takes the help window with it.
         QVERIFY(form->close());
-        QVERIFY(!yaxui::helpWindow() || !yaxui::helpWindow()->isVisible());
+        QVERIFY(!edtest::helpWindow() || !edtest::helpWindow()->isVisible());
     }
 };
 

@@ -81,6 +81,24 @@ private slots:
             QVERIFY(saveScreenshot(*window, "layout-" + window->objectName()));
     }
 
+    void escapeEmptiesAFilledFilterLineBeforeItClosesTheManager() {
+        Fixture f;
+        TTextureForm images(nullptr, *f.pig, f.ws);
+        THogResForm entries(nullptr, *f.hog, f.ws);
+        for (auto [window, name] :
+             {std::pair<QDialog*, const char*>{&images, "filterEdit"}, {&entries, "hogResFilter"}}) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            auto* filter = control<QLineEdit>(window, name);
+            filter->setFocus();
+            QTest::keyClicks(filter, "zz");
+            QTest::keyClick(filter, Qt::Key_Escape);
+            QVERIFY2(filter->text().isEmpty() && window->isVisible(), name);
+            QTest::keyClick(filter, Qt::Key_Escape);
+            QVERIFY2(!window->isVisible(), name);
+        }
+    }
+
     void aMaximisedImageManagerGivesItsRoomToTheListAndThePreview() {
         Fixture f;
         TTextureForm form(nullptr, *f.pig, f.ws);

@@ -180,7 +180,7 @@ private slots:
 
     void helpWindow() {
         yaxui::showHelp(100);
-        save(*yaxui::helpWindow(), "help");
+        save(*edtest::helpWindow(), "help");
         yaxui::quitHelp();
     }
 };

@@ -101,7 +101,7 @@ private slots:
         whenModal([&clicksInHelp](QDialog* d) {
             QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F1);
             // The modal box does not block the help window: a click through the window system reaches it.
-            QWidget* help = yaxui::helpWindow();
+            QWidget* help = edtest::helpWindow();
             QWidget* page = help->findChild<QTextBrowser*>()->viewport();
             ClickCounter counter;
             page->installEventFilter(&counter);
@@ -112,10 +112,10 @@ private slots:
         });
         box.exec();
         QCOMPARE(clicksInHelp, 1);
-        QCOMPARE(yaxui::shownHelpContext(), 101);
+        QCOMPARE(edtest::shownHelpContext(), 101);
         // The help stays open after the box.
-        QVERIFY(yaxui::helpWindow() && yaxui::helpWindow()->isVisible());
-        QVERIFY(!yaxui::helpWindow()->parentWidget());
+        QVERIFY(edtest::helpWindow() && edtest::helpWindow()->isVisible());
+        QVERIFY(!edtest::helpWindow()->parentWidget());
         yaxui::quitHelp();
     }
 
@@ -131,7 +131,7 @@ private slots:
         QFETCH(QPoint, dialogAt);
         QFETCH(bool, beside);
         yaxui::quitHelp();
-        QTRY_VERIFY(!yaxui::helpWindow());
+        QTRY_VERIFY(!edtest::helpWindow());
         QDialog dialog;
         dialog.setProperty("helpContext", 201);
         dialog.resize(200, 150);
@@ -139,13 +139,13 @@ private slots:
         QRect dialogFrame, helpFrame;
         whenModal([&](QDialog* d) {
             QTest::keyClick(d->windowHandle(), Qt::Key_F1);
-            QWidget* help = yaxui::helpWindow();
+            QWidget* help = edtest::helpWindow();
             if (!help || !QTest::qWaitForWindowExposed(help)) return;
             dialogFrame = d->frameGeometry();
             helpFrame = help->frameGeometry();
         });
         dialog.exec();
-        QCOMPARE(yaxui::shownHelpContext(), 201);
+        QCOMPARE(edtest::shownHelpContext(), 201);
         const QRect usable = QApplication::primaryScreen()->availableGeometry();
         QVERIFY(usable.contains(helpFrame));
         if (beside)
@@ -165,7 +165,7 @@ private slots:
         QFETCH(QKeySequence, closeKey);
         yaxui::showHelp(201);
         yaxui::showHelp(202);
-        QWidget* help = yaxui::helpWindow();
+        QWidget* help = edtest::helpWindow();
         QVERIFY(QTest::qWaitForWindowExposed(help));
         auto* back = help->findChild<QPushButton*>("helpBack");
         auto* home = help->findChild<QPushButton*>("helpHome");
@@ -173,12 +173,12 @@ private slots:
         QVERIFY(back && home && back->isEnabled());
         back->click();
         QCOMPARE(browser->source().fragment(), QString("context-201"));
-        QCOMPARE(yaxui::shownHelpContext(), 201);
+        QCOMPARE(edtest::shownHelpContext(), 201);
         home->click();
         QCOMPARE(browser->source().fragment(), QString("context-100"));
-        QCOMPARE(yaxui::shownHelpContext(), 100);
+        QCOMPARE(edtest::shownHelpContext(), 100);
         QTest::keySequence(help->windowHandle(), closeKey);
-        QTRY_VERIFY(!yaxui::helpWindow());
+        QTRY_VERIFY(!edtest::helpWindow());
     }
 
     void theHelpBookHasASectionForEveryContext() {
@@ -220,14 +220,14 @@ private slots:
             // The box is shown again after the help, owning it: press OK on it then.
             QTimer::singleShot(0, [&stayedOpen] {
                 auto* again = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                stayedOpen = again != nullptr && yaxui::helpWindow()->parentWidget() == again;
+                stayedOpen = again != nullptr && edtest::helpWindow()->parentWidget() == again;
                 if (again) again->button(QMessageBox::Ok)->click();
             });
         });
         real.information("Some images may not be imported correctly.", 902);
         QVERIFY(stayedOpen);
-        QCOMPARE(yaxui::shownHelpContext(), 902);
-        QVERIFY(yaxui::helpWindow()->isVisible());
+        QCOMPARE(edtest::shownHelpContext(), 902);
+        QVERIFY(edtest::helpWindow()->isVisible());
         yaxui::quitHelp();
 
         // Escape ends a box with a Help button as its OK would.

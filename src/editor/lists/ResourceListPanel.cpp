@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -82,6 +83,7 @@ QLineEdit* ResourceListPanel::addFilter(const char* name, const QString& label, 
     filter_->setPlaceholderText(placeholder);
     filter_->setAccessibleName(accessibleName);
     filter_->setClearButtonEnabled(true);
+    filter_->installEventFilter(this);
     auto* row = new QHBoxLayout;
     row->setSpacing(4);
     if (!label.isEmpty()) {
@@ -100,12 +102,12 @@ QLineEdit* ResourceListPanel::addFilter(const char* name, const QString& label, 
         emit filterChanged(text);
     });
 
-    find_ = new QAction("&Find", window_);
-    find_->setObjectName("Find1");
-    find_->setShortcut(QKeySequence::Find);
-    find_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    window_->addAction(find_);
-    connect(find_, &QAction::triggered, this, [this] {
+    auto* find = new QAction("&Find", window_);
+    find->setObjectName("Find1");
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    window_->addAction(find);
+    connect(find, &QAction::triggered, this, [this] {
         filter_->setFocus(Qt::ShortcutFocusReason);
         filter_->selectAll();
     });
@@ -123,6 +125,15 @@ void ResourceListPanel::setHeadings(const std::vector<Heading>& headings) {
 }
 
 bool ResourceListPanel::eventFilter(QObject* watched, QEvent* event) {
+    // Escape in a filled filter line empties it; only in an empty one does it close the window.
+    if (watched == filter_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
+            !filter_->text().isEmpty()) {
+            filter_->clear();
+            return true;
+        }
+    }
     // The headings stand over the columns the list's tab stops make, in whatever font.
     if (watched == headingStrip_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         list_->placeHeadings(headings_, columns_);

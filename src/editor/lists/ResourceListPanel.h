@@ -9,7 +9,6 @@
 #include <QWidget>
 #include <vector>
 
-class QAction;
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
@@ -39,7 +38,6 @@ public:
 
     // The Show: group (objectName "grpShow") of the items, named itemPrefix0, itemPrefix1, ...
     QGroupBox* addShowGroup(const std::vector<ShowItem>& items, const char* itemPrefix);
-    QGroupBox* showGroup() const { return showGroup_; }
     QButtonGroup* showItems() const { return showItems_; }
     // The item checked (0 for the first when none is).
     int shownItem() const;
@@ -48,11 +46,10 @@ public:
 
     // The filter line above the headings, with its label (none when empty) and the command
     // Find1 (Ctrl+F) of the window, which puts the cursor in it. `searchesAllGroups`: a text is
-    // looked for in every category, and checking a Show: item empties the line.
+    // looked for in every category, and checking a Show: item empties the line. Escape in a
+    // filled line empties it.
     QLineEdit* addFilter(const char* name, const QString& label, const QString& placeholder,
                          const QString& accessibleName, bool searchesAllGroups = false);
-    QLineEdit* filterLine() const { return filter_; }
-    QAction* findAction() const { return find_; }
 
     // The headings over the columns, in column order, moved over the list's tab stops.
     void setHeadings(const std::vector<Heading>& headings);
@@ -78,7 +75,6 @@ private:
     QButtonGroup* showItems_ = nullptr;
     std::vector<char> groups_;
     QLineEdit* filter_ = nullptr;
-    QAction* find_ = nullptr;
     bool clearsFilterOnShow_ = false;
     QList<QLabel*> headings_;
     QList<int> columns_;

@@ -137,7 +137,7 @@ void TMusicForm::buildControls() {
     connect(listPanel_, &yaxui::ResourceListPanel::shownItemChanged, this,
             [this] { run([this] { grpShowClick(); }); });
 
-    mediaPlayText = yaxui::label(this, "mediaPlayText", "Time:", at(32, 94));
+    yaxui::label(this, "mediaPlayText", "Time:", at(32, 94));
     mediaPlayPos = yaxui::label(this, "mediaPlayPos", "0:00", at(72, 94));
     mediaPlayPos->setMinimumWidth(at.h(48));
     showTime(0);

@@ -52,7 +52,6 @@ private:
     // The controls, found from outside by their objectNames.
     QGroupBox* grpShow;
     QRadioButton* showItems[3];
-    QLabel* mediaPlayText;
     QLabel* mediaPlayPos;
     TMediaPlayer* mediaPlay;
     QSlider* seekBar;  // the position in the loaded song; dragging or keys jump there

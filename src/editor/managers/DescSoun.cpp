@@ -369,14 +369,8 @@ void TSoundForm::Delete1Click() {
 }
 
 void TSoundForm::keyPressEvent(QKeyEvent* event) {
-    // Done is the cancel button and closes with OK; Escape in a filled filter empties it first.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (edtFilter->hasFocus() && !edtFilter->text().isEmpty())
-            edtFilter->clear();
-        else
-            accept();
-        return;
-    }
+    // Done is the cancel button and closes with OK (a filled filter line takes Escape first).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) return accept();
     QDialog::keyPressEvent(event);
 }
 

@@ -85,7 +85,6 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     grpShowItems = listPanel_->showItems();
     filterEdit = listPanel_->addFilter("filterEdit", "Fi&lter:", "Find by name or description (Ctrl+F)",
                                        "Find by name or description", true);
-    Find1 = listPanel_->findAction();
     TextureListT = listPanel_->list();
     TextureListT->setMultiSelect(true);
     TextureListT->setSorted(false);

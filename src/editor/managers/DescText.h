@@ -95,7 +95,6 @@ private:
     QTimer* FrameTimer;
     QMenu* PopupMenu1;
     QAction* EditExternal1;  // the selected still image in another program
-    QAction* Find1;
     QAction* ZoomIn1;
     QAction* ZoomOut1;
     QLabel* statusLine;

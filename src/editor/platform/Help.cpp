@@ -105,7 +105,6 @@ public:
             browser_->setSource(url);
         context_ = context;
     }
-    int context() const { return context_; }
 
     // Moves the window to another owner (nullptr: none), where it is shown as it was.
     void setOwner(QWidget* owner) {
@@ -202,9 +201,6 @@ void showHelp(int context, QWidget* owner) {
     window->raise();
     window->showContext(context);
 }
-
-QWidget* helpWindow() { return window; }
-int shownHelpContext() { return window ? window->context() : 0; }
 
 void quitHelp() {
     if (window) window->close();

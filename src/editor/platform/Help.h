@@ -18,10 +18,6 @@ constexpr const char* kProgramTitle = "YAX";
 // While a modal dialog is up (or `owner` is given) the help window belongs to it, so that the
 // dialog does not block it; it stays open when the dialog closes.
 void showHelp(int context, QWidget* owner = nullptr);
-// The help window, or nullptr when help was never shown.
-QWidget* helpWindow();
-// The context the help window shows now (0 when it was never shown).
-int shownHelpContext();
 // Closes the help window; called when the main window goes away.
 void quitHelp();
 // Installs the F1 key on the whole application.

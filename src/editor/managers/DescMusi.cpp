@@ -231,7 +231,7 @@ void TMusicForm::buildControls() {
         this, PopupMenu1, doc_,
         [this] {
             const yax::TMusic* song = musicList->count() > 0 ? currentSong() : nullptr;
-            return Editable && song && song->isReplaced() && !doc_.untitled();
+            return yaxui::canRevertRecord<yax::TMusic>(Editable, doc_, doc_.songs(), song);
         },
         [this] {
             yax::TMusic* song = currentSong();

@@ -179,8 +179,7 @@ void THogResForm::buildControls() {
     yaxui::addHistoryActions(
         this, PopupMenu1, doc_,
         [this, currentEntry] {
-            const yax::THogDirEntry* entry = currentEntry();
-            return Editable && entry && entry->isReplaced() && !doc_.untitled();
+            return yaxui::canRevertRecord<yax::THogDirEntry>(Editable, doc_, doc_.entries(), currentEntry());
         },
         [this, currentEntry] {
             yax::THogDirEntry* entry = currentEntry();

@@ -111,8 +111,7 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
     yaxui::addHistoryActions(
         this, PopupMenu1, doc_,
         [this] {
-            const yax::TSound* sound = currentSound();
-            return editable_ && sound && sound->isReplaced() && !doc_.untitled();
+            return yaxui::canRevertRecord<yax::TSound>(editable_, doc_, doc_.sounds(), currentSound());
         },
         [this] {
             yax::TSound* sound = currentSound();

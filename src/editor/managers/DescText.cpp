@@ -174,8 +174,7 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     yaxui::addHistoryActions(
         this, PopupMenu1, doc_,
         [this, currentImage] {
-            const yax::TTexture* image = currentImage();
-            return Editable && image && image->isReplaced() && !doc_.untitled();
+            return yaxui::canRevertRecord<yax::TTexture>(Editable, doc_, doc_.images(), currentImage());
         },
         [this, currentImage] {
             yax::TTexture* image = currentImage();

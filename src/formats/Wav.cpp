@@ -10,6 +10,7 @@
 #include "BinaryFile.h"
 #include "ByteIO.h"
 #include "FileError.h"
+#include "LoadedLibrary.h"
 #include "Reporter.h"
 
 namespace yax {
@@ -173,6 +174,31 @@ private:
 
 }  // namespace
 
+namespace {
+
+struct SoxrLibrary {
+    decltype(&::soxr_io_spec) io_spec = nullptr;
+    decltype(&::soxr_quality_spec) quality_spec = nullptr;
+    decltype(&::soxr_oneshot) oneshot = nullptr;
+    std::string whyNot;  // empty once every function is there
+};
+
+// libsoxr, loaded when a sound is first resampled.
+const SoxrLibrary& libsoxr() {
+    static const SoxrLibrary library = [] {
+        SoxrLibrary soxr;
+        LoadedLibrary loaded({"libsoxr.so.0", "libsoxr.so"});
+        if (!loaded.loaded() || !loaded.bind(soxr.io_spec, "soxr_io_spec") ||
+            !loaded.bind(soxr.quality_spec, "soxr_quality_spec") ||
+            !loaded.bind(soxr.oneshot, "soxr_oneshot"))
+            soxr.whyNot = loaded.whyNot();
+        return soxr;
+    }();
+    return library;
+}
+
+}  // namespace
+
 std::vector<float> resampleToGameRate(const std::vector<float>& mono, std::uint32_t rate, std::size_t length,
                                       const std::string& source) {
     std::vector<float> out(length, 0.0f);
@@ -181,10 +207,12 @@ std::vector<float> resampleToGameRate(const std::vector<float>& mono, std::uint3
         std::copy_n(mono.begin(), std::min(mono.size(), length), out.begin());
         return out;
     }
-    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_VHQ, 0);
+    const SoxrLibrary& soxr = libsoxr();
+    if (!soxr.whyNot.empty()) throw FileError(source, "resample sound", soxr.whyNot);
+    const soxr_io_spec_t io = soxr.io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t quality = soxr.quality_spec(SOXR_VHQ, 0);
     std::size_t used = 0, made = 0;
-    const soxr_error_t error = soxr_oneshot(rate, kGameSampleRate, 1, mono.data(), mono.size(), &used,
+    const soxr_error_t error = soxr.oneshot(rate, kGameSampleRate, 1, mono.data(), mono.size(), &used,
                                             out.data(), out.size(), &made, &io, &quality, nullptr);
     if (error) throw FileError(source, "resample sound", error);
     return out;

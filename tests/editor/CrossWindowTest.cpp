@@ -198,7 +198,7 @@ private slots:
         f.dlg.choose(f.files.path("two.hog"));
         control<QAction>(*f.form, "saveHogFile2")->trigger();
         QVERIFY(!hog->document().isModified());
-        hog->closeAsked();
+        control<QMdiArea>(*f.form, "ClientArea")->closeActiveSubWindow();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(f.windowCount(), 0);
 

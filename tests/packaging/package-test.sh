@@ -58,7 +58,7 @@ grep -E '\.(a|h|cmake)$' "$work/contents" && fail "build files in the package"
 
 # The control fields: library dependencies from dpkg-shlibdeps, the soundfont recommended.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libqt6widgets6 libfluidsynth3 libsdl2-2.0-0 libpng16-16; do
+for library in libc6 libqt6widgets6 libfluidsynth3 libsdl2-2.0-0 libpng16-16 libzip4 libsoxr0; do
     [[ $depends == *"$library "* ]] || fail "Depends lacks $library: $depends"
 done
 [[ $(dpkg-deb -f "$deb" Recommends) == *soundfont* ]] || fail "no soundfont recommended"

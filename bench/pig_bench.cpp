@@ -13,7 +13,11 @@
 //   pig_bench MAIN.pig PATCH.yax WORKDIR [rounds]
 //
 // Paired rounds in rotating order as bench::runCases runs them; each run replaces a file of
-// about the same size left by the round before (freeing it costs too).
+// about the same size left by the round before (freeing it costs too). cp truncates the old
+// copy before it writes, so it writes into memory just freed; a writer that keeps the old file
+// whole until the new one is complete cannot, and on a virtual machine that hands free memory
+// back to its host each new page then costs a fault in the host. "cp + fsync + rename" is that
+// least a crash-safe replace costs: a new copy, flushed, renamed over the old one.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -123,6 +127,18 @@ int main(int argc, char** argv) {
              return s;
          },
          work + "cp.pig"},
+        {"cp + fsync + rename",
+         {main},
+         {},
+         [&] {
+             Sample s = run({"cp", main, work + "renamed.tmp"});
+             const double syncStart = now();
+             bench::fsyncFile(work + "renamed.tmp");
+             if (std::rename((work + "renamed.tmp").c_str(), (work + "renamed.pig").c_str()) != 0) std::exit(1);
+             s.seconds += now() - syncStart;
+             return s;
+         },
+         work + "renamed.pig"},
         {"yaxpatch",
          {work + "descent.pig", patch},
          [&] {

@@ -30,6 +30,10 @@ QRect storedFrame(const Workspace& ws) {
 }
 
 QRect globalRect(const QWidget* widget) { return {widget->mapToGlobal(QPoint(0, 0)), widget->size()}; }
+
+QString describe(const QRect& frame) {
+    return QString("frame %1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+}
 }  // namespace
 
 class ScreenFitTest : public QObject {
@@ -109,12 +113,7 @@ private slots:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QTRY_VERIFY(!placingFrame(*form));
-        QVERIFY2(usable.contains(form->frameGeometry()),
-                 qPrintable(QString("%1,%2 %3x%4")
-                                .arg(form->frameGeometry().x())
-                                .arg(form->frameGeometry().y())
-                                .arg(form->frameGeometry().width())
-                                .arg(form->frameGeometry().height())));
+        QVERIFY2(usable.contains(form->frameGeometry()), qPrintable(describe(form->frameGeometry())));
         QVERIFY(form->minimumSizeHint().width() <= usable.width());
         QVERIFY(form->minimumSizeHint().height() <= usable.height());
     }
@@ -158,12 +157,7 @@ private slots:
             form->show();
             QVERIFY(QTest::qWaitForWindowExposed(form.get()));
             QTRY_VERIFY(!placingFrame(*form));
-            QVERIFY2(usable.contains(form->frameGeometry()),
-                     qPrintable(QString("frame %1,%2 %3x%4")
-                                    .arg(form->frameGeometry().x())
-                                    .arg(form->frameGeometry().y())
-                                    .arg(form->frameGeometry().width())
-                                    .arg(form->frameGeometry().height())));
+            QVERIFY2(usable.contains(form->frameGeometry()), qPrintable(describe(form->frameGeometry())));
             QVERIFY(usable.contains(globalRect(control<QLabel>(*form, "mainStatusBar"))));
             QVERIFY(usable.contains(globalRect(control<QFrame>(*form, "mainMeterBar")->parentWidget())));
             const QRect frame = form->frameGeometry();

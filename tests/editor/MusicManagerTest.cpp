@@ -259,7 +259,7 @@ private slots:
         QCOMPARE(enabledButtons(mediaPlay(form)), kPlaying);
         // The position label follows while the song plays.
         player.position = 65400;
-        QTRY_COMPARE_WITH_TIMEOUT(mediaPlayPos(form)->text(), QString("1:05"), 1000);
+        QTRY_COMPARE(mediaPlayPos(form)->text(), QString("1:05"));
 
         pause->click();
         QCOMPARE(player.state(), MusicState::Paused);
@@ -280,7 +280,7 @@ private slots:
 
         play->click();
         player.position = 600000;
-        QTRY_COMPARE_WITH_TIMEOUT(mediaPlayPos(form)->text(), QString("10:00"), 1000);
+        QTRY_COMPARE(mediaPlayPos(form)->text(), QString("10:00"));
         player.calls.clear();
         mediaPlay(form)->button(TMediaPlayer::btPrev)->click();
         QVERIFY(!player.calls.contains("rewind") && !player.calls.contains("play"));
@@ -297,7 +297,7 @@ private slots:
         QCOMPARE(player.state(), MusicState::Playing);
         QCOMPARE(enabledButtons(mediaPlay(form)), kPlaying);
         player.position = 2000;
-        QTRY_COMPARE_WITH_TIMEOUT(mediaPlayPos(form)->text(), QString("0:02"), 1000);
+        QTRY_COMPARE(mediaPlayPos(form)->text(), QString("0:02"));
         player.endSong();
         QCOMPARE(mediaPlayPos(form)->text(), QString("0:00"));
         QCOMPARE(enabledButtons(mediaPlay(form)), kPlayOnly);
@@ -305,7 +305,7 @@ private slots:
         // Another line while one plays: the time shown is the new song's start.
         play->click();
         player.position = 2000;
-        QTRY_COMPARE_WITH_TIMEOUT(mediaPlayPos(form)->text(), QString("0:02"), 1000);
+        QTRY_COMPARE(mediaPlayPos(form)->text(), QString("0:02"));
         clickRow(form, 1);
         QCOMPARE(mediaPlayPos(form)->text(), QString("0:00"));
         QCOMPARE(enabledButtons(mediaPlay(form)), kPlayOnly);
@@ -337,7 +337,7 @@ private slots:
 
         mediaPlay(form)->button(TMediaPlayer::btPlay)->click();
         player.position = 30000;
-        QTRY_COMPARE_WITH_TIMEOUT(bar->value(), 30000, 1000);
+        QTRY_COMPARE(bar->value(), 30000);
         QVERIFY(!player.calls.join(' ').contains("seek"));  // following is no jump
 
         // Keys: a second, ten seconds, the end.

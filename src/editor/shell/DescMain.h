@@ -120,7 +120,7 @@ private:
     // Document windows (MDI children).
     // Adds the window to the client area, shows it and brings it to the front.
     void showDocumentWindow(TDocumentWindow* window);
-    // The active child, when it shows a document (of `kind`, when given).
+    // The active child, when it shows a document.
     TDocumentWindow* activeDocumentWindow() const;
     TDocumentWindow* documentWindowOf(const yaxui::Document* doc) const;
     // Gives the focus to the window of the open document with this exact file name.

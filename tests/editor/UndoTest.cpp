@@ -236,6 +236,25 @@ private slots:
         QCOMPARE(QString::fromStdString(doc->entries()[1]->Name), QString("c.txt"));
     }
 
+    // A window rebuilds its list on contentsChanged; whoever follows the stack (the managers' Revert
+    // item asks for the current line's record) must find the list rebuilt, not rows of deleted entries.
+    void theStackHearsOfAStepAfterTheWindowsHaveSeenIt() {
+        Workspace files;
+        const std::string path = files.dir.file("m.hog");
+        writeHog(path, {{"a.txt", "first"}, {"b.txt", "second"}});
+        yaxui::Workspace ws;
+        ScriptedDialogs dlg;
+        yaxui::HogDoc* doc = ws.openHogDocument(q(path));
+        QStringList heard;
+        connect(doc, &yaxui::Document::contentsChanged, this, [&] { heard << "contents"; });
+        connect(&doc->undoStack(), &QUndoStack::indexChanged, this, [&] { heard << "stack"; });
+        yax::deleteFromHogDocument(doc->core(), 0);
+        doc->markChanged("Delete 1 entry");
+        QCOMPARE(heard, QStringList({"contents", "stack"}));
+        QVERIFY(doc->isModified());
+        QCOMPARE(doc->undoStack().undoText(), QString("Delete 1 entry"));
+    }
+
     void missionDetailsAreAStepThatLeavesTheHogFlagAlone() {
         Workspace files;
         const std::string path = files.dir.file("m.hog");

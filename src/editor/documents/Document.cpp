@@ -35,11 +35,13 @@ Document::Document(Kind kind, bool main, QObject* parent) : QObject(parent), kin
 Document::~Document() { undoStack_.disconnect(); }
 
 void Document::markChanged(const QString& what, bool contents) {
-    std::shared_ptr<DocumentState> after = captureState();
-    if (current_) undoStack_.push(new EditCommand(*this, current_, after, what, contents));
-    current_ = std::move(after);
+    // The windows rebuild their lists before the step reaches the stack: whoever follows the stack
+    // (the history items' enabled state, for one) must not meet rows of records already gone.
+    std::shared_ptr<DocumentState> before = std::move(current_);
+    current_ = captureState();
     if (contents) setModified(true);
     emit contentsChanged();
+    if (before) undoStack_.push(new EditCommand(*this, std::move(before), current_, what, contents));
 }
 
 void Document::followStack() {

@@ -135,7 +135,7 @@ void TMusicForm::buildControls() {
     grpShow->layout()->setSpacing(0);
     for (int i = 0; i < 3; ++i) showItems[i] = static_cast<QRadioButton*>(listPanel_->showItems()->button(i));
     connect(listPanel_, &yaxui::ResourceListPanel::shownItemChanged, this,
-            [this] { run([this] { grpShowClick(); }); });
+            yaxui::userOperation([this] { grpShowClick(); }));
 
     yaxui::label(this, "mediaPlayText", "Time:", at(32, 94));
     mediaPlayPos = yaxui::label(this, "mediaPlayPos", "0:00", at(72, 94));
@@ -165,9 +165,9 @@ void TMusicForm::buildControls() {
     // clicks beside the handle jump at once.
     connect(seekBar, &QSlider::sliderMoved, this, [this](int ms) { showTime(ms); });
     connect(seekBar, &QSlider::sliderReleased, this,
-            [this] { run([this] { seekBarChange(seekBar->value()); }); });
+            yaxui::userOperation([this] { seekBarChange(seekBar->value()); }));
     connect(seekBar, &QSlider::valueChanged, this, [this](int ms) {
-        if (!seekBar->isSliderDown()) run([this, ms] { seekBarChange(ms); });
+        if (!seekBar->isSliderDown()) yaxui::runUserOperation([this, ms] { seekBarChange(ms); });
     });
 
     BtnSaveHMP = yaxui::pushButton(this, "BtnSaveHMP", "&Save &HMP...", at(8, 144, 113, 25));
@@ -182,11 +182,11 @@ void TMusicForm::buildControls() {
     connect(saveHmpKey, &QShortcut::activated, BtnSaveHMP, [this] {
         if (BtnSaveHMP->isEnabled()) BtnSaveHMP->animateClick();
     });
-    connect(BtnSaveHMP, &QPushButton::clicked, this, [this] { run([this] { BtnSaveHMPClick(); }); });
-    connect(BtnSaveMID, &QPushButton::clicked, this, [this] { run([this] { BtnSaveMIDClick(); }); });
-    connect(BtnReplace, &QPushButton::clicked, this, [this] { run([this] { BtnReplaceClick(); }); });
+    connect(BtnSaveHMP, &QPushButton::clicked, this, yaxui::userOperation([this] { BtnSaveHMPClick(); }));
+    connect(BtnSaveMID, &QPushButton::clicked, this, yaxui::userOperation([this] { BtnSaveMIDClick(); }));
+    connect(BtnReplace, &QPushButton::clicked, this, yaxui::userOperation([this] { BtnReplaceClick(); }));
     connect(BtnAdjustVolume, &QPushButton::clicked, this,
-            [this] { run([this] { BtnAdjustVolumeClick(); }); });
+            yaxui::userOperation([this] { BtnAdjustVolumeClick(); }));
     // Done, Escape and the system menu all end the dialog with OK.
     connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -208,11 +208,11 @@ void TMusicForm::buildControls() {
     // The list's click is what the user does to it: a mouse click, or keys that change the selection.
     musicList->installEventFilter(this);
     connect(musicList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (keyInput_) run([this] { musicListClick(); });
+        if (keyInput_) yaxui::runUserOperation([this] { musicListClick(); });
     });
-    connect(musicList, &QAbstractItemView::clicked, this, [this] { run([this] { musicListClick(); }); });
+    connect(musicList, &QAbstractItemView::clicked, this, yaxui::userOperation([this] { musicListClick(); }));
     connect(musicList, &QAbstractItemView::doubleClicked, this,
-            [this] { run([this] { musicListDblClick(); }); });
+            yaxui::userOperation([this] { musicListDblClick(); }));
 
     soundFontLabel = new QLabel(this);
     soundFontLabel->setObjectName("soundFontLabel");
@@ -231,7 +231,7 @@ void TMusicForm::buildControls() {
         this, PopupMenu1, doc_,
         [this] {
             const yax::TMusic* song = musicList->count() > 0 ? currentSong() : nullptr;
-            return Editable && song && song->isReplaced() && !doc_.untitled();
+            return yaxui::canRevertRecord<yax::TMusic>(Editable, doc_, doc_.songs(), song);
         },
         [this] {
             yax::TMusic* song = currentSong();
@@ -246,7 +246,7 @@ void TMusicForm::buildControls() {
     ExportPort1 = PopupMenu1->addAction("E&xport Songs for DXX-Rebirth...");
     ExportPort1->setObjectName("ExportPort1");
     connect(ExportPort1, &QAction::triggered, this,
-            [this] { run([this] { exportSongsForPort(this, workspace_, doc_); }); });
+            yaxui::userOperation([this] { exportSongsForPort(this, workspace_, doc_); }));
     for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(musicList)}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this,
@@ -284,11 +284,6 @@ bool TMusicForm::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-template <class Handler>
-void TMusicForm::run(Handler handler) {
-    yaxui::runUserOperation(handler);
 }
 
 void TMusicForm::showSoundFont() {

@@ -92,9 +92,6 @@ private:
     // The line of `song` made the list's current and only selected line.
     void selectSong(const yax::TMusic* song);
     void showSoundFont();
-    // Runs a handler at the edge of a user operation.
-    template <class Handler>
-    void run(Handler handler);
 
     yaxui::HogDoc& doc_;
     yaxui::Workspace& workspace_;

@@ -160,12 +160,9 @@ void THogResForm::buildControls() {
     layout->addLayout(buttons);
     layout->addWidget(listPanel_, 1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    auto run = [this](void (THogResForm::*handler)()) {
-        return [this, handler] { runUserOperation([&] { (this->*handler)(); }); };
-    };
-    connect(BtnMission, &QPushButton::clicked, this, run(&THogResForm::BtnMissionClick));
-    connect(BtnSave, &QPushButton::clicked, this, run(&THogResForm::BtnSaveClick));
-    connect(BtnAdd, &QPushButton::clicked, this, run(&THogResForm::BtnAddClick));
+    connect(BtnMission, &QPushButton::clicked, this, yaxui::userOperation([this] { BtnMissionClick(); }));
+    connect(BtnSave, &QPushButton::clicked, this, yaxui::userOperation([this] { BtnSaveClick(); }));
+    connect(BtnAdd, &QPushButton::clicked, this, yaxui::userOperation([this] { BtnAddClick(); }));
     connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
 
     PopupMenu1 = yaxui::popupMenu(this, "PopupMenu1");
@@ -179,8 +176,7 @@ void THogResForm::buildControls() {
     yaxui::addHistoryActions(
         this, PopupMenu1, doc_,
         [this, currentEntry] {
-            const yax::THogDirEntry* entry = currentEntry();
-            return Editable && entry && entry->isReplaced() && !doc_.untitled();
+            return yaxui::canRevertRecord<yax::THogDirEntry>(Editable, doc_, doc_.entries(), currentEntry());
         },
         [this, currentEntry] {
             yax::THogDirEntry* entry = currentEntry();

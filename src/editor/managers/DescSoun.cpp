@@ -111,8 +111,7 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
     yaxui::addHistoryActions(
         this, PopupMenu1, doc_,
         [this] {
-            const yax::TSound* sound = currentSound();
-            return editable_ && sound && sound->isReplaced() && !doc_.untitled();
+            return yaxui::canRevertRecord<yax::TSound>(editable_, doc_, doc_.sounds(), currentSound());
         },
         [this] {
             yax::TSound* sound = currentSound();
@@ -155,25 +154,26 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
     setTabOrder(chkHighQuality, BtnAdjustVolume);
     setTabOrder(BtnAdjustVolume, BtnOk);
 
-    auto run = [this](void (TSoundForm::*handler)()) {
-        return [this, handler] { yaxui::runUserOperation([&] { (this->*handler)(); }); };
-    };
-    connect(listPanel_, &yaxui::ResourceListPanel::shownItemChanged, this, run(&TSoundForm::grpShowClick));
-    connect(listPanel_, &yaxui::ResourceListPanel::filterChanged, this, run(&TSoundForm::grpShowClick));
+    connect(listPanel_, &yaxui::ResourceListPanel::shownItemChanged, this,
+            yaxui::userOperation([this] { grpShowClick(); }));
+    connect(listPanel_, &yaxui::ResourceListPanel::filterChanged, this,
+            yaxui::userOperation([this] { grpShowClick(); }));
     connect(soundList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            run(&TSoundForm::soundListClick));
-    connect(soundList, &QAbstractItemView::doubleClicked, this, run(&TSoundForm::soundListDblClick));
+            yaxui::userOperation([this] { soundListClick(); }));
+    connect(soundList, &QAbstractItemView::doubleClicked, this,
+            yaxui::userOperation([this] { soundListDblClick(); }));
     connect(soundList, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->exec(soundList->viewport()->mapToGlobal(at)); });
-    connect(BtnPlay, &QPushButton::clicked, this, run(&TSoundForm::BtnPlayClick));
-    connect(BtnSave, &QPushButton::clicked, this, run(&TSoundForm::BtnSaveClick));
-    connect(BtnReplace, &QPushButton::clicked, this, run(&TSoundForm::BtnReplaceClick));
+    connect(BtnPlay, &QPushButton::clicked, this, yaxui::userOperation([this] { BtnPlayClick(); }));
+    connect(BtnSave, &QPushButton::clicked, this, yaxui::userOperation([this] { BtnSaveClick(); }));
+    connect(BtnReplace, &QPushButton::clicked, this, yaxui::userOperation([this] { BtnReplaceClick(); }));
     // A WAV file dropped on a line replaces that sound, as Replace does.
     yaxui::acceptLineDrops(soundList, {".wav"}, [this](const QString& path) {
         if (BtnReplace->isEnabled()) yaxui::runUserOperation([&] { replaceWith(path); });
     });
     connect(chkHighQuality, &QCheckBox::toggled, this, [](bool on) { setHighQualitySound(on); });
-    connect(BtnAdjustVolume, &QPushButton::clicked, this, run(&TSoundForm::BtnAdjustVolumeClick));
+    connect(BtnAdjustVolume, &QPushButton::clicked, this,
+            yaxui::userOperation([this] { BtnAdjustVolumeClick(); }));
     connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
 
     soundList->lines()->setBuilder([this] {

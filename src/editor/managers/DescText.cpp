@@ -174,8 +174,7 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     yaxui::addHistoryActions(
         this, PopupMenu1, doc_,
         [this, currentImage] {
-            const yax::TTexture* image = currentImage();
-            return Editable && image && image->isReplaced() && !doc_.untitled();
+            return yaxui::canRevertRecord<yax::TTexture>(Editable, doc_, doc_.images(), currentImage());
         },
         [this, currentImage] {
             yax::TTexture* image = currentImage();
@@ -222,33 +221,33 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
 
     // ---- handlers
     connect(listPanel_, &yaxui::ResourceListPanel::shownItemChanged, this,
-            [this] { run([&] { GrpShowClick(); }); });
+            yaxui::userOperation([this] { GrpShowClick(); }));
     connect(listPanel_, &yaxui::ResourceListPanel::filterChanged, this, [this] {
-        if (!quiet_) run([&] { GrpShowClick(); });
+        if (!quiet_) yaxui::runUserOperation([&] { GrpShowClick(); });
     });
     auto click = [this] {
-        if (!quiet_) run([&] { TextureListTClick(); });
+        if (!quiet_) yaxui::runUserOperation([&] { TextureListTClick(); });
     };
     connect(TextureListT->selectionModel(), &QItemSelectionModel::selectionChanged, this, click);
     connect(TextureListT->selectionModel(), &QItemSelectionModel::currentChanged, this, click);
     connect(TextureListT, &QAbstractItemView::doubleClicked, this,
-            [this] { run([&] { TextureListTDblClick(); }); });
+            yaxui::userOperation([this] { TextureListTDblClick(); }));
     connect(TextureListT, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(TextureListT->viewport()->mapToGlobal(at)); });
-    connect(btnExpand, &QPushButton::clicked, this, [this] { run([&] { btnExpandClick(); }); });
-    connect(btnContract, &QPushButton::clicked, this, [this] { run([&] { btnContractClick(); }); });
-    connect(chkAnimate, &QCheckBox::toggled, this, [this] { run([&] { chkAnimateClick(); }); });
+    connect(btnExpand, &QPushButton::clicked, this, yaxui::userOperation([this] { btnExpandClick(); }));
+    connect(btnContract, &QPushButton::clicked, this, yaxui::userOperation([this] { btnContractClick(); }));
+    connect(chkAnimate, &QCheckBox::toggled, this, yaxui::userOperation([this] { chkAnimateClick(); }));
     connect(FrameTimer, &QTimer::timeout, this, [this] { FrameTimerTimer(); });
-    connect(BtnSave, &QPushButton::clicked, this, [this] { run([&] { BtnSaveClick(); }); });
-    connect(BtnReplace, &QPushButton::clicked, this, [this] { run([&] { BtnReplaceClick(); }); });
+    connect(BtnSave, &QPushButton::clicked, this, yaxui::userOperation([this] { BtnSaveClick(); }));
+    connect(BtnReplace, &QPushButton::clicked, this, yaxui::userOperation([this] { BtnReplaceClick(); }));
     // A picture dropped on a line replaces it, with the Imported bitmap dialog as Replace.
     yaxui::acceptLineDrops(TextureListT, {".bmp", ".png"}, [this](const QString& path) {
-        if (BtnReplace->isEnabled()) run([&] { replaceWith(path); });
+        if (BtnReplace->isEnabled()) yaxui::runUserOperation([&] { replaceWith(path); });
     });
     connect(BtnAdd, &QPushButton::clicked, this, [this] { BtnAddClick(); });
     connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(this, &QDialog::finished, FrameTimer, &QTimer::stop);
-    connect(EditExternal1, &QAction::triggered, this, [this] { run([&] { EditExternal1Click(); }); });
+    connect(EditExternal1, &QAction::triggered, this, yaxui::userOperation([this] { EditExternal1Click(); }));
     connect(ZoomIn1, &QAction::triggered, paintBox1, &yaxui::ImageView::zoomIn);
     connect(ZoomOut1, &QAction::triggered, paintBox1, &yaxui::ImageView::zoomOut);
     connect(paintBox1, &yaxui::ImageView::zoomChanged, this, [this] {
@@ -298,16 +297,11 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     }
     resize(std::max(577, sizeHint().width()), std::max(409, sizeHint().height()) + 60);
     setCategory(0);
-    run([&] { TextureListTClick(); });
+    yaxui::runUserOperation([&] { TextureListTClick(); });
     updateStatus();
 }
 
 TTextureForm::~TTextureForm() { FrameTimer->stop(); }
-
-template <class Handler>
-void TTextureForm::run(Handler handler) {
-    yaxui::runUserOperation(handler);
-}
 
 // ---- indexes and rows
 
@@ -666,7 +660,7 @@ void TTextureForm::EditExternal1Click() {
         // The lines follow the document already; the preview shows the new picture.
         connect(edit->get(), &yaxui::ExternalImageEdit::replaced, this, [this] {
             lastShown_ = -1;
-            run([&] { TextureListTClick(); });
+            yaxui::runUserOperation([&] { TextureListTClick(); });
         });
     }
     if (!(*edit)->open() && fresh) edits_.erase(edit);

@@ -137,8 +137,6 @@ private:
     void SaveImageOrFrames(int row, const QString& fileName, bool message);
     std::vector<const yax::TTexture*> selectedMainTextures() const;
     void updateStatus();
-    template <class Handler>
-    void run(Handler handler);
 
     yaxui::PigDoc& doc_;
     yaxui::Workspace& workspace_;

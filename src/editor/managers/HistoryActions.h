@@ -34,4 +34,13 @@ std::size_t indexIn(const yax::RecordList<T>& list, const T* record) {
     return i;
 }
 
+// Whether Revert can take back the change of the current line's record: an editable document
+// with a file, a record still in it (a change that removed it tells the stack before the lines
+// are made again) that holds a change of its own.
+template <class T>
+bool canRevertRecord(bool editable, const Document& doc, const yax::RecordList<T>& list, const T* record) {
+    return editable && record && !doc.untitled() && indexIn(list, record) < list.size() &&
+           record->isReplaced();
+}
+
 }  // namespace yaxui

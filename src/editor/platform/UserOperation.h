@@ -37,4 +37,10 @@ bool runUserOperation(Operation&& operation) {
     return false;
 }
 
+// A slot that runs `operation` at the edge of a user operation.
+template <class Operation>
+auto userOperation(Operation operation) {
+    return [operation] { runUserOperation(operation); };
+}
+
 }  // namespace yaxui

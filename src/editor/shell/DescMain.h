@@ -43,9 +43,6 @@ public:
     ~TMainForm() override;
     void setVisible(bool visible) override;
 
-    // What the editor has open: the main files, the documents, the clipboard, the tables.
-    yaxui::Workspace& workspace() const { return *workspace_; }
-
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -175,6 +172,8 @@ private:
     QString pigStatusText() const;
 
     StartOptions options_;
+    // What the editor has open: the main files, the documents, the clipboard, the tables (a child
+    // of the window).
     yaxui::Workspace* workspace_;
     TSaveGauge* gauge_ = nullptr;
     TRecentFileMenu* recent_ = nullptr;

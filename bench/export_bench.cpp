@@ -6,6 +6,8 @@
 //                          reads every entry, writes it to a file, then calls syncfs once
 //
 //   export_bench YAXTOOL MAIN.pig WORKDIR [rounds] [entries]
+// With BENCH_REFERENCE=ANOTHER_YAXTOOL (an earlier build), both exports of that program are
+// compared with this one's, file by file: the benchmark stops on the first difference.
 #include <fcntl.h>
 #include <physfs.h>
 #include <unistd.h>
@@ -68,6 +70,20 @@ std::vector<std::string> filesIn(const std::string& dir) {
     return files;
 }
 
+// Every file of folder `a` has the same bytes under its name in `b`, and `b` has no others.
+bool sameFolders(const std::string& a, const std::string& b) {
+    std::vector<std::string> files = filesIn(a);
+    if (files.size() != filesIn(b).size()) return false;
+    for (const std::string& file : files) {
+        const std::string name = file.substr(file.find_last_of('/') + 1);
+        if (bench::readAll(file) != bench::readAll(b + "/" + name)) {
+            std::cerr << name << " differs\n";
+            return false;
+        }
+    }
+    return true;
+}
+
 Sample copyTreeAndSync(const std::string& from, const std::string& to) {
     Sample s = run({"cp", "-r", from, to});
     const double syncStart = now();
@@ -91,6 +107,17 @@ int main(int argc, char** argv) {
     const std::string bmpRef = work + "ref-bmp", pngRef = work + "ref-png";
     run({yaxtool, "pig", "export", main, bmpRef});
     run({yaxtool, "pig", "export", main, pngRef, "--format", "png"});
+    if (const char* reference = std::getenv("BENCH_REFERENCE")) {
+        run({reference, "pig", "export", main, work + "old-bmp"});
+        run({reference, "pig", "export", main, work + "old-png", "--format", "png"});
+        if (!sameFolders(work + "old-bmp", bmpRef) || !sameFolders(work + "old-png", pngRef)) {
+            std::cerr << "the exports differ from those of " << reference << '\n';
+            return 1;
+        }
+        std::printf("BMP and PNG exports byte for byte those of %s\n", reference);
+        std::filesystem::remove_all(work + "old-bmp");
+        std::filesystem::remove_all(work + "old-png");
+    }
     const std::string hog = work + "extract.hog";
     {
         std::vector<std::string> create{yaxtool, "hog", "create", hog};

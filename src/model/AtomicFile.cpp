@@ -354,7 +354,7 @@ void AtomicFile::commit(const std::function<void()>& beforeRename, const std::fu
 
 void writeFileAtomically(const std::string& target, const void* bytes, std::size_t count) {
     AtomicFile atomic(target);
-    atomic.file().write(bytes, count);
+    atomic.file().writeThrough(bytes, count);
     atomic.commit();
 }
 

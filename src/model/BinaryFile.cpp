@@ -300,6 +300,14 @@ void BinaryFile::write(const void* buffer, std::size_t count) {
     }
 }
 
+void BinaryFile::writeThrough(const void* buffer, std::size_t count) {
+    if (fd_ < 0) throw FileError(path_, "write", "file is not open");
+    flushBuffer();
+    writeAll(static_cast<const std::uint8_t*>(buffer), count);
+    position_ += static_cast<std::int64_t>(count);
+    startWriteback();
+}
+
 void BinaryFile::copyFrom(BinaryFile& from, std::int64_t at, std::int64_t count) {
     if (fd_ < 0) throw FileError(path_, "write", "file is not open");
     if (from.fd_ < 0) throw FileError(from.path_, "read", "file is not open");

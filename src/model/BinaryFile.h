@@ -64,6 +64,9 @@ public:
 
     void write(const void* buffer, std::size_t count);
     void write(const std::vector<std::uint8_t>& bytes) { write(bytes.data(), bytes.size()); }
+    // Writes the bytes at once, after anything buffered, not through the buffer: for a whole
+    // file's content already in memory, which gathering would only copy once more.
+    void writeThrough(const void* buffer, std::size_t count);
 
     // Appends count bytes of `from`, starting at its byte `at`, at this file's position. A large
     // range whose offsets differ by whole pages is copied by the system; anything else is read

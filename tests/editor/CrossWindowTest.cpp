@@ -132,8 +132,8 @@ private slots:
         QFETCH(int, questions);
         QFETCH(bool, missionSaved);
         Fixture f;
-        f.form->workspace().mainHog()->markChanged();
-        f.form->workspace().mainPig()->markChanged();
+        workspaceOf(*f.form).mainHog()->markChanged();
+        workspaceOf(*f.form).mainPig()->markChanged();
         f.dlg.choose(f.files.path("doc.hog"));
         control<QAction>(*f.form, "openHogFile2")->trigger();
         auto* hog = qobject_cast<THogForm*>(activeDocumentWindow(*f.form));
@@ -167,7 +167,7 @@ private slots:
         if (!closes) {
             QCOMPARE(f.windowCount(), 2);
             // What was answered No stays changed, ready for the next exit.
-            QVERIFY(f.form->workspace().mainPig()->isModified());
+            QVERIFY(workspaceOf(*f.form).mainPig()->isModified());
             QVERIFY(patch.isModified());
             QCOMPARE(hogDocOf(hog).mission().MsnModified, !missionSaved);
         }
@@ -187,7 +187,7 @@ private slots:
         f.form = startMainForm(f.files.options());
         yaxui::ScriptedMusicPlayer player;
         {
-            TMusicForm main(nullptr, *f.form->workspace().mainHog(), f.form->workspace());
+            TMusicForm main(nullptr, *workspaceOf(*f.form).mainHog(), workspaceOf(*f.form));
             musicList(main)->selectAll();
             Copy1(main)->trigger();
         }
@@ -207,7 +207,7 @@ private slots:
         hog = qobject_cast<THogForm*>(activeDocumentWindow(*f.form));
         QVERIFY(hog);
         QCOMPARE(hogDocOf(hog).songs().size(), std::size_t(2));
-        TMusicForm form(nullptr, hogDocOf(hog), f.form->workspace());
+        TMusicForm form(nullptr, hogDocOf(hog), workspaceOf(*f.form));
         QCOMPARE(lines(*musicList(form)),
                  QStringList({"Level theme 1\t0:03\tgame01.hmp\t", "Level theme 2\t1:05\tgame02.hmp\t"}));
         for (int row : {0, 1}) {

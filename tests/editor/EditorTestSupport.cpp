@@ -67,6 +67,12 @@ QStringList lines(const TListBoxTabs& list) {
     return texts;
 }
 
+yaxui::Workspace& workspaceOf(const TMainForm& form) {
+    auto* workspace = form.findChild<yaxui::Workspace*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!workspace) qFatal("the main window holds no workspace");
+    return *workspace;
+}
+
 QList<QAction*> recentItems(const TMainForm& form) {
     QList<QAction*> items;
     for (QAction* action : control<QMenu>(form, "File1")->actions())

@@ -67,6 +67,10 @@ inline std::unique_ptr<TMainForm> startMainForm(const StartOptions& options) {
     return std::make_unique<TMainForm>(options);
 }
 
+// What the main window has open (its workspace, a child of the window): the main files, the
+// documents, the clipboard, the tables.
+yaxui::Workspace& workspaceOf(const TMainForm& form);
+
 // The recent-file items now in the File menu, and their texts.
 QList<QAction*> recentItems(const TMainForm& form);
 QStringList recentItemTexts(const TMainForm& form);
@@ -114,7 +118,7 @@ struct MainWindowFixture {
         form = startMainForm(files.options());
         form->show();
     }
-    yaxui::Workspace& workspace() const { return form->workspace(); }
+    yaxui::Workspace& workspace() const { return workspaceOf(*form); }
     // The document windows in the MDI area's order, those of type W.
     QList<TDocumentWindow*> documentWindows() const;
     template <class W>

@@ -184,8 +184,8 @@ private slots:
         Fixture f;
         const QString doc = f.files.path("doc.hog");
         const QString bad = f.files.path("gone.hog");
-        f.form->workspace().noteRecentFile(bad);
-        f.form->workspace().noteRecentFile(doc);
+        workspaceOf(*f.form).noteRecentFile(bad);
+        workspaceOf(*f.form).noteRecentFile(doc);
         recentItems(*f.form)[0]->trigger();
         QVERIFY(f.active());
         QCOMPARE(f.active()->document().fileName(), doc);
@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(spec.title, QString("Save HOG file"));
         QCOMPARE(spec.filter, QString("HOG files (*.hog)|*.hog"));
         QCOMPARE(spec.fileName, QString("*.hog"));
-        QCOMPARE(spec.directory, f.form->workspace().defaultDir());
+        QCOMPARE(spec.directory, workspaceOf(*f.form).defaultDir());
         QCOMPARE(w->windowTitle(), f.files.path("B.HOG") + "[*]");
         QVERIFY(!w->document().isModified());
         QCOMPARE(yaxtest::readText(f.files.dir.file("B.MSN")),
@@ -389,8 +389,8 @@ private slots:
         songs[0]->DiskName = "game01.hmp";
         songs[0]->Song = yax::THMPFile::CreateFromFile(f.files.dir.file("game01.hmp"), 0);
         songs[0]->Size = songs[0]->Song->TotalLength;
-        f.form->workspace().clipboard().copySongs("", {songs[0].get()});
-        f.form->workspace().notifyClipboardChanged();
+        workspaceOf(*f.form).clipboard().copySongs("", {songs[0].get()});
+        workspaceOf(*f.form).notifyClipboardChanged();
         popUpMenu(w);
         QVERIFY(control<QAction>(w, "Paste1")->isEnabled());
         control<QAction>(w, "Paste1")->trigger();

@@ -125,9 +125,9 @@ private slots:
         QCOMPARE(statusOf(*form, "pigStatusBar"),
                  "Main PIG file: " + ws.path("descent.pig") +
                      " (version 1.4, modified: DXX-Rebirth reads it as a Macintosh PIG)");
-        QCOMPARE(form->workspace().mainHog()->entries().size(), size_t(13));
-        QCOMPARE(form->workspace().mainPig()->images().size(), size_t(25));
-        QCOMPARE(form->workspace().defaultDir(), ws.path(""));
+        QCOMPARE(workspaceOf(*form).mainHog()->entries().size(), size_t(13));
+        QCOMPARE(workspaceOf(*form).mainPig()->images().size(), size_t(25));
+        QCOMPARE(workspaceOf(*form).defaultDir(), ws.path(""));
         for (const char* name : {"Other2", "Music2", "saveMainHogFileAs2", "speedOther2", "speedMusic2",
                                  "Images2", "Sounds2", "saveMainPigFileAs2", "speedImages2", "speedSounds2"})
             QVERIFY2(enabled(*form, name), name);
@@ -207,8 +207,8 @@ private slots:
         QCOMPARE(dlg.shown[1].file.objectName, QString("openMainHogDlg"));
         QCOMPARE(dlg.shown[1].file.filter, QString("HOG files (*.hog)|*.hog"));
         QCOMPARE(dlg.shown[1].helpContext, 102);
-        QCOMPARE(form->workspace().mainPig()->fileName(), ws.path("Descent.Pig"));
-        QCOMPARE(form->workspace().mainHog()->fileName(), ws.path("DESCENT.HOG"));
+        QCOMPARE(workspaceOf(*form).mainPig()->fileName(), ws.path("Descent.Pig"));
+        QCOMPARE(workspaceOf(*form).mainHog()->fileName(), ws.path("DESCENT.HOG"));
     }
 
     // Try the demo data: written to the user's data folder and loaded; the next time the demo is
@@ -226,7 +226,7 @@ private slots:
         QCOMPARE(statusOf(*form, "hogStatusBar"), "Main HOG file: " + demo + "descent.hog (version 1.4)");
         QVERIFY(statusOf(*form, "pigStatusBar")
                     .startsWith("Main PIG file: " + demo + "descent.pig (version 1.4"));
-        QVERIFY(form->workspace().mainPig()->images().size() > 20);
+        QVERIFY(workspaceOf(*form).mainPig()->images().size() > 20);
         form->show();
         QCOMPARE(recentItemTexts(*form).mid(0, 2),
                  QStringList({"&1 " + demo + "demo.hog", "&2 " + demo + "demo.yax"}));
@@ -241,8 +241,8 @@ private slots:
         dlg.choose("Try the demo data");
         form = startMainForm(ws.options());
         QCOMPARE(dlg.log().size(), 1);
-        QCOMPARE(form->workspace().mainHog()->entries().size(), size_t(1));
-        QVERIFY(form->workspace().mainPig());
+        QCOMPARE(workspaceOf(*form).mainHog()->entries().size(), size_t(1));
+        QVERIFY(workspaceOf(*form).mainPig());
     }
 
     void aDemoFolderThatCannotBeMadeIsOneErrorAndOneBox() {
@@ -280,7 +280,7 @@ private slots:
         QVERIFY2(dlg.shown[0].text.contains(options.datPath), qPrintable(dlg.shown[0].text));
         QCOMPARE(statusOf(*form, "hogStatusBar"), QString(kHogNotLoaded));
         QCOMPARE(statusOf(*form, "pigStatusBar"), QString(kPigNotLoaded));
-        QVERIFY(!form->workspace().tables());
+        QVERIFY(!workspaceOf(*form).tables());
         QVERIFY(!enabled(*form, "Images2"));
     }
 
@@ -295,7 +295,7 @@ private slots:
         dlg.choose(ws.path("descent.pig"));
         control<QAction>(*form, "openMainHogFile2")->trigger();
         control<QAction>(*form, "openMainPigFile2")->trigger();
-        QVERIFY(form->workspace().mainHog() && form->workspace().mainPig());
+        QVERIFY(workspaceOf(*form).mainHog() && workspaceOf(*form).mainPig());
         for (const char* name : {"Other2", "Music2", "speedOther2", "speedMusic2", "Images2", "Sounds2",
                                  "speedImages2", "speedSounds2"})
             QVERIFY2(!enabled(*form, name), name);
@@ -315,7 +315,7 @@ private slots:
         ScriptedDialogs dlg;
         auto form = startMainForm(options);
         // The main PIG named is loaded; the one that is not a PIG file is told at start-up.
-        QCOMPARE(form->workspace().mainPig()->fileName(), ws.path("descent.pig"));
+        QCOMPARE(workspaceOf(*form).mainPig()->fileName(), ws.path("descent.pig"));
         QCOMPARE(dlg.log(), QStringList({"information: " + ws.path("broken.pig") + " is not a PIG file"}));
         // The documents, once the window is up.
         QTRY_COMPARE(dlg.log().size(), 3);
@@ -347,7 +347,7 @@ private slots:
         QApplication::sendEvent(form.get(), &drop);
         QCOMPARE(control<QMdiArea>(*form, "ClientArea")->subWindowList().size(), 1);
         QCOMPARE(activeDocumentWindow(*form)->document().fileName(), ws.path("levels.hog"));
-        QCOMPARE(form->workspace().mainPig()->fileName(), ws.path("other/descent.pig"));
+        QCOMPARE(workspaceOf(*form).mainPig()->fileName(), ws.path("other/descent.pig"));
         QCOMPARE(dlg.log(),
                  QStringList({"error: " + ws.path("notes.txt") + " is not a HOG file or a PIG patch file"}));
     }
@@ -430,13 +430,13 @@ private slots:
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         QVERIFY(!form->isWindowModified());
-        form->workspace().mainPig()->setModified(true);
+        workspaceOf(*form).mainPig()->setModified(true);
         QVERIFY(form->isWindowModified());
-        form->workspace().mainPig()->setModified(false);
+        workspaceOf(*form).mainPig()->setModified(false);
         QVERIFY(!form->isWindowModified());
-        form->workspace().mainHog()->setModified(true);
+        workspaceOf(*form).mainHog()->setModified(true);
         QVERIFY(form->isWindowModified());
-        form->workspace().mainHog()->setModified(false);
+        workspaceOf(*form).mainHog()->setModified(false);
     }
 
     void keysEditedByHandWhileTheProgramRunsSurviveItsExit() {
@@ -451,7 +451,7 @@ private slots:
         // Edited by hand meanwhile: a key added, one the program changed nothing of, one removed.
         ws.writeIni("[Misc]\nAnimate=0\nImageEditor=gimp\n[Other]\nmine=kept\n");
         form->move(30, 40);
-        form->workspace().noteRecentFile(ws.path("a.hog"));
+        workspaceOf(*form).noteRecentFile(ws.path("a.hog"));
         form.reset();
         const auto ini = yax::IniFile::load(ws.dir.file("yax.ini"));
         QCOMPARE(ini.readString("Misc", "ImageEditor", ""), std::string("gimp"));
@@ -525,7 +525,7 @@ private slots:
         auto form = startMainForm(ws.options());
         form->show();
         QVERIFY(recentItemTexts(*form).isEmpty());
-        form->workspace().noteRecentFile("/new.hog");
+        workspaceOf(*form).noteRecentFile("/new.hog");
         QVERIFY(recentItemTexts(*form).isEmpty());
         form.reset();
         const auto ini = yax::IniFile::load(ws.dir.file("yax.ini"));
@@ -542,9 +542,9 @@ private slots:
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         form->show();
-        for (const char* path : {"/A.hog", "/B.yax", "/A.hog"}) form->workspace().noteRecentFile(path);
+        for (const char* path : {"/A.hog", "/B.yax", "/A.hog"}) workspaceOf(*form).noteRecentFile(path);
         QCOMPARE(recentItemTexts(*form), QStringList({"&1 /A.hog", "&2 /B.yax", "&3 /c.hog"}));
-        form->workspace().noteRecentFile("/d.hog");
+        workspaceOf(*form).noteRecentFile("/d.hog");
         QCOMPARE(recentItemTexts(*form), QStringList({"&1 /d.hog", "&2 /A.hog", "&3 /B.yax"}));
         form.reset();
         const auto ini = yax::IniFile::load(ws.dir.file("yax.ini"));
@@ -601,7 +601,7 @@ private slots:
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         form->show();
-        form->workspace().mainHog()->markChanged();
+        workspaceOf(*form).mainHog()->markChanged();
         dlg.choose(ws.path("new.hog"));
         QList<int> steps;
         bool barShown = true;
@@ -622,8 +622,8 @@ private slots:
                  QString());  // the caption went with the save
         QCOMPARE(control<QProgressBar>(*form, "mainMeter")->accessibleName(),
                  QString("Saving main HOG file"));
-        QCOMPARE(form->workspace().mainHog()->fileName(), ws.path("new.hog"));
-        QVERIFY(!form->workspace().mainHog()->isModified());
+        QCOMPARE(workspaceOf(*form).mainHog()->fileName(), ws.path("new.hog"));
+        QVERIFY(!workspaceOf(*form).mainHog()->isModified());
         QCOMPARE(statusOf(*form, "hogStatusBar"), "Main HOG file: " + ws.path("new.hog") + " (version 1.0)");
         QCOMPARE(yaxtest::readFile(ws.dir.file("new.hog")), yaxtest::readFile(ws.dir.file("descent.hog")));
         QVERIFY(QApplication::overrideCursor() == nullptr);
@@ -636,7 +636,7 @@ private slots:
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         form->show();
-        form->workspace().mainPig()->markChanged();
+        workspaceOf(*form).mainPig()->markChanged();
         dlg.choose(ws.path("new.pig"));
         QList<int> steps;
         bool barShown = true;
@@ -659,8 +659,8 @@ private slots:
         QCOMPARE(statusOf(*form, "pigStatusBar"),
                  "Main PIG file: " + ws.path("new.pig") +
                      " (version 1.4, modified: DXX-Rebirth reads it as a Macintosh PIG)");
-        QVERIFY(!form->workspace().mainPig()->isModified());
-        QCOMPARE(form->workspace().defaultDir(), ws.path(""));
+        QVERIFY(!workspaceOf(*form).mainPig()->isModified());
+        QCOMPARE(workspaceOf(*form).defaultDir(), ws.path(""));
         QCOMPARE(yaxtest::readFile(ws.dir.file("new.pig")), yaxtest::readFile(ws.dir.file("descent.pig")));
     }
 
@@ -671,8 +671,8 @@ private slots:
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         form->show();
-        yaxui::HogDoc& hog = *form->workspace().mainHog();
-        yaxui::PigDoc& pig = *form->workspace().mainPig();
+        yaxui::HogDoc& hog = *workspaceOf(*form).mainHog();
+        yaxui::PigDoc& pig = *workspaceOf(*form).mainPig();
         // One entry replaced from a file, one sound replaced in memory.
         const yaxtest::Bytes replacement = yaxtest::bytesOf("a longer replacement text");
         yaxtest::writeFile(ws.dir.file("replacement.txt"), replacement);
@@ -714,8 +714,8 @@ private slots:
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         form->show();
-        form->workspace().mainHog()->markChanged();
-        form->workspace().mainPig()->markChanged();
+        workspaceOf(*form).mainHog()->markChanged();
+        workspaceOf(*form).mainPig()->markChanged();
         for (QAction* save :
              {control<QAction>(*form, "saveMainHogFileAs2"), control<QAction>(*form, "saveMainPigFileAs2")}) {
             dlg.choose(ws.path("nowhere/new.file"));
@@ -723,10 +723,10 @@ private slots:
             QCOMPARE(dlg.shown.last().kind, BoxKind::Error);
             QVERIFY(!control<QFrame>(*form, "mainMeterBar")->isVisible());
         }
-        QCOMPARE(form->workspace().mainHog()->fileName(), ws.path("descent.hog"));
-        QCOMPARE(form->workspace().mainPig()->fileName(), ws.path("descent.pig"));
-        QVERIFY(form->workspace().mainHog()->isModified());
-        QVERIFY(form->workspace().mainPig()->isModified());
+        QCOMPARE(workspaceOf(*form).mainHog()->fileName(), ws.path("descent.hog"));
+        QCOMPARE(workspaceOf(*form).mainPig()->fileName(), ws.path("descent.pig"));
+        QVERIFY(workspaceOf(*form).mainHog()->isModified());
+        QVERIFY(workspaceOf(*form).mainPig()->isModified());
         QCOMPARE(statusOf(*form, "pigStatusBar"),
                  "Main PIG file: " + ws.path("descent.pig") +
                      " (version 1.4, modified: DXX-Rebirth reads it as a Macintosh PIG)");
@@ -751,7 +751,7 @@ private slots:
         QCOMPARE(dlg.shown[1].kind, BoxKind::Error);
         QVERIFY(dlg.shown[1].text.contains(ws.path("broken.hog")));
         QCOMPARE(statusOf(*form, "hogStatusBar"), before);
-        QCOMPARE(form->workspace().mainHog()->fileName(), ws.path("descent.hog"));
+        QCOMPARE(workspaceOf(*form).mainHog()->fileName(), ws.path("descent.hog"));
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
@@ -763,13 +763,13 @@ private slots:
         ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
-        form->workspace().mainPig()->markChanged();
+        workspaceOf(*form).mainPig()->markChanged();
         dlg.choose(q(other.file("other.pig")));
         dlg.answer(Answer::Cancel);
         control<QAction>(*form, "openMainPigFile2")->trigger();
         QCOMPARE(dlg.log().last(), QString("confirm: PIG resources have changed.\rSave main PIG file?"));
-        QCOMPARE(form->workspace().mainPig()->fileName(), ws.path("descent.pig"));
-        QVERIFY(form->workspace().mainPig()->isModified());
+        QCOMPARE(workspaceOf(*form).mainPig()->fileName(), ws.path("descent.pig"));
+        QVERIFY(workspaceOf(*form).mainPig()->isModified());
         // No: the other file is loaded, in layout 1.0, and the changes are gone.
         dlg.choose(q(other.file("other.pig")));
         dlg.answer(Answer::No);
@@ -777,8 +777,8 @@ private slots:
         QCOMPARE(statusOf(*form, "pigStatusBar"),
                  "Main PIG file: " + q(other.file("other.pig")) +
                      " (version 1.0, modified: DXX-Rebirth reads it as a Macintosh PIG)");
-        QVERIFY(!form->workspace().mainPig()->isModified());
-        QCOMPARE(form->workspace().defaultDir(), q(other.path()));
+        QVERIFY(!workspaceOf(*form).mainPig()->isModified());
+        QCOMPARE(workspaceOf(*form).defaultDir(), q(other.path()));
         QCOMPARE(dlg.unanswered, 0);
         form.reset();
         QCOMPARE(yax::IniFile::load(ws.dir.file("yax.ini")).readString("Descent Files", "MainPIG", ""),
@@ -793,7 +793,7 @@ private slots:
         ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
-        form->workspace().mainHog()->markChanged();
+        workspaceOf(*form).mainHog()->markChanged();
         // A file that is not a HOG file is refused by name, without a question.
         dlg.choose(ws.path("descent.pig"));
         control<QAction>(*form, "openMainHogFile2")->trigger();
@@ -811,16 +811,16 @@ private slots:
         QCOMPARE(dlg.log().mid(2), QStringList({"open: Open main HOG file",
                                                 "confirm: HOG resources have changed.\rSave main HOG file?",
                                                 "save: Save main HOG file"}));
-        QCOMPARE(form->workspace().mainHog()->fileName(), ws.path("descent.hog"));
-        QVERIFY(form->workspace().mainHog()->isModified());
+        QCOMPARE(workspaceOf(*form).mainHog()->fileName(), ws.path("descent.hog"));
+        QVERIFY(workspaceOf(*form).mainHog()->isModified());
         // No: the other file is loaded; without "reactor.pof" it is version 1.4.
         dlg.choose(q(other.file("other.hog")));
         dlg.answer(Answer::No);
         control<QAction>(*form, "openMainHogFile2")->trigger();
         QCOMPARE(statusOf(*form, "hogStatusBar"),
                  "Main HOG file: " + q(other.file("other.hog")) + " (version 1.4)");
-        QVERIFY(!form->workspace().mainHog()->isModified());
-        QCOMPARE(form->workspace().mainHog()->entries().size(), size_t(1));
+        QVERIFY(!workspaceOf(*form).mainHog()->isModified());
+        QCOMPARE(workspaceOf(*form).mainHog()->entries().size(), size_t(1));
         QCOMPARE(dlg.unanswered, 0);
     }
 
@@ -844,8 +844,8 @@ private slots:
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         form->show();
-        form->workspace().mainHog()->markChanged();
-        form->workspace().mainPig()->markChanged();
+        workspaceOf(*form).mainHog()->markChanged();
+        workspaceOf(*form).mainPig()->markChanged();
         QStringList expected{"confirm: HOG resources have changed.\rSave main HOG file before closing?"};
         dlg.answer(Answer(hogAnswer));
         if (Answer(hogAnswer) == Answer::Yes) {
@@ -881,10 +881,10 @@ private slots:
         form->show();
         control<QAction>(*form, "newPigFile2")->trigger();
         control<QAction>(*form, "newPigFile2")->trigger();
-        yaxui::Workspace& space = form->workspace();
+        yaxui::Workspace& space = workspaceOf(*form);
         QCOMPARE(space.documents().size(), 2);
         for (yaxui::Document* doc : space.documents()) doc->markChanged();
-        form->workspace().mainHog()->markChanged();
+        workspaceOf(*form).mainHog()->markChanged();
         dlg.answer(Answer::No);  // the main HOG is asked about first
         for (int answer : answers) dlg.answer(Answer(answer));
         QCOMPARE(form->close(), closes);
@@ -902,7 +902,7 @@ private slots:
         QCOMPARE(control<QMdiArea>(*form, "ClientArea")->subWindowList().size(), 2);
         QCOMPARE(space.documents().size(), 2);
         for (const yaxui::Document* doc : space.documents()) QVERIFY(doc->isModified());
-        QVERIFY(form->workspace().mainHog()->isModified());
+        QVERIFY(workspaceOf(*form).mainHog()->isModified());
         QVERIFY(form->isVisible());
     }
 

@@ -777,7 +777,7 @@ private slots:
         ScriptedDialogs dlg;
         ScriptedMusicPlayer player;
         auto form = startMainForm(ws.options());
-        QVERIFY(form->workspace().mainHog());
+        QVERIFY(workspaceOf(*form).mainHog());
         QString title;
         bool deleteOffered = true;
         int result = -1;
@@ -789,7 +789,7 @@ private slots:
         });
         control<QAction>(*form, "Music2")->trigger();
         QCOMPARE(result, int(QDialog::Accepted));
-        QCOMPARE(title, "Music Manager - " + form->workspace().mainHog()->fileName() + "[*]");
+        QCOMPARE(title, "Music Manager - " + workspaceOf(*form).mainHog()->fileName() + "[*]");
         QVERIFY(!deleteOffered);
         QVERIFY(!dlg.log().contains("information: Not available yet."));
     }

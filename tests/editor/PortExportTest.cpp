@@ -255,7 +255,7 @@ private slots:
         // The Music Manager offers the same.
         auto* window = qobject_cast<THogForm*>(activeDocumentWindow(*f.form));
         QVERIFY(window);
-        TMusicForm music(f.form.get(), hogDocOf(window), f.form->workspace());
+        TMusicForm music(f.form.get(), hogDocOf(window), workspaceOf(*f.form));
         QVERIFY(music.findChild<QAction*>("ExportPort1"));
     }
 

@@ -109,7 +109,7 @@ private slots:
         ScriptedDialogs dlg;
         auto form = startMainForm(options);
         QCOMPARE(dlg.log(), QStringList());
-        QVERIFY(form->workspace().mainPig());
+        QVERIFY(workspaceOf(*form).mainPig());
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QTRY_VERIFY(!placingFrame(*form));

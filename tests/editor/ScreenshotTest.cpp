@@ -61,7 +61,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), first);
         save(*control<QToolBar>(*form, "SpeedBar"), "main-tool-bar-focus");
-        yax::Progress& gauge = *form->workspace().progress();
+        yax::Progress& gauge = *workspaceOf(*form).progress();
         gauge.start("Saving main HOG file", 100);
         gauge.step(40);
         save(*form, "main-window-saving");

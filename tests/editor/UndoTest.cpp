@@ -388,7 +388,7 @@ private slots:
         const QList<QAction*> menus = form->menuBar()->actions();
         QCOMPARE(menus.indexOf(edit->menuAction()), 1);
         QVERIFY(!undo->isEnabled());
-        yaxui::PigDoc* pig = form->workspace().mainPig();
+        yaxui::PigDoc* pig = workspaceOf(*form).mainPig();
         QVERIFY(pig);
         replaceImage(*pig, 0, 7);
         QVERIFY(undo->isEnabled());

@@ -194,21 +194,21 @@ private slots:
         QVERIFY(control<QAction>(*form, "Other2")->isEnabled());
 
         // A save under another name, by whatever window, shows in the status line.
-        form->workspace().mainHog()->markChanged();
-        form->workspace().mainHog()->save(ws.path("copy.hog"));
+        workspaceOf(*form).mainHog()->markChanged();
+        workspaceOf(*form).mainHog()->save(ws.path("copy.hog"));
         QCOMPARE(hogLine->text(), "Main HOG file: " + ws.path("copy.hog") + " (version 1.0)");
-        QCOMPARE(form->workspace().mainHog()->fileName(), ws.path("copy.hog"));
+        QCOMPARE(workspaceOf(*form).mainHog()->fileName(), ws.path("copy.hog"));
 
         // Another main PIG loaded into the workspace replaces the status line's file.
         writePig(ws.dir.file("other.pig"), 2, 1, false);
-        form->workspace().loadMainPig(ws.path("other.pig"));
+        workspaceOf(*form).loadMainPig(ws.path("other.pig"));
         QCOMPARE(form->findChild<QLabel*>("pigStatusBar")->text(),
                  "Main PIG file: " + ws.path("other.pig") +
                      " (version 1.0, modified: DXX-Rebirth reads it as a Macintosh PIG)");
         // Its tool tip says what the game's tables gave: a layout-1.0 PIG has them in the HOG.
         QCOMPARE(form->findChild<QLabel*>("pigStatusBar")->toolTip(),
                  ws.path("other.pig") + "\nGame tables: none; copy.hog has no bitmaps.bin");
-        QCOMPARE(form->workspace().defaultDir(), ws.path(""));
+        QCOMPARE(workspaceOf(*form).defaultDir(), ws.path(""));
 
         // Icon-only buttons are announced by their tooltip.
         for (QToolButton* button : form->findChildren<QToolButton*>())
@@ -222,7 +222,7 @@ private slots:
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         form->show();
-        yaxui::Workspace& space = form->workspace();
+        yaxui::Workspace& space = workspaceOf(*form);
 
         // Save of an untitled document goes through Save As: each command asks once for a name.
         control<QAction>(*form, "newHogFile2")->trigger();
@@ -263,7 +263,7 @@ private slots:
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
         form->show();
-        yaxui::HogDoc* hog = form->workspace().mainHog();
+        yaxui::HogDoc* hog = workspaceOf(*form).mainHog();
         hog->markChanged();
         // Another program rewrites the main HOG after it was read.
         writeHog(ws.dir.file("descent.hog"), {{"other.txt", "not the same file any more"}});
@@ -280,12 +280,12 @@ private slots:
 
         // Closing while the gauge runs waits for the save's end, saying so.
         hog->setModified(false);
-        form->workspace().progress()->start("Saving main HOG file", 10);
+        workspaceOf(*form).progress()->start("Saving main HOG file", 10);
         form->close();
         QVERIFY(form->isVisible());
         QCOMPARE(control<QLabel>(*form, "mainStatusBar")->text(),
                  QString("YAX closes when the save has finished."));
-        form->workspace().progress()->end();
+        workspaceOf(*form).progress()->end();
         QTRY_VERIFY(!form->isVisible());
     }
 
@@ -295,7 +295,7 @@ private slots:
         writePig(ws.dir.file("fix.yax"), 1, 1, false);
         ScriptedDialogs dlg;
         auto form = startMainForm(ws.options());
-        yaxui::Workspace& space = form->workspace();
+        yaxui::Workspace& space = workspaceOf(*form);
         space.openPatchDocument(ws.path("fix.yax"));
         const auto patchBytes = yaxtest::readFile(ws.dir.file("fix.yax"));
         const auto pigBytes = yaxtest::readFile(ws.dir.file("descent.pig"));

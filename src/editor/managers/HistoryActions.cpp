@@ -33,23 +33,16 @@ HistoryActions addHistoryActions(QWidget* manager, QMenu* popup, Document& doc,
     QObject::connect(actions.revert, &QAction::triggered, manager, [canRevert, revert] {
         if (canRevert()) runUserOperation([&] { revert(); });
     });
-    const auto refreshStack = [actions, stack] {
+    const auto refresh = [actions, stack, canRevert] {
         actions.undo->setEnabled(stack->canUndo());
         actions.undo->setText(stack->canUndo() ? "&Undo " + stack->undoText() : QString("&Undo"));
         actions.redo->setEnabled(stack->canRedo());
         actions.redo->setText(stack->canRedo() ? "&Redo " + stack->redoText() : QString("&Redo"));
+        actions.revert->setEnabled(canRevert());
     };
-    const auto refreshRevert = [actions, canRevert] { actions.revert->setEnabled(canRevert()); };
-    QObject::connect(popup, &QMenu::aboutToShow, manager, [refreshStack, refreshRevert] {
-        refreshStack();
-        refreshRevert();
-    });
-    QObject::connect(stack, &QUndoStack::indexChanged, manager, refreshStack);
-    // A step is pushed before the lists follow the document's new contents, so the current line
-    // may still stand for a record the step took away: Revert looks at it once the change is through.
-    QObject::connect(stack, &QUndoStack::indexChanged, manager, refreshRevert, Qt::QueuedConnection);
-    refreshStack();
-    refreshRevert();
+    QObject::connect(popup, &QMenu::aboutToShow, manager, refresh);
+    QObject::connect(stack, &QUndoStack::indexChanged, manager, refresh);
+    refresh();
     return actions;
 }
 

@@ -43,9 +43,6 @@ public:
     ~TMainForm() override;
     void setVisible(bool visible) override;
 
-    // What the editor has open: the main files, the documents, the clipboard, the tables.
-    yaxui::Workspace& workspace() const { return *workspace_; }
-
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -120,7 +117,7 @@ private:
     // Document windows (MDI children).
     // Adds the window to the client area, shows it and brings it to the front.
     void showDocumentWindow(TDocumentWindow* window);
-    // The active child, when it shows a document (of `kind`, when given).
+    // The active child, when it shows a document.
     TDocumentWindow* activeDocumentWindow() const;
     TDocumentWindow* documentWindowOf(const yaxui::Document* doc) const;
     // Gives the focus to the window of the open document with this exact file name.
@@ -175,6 +172,8 @@ private:
     QString pigStatusText() const;
 
     StartOptions options_;
+    // What the editor has open: the main files, the documents, the clipboard, the tables (a child
+    // of the window).
     yaxui::Workspace* workspace_;
     TSaveGauge* gauge_ = nullptr;
     TRecentFileMenu* recent_ = nullptr;

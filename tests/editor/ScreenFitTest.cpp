@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QScreen>
@@ -13,10 +14,18 @@
 
 #include "About.h"
 #include "DemoFiles.h"
+#include "DescMusi.h"
+#include "DescNewT.h"
+#include "DescOthe.h"
 #include "DescPort.h"
+#include "DescSave.h"
+#include "DescSoun.h"
 #include "DescSpla.h"
+#include "DescText.h"
 #include "EditorTestSupport.h"
 #include "IniFile.h"
+#include "ScriptedMusicPlayer.h"
+#include "SelChg.h"
 #include "Settings.h"
 
 using namespace edtest;
@@ -124,7 +133,11 @@ private slots:
         TPortPatchForm patch(nullptr, 12, "descent.hog");
         TPortSongsForm songs(nullptr, {"descent.hmp", "", "", "", "", "", "game02.hmp"},
                              {"descent.hmp", "game02.hmp"});
+        const QSize usable = QApplication::primaryScreen()->availableGeometry().size();
         for (QDialog* dialog : {static_cast<QDialog*>(&patch), static_cast<QDialog*>(&songs)}) {
+            // Where the screen is smaller than the whole dialog (1024x768 at 2x), something must give.
+            if (dialog->sizeHint().width() > usable.width() || dialog->sizeHint().height() > usable.height())
+                continue;
             dialog->show();
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
             QLayout* layout = dialog->layout();
@@ -168,6 +181,46 @@ private slots:
                 firstFrame = frame;
             else
                 QCOMPARE(frame, firstFrame);
+        }
+    }
+
+    // The four managers and their dialogs open inside the usable area of the screen: no smaller
+    // than their minimum where that fits, the area's size where it does not.
+    void theManagersAndTheirDialogsOpenInsideTheScreen() {
+        Workspace files;
+        files.writeMainFiles();
+        writeHog(files.dir.file("doc.hog"), {{"level01.rdl", "r"}});
+        ScriptedDialogs dlg;
+        yaxui::ScriptedMusicPlayer player;
+        yaxui::Workspace ws;
+        ws.setTables(yax::DescTables::load(yaxtest::binDir() + "/yax.dat"));
+        yaxui::PigDoc* pig = ws.loadMainPig(files.path("descent.pig"));
+        yaxui::HogDoc* hog = ws.openHogDocument(files.path("doc.hog"));
+        const QString picture = q(files.dir.file("pic.png"));
+        QImage pixels(64, 64, QImage::Format_RGB32);
+        pixels.fill(qRgb(40, 120, 200));
+        QVERIFY(pixels.save(picture));
+        TTextureForm images(nullptr, *pig, ws);
+        TSoundForm sounds(nullptr, *pig, ws);
+        TMusicForm songs(nullptr, *hog, ws);
+        THogResForm entries(nullptr, *hog, ws);
+        TNewTForm imported(&images, *pig->images().front(), picture, ws.gameColors());
+        TSelChangeForm volume(&sounds);
+        TSaveForm save(&entries);
+        const QRect usable = QApplication::primaryScreen()->availableGeometry();
+        for (QDialog* window :
+             std::initializer_list<QDialog*>{&images, &sounds, &songs, &entries, &imported, &volume, &save}) {
+            const QSize wanted = window->minimumSizeHint();
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            const QRect frame = window->frameGeometry();
+            const QString name = window->objectName() + " " + describe(frame) + " usable " + describe(usable);
+            QVERIFY2(usable.contains(frame), qPrintable(name));
+            const QSize room = usable.size() - (frame.size() - window->size());
+            QVERIFY2(window->width() >= std::min(wanted.width(), room.width()), qPrintable(name));
+            QVERIFY2(window->height() >= std::min(wanted.height(), room.height()), qPrintable(name));
+            QVERIFY(saveScreenshot(*window, "fit-" + window->objectName()));
+            window->hide();
         }
     }
 

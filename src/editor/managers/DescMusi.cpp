@@ -33,6 +33,7 @@
 #include "ResourceExport.h"
 #include "ResourceListPanel.h"
 #include "ResourceRevert.h"
+#include "ScreenFit.h"
 #include "SelChg.h"
 #include "Settings.h"
 #include "SongEdit.h"
@@ -125,6 +126,7 @@ void TMusicForm::buildControls() {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     const Scale at(font());
     setFixedSize(at.h(553), at.v(351));
+    yaxui::fitToScreenWhenShown(*this);
 
     listPanel_ = new yaxui::ResourceListPanel(this, "musicList", "Songs");
     grpShow = listPanel_->addShowGroup(

@@ -18,6 +18,7 @@
 #include "HourGlass.h"
 #include "ImageView.h"
 #include "Picture.h"
+#include "ScreenFit.h"
 #include "Settings.h"
 #include "UserOperation.h"
 
@@ -283,6 +284,7 @@ TNewTForm::TNewTForm(QWidget* owner, const yax::TTexture& replaceTarget, const Q
 
     FormCreate();
     resize(std::max(449, sizeHint().width()), std::max(369, sizeHint().height()));
+    yaxui::fitToScreenWhenShown(*this);
 }
 
 TNewTForm::~TNewTForm() = default;

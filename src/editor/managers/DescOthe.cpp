@@ -29,6 +29,7 @@
 #include "ResourceExport.h"
 #include "ResourceListPanel.h"
 #include "ResourceRevert.h"
+#include "ScreenFit.h"
 #include "Settings.h"
 #include "UserOperation.h"
 
@@ -160,6 +161,7 @@ void THogResForm::buildControls() {
     layout->addLayout(buttons);
     layout->addWidget(listPanel_, 1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    yaxui::fitToScreenWhenShown(*this);
     connect(BtnMission, &QPushButton::clicked, this, yaxui::userOperation([this] { BtnMissionClick(); }));
     connect(BtnSave, &QPushButton::clicked, this, yaxui::userOperation([this] { BtnSaveClick(); }));
     connect(BtnAdd, &QPushButton::clicked, this, yaxui::userOperation([this] { BtnAddClick(); }));

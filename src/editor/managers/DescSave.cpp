@@ -8,12 +8,14 @@
 #include <QVBoxLayout>
 
 #include "DirectoryList.h"
+#include "ScreenFit.h"
 #include "Settings.h"
 
 TSaveForm::TSaveForm(QWidget* parent) : QDialog(parent) {
     setObjectName("SaveForm");
     setWindowTitle("Save selected resources");
     resize(385, 206);
+    yaxui::fitToScreenWhenShown(*this);
 
     infoLabel = new QLabel("Choose a directory for saving all selected resources.", this);
     infoLabel->setObjectName("infoLabel");

@@ -37,6 +37,7 @@
 #include "ResourceListPanel.h"
 #include "ResourceNames.h"
 #include "ResourceRevert.h"
+#include "ScreenFit.h"
 #include "SelChg.h"
 #include "Settings.h"
 #include "SoundWave.h"
@@ -144,6 +145,7 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
     soundList->setMinimumWidth(soundList->tabStopPixels().last() + 2 * soundList->frameWidth() +
                                style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
     resize(std::max(537, sizeHint().width()), 313 + 40 + soundWave->sizeHint().height());
+    yaxui::fitToScreenWhenShown(*this);
 
     setTabOrder(grpShowItems->button(5), edtFilter);
     setTabOrder(edtFilter, soundList);

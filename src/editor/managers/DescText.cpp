@@ -45,6 +45,7 @@
 #include "ResourceListPanel.h"
 #include "ResourceNames.h"
 #include "ResourceRevert.h"
+#include "ScreenFit.h"
 #include "Settings.h"
 #include "TextUtil.h"
 #include "UserOperation.h"
@@ -296,6 +297,7 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
         chkAnimate->setChecked(Animate());
     }
     resize(std::max(577, sizeHint().width()), std::max(409, sizeHint().height()) + 60);
+    yaxui::fitToScreenWhenShown(*this);
     setCategory(0);
     yaxui::runUserOperation([&] { TextureListTClick(); });
     updateStatus();

@@ -13,6 +13,7 @@
 #include "Midi.h"
 #include "MusicPlayer.h"
 #include "MusicVolume.h"
+#include "ScreenFit.h"
 #include "UserOperation.h"
 #include "Wav.h"
 
@@ -70,6 +71,7 @@ TSelChangeForm::TSelChangeForm(QWidget* owner) : QDialog(owner) {
     layout->addLayout(percentRow);
     layout->addLayout(buttonRow);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    yaxui::fitToScreenWhenShown(*this);
 
     setTabOrder(SpinEdit1, btnTest);
     setTabOrder(btnTest, btnOk);

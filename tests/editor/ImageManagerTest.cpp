@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QWheelEvent>
+#include <QWindow>
 #include <functional>
 #include <set>
 
@@ -168,6 +169,23 @@ int confirmations(const ScriptedDialogs& dlg) {
 
 QRgb gameColor(const yax::GameColorTable& colors, int index) {
     return qRgb(colors[index].red, colors[index].green, colors[index].blue);
+}
+
+// The colour a grabbed widget shows at `point` of its own: on a scaled screen the grab holds the
+// device pixels, several to each of the widget's.
+QRgb shownAt(const QImage& grab, const QPoint& point) {
+    return grab.pixel((QPointF(point) * grab.devicePixelRatio()).toPoint());
+}
+
+// Rests the mouse on `point` of `widget`, as the window system would: its window is entered and
+// the cursor moved there. (The offscreen platform compares a scaled screen's cursor with the
+// windows' unscaled frames and finds none entered, so the window is told itself.)
+void restMouse(QWidget* widget, const QPoint& point) {
+    QWindow* window = widget->window()->windowHandle();
+    const QPointF global = widget->mapToGlobal(QPointF(point));
+    QEnterEvent enter(window->mapFromGlobal(global), window->mapFromGlobal(global), global);
+    QCoreApplication::sendEvent(window, &enter);
+    QTest::mouseMove(widget, point);
 }
 
 // Counts the paint events a widget receives.
@@ -597,6 +615,9 @@ private slots:
         TTextureForm form(nullptr, *f.doc, f.ws);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // At least its minimum: on a screen smaller than that (800x800 at 2x) it opens squeezed,
+        // the preview partly out of sight.
+        form.resize(form.size().expandedTo(form.minimumSizeHint()));
         form.setCategory(4);
         yaxui::ImageView& view = *paintBox1(form);
         QCOMPARE(view.pictureRect(), QRect(158, 98, 4, 4));
@@ -618,8 +639,8 @@ private slots:
         QCOMPARE(view.pixelAt(origin + QPoint(5, 1)), QPoint(1, 0));
         // Pixel (1, 0) is drawn 4 x 4 in its palette colour (the grid runs along its edges).
         const int index = view.picture().pixelIndex(1, 0);
-        QCOMPARE(grab.pixel(origin + QPoint(6, 2)), gameColor(f.ws.gameColors(), index));
-        QTest::mouseMove(&view, origin + QPoint(6, 2));
+        QCOMPARE(shownAt(grab, origin + QPoint(6, 2)), gameColor(f.ws.gameColors(), index));
+        restMouse(&view, origin + QPoint(6, 2));
         QCOMPARE(statusLine(form)->text(), QString("Zoom 4x    Pixel (1, 0): index %1, RGB %2, %3, %4")
                                                .arg(index)
                                                .arg(f.ws.gameColors()[index].red)
@@ -662,7 +683,7 @@ private slots:
         QCOMPARE(view.size(), QSize(640, 400));
         QCOMPARE(view.pixelAt(QPoint(2 * 158 + 3, 2 * 98 + 1)), QPoint(1, 0));
         const QImage big = view.grab().toImage();
-        QCOMPARE(big.pixel(2 * 158 + 3, 2 * 98 + 1), gameColor(f.ws.gameColors(), index));
+        QCOMPARE(shownAt(big, QPoint(2 * 158 + 3, 2 * 98 + 1)), gameColor(f.ws.gameColors(), index));
     }
 
     void theMainHogsOwnPaletteColoursExportAndMatching() {
@@ -1082,7 +1103,8 @@ private slots:
         const QImage shown = paintBox1(form)->grab().toImage();
         const QRect at = paintBox1(form)->pictureRect();
         const QPoint centre(picture.width() / 2, picture.height() / 2);
-        QCOMPARE(shown.pixel(at.topLeft() + centre), gameColor(ws.gameColors(), picture.pixelIndex(centre)));
+        QCOMPARE(shownAt(shown, at.topLeft() + centre),
+                 gameColor(ws.gameColors(), picture.pixelIndex(centre)));
         showFirst([](const yax::TTexture& t) { return t.FrameFlags == 0x40; });
         QVERIFY(framesShown(form) > 1);
         btnExpand(form)->click();

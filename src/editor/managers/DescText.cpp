@@ -303,7 +303,12 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     updateStatus();
 }
 
-TTextureForm::~TTextureForm() { FrameTimer->stop(); }
+TTextureForm::~TTextureForm() {
+    FrameTimer->stop();
+    // The dialog is hidden after this form's fields are gone, and hiding tells the preview the
+    // mouse left it: what the preview says must no longer reach the status line.
+    disconnect(paintBox1, nullptr, this, nullptr);
+}
 
 // ---- indexes and rows
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -28,6 +29,7 @@
 #include "MusicPlayer.h"
 #include "Records.h"
 #include "Settings.h"
+#include "SpeedGlyphs.h"
 
 using namespace edtest;
 using yaxui::Answer;
@@ -983,6 +985,31 @@ private slots:
         QTest::keyClick(second, Qt::Key_Tab, Qt::ShiftModifier);
         QCOMPARE(corner(first), highlight);
         QVERIFY(corner(second) != highlight);
+    }
+
+    // The speed bar paints its panel in pieces: the pixels are those of a plain tool bar, across
+    // the window and down its side.
+    void theSpeedBarLooksAsAPlainToolBar() {
+        for (const Qt::ToolBarArea area : {Qt::TopToolBarArea, Qt::LeftToolBarArea}) {
+            auto bar = [area](QToolBar* toolBar) {
+                auto window = std::make_unique<QMainWindow>();
+                toolBar->setParent(window.get());
+                toolBar->setMovable(false);
+                toolBar->addAction("One");
+                toolBar->addSeparator();
+                toolBar->addAction("Two");
+                window->addToolBar(area, toolBar);
+                window->setCentralWidget(new QLabel("centre"));
+                window->resize(800, 500);
+                window->show();
+                const QImage image = toolBar->grab().toImage();
+                return std::pair(image, std::move(window));
+            };
+            const auto [plain, plainWindow] = bar(new QToolBar);
+            const auto [speed, speedWindow] = bar(new TSpeedBar);
+            QVERIFY(qMax(speed.width(), speed.height()) >= 400);
+            QCOMPARE(speed, plain);
+        }
     }
 
     void f1OnAHighlightedMenuItemShowsItsHelp_data() {

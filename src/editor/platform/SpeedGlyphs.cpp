@@ -1,8 +1,10 @@
 #include "SpeedGlyphs.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyleOptionToolBar>
 
 namespace {
 constexpr int kSize = 18;
@@ -147,4 +149,31 @@ void TSpeedButton::paintEvent(QPaintEvent* event) {
     pen.setJoinStyle(Qt::MiterJoin);
     painter.setPen(pen);
     painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+}
+
+TSpeedBar::TSpeedBar(QWidget* parent) : QToolBar(parent) {}
+
+void TSpeedBar::paintEvent(QPaintEvent* event) {
+    // A bar that is a window of its own, or shows its extension (too narrow for its buttons), is
+    // drawn as Qt draws it.
+    const auto* extension = findChild<QWidget*>("qt_toolbar_ext_button", Qt::FindDirectChildrenOnly);
+    if (isWindow() || (extension && extension->isVisible())) {
+        QToolBar::paintEvent(event);
+        return;
+    }
+    constexpr int kSquare = 64;
+    QPainter painter(this);
+    QStyleOptionToolBar option;
+    initStyleOption(&option);
+    const QRect area = event->rect();
+    for (int y = area.top(); y <= area.bottom(); y += kSquare) {
+        for (int x = area.left(); x <= area.right(); x += kSquare) {
+            painter.setClipRect(QRect(x, y, kSquare, kSquare).intersected(area));
+            style()->drawControl(QStyle::CE_ToolBar, &option, &painter, this);
+        }
+    }
+    painter.setClipping(false);
+    option.rect = style()->subElementRect(QStyle::SE_ToolBarHandle, &option, this);
+    if (option.rect.isValid())
+        style()->drawPrimitive(QStyle::PE_IndicatorToolBarHandle, &option, &painter, this);
 }

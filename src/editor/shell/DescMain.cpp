@@ -259,7 +259,7 @@ void TMainForm::buildMenus() {
 }
 
 void TMainForm::buildToolBar() {
-    SpeedBar = new QToolBar(this);
+    SpeedBar = new TSpeedBar(this);
     SpeedBar->setObjectName("SpeedBar");
     SpeedBar->setMovable(false);
     SpeedBar->setFloatable(false);

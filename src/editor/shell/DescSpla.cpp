@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QPalette>
 #include <QScreen>
 
 #include "Resources.h"
@@ -30,8 +31,14 @@ TSplashForm::TSplashForm(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Q
     bold.setPointSize(10);
     bold.setBold(true);
     Label2->setFont(bold);
-    // Black on the picture's dark sky would vanish: the text sits on a light plate instead.
-    Label2->setStyleSheet("QLabel { color: black; background: rgba(255, 255, 255, 200); padding: 0 3px; }");
+    // Black on the picture's dark sky would vanish: the text sits on a light plate instead. Set
+    // through the palette: a style sheet would cost the start a style of its own for one label.
+    QPalette plate = Label2->palette();
+    plate.setColor(QPalette::WindowText, Qt::black);
+    plate.setColor(QPalette::Window, QColor(255, 255, 255, 200));
+    Label2->setPalette(plate);
+    Label2->setAutoFillBackground(true);
+    Label2->setContentsMargins(7, 0, 7, 0);
     Label2->adjustSize();
     Label2->move(120, 56);
     Label2->raise();

@@ -213,9 +213,11 @@ private slots:
             const QSize wanted = window->minimumSizeHint();
             window->show();
             QVERIFY(QTest::qWaitForWindowExposed(window));
+            // (Under a window manager the frame is known a moment after the window is up.)
+            QTRY_VERIFY2(usable.contains(window->frameGeometry()),
+                         qPrintable(window->objectName() + " " + describe(window->frameGeometry())));
             const QRect frame = window->frameGeometry();
             const QString name = window->objectName() + " " + describe(frame) + " usable " + describe(usable);
-            QVERIFY2(usable.contains(frame), qPrintable(name));
             const QSize room = usable.size() - (frame.size() - window->size());
             QVERIFY2(window->width() >= std::min(wanted.width(), room.width()), qPrintable(name));
             QVERIFY2(window->height() >= std::min(wanted.height(), room.height()), qPrintable(name));

@@ -56,6 +56,9 @@ private:
         if (!screen || !window_.isVisible()) return;
         const QRect usable = screen->availableGeometry();
         const QMargins margins = frameMarginsOf(window_, owner);
+        // After the first fit, only a frame learnt since is reason to fit again.
+        if (placed_ && margins == margins_) return;
+        margins_ = margins;
         const QSize room = usable.size().shrunkBy(margins);
         if (room.isEmpty()) return;
         QLayout* layout = window_.layout();
@@ -83,6 +86,7 @@ private:
 
     bool shown_ = false;
     bool placed_ = false;
+    QMargins margins_;  // the frame the last fit counted with
     QWidget& window_;
 };
 

@@ -135,9 +135,10 @@ private slots:
                              {"descent.hmp", "game02.hmp"});
         const QSize usable = QApplication::primaryScreen()->availableGeometry().size();
         for (QDialog* dialog : {static_cast<QDialog*>(&patch), static_cast<QDialog*>(&songs)}) {
-            // Where the screen is smaller than the whole dialog (1024x768 at 2x), something must give.
-            if (dialog->sizeHint().width() > usable.width() || dialog->sizeHint().height() > usable.height())
-                continue;
+            // Even a small screen (1024x768 at 2x) has room for the dialog's least size.
+            QVERIFY2(dialog->minimumSizeHint().width() <= usable.width() &&
+                         dialog->minimumSizeHint().height() <= usable.height(),
+                     qPrintable(dialog->objectName()));
             dialog->show();
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
             QLayout* layout = dialog->layout();

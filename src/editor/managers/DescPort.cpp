@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -176,7 +177,13 @@ TPortPatchForm::TPortPatchForm(QWidget* owner, int gameLevels, const QString& ma
     levels->addWidget(rbMissionLevels, 1, 0);
     levels->addWidget(edMissionHog, 1, 1);
     levels->addWidget(BtnBrowseHog, 1, 2);
-    levels->addWidget(chkIntoMission, 2, 1, 1, 2);
+    // Under the mission's line, indented, across the whole group: beside the mission's label it
+    // made the dialog wider than a small screen.
+    auto* intoMission = new QHBoxLayout;
+    intoMission->addSpacing(style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                            style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing));
+    intoMission->addWidget(chkIntoMission, 1);
+    levels->addLayout(intoMission, 2, 0, 1, 3);
     layout->addWidget(grpLevels);
 
     place = new TPortPlaceBox(this);
@@ -260,7 +267,8 @@ TPortSongsForm::TPortSongsForm(QWidget* owner, const std::vector<std::string>& p
     slotArea_ = new QWidget(scroll);
     grid_ = new QGridLayout(slotArea_);
     scroll->setWidget(slotArea_);
-    scroll->setMinimumSize(420, 260);
+    // It scrolls: a short screen takes its height from it, not from the rest of the dialog.
+    scroll->setMinimumSize(420, 120);
     layout->addWidget(scroll, 1);
 
     place = new TPortPlaceBox(this);

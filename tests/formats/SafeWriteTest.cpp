@@ -28,6 +28,7 @@
 #include "IniFile.h"
 #include "Midi.h"
 #include "Mission.h"
+#include "Paths.h"
 #include "Picture.h"
 #include "Pig.h"
 #include "PigBuilder.h"
@@ -37,8 +38,8 @@
 #include "Wav.h"
 
 using namespace yax;
-using yaxtest::gameColors;
 using yaxtest::Bytes;
+using yaxtest::gameColors;
 using yaxtest::TempDir;
 
 namespace {
@@ -170,6 +171,12 @@ int runUnprivileged(const std::function<int()>& body) {
             code = body();
         } catch (...) {
             code = 3;
+        }
+        // _exit skips the handler that removes the program's private temporary folder: remove it here.
+        std::error_code ec;
+        try {
+            std::filesystem::remove_all(yax::privateTempDir(), ec);
+        } catch (...) {
         }
         ::_exit(code);
     }
@@ -416,7 +423,8 @@ TEST(FileLock, TheLocksOfAnOperationTakeEachFileOnceWhateverItsName) {
     yaxtest::writeText(dir.file("b"), "y");
     std::filesystem::create_hard_link(dir.file("a"), dir.file("a-link"));
     // A file named twice, or under a second name, is not waited for; an empty name is passed over.
-    const FileLocks locks({dir.file("a"), "", dir.file("b"), dir.file("a-link"), dir.file("a"), dir.file("new")});
+    const FileLocks locks(
+        {dir.file("a"), "", dir.file("b"), dir.file("a-link"), dir.file("a"), dir.file("new")});
     for (const char* name : {"a", "b"})
         EXPECT_THROW(FileLock(dir.file(name), std::chrono::milliseconds(20)), FileError) << name;
 }

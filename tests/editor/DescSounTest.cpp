@@ -218,13 +218,13 @@ private slots:
         const QString target = q(f.dir.file("out.wav"));
         f.dlg.choose(target);
         BtnSave(form)->click();
-        const yaxui::FileDialogSpec& spec = f.dlg.shown.last().file;
+        const yaxui::FileDialogSpec& request = f.dlg.shown.last().file;
         QCOMPARE(f.dlg.shown.last().kind, yaxui::BoxKind::SaveFile);
-        QCOMPARE(spec.objectName, QString("SaveWAVDlg"));
-        QCOMPARE(spec.title, QString("Save sound"));
-        QCOMPARE(spec.filter, QString("Sounds (*.wav)|*.wav"));
-        QCOMPARE(spec.defaultSuffix, QString("WAV"));
-        QCOMPARE(spec.fileName, QString("laser.wav"));
+        QCOMPARE(request.objectName, QString("SaveWAVDlg"));
+        QCOMPARE(request.title, QString("Save sound"));
+        QCOMPARE(request.filter, QString("Sounds (*.wav)|*.wav"));
+        QCOMPARE(request.defaultSuffix, QString("WAV"));
+        QCOMPARE(request.fileName, QString("laser.wav"));
         QCOMPARE(yaxtest::readFile(s(target)),
                  yax::BuildWavImage(yax::location(f.main->core()), nullptr, f.sound("laser")));
         // A name that is no plain file name is proposed as one.

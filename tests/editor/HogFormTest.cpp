@@ -155,10 +155,10 @@ private slots:
         QCOMPARE(first->windowTitle(), f.files.path("doc.hog") + "[*]");
         QCOMPARE(control<QLabel>(first, "numHogRes")->text(), QString("3"));
         QCOMPARE(recentItemTexts(*f.form).value(0), "&1 " + f.files.path("doc.hog"));
-        const yaxui::FileDialogSpec spec = f.dlg.shown.last().file;
-        QCOMPARE(spec.objectName, QString("openHogDlg"));
-        QCOMPARE(spec.title, QString("Open HOG file"));
-        QCOMPARE(spec.filter, QString("HOG files (*.hog)|*.hog"));
+        const yaxui::FileDialogSpec request = f.dlg.shown.last().file;
+        QCOMPARE(request.objectName, QString("openHogDlg"));
+        QCOMPARE(request.title, QString("Open HOG file"));
+        QCOMPARE(request.filter, QString("HOG files (*.hog)|*.hog"));
 
         control<QAction>(*f.form, "newHogFile2")->trigger();
         QVERIFY(f.active() != first);
@@ -204,12 +204,12 @@ private slots:
 
         f.dlg.choose(f.files.path("B.HOG"));
         control<QAction>(*f.form, "saveHogFile2")->trigger();  // untitled: through Save As
-        const yaxui::FileDialogSpec spec = f.dlg.shown.last().file;
-        QCOMPARE(spec.objectName, QString("saveHogDlg"));
-        QCOMPARE(spec.title, QString("Save HOG file"));
-        QCOMPARE(spec.filter, QString("HOG files (*.hog)|*.hog"));
-        QCOMPARE(spec.fileName, QString("*.hog"));
-        QCOMPARE(spec.directory, workspaceOf(*f.form).defaultDir());
+        const yaxui::FileDialogSpec request = f.dlg.shown.last().file;
+        QCOMPARE(request.objectName, QString("saveHogDlg"));
+        QCOMPARE(request.title, QString("Save HOG file"));
+        QCOMPARE(request.filter, QString("HOG files (*.hog)|*.hog"));
+        QCOMPARE(request.fileName, QString("*.hog"));
+        QCOMPARE(request.directory, workspaceOf(*f.form).defaultDir());
         QCOMPARE(w->windowTitle(), f.files.path("B.HOG") + "[*]");
         QVERIFY(!w->document().isModified());
         QCOMPARE(yaxtest::readText(f.files.dir.file("B.MSN")),

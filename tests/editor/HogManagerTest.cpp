@@ -146,10 +146,10 @@ private slots:
         // LEVEL01.RDL is stored as level01.rdl and replaces that entry in place: no new level.
         f.dlg.choose(q(one));
         form.BtnAddClick();
-        const yaxui::FileDialogSpec spec = f.dlg.shown.last().file;
-        QCOMPARE(spec.objectName, QString("AddResDlg"));
-        QCOMPARE(spec.title, QString("Add/replace resource"));
-        QCOMPARE(spec.filter, QString("All files (*.*)|*.*|Descent levels (*.rdl)|*.rdl"));
+        const yaxui::FileDialogSpec request = f.dlg.shown.last().file;
+        QCOMPARE(request.objectName, QString("AddResDlg"));
+        QCOMPARE(request.title, QString("Add/replace resource"));
+        QCOMPARE(request.filter, QString("All files (*.*)|*.*|Descent levels (*.rdl)|*.rdl"));
         QCOMPARE(f.doc->count(), std::size_t(2));
         QCOMPARE(f.doc->entries()[0]->SourcePath, one);
         QCOMPARE(f.doc->entries()[0]->Size, 13);

@@ -38,7 +38,7 @@ int referenceNearest(const GameColorTable& colors, Rgb c, int none) {
 }
 
 // A BMP file: rows given top first, as table indices or (24 bits) colours 0xRRGGBB.
-struct BmpSpec {
+struct BmpLayout {
     int bits = 8;
     int width = 0, height = 0;
     std::vector<Rgb> table;  // written as is; clrUsed = its size when shortTable
@@ -47,7 +47,7 @@ struct BmpSpec {
     std::vector<std::vector<unsigned>> rows;
 };
 
-Bytes buildBmp(const BmpSpec& s) {
+Bytes buildBmp(const BmpLayout& s) {
     const std::size_t rowBytes = static_cast<std::size_t>(RowBytes(std::int64_t{s.width} * s.bits));
     Bytes pixels;
     for (int i = 0; i < s.height; ++i) {
@@ -565,8 +565,8 @@ TEST(BmpImport, FormsReadBeforeGiveTheSameBytesAsBefore) {
         std::uint64_t plain, dithered;
     };
     std::vector<Case> cases;
-    auto add = [&](const char* name, const BmpSpec& spec, std::uint64_t plain, std::uint64_t dithered) {
-        cases.push_back({name, buildBmp(spec), plain, dithered});
+    auto add = [&](const char* name, const BmpLayout& layout, std::uint64_t plain, std::uint64_t dithered) {
+        cases.push_back({name, buildBmp(layout), plain, dithered});
     };
     add("1 bit", {1, 19, 5, table(2), false, false, rows(19, 5, 2)}, 14335105725226612229ull,
         14335105725226612229ull);

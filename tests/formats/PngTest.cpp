@@ -42,7 +42,7 @@ int referenceNearest(int r, int g, int b, int none, int usable = 256) {
 }
 
 // A PNG fixture: samples per pixel (channels of its colour type), rows top first.
-struct PngSpec {
+struct PngLayout {
     int colorType = PNG_COLOR_TYPE_RGB;
     int bitDepth = 8;
     int width = 0, height = 0;
@@ -53,9 +53,9 @@ struct PngSpec {
     bool interlaced = false;
 };
 
-PngSpec pngSpec(int colorType, int bitDepth, int width, int height, std::vector<unsigned> samples,
+PngLayout pngLayout(int colorType, int bitDepth, int width, int height, std::vector<unsigned> samples,
                 std::vector<png_color> palette = {}, std::vector<png_byte> alpha = {}) {
-    PngSpec s;
+    PngLayout s;
     s.colorType = colorType;
     s.bitDepth = bitDepth;
     s.width = width;
@@ -84,7 +84,7 @@ void appendBytes(png_structp png, png_bytep data, png_size_t size) {
     out->insert(out->end(), data, data + size);
 }
 
-Bytes buildPng(const PngSpec& s) {
+Bytes buildPng(const PngLayout& s) {
     const int channels = channelsOf(s.colorType);
     const int sampleBytes = s.bitDepth == 16 ? 2 : 1;
     std::vector<Bytes> rows(static_cast<std::size_t>(s.height));
@@ -178,61 +178,61 @@ TEST(PngImport, EveryKindOfPictureKeepsOrMatchesItsIndices) {
     const int w = 13, h = 7;  // odd width: packed rows end inside a byte
     struct Case {
         const char* name;
-        PngSpec spec;
+        PngLayout layout;
         // The expected index of pixel n from its samples.
         std::function<int(const unsigned* samples)> expected;
     };
     const auto rgbMatch = [](const unsigned* s) { return referenceNearest(s[0], s[1], s[2], 0); };
     std::vector<png_color> other = {{250, 10, 10}, {0, 0, 0}, {10, 200, 30}, {128, 128, 255}};
     std::vector<Case> cases = {
-        {"indexed, game palette", pngSpec(PNG_COLOR_TYPE_PALETTE, 8, w, h, randomSamples(w * h, 255, 1), gamePalette(256)),
+        {"indexed, game palette", pngLayout(PNG_COLOR_TYPE_PALETTE, 8, w, h, randomSamples(w * h, 255, 1), gamePalette(256)),
          [](const unsigned* s) { return int(s[0]); }},
         {"indexed 4-bit, first 16 game colours",
-         pngSpec(PNG_COLOR_TYPE_PALETTE, 4, w, h, randomSamples(w * h, 15, 2), gamePalette(16)),
+         pngLayout(PNG_COLOR_TYPE_PALETTE, 4, w, h, randomSamples(w * h, 15, 2), gamePalette(16)),
          [](const unsigned* s) { return int(s[0]); }},
         {"indexed 2-bit, another palette, entry 1 transparent",
-         pngSpec(PNG_COLOR_TYPE_PALETTE, 2, w, h, randomSamples(w * h, 3, 3), other, {255, 0, 128}),
+         pngLayout(PNG_COLOR_TYPE_PALETTE, 2, w, h, randomSamples(w * h, 3, 3), other, {255, 0, 128}),
          [&](const unsigned* s) {
              return s[0] == 1 ? 255 : referenceNearest(other[s[0]].red, other[s[0]].green, other[s[0]].blue, 255);
          }},
-        {"grey 8", pngSpec(PNG_COLOR_TYPE_GRAY, 8, w, h, randomSamples(w * h, 255, 4)),
+        {"grey 8", pngLayout(PNG_COLOR_TYPE_GRAY, 8, w, h, randomSamples(w * h, 255, 4)),
          [](const unsigned* s) { return referenceNearest(s[0], s[0], s[0], 0); }},
-        {"grey 1-bit", pngSpec(PNG_COLOR_TYPE_GRAY, 1, w, h, randomSamples(w * h, 1, 5)),
+        {"grey 1-bit", pngLayout(PNG_COLOR_TYPE_GRAY, 1, w, h, randomSamples(w * h, 1, 5)),
          [](const unsigned* s) { return referenceNearest(255 * s[0], 255 * s[0], 255 * s[0], 0); }},
         {"grey 8, key 77 transparent",
-         pngSpec(PNG_COLOR_TYPE_GRAY, 8, w, h, randomSamples(w * h, 3, 6)), nullptr},
-        {"RGB 24", pngSpec(PNG_COLOR_TYPE_RGB, 8, w, h, randomSamples(3 * w * h, 255, 7)), rgbMatch},
-        {"RGB 24 interlaced", pngSpec(PNG_COLOR_TYPE_RGB, 8, w, h, randomSamples(3 * w * h, 255, 8)),
+         pngLayout(PNG_COLOR_TYPE_GRAY, 8, w, h, randomSamples(w * h, 3, 6)), nullptr},
+        {"RGB 24", pngLayout(PNG_COLOR_TYPE_RGB, 8, w, h, randomSamples(3 * w * h, 255, 7)), rgbMatch},
+        {"RGB 24 interlaced", pngLayout(PNG_COLOR_TYPE_RGB, 8, w, h, randomSamples(3 * w * h, 255, 8)),
          rgbMatch},
-        {"RGB 48 (16-bit samples)", pngSpec(PNG_COLOR_TYPE_RGB, 16, w, h, randomSamples(3 * w * h, 255, 9)),
+        {"RGB 48 (16-bit samples)", pngLayout(PNG_COLOR_TYPE_RGB, 16, w, h, randomSamples(3 * w * h, 255, 9)),
          [](const unsigned* s) { return referenceNearest(s[0] / 257, s[1] / 257, s[2] / 257, 0); }},
         {"RGBA 32, some pixels fully or partly transparent",
-         pngSpec(PNG_COLOR_TYPE_RGB_ALPHA, 8, w, h, randomSamples(4 * w * h, 255, 10)),
+         pngLayout(PNG_COLOR_TYPE_RGB_ALPHA, 8, w, h, randomSamples(4 * w * h, 255, 10)),
          [](const unsigned* s) { return s[3] == 0 ? 255 : referenceNearest(s[0], s[1], s[2], 0); }},
     };
     // Grey values of 77 make the key case meaningful; 16-bit samples as v * 257 scale back to v.
-    cases[5].spec.greyKey = 77;
-    cases[7].spec.interlaced = true;
-    for (unsigned& v : cases[5].spec.samples) v = v == 0 ? 77 : v * 60;
+    cases[5].layout.greyKey = 77;
+    cases[7].layout.interlaced = true;
+    for (unsigned& v : cases[5].layout.samples) v = v == 0 ? 77 : v * 60;
     cases[5].expected = [](const unsigned* s) { return s[0] == 77 ? 255 : referenceNearest(s[0], s[0], s[0], 0); };
-    for (unsigned& v : cases[8].spec.samples) v *= 257;
-    for (std::size_t i = 3; i < cases[9].spec.samples.size(); i += 4)
-        cases[9].spec.samples[i] = i % 3 == 0 ? 0 : i % 3 == 1 ? 1 : 255;
+    for (unsigned& v : cases[8].layout.samples) v *= 257;
+    for (std::size_t i = 3; i < cases[9].layout.samples.size(); i += 4)
+        cases[9].layout.samples[i] = i % 3 == 0 ? 0 : i % 3 == 1 ? 1 : 255;
 
     TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        yaxtest::writeFile(dir.file("p.png"), buildPng(c.spec));
+        yaxtest::writeFile(dir.file("p.png"), buildPng(c.layout));
         const auto dib = readPictureFile(dir.file("p.png"), gameColors());
         ASSERT_TRUE(dib.has_value());
         // Only pictures without a colour table are ones dithering applies to.
-        EXPECT_EQ(isTrueColorPicture(dir.file("p.png")), c.spec.colorType != PNG_COLOR_TYPE_PALETTE);
+        EXPECT_EQ(isTrueColorPicture(dir.file("p.png")), c.layout.colorType != PNG_COLOR_TYPE_PALETTE);
         ASSERT_EQ(dib->width(), w);
         ASSERT_EQ(dib->height(), h);
-        const int channels = channelsOf(c.spec.colorType);
+        const int channels = channelsOf(c.layout.colorType);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                ASSERT_EQ(dib->pixel(x, y), c.expected(&c.spec.samples[static_cast<std::size_t>((y * w + x) * channels)]))
+                ASSERT_EQ(dib->pixel(x, y), c.expected(&c.layout.samples[static_cast<std::size_t>((y * w + x) * channels)]))
                     << x << "," << y;
     }
 }
@@ -315,11 +315,11 @@ TEST(PngExport, AnImageOfNoPixelsIsRefusedNamingTheFile) {
 
 TEST(PngImport, DamagedFilesGiveAnErrorNamingTheFile) {
     TempDir dir;
-    const Bytes good = buildPng(pngSpec(PNG_COLOR_TYPE_RGB, 8, 40, 30, randomSamples(3 * 40 * 30, 255, 11)));
+    const Bytes good = buildPng(pngLayout(PNG_COLOR_TYPE_RGB, 8, 40, 30, randomSamples(3 * 40 * 30, 255, 11)));
     Bytes badCrc = good;
     const std::size_t idat = chunkAt(good, "IDAT");
     badCrc[idat + 8 + getBigEndian(good, idat)] ^= 0x40;  // the chunk's CRC itself
-    Bytes badPalette = buildPng(pngSpec(PNG_COLOR_TYPE_PALETTE, 8, 4, 4, randomSamples(16, 1, 12), gamePalette(2)));
+    Bytes badPalette = buildPng(pngLayout(PNG_COLOR_TYPE_PALETTE, 8, 4, 4, randomSamples(16, 1, 12), gamePalette(2)));
     badPalette[chunkAt(badPalette, "PLTE") + 8] ^= 1;
     const struct {
         const char* name;
@@ -354,7 +354,7 @@ TEST(PngImport, AHugeFileIsReadAsTheReaderAsksNotWhole) {
     // A small picture, then 2 GB of nothing after its end chunk (a sparse file): the picture is
     // read without the rest of the file being read or held.
     TempDir dir;
-    const Bytes png = buildPng(pngSpec(PNG_COLOR_TYPE_GRAY, 8, 6, 5, randomSamples(30, 255, 21)));
+    const Bytes png = buildPng(pngLayout(PNG_COLOR_TYPE_GRAY, 8, 6, 5, randomSamples(30, 255, 21)));
     yaxtest::writeFile(dir.file("small.png"), png);
     yaxtest::writeFile(dir.file("padded.png"), png);
     if (::truncate(dir.file("padded.png").c_str(), std::int64_t{2} << 30) != 0)
@@ -367,16 +367,16 @@ TEST(Dithering, AGradientUsesMoreIndicesThanMatchingAndNever254Or255) {
     // Green to magenta across, dark to light down: the pure corners are the game's 254 and 255,
     // which plain matching does pick.
     const int w = 160, h = 100;
-    PngSpec spec = pngSpec(PNG_COLOR_TYPE_RGB, 8, w, h, {});
+    PngLayout layout = pngLayout(PNG_COLOR_TYPE_RGB, 8, w, h, {});
     Bytes bmp;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int t = x * 252 / (w - 1), light = 128 + y * 127 / (h - 1);
-            spec.samples.insert(spec.samples.end(), {unsigned(t * light / 255), unsigned((252 - t) * light / 255),
+            layout.samples.insert(layout.samples.end(), {unsigned(t * light / 255), unsigned((252 - t) * light / 255),
                                                      unsigned(t * light / 255)});
         }
     TempDir dir;
-    yaxtest::writeFile(dir.file("g.png"), buildPng(spec));
+    yaxtest::writeFile(dir.file("g.png"), buildPng(layout));
     // The same picture as a 24-bit BMP, through the BMP reader's dithering.
     Dib rgb = makeDib(w, h, gameColors(), 0);
     {
@@ -393,7 +393,7 @@ TEST(Dithering, AGradientUsesMoreIndicesThanMatchingAndNever254Or255) {
             const int y = h - 1 - fileRow;
             Bytes row(rowBytes, 0);
             for (int x = 0; x < w; ++x)
-                for (int c = 0; c < 3; ++c) row[3 * x + c] = std::uint8_t(spec.samples[3 * (y * w + x) + 2 - c]);
+                for (int c = 0; c < 3; ++c) row[3 * x + c] = std::uint8_t(layout.samples[3 * (y * w + x) + 2 - c]);
             f.insert(f.end(), row.begin(), row.end());
         }
         yaxtest::writeFile(dir.file("g.bmp"), f);
@@ -404,7 +404,7 @@ TEST(Dithering, AGradientUsesMoreIndicesThanMatchingAndNever254Or255) {
         return s;
     };
     EXPECT_TRUE(isTrueColorPicture(dir.file("g.png")) && isTrueColorPicture(dir.file("g.bmp")));
-    const Bytes whole = buildPng(spec);
+    const Bytes whole = buildPng(layout);
     yaxtest::writeFile(dir.file("short.png"), Bytes(whole.begin(), whole.begin() + 20));
     EXPECT_FALSE(isTrueColorPicture(dir.file("short.png")));
     const auto plain = distinct(*readPictureFile(dir.file("g.png"), gameColors()));
@@ -422,7 +422,7 @@ TEST(Dithering, AGradientUsesMoreIndicesThanMatchingAndNever254Or255) {
                 const auto& c = gameColors()[dithered.pixel(x, y)];
                 sum[0] += c.red, sum[1] += c.green, sum[2] += c.blue;
             }
-        const unsigned* source = &spec.samples[3 * (45 * w + 80)];
+        const unsigned* source = &layout.samples[3 * (45 * w + 80)];
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(sum[c] / 100.0, source[c], 12) << c;
     }
     // Off by default for BMP too.

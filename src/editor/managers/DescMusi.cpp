@@ -233,7 +233,7 @@ void TMusicForm::buildControls() {
         this, PopupMenu1, doc_,
         [this] {
             const yax::TMusic* song = musicList->count() > 0 ? currentSong() : nullptr;
-            return yaxui::canRevertRecord<yax::TMusic>(Editable, doc_, doc_.songs(), song);
+            return yaxui::canRevertRecord<yax::TMusic>(Editable, doc_, song);
         },
         [this] {
             yax::TMusic* song = currentSong();

@@ -178,7 +178,7 @@ void THogResForm::buildControls() {
     yaxui::addHistoryActions(
         this, PopupMenu1, doc_,
         [this, currentEntry] {
-            return yaxui::canRevertRecord<yax::THogDirEntry>(Editable, doc_, doc_.entries(), currentEntry());
+            return yaxui::canRevertRecord<yax::THogDirEntry>(Editable, doc_, currentEntry());
         },
         [this, currentEntry] {
             yax::THogDirEntry* entry = currentEntry();

@@ -111,9 +111,7 @@ TSoundForm::TSoundForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace& wor
         {[this] { Copy1Click(); }, [this] { Paste1Click(); }, [this] { Delete1Click(); }});
     yaxui::addHistoryActions(
         this, PopupMenu1, doc_,
-        [this] {
-            return yaxui::canRevertRecord<yax::TSound>(editable_, doc_, doc_.sounds(), currentSound());
-        },
+        [this] { return yaxui::canRevertRecord<yax::TSound>(editable_, doc_, currentSound()); },
         [this] {
             yax::TSound* sound = currentSound();
             const std::string name = sound->Name;

@@ -175,7 +175,7 @@ TTextureForm::TTextureForm(QWidget* owner, yaxui::PigDoc& doc, yaxui::Workspace&
     yaxui::addHistoryActions(
         this, PopupMenu1, doc_,
         [this, currentImage] {
-            return yaxui::canRevertRecord<yax::TTexture>(Editable, doc_, doc_.images(), currentImage());
+            return yaxui::canRevertRecord<yax::TTexture>(Editable, doc_, currentImage());
         },
         [this, currentImage] {
             yax::TTexture* image = currentImage();

@@ -35,12 +35,11 @@ std::size_t indexIn(const yax::RecordList<T>& list, const T* record) {
 }
 
 // Whether Revert can take back the change of the current line's record: an editable document
-// with a file, a record still in it (a change that removed it tells the stack before the lines
-// are made again) that holds a change of its own.
+// with a file, and a record that holds a change of its own. (A step reaches the stack after the
+// lines are made again, so the current line's record is one the document holds.)
 template <class T>
-bool canRevertRecord(bool editable, const Document& doc, const yax::RecordList<T>& list, const T* record) {
-    return editable && record && !doc.untitled() && indexIn(list, record) < list.size() &&
-           record->isReplaced();
+bool canRevertRecord(bool editable, const Document& doc, const T* record) {
+    return editable && record && !doc.untitled() && record->isReplaced();
 }
 
 }  // namespace yaxui

@@ -96,16 +96,19 @@ struct PigFixture {
     }
 };
 
+// The rows of a test run on a patch document and on the main PIG.
+void patchAndMainRows() {
+    QTest::addColumn<bool>("patch");
+    QTest::newRow("patch document") << true;
+    QTest::newRow("main PIG") << false;
+}
+
 }  // namespace
 
 class UndoTest : public QObject {
     Q_OBJECT
 private slots:
-    void everyStepIsWhatItWasWhenDoneUndoneRedoneAndSaved_data() {
-        QTest::addColumn<bool>("patch");
-        QTest::newRow("patch document") << true;
-        QTest::newRow("main PIG") << false;
-    }
+    void everyStepIsWhatItWasWhenDoneUndoneRedoneAndSaved_data() { patchAndMainRows(); }
     void everyStepIsWhatItWasWhenDoneUndoneRedoneAndSaved() {
         QFETCH(bool, patch);
         PigFixture f(patch);
@@ -306,6 +309,50 @@ private slots:
         f.doc->undoStack().redo();
         QCOMPARE(f.doc->images()[1].get(), image);
         QVERIFY(image->isReplaced());
+    }
+
+    // Records moved to other places of the list, with a new one before them and one taken out.
+    void stepsThatMoveRecordsKeepEachRecordWhereItWent_data() { patchAndMainRows(); }
+    void stepsThatMoveRecordsKeepEachRecordWhereItWent() {
+        QFETCH(bool, patch);
+        PigFixture f(patch);
+        yaxui::PigDoc& doc = *f.doc;
+        std::vector<yax::TTexture*> first;
+        for (const auto& image : doc.images()) first.push_back(image.get());
+        const QStringList original = contentsOf(doc);
+
+        auto& images = doc.images();
+        auto pasted = std::make_unique<yax::TTexture>(*images[3]);
+        pasted->Name = "pasted";
+        std::swap(images[0], images[2]);
+        images.erase(images.begin() + 1);
+        images.insert(images.begin(), std::move(pasted));
+        doc.markChanged("Move");
+        replaceImage(doc, 3, 7);
+        const QStringList moved = contentsOf(doc);
+        const std::vector<yax::TTexture*> movedRecords = {images[1].get(), images[2].get(), images[3].get()};
+        QCOMPARE(movedRecords, std::vector<yax::TTexture*>({first[2], first[0], first[3]}));
+
+        doc.undoStack().undo();
+        doc.undoStack().undo();
+        QCOMPARE(contentsOf(doc), original);
+        QCOMPARE(images[0].get(), first[0]);
+        QCOMPARE(images[2].get(), first[2]);
+        QCOMPARE(images[3].get(), first[3]);
+        QVERIFY(!images[3]->isReplaced());
+        doc.undoStack().redo();
+        doc.undoStack().redo();
+        QCOMPARE(contentsOf(doc), moved);
+        QCOMPARE(std::vector<yax::TTexture*>({images[1].get(), images[2].get(), images[3].get()}),
+                 movedRecords);
+        // Saved and read back, the file holds the moved list.
+        doc.save(q(f.path));
+        doc.undoStack().undo();
+        doc.undoStack().redo();
+        QCOMPARE(contentsOf(doc), moved);
+        yaxui::Workspace other;
+        yaxui::PigDoc* reread = patch ? other.openPatchDocument(q(f.path)) : other.loadMainPig(q(f.path));
+        QCOMPARE(contentsOf(*reread), moved);
     }
 
     void threeReplacesInTheImageManagerOneUndoneSaveTheOtherTwo() {

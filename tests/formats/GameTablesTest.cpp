@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "GameTables.h"
 #include "Pig.h"
@@ -122,8 +123,9 @@ TEST(GameTables, EachKindOfTheTablesBlockLandsInItsGroupWithItsDescription) {
     const GameDescriptions fromBin = load(dir.file("descent.pig"), dir.file("descent.hog"));
     EXPECT_EQ(entry(fromBin.image("lava")), "T Wall texture 0");
     EXPECT_EQ(entry(fromBin.image("rock01")), "nothing known");
-    EXPECT_EQ(fromBin.notes, (std::vector<std::string>{
-                                 "Game tables: 1 images and 0 sounds described from bitmaps.bin of descent.hog"}));
+    EXPECT_EQ(fromBin.notes,
+              (std::vector<std::string>{
+                  "Game tables: 1 images and 0 sounds described from bitmaps.bin of descent.hog"}));
 }
 
 TEST(GameTables, YaxDatStillWinsWhereItKnowsTheName) {
@@ -254,4 +256,166 @@ TEST(GameTables, WithoutTablesOrSongListTheDefaultsAndANoteRemain) {
     EXPECT_EQ(entry(game.song("game03.hmp")), "L Song: level 3");
     EXPECT_EQ(entry(game.song("credits.hmp")), "I Song: credits");
     EXPECT_EQ(decodeBinText(encodeBin("$SOUND 10 laser.raw\n;x")), "$SOUND 10 laser.raw\n;x");
+}
+
+namespace {
+
+// A main PIG of about a thousand images and sixty sounds whose tables give every kind of use,
+// several uses to one image, uses to names that several images share, and game sounds many to
+// one PIG sound; a main HOG whose song list has blank lines, other whitespace and trailing words.
+struct ManyRecords {
+    TestPig pig;
+    Bytes sng;
+    std::string bin;  // bitmaps.bin text for the same PIG
+};
+
+ManyRecords manyRecords() {
+    ManyRecords m;
+    TestTables t;
+    auto add = [&](const std::string& name, std::uint8_t frame = 0) {
+        m.pig.images.push_back(plainImage(name, 1, 1, static_cast<std::uint8_t>(m.pig.images.size()), frame));
+        return static_cast<std::int16_t>(m.pig.images.size());  // its bitmap index
+    };
+    auto number = [](const char* prefix, int n) {
+        return prefix + std::string(n < 10 ? "0" : "") + std::to_string(n);
+    };
+    std::vector<int> volatileTextures;
+    auto texture = [&](std::int16_t bitmap, const std::string& name) {
+        if (t.textures.size() % 7 == 3) volatileTextures.push_back(static_cast<int>(t.textures.size()));
+        t.textures.push_back(bitmap);
+        t.textureNames.push_back(name);
+        return static_cast<std::uint16_t>(t.textures.size() - 1);
+    };
+    for (int k = 0; k < 300; ++k) {
+        const std::string name = number(k % 10 == 0 ? "floor" : k % 10 == 5 ? "ceil" : "tex", k);
+        texture(add(name), name + ".bbm");
+    }
+    for (int d = 0; d < 40; ++d) {
+        TestTables::WallAnim anim;
+        for (int f = 0; f < 6; ++f)
+            anim.frames.push_back(texture(add(number("door", d), static_cast<std::uint8_t>(64 + f)),
+                                          number("door", d) + "#" + std::to_string(f)));
+        anim.openSound = static_cast<std::uint8_t>(d * 3);
+        anim.closeSound = d % 2 ? 255 : static_cast<std::uint8_t>(d * 3 + 1);
+        anim.flags = d % 3 == 1 ? 2 : 0;
+        if (d < 30) t.wallAnims.push_back(anim);  // the rest stay plain wall textures
+    }
+    for (int e = 0; e < 30; ++e) {
+        TestTables::Effect effect;
+        for (int f = 0; f < 3; ++f)
+            effect.clip.frames.push_back(add(number("eff", e), static_cast<std::uint8_t>(64 + f)));
+        effect.clip.sound = e % 4 ? 255 : static_cast<std::uint8_t>(20 + e);
+        effect.destroyedTexture = e % 3 ? -1 : static_cast<std::int16_t>(5 * e);
+        t.effects.push_back(effect);
+    }
+    for (int v = 0; v < 20; ++v) {
+        TablesClip clip;
+        for (int f = 0; f < 3; ++f)
+            clip.frames.push_back(add(number("clip", v), static_cast<std::uint8_t>(64 + f)));
+        clip.sound = v % 5 ? 255 : static_cast<std::uint8_t>(60 + v);
+        t.vclips.push_back(clip);
+    }
+    for (int p = 0; p < 29; ++p) t.powerups.push_back({p % 3 ? p % 20 : -1, 30 + p});
+    for (int w = 0; w < 30; ++w)
+        t.weapons.push_back({static_cast<std::uint8_t>(w % 4 == 2 ? 2 : 255),
+                             static_cast<std::int8_t>(w % 20), static_cast<std::int16_t>(w % 2 ? 40 + w : -1),
+                             add(number("wpic", w))});
+    for (int k = 0; k < 80; ++k)
+        t.gauges[static_cast<std::size_t>(k)] =
+            k < 10 ? static_cast<std::int16_t>(3 * k + 1) : add(number("gauge", k));
+    for (int c = 0; c < 3; ++c) t.cockpits.push_back(add("cockpit" + std::to_string(c)));
+    for (int k = 0; k < 40; ++k) {
+        t.objBitmaps.push_back(add(number("rbot", k)));
+        t.objBitmapPtrs.push_back(static_cast<std::int16_t>(k));
+    }
+    for (int n = 0; n < 10; ++n) t.models.push_back({4, static_cast<std::uint16_t>(4 * n)});
+    for (int r = 0; r < 20; ++r)
+        t.robots.push_back({r % 10, static_cast<std::uint8_t>(r % 6 ? 170 + r : 255)});
+    t.shipModel = 9;
+    t.cockpits.push_back(add("tex01"));      // a name a wall texture has too: the cockpit wins
+    add("door03");                           // a frame of no use beside frames of a door
+    texture(add("gauge15"), "gauge15.bbm");  // a gauge's name as a texture: the gauge wins
+    for (int k = 0; k < 100; ++k) add(number("plain", k));
+    for (int s = 0; s < 64; ++s)
+        m.pig.sounds.push_back(testSound(number("snd", s), 4, static_cast<std::uint8_t>(s)));
+    for (int id = 0; id < 250; ++id)
+        t.sounds[static_cast<std::size_t>(id)] = id % 11 == 0 ? 255 : static_cast<std::uint8_t>(id * 7 % 67);
+    m.pig.prefix = buildTablesBlock(t);
+    for (int k : volatileTextures) putAt(m.pig.prefix, 1608 + 26 * static_cast<std::size_t>(k) + 13, 1, 1);
+
+    std::string sng =
+        "  title.hmp with words after it\n\nbrief.hmp\r\n\t\tend.hmp\n   \n\fform.hmp\nm\xe9lodie.hmp\n";
+    for (int n = 1; n <= 25; ++n) sng += number("lev", n) + ".hmp\n";
+    m.sng = bytesOf(sng);
+
+    std::string& bin = m.bin;
+    bin = "; the same PIG from a table source\r\n$COCKPIT\r\ncockpit0.bbm cockpit1.bbm\r\n$GAUGES\r\n";
+    for (int k = 10; k < 80; k += 7) bin += number("gauge", k) + ".bbm\r\n";
+    bin += "$TEXTURES\r\n";
+    for (int k = 0; k < 300; k += 3)
+        bin += number(k % 10 == 0 ? "floor" : k % 10 == 5 ? "ceil" : "tex", k) + ".bbm\r\n";
+    for (int d = 0; d < 40; d += 2)
+        bin += "$WCLIP clip_num=" + std::to_string(d) + " blastable=" + std::to_string(d % 4 == 2) +
+               " open_sound=" + std::to_string(d) + " close_sound=" + std::to_string(d + 1) + " " +
+               number("door", d) + ".abm\r\n";
+    for (int e = 0; e < 30; e += 2)
+        bin += "$ECLIP clip_num=" + std::to_string(e) + " sound_num=" + std::to_string(20 + e) +
+               " dest_bm=" + number("tex", e + 1) + ".bbm " + number("eff", e) + ".abm\r\n";
+    for (int v = 0; v < 20; ++v)
+        bin += "$VCLIP clip_num=" + std::to_string(v) + " " + number("clip", v) + ".abm\r\n";
+    for (int p = 0; p < 12; ++p)
+        bin += "$POWERUP vclip_num=" + std::to_string(p) + " hit_sound=" + std::to_string(30 + p) + "\r\n";
+    for (int r = 0; r < 6; ++r)
+        bin += "$ROBOT exp1_vclip=" + std::to_string(r) + " see_sound=" + std::to_string(170 + r) + " " +
+               number("rbot", r) + ".bbm " + number("rbot", r + 10) + ".bbm\r\n";
+    for (int w = 0; w < 8; ++w)
+        bin += "$WEAPON picture=" + number("wpic", w) + ".bbm flash_vclip=" + std::to_string(w) +
+               " flash_sound=" + std::to_string(40 + w) + "\r\n";
+    for (int s = 0; s < 64; s += 3)
+        bin += "$SOUND " + std::to_string(s * 2) + " " + number("snd", s) + ".raw\r\n";
+    return m;
+}
+
+// Every description the tables give, one line each, in the records' order.
+std::string everyDescription(const GameDescriptions& game, const PigContents& pig,
+                             const std::vector<std::string>& songs) {
+    std::string out;
+    for (const std::string& note : game.notes) out += note + "\n";
+    out += std::to_string(game.imageCount()) + " images, " + std::to_string(game.soundCount()) + " sounds, " +
+           std::to_string(game.songCount()) + " songs\n";
+    std::set<std::string> seen;
+    for (const auto& image : pig.images)
+        if (seen.insert(image->Name).second)
+            out += "image " + image->Name + ": " + entry(game.image(image->Name)) + "\n";
+    for (const auto& sound : pig.sounds)
+        out += "sound " + sound->Name + ": " + entry(game.sound(sound->Name)) + "\n";
+    for (const std::string& song : songs) {
+        std::string name;  // a byte past ASCII as \x and its number
+        for (const unsigned char c : song)
+            name += c < 0x80 ? std::string(1, static_cast<char>(c)) : "\\x" + std::to_string(c);
+        out += "song " + name + ": " + entry(game.song(song)) + "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+// The whole of what a large set of tables says, as the program has always told it.
+TEST(GameTables, ALargeSetOfTablesGivesEveryDescriptionAsBefore) {
+    TempDir dir;
+    const ManyRecords m = manyRecords();
+    writeFile(dir.file("descent.pig"), buildPig(m.pig));
+    writeFile(dir.file("descent.hog"), hogBytes({{"descent.sng", m.sng}}));
+    writeFile(dir.file("bin.hog"), hogBytes({{"BITMAPS.BIN", encodeBin(m.bin)}}));
+    const PigContents pig = ReadMainPig(dir.file("descent.pig"));
+    std::vector<std::string> songs = songListEntries(std::string(m.sng.begin(), m.sng.end()));
+    for (const char* name : {"descent.hmp", "briefing.hmp", "game01.hmp", "game22.hmp", "game23.hmp"})
+        songs.push_back(name);
+    const std::string told =
+        everyDescription(loadGameDescriptions(dir.file("descent.pig"), &pig, dir.file("descent.hog")), pig,
+                         songs) +
+        everyDescription(loadGameDescriptions(dir.file("descent.pig"), &pig, dir.file("bin.hog")), pig,
+                         songs);
+    const Bytes expected = readFile(std::string(YAX_TEST_DATA_DIR) + "/game-tables-many-records.txt");
+    EXPECT_EQ(told, std::string(expected.begin(), expected.end()));
 }

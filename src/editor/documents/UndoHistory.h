@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QUndoCommand>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,61 +41,6 @@ struct DocumentState {
     virtual ~DocumentState() = default;
 };
 
-// Captures a record list as a state and puts a state back, sharing unchanged records with the
-// state captured before.
-template <class T>
-class RecordSharing {
-public:
-    RecordStates<T> capture(const yax::RecordList<T>& live) {
-        std::unordered_map<const T*, KeptRecord<T>> next;
-        next.reserve(live.size());
-        RecordStates<T> state;
-        state.reserve(live.size());
-        for (const auto& record : live) {
-            const auto known = known_.find(record.get());
-            KeptRecord<T> kept;
-            if (known != known_.end()) {
-                kept = known->second;
-                if (!(*kept.record == *record)) kept.record = std::make_shared<const T>(*record);
-            } else {
-                kept = {++lastIdentity_, std::make_shared<const T>(*record)};
-            }
-            next.emplace(record.get(), kept);
-            state.push_back(std::move(kept));
-        }
-        known_ = std::move(next);
-        return state;
-    }
-
-    void restore(yax::RecordList<T>& live, const RecordStates<T>& state) {
-        std::unordered_map<std::uint64_t, std::unique_ptr<T>> byIdentity;
-        for (auto& record : live) {
-            const auto known = known_.find(record.get());
-            if (known != known_.end()) byIdentity.emplace(known->second.identity, std::move(record));
-        }
-        live.clear();
-        known_.clear();
-        live.reserve(state.size());
-        for (const KeptRecord<T>& kept : state) {
-            auto same = byIdentity.find(kept.identity);
-            std::unique_ptr<T> record;
-            if (same != byIdentity.end()) {
-                record = std::move(same->second);
-                byIdentity.erase(same);
-                if (!(*record == *kept.record)) *record = *kept.record;
-            } else {
-                record = std::make_unique<T>(*kept.record);
-            }
-            known_.emplace(record.get(), kept);
-            live.push_back(std::move(record));
-        }
-    }
-
-private:
-    std::unordered_map<const T*, KeptRecord<T>> known_;
-    std::uint64_t lastIdentity_ = 0;
-};
-
 // Where a record's data start in its document's file, or nothing when it holds its own.
 inline std::optional<std::int64_t> fileKey(const yax::TTexture& r) {
     return r.DataHandle ? std::nullopt : std::optional<std::int64_t>(r.DataOffset);
@@ -112,6 +58,105 @@ inline void setFileKey(yax::TTexture& r, std::int64_t key) { r.DataOffset = stat
 inline void setFileKey(yax::TSound& r, std::int64_t key) { r.DataOffset = static_cast<std::int32_t>(key); }
 inline void setFileKey(yax::THogDirEntry& r, std::int64_t key) { r.DataPos = key; }
 inline void setFileKey(yax::TMusic& r, std::int64_t key) { r.DataPos = key; }
+
+// Captures a record list as a state and puts a state back, sharing unchanged records with the
+// state captured before.
+template <class T>
+class RecordSharing {
+public:
+    RecordStates<T> capture(const yax::RecordList<T>& live) {
+        RecordStates<T> state(live.size());
+        std::vector<std::size_t> changed;
+        for (std::size_t i = 0; i < live.size(); ++i) {
+            const T& record = *live[i];
+            const KeptRecord<T>* was = known(&record, i);
+            if (was && *was->record == record) {
+                state[i] = *was;
+            } else {
+                state[i].identity = was ? was->identity : ++lastIdentity_;
+                changed.push_back(i);
+            }
+        }
+        keepCopies(live, changed, state);
+        remember(live, state);
+        return state;
+    }
+
+    void restore(yax::RecordList<T>& live, const RecordStates<T>& state) {
+        std::unordered_map<std::uint64_t, std::unique_ptr<T>> byIdentity;
+        byIdentity.reserve(live.size());
+        for (std::size_t i = 0; i < live.size(); ++i)
+            if (const KeptRecord<T>* was = known(live[i].get(), i))
+                byIdentity.emplace(was->identity, std::move(live[i]));
+        live.clear();
+        live.reserve(state.size());
+        for (const KeptRecord<T>& kept : state) {
+            auto same = byIdentity.find(kept.identity);
+            std::unique_ptr<T> record;
+            if (same != byIdentity.end()) {
+                record = std::move(same->second);
+                byIdentity.erase(same);
+                if (!(*record == *kept.record)) *record = *kept.record;
+            } else {
+                record = std::make_unique<T>(*kept.record);
+            }
+            live.push_back(std::move(record));
+        }
+        remember(live, state);
+    }
+
+private:
+    // What the live record at `position` was at the last capture or restore (nothing for a record
+    // new since). Most steps leave the records where they were, so the position is tried first.
+    const KeptRecord<T>* known(const T* record, std::size_t position) {
+        if (position < records_.size() && records_[position] == record) return &states_[position];
+        if (positions_.empty())
+            for (std::size_t i = 0; i < records_.size(); ++i) positions_.emplace(records_[i], i);
+        const auto found = positions_.find(record);
+        return found == positions_.end() ? nullptr : &states_[found->second];
+    }
+
+    // The copies of the records at `changed`. Records that read their data from the file are
+    // small, and a load or a save copies every one of them: those share allocations of a few
+    // dozen, each of which lives while any step keeps one of its records. A record holding its
+    // own data gets its own, so the data go as soon as no step needs it.
+    static void keepCopies(const yax::RecordList<T>& live, const std::vector<std::size_t>& changed,
+                           RecordStates<T>& state) {
+        constexpr std::size_t kShared = 64;
+        auto small = static_cast<std::size_t>(std::count_if(
+            changed.begin(), changed.end(), [&](std::size_t i) { return fileKey(*live[i]).has_value(); }));
+        const bool share = small > 1;
+        std::shared_ptr<std::vector<T>> shared;
+        for (const std::size_t i : changed) {
+            const T& record = *live[i];
+            if (!share || !fileKey(record)) {
+                state[i].record = std::make_shared<const T>(record);
+                continue;
+            }
+            if (!shared || shared->size() == shared->capacity()) {
+                shared = std::make_shared<std::vector<T>>();
+                shared->reserve(std::min(small, kShared));
+            }
+            shared->push_back(record);
+            state[i].record = std::shared_ptr<const T>(shared, &shared->back());
+            --small;
+        }
+    }
+
+    void remember(const yax::RecordList<T>& live, const RecordStates<T>& state) {
+        records_.resize(live.size());
+        for (std::size_t i = 0; i < live.size(); ++i) records_[i] = live[i].get();
+        states_ = state;
+        positions_.clear();
+    }
+
+    // The live records at the last capture or restore, in their order, and their states.
+    std::vector<const T*> records_;
+    RecordStates<T> states_;
+    // Where each of records_ is, made when a step moved records.
+    std::unordered_map<const T*, std::size_t> positions_;
+    std::uint64_t lastIdentity_ = 0;
+};
 
 // One record list through a save of its document's file.
 template <class T>

@@ -23,3 +23,5 @@ for size in 32 48 128; do
     "$convert" -background none -density $((96 * size / 128)) icon.svg -resize ${size}x${size} -strip \
         "${quick[@]}" PNG32:icon-$size.png
 done
+# The speed buttons' pictures.
+./make-glyphs.sh

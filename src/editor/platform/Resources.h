@@ -4,6 +4,7 @@
 
 #include <QIcon>
 #include <QPixmap>
+#include <initializer_list>
 
 class QWidget;
 
@@ -18,4 +19,6 @@ int picturesReadSoFar();
 // screen has for them.
 QPixmap bannerPixmap(const QWidget* widget);
 QPixmap iconPixmap(const QWidget* widget);
+// An icon of the PNG pictures at `resources` (one per size), each read as it is here.
+QIcon pictureIcon(std::initializer_list<const char*> resources);
 }  // namespace yaxui

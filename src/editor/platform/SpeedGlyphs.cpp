@@ -2,140 +2,42 @@
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
 #include <QStyleOptionToolBar>
 
+#include "Resources.h"
+
 namespace {
-constexpr int kSize = 18;
-
-void sheet(QPainter& p) {  // a page with a folded corner
-    QPainterPath page;
-    page.moveTo(3, 1);
-    page.lineTo(11, 1);
-    page.lineTo(15, 5);
-    page.lineTo(15, 17);
-    page.lineTo(3, 17);
-    page.closeSubpath();
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(Qt::white);
-    p.drawPath(page);
-    p.drawLine(11, 1, 11, 5);
-    p.drawLine(11, 5, 15, 5);
-}
-
-void folder(QPainter& p) {
-    p.setPen(QPen(QColor(120, 90, 0), 1));
-    p.setBrush(QColor(250, 210, 80));
-    p.drawRect(1, 5, 15, 11);
-    p.drawRect(1, 3, 6, 2);
-}
-
-void disk(QPainter& p) {
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(QColor(40, 60, 160));
-    p.drawRect(1, 1, 15, 15);
-    p.setBrush(Qt::white);
-    p.drawRect(4, 1, 9, 6);
-    p.setBrush(QColor(200, 200, 200));
-    p.drawRect(4, 10, 9, 6);
-}
-
-void letter(QPainter& p, QChar c, QColor color) {
-    QFont f("DejaVu Sans");
-    f.setPixelSize(10);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::NoPen);
-    p.setBrush(color);
-    p.drawRoundedRect(8, 8, 10, 10, 2, 2);
-    p.setPen(Qt::white);
-    p.drawText(QRect(8, 8, 10, 10), Qt::AlignCenter, QString(c));
-}
-
-void archive(QPainter& p) {
-    p.setPen(QPen(QColor(90, 50, 10), 1));
-    p.setBrush(QColor(200, 140, 70));
-    p.drawRect(1, 6, 16, 11);
-    p.setBrush(QColor(230, 170, 100));
-    p.drawRect(0, 3, 17, 3);
-    p.setBrush(QColor(90, 50, 10));
-    p.drawRect(6, 9, 5, 2);
-}
-
-void note(QPainter& p) {
-    p.setPen(QPen(Qt::black, 2));
-    p.drawLine(7, 13, 7, 3);
-    p.drawLine(14, 11, 14, 1);
-    p.drawLine(7, 3, 14, 1);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
-    p.drawEllipse(QRectF(2, 11, 6, 5));
-    p.drawEllipse(QRectF(9, 9, 6, 5));
-}
-
-void picture(QPainter& p) {
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(QColor(120, 190, 255));
-    p.drawRect(1, 2, 15, 13);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(40, 140, 40));
-    p.drawPolygon(QPolygon({QPoint(2, 15), QPoint(7, 7), QPoint(11, 12), QPoint(13, 10), QPoint(16, 15)}));
-    p.setBrush(QColor(255, 220, 0));
-    p.drawEllipse(11, 4, 3, 3);
-}
-
-void speaker(QPainter& p) {
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(QColor(90, 90, 90));
-    p.drawPolygon(
-        QPolygon({QPoint(1, 6), QPoint(5, 6), QPoint(10, 2), QPoint(10, 16), QPoint(5, 12), QPoint(1, 12)}));
-    p.setBrush(Qt::NoBrush);
-    p.drawArc(QRect(9, 5, 5, 8), -60 * 16, 120 * 16);
-    p.drawArc(QRect(9, 2, 8, 14), -60 * 16, 120 * 16);
+const char* pictureName(SpeedGlyph glyph) {
+    switch (glyph) {
+        case SpeedGlyph::NewHog:
+            return "new-hog";
+        case SpeedGlyph::OpenHog:
+            return "open-hog";
+        case SpeedGlyph::SaveHog:
+            return "save-hog";
+        case SpeedGlyph::NewPig:
+            return "new-pig";
+        case SpeedGlyph::OpenPig:
+            return "open-pig";
+        case SpeedGlyph::SavePig:
+            return "save-pig";
+        case SpeedGlyph::HogManager:
+            return "hog-manager";
+        case SpeedGlyph::Music:
+            return "music";
+        case SpeedGlyph::Images:
+            return "images";
+        case SpeedGlyph::Sounds:
+            return "sounds";
+    }
+    return "";
 }
 }  // namespace
 
+// Each picture at 18 x 18 and at 36 x 36 for screens at 2x, drawn by art/make-glyphs.cpp.
 QIcon speedGlyph(SpeedGlyph glyph) {
-    QPixmap pixmap(kSize, kSize);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor hog(170, 60, 0), pig(150, 0, 120);
-    switch (glyph) {
-        case SpeedGlyph::NewHog:
-            sheet(p), letter(p, 'H', hog);
-            break;
-        case SpeedGlyph::OpenHog:
-            folder(p), letter(p, 'H', hog);
-            break;
-        case SpeedGlyph::SaveHog:
-            disk(p), letter(p, 'H', hog);
-            break;
-        case SpeedGlyph::NewPig:
-            sheet(p), letter(p, 'P', pig);
-            break;
-        case SpeedGlyph::OpenPig:
-            folder(p), letter(p, 'P', pig);
-            break;
-        case SpeedGlyph::SavePig:
-            disk(p), letter(p, 'P', pig);
-            break;
-        case SpeedGlyph::HogManager:
-            archive(p);
-            break;
-        case SpeedGlyph::Music:
-            note(p);
-            break;
-        case SpeedGlyph::Images:
-            picture(p);
-            break;
-        case SpeedGlyph::Sounds:
-            speaker(p);
-            break;
-    }
-    p.end();
-    return QIcon(pixmap);
+    const QByteArray name = QByteArray(":/yax/glyphs/") + pictureName(glyph);
+    return yaxui::pictureIcon({(name + ".png").constData(), (name + "@2x.png").constData()});
 }
 
 TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent) { setFocusPolicy(Qt::TabFocus); }

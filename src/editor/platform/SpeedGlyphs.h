@@ -1,4 +1,4 @@
-// The small pictures on the main window's speed buttons, drawn at run time, and the speed
+// The small pictures on the main window's speed buttons (pictures in the resources), and the speed
 // button itself: a tool button that shows a focus frame while it has the keyboard focus; and the
 // bar that holds them.
 #pragma once

@@ -1,6 +1,8 @@
 #include "Resources.h"
 
+#include <QIconEngine>
 #include <QImageReader>
+#include <QPainter>
 #include <QWidget>
 #include <QtGlobal>
 
@@ -14,6 +16,49 @@ QPixmap readPng(const char* resource) {
     reader.setAutoDetectImageFormat(false);
     return QPixmap::fromImage(reader.read());
 }
+
+// A picture and the same at twice its size as one icon, the larger read only when first asked for
+// at a scale above 1: on a screen of ordinary pixels it never is. Each request goes to Qt's icon
+// of the pictures read, which answers one at scale 1 with the smaller whatever else it has.
+class PicturePair final : public QIconEngine {
+public:
+    PicturePair(QString picture, QString picture2x)
+        : picture_(std::move(picture)), picture2x_(std::move(picture2x)) {}
+    QIconEngine* clone() const override { return new PicturePair(*this); }
+    bool isNull() override { return false; }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return icon(2).availableSizes(mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return pixmap(size, mode, state).size();
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon(1).pixmap(size, 1.0, mode, state);
+    }
+    // `size` in device pixels.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        if (scale <= 1) return pixmap(size, mode, state);
+        return icon(scale).pixmap(size / scale, scale, mode, state);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        const qreal scale = painter->device()->devicePixelRatio();
+        painter->drawPixmap(rect, scaledPixmap(rect.size() * scale, mode, state, scale));
+    }
+
+private:
+    const QIcon& icon(qreal scale) {
+        if (icon_.isNull()) icon_.addPixmap(readPng(qPrintable(picture_)));
+        if (scale > 1 && !large_) {
+            icon_.addPixmap(readPng(qPrintable(picture2x_)));
+            large_ = true;
+        }
+        return icon_;
+    }
+
+    QString picture_, picture2x_;
+    QIcon icon_;
+    bool large_ = false;
+};
 }  // namespace
 
 namespace yaxui {
@@ -42,11 +87,9 @@ QPixmap bannerPixmap(const QWidget* widget) {
     return banner.pixmap(size, ratio);
 }
 
-QIcon pictureIcon(std::initializer_list<const char*> resources) {
+QIcon picturePairIcon(const QString& picture, const QString& picture2x) {
     initResources();
-    QIcon icon;
-    for (const char* resource : resources) icon.addPixmap(readPng(resource));
-    return icon;
+    return QIcon(new PicturePair(picture, picture2x));
 }
 
 QPixmap iconPixmap(const QWidget* widget) {

@@ -16,6 +16,7 @@ QIcon programIcon();
 // screen has for them.
 QPixmap bannerPixmap(const QWidget* widget);
 QPixmap iconPixmap(const QWidget* widget);
-// An icon of the PNG pictures at `resources` (one per size), each read as it is here.
-QIcon pictureIcon(std::initializer_list<const char*> resources);
+// An icon of the PNG picture at `picture` and the same at twice its size for screens at 2x, each
+// read when first needed.
+QIcon picturePairIcon(const QString& picture, const QString& picture2x);
 }  // namespace yaxui

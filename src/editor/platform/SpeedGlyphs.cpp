@@ -34,10 +34,11 @@ const char* pictureName(SpeedGlyph glyph) {
 }
 }  // namespace
 
-// Each picture at 18 x 18 and at 36 x 36 for screens at 2x, drawn by art/make-glyphs.cpp.
+// Each picture at 18 x 18 and at 36 x 36 for screens at 2x (read only there), drawn by
+// art/make-glyphs.cpp.
 QIcon speedGlyph(SpeedGlyph glyph) {
-    const QByteArray name = QByteArray(":/yax/glyphs/") + pictureName(glyph);
-    return yaxui::pictureIcon({(name + ".png").constData(), (name + "@2x.png").constData()});
+    const QString name = QStringLiteral(":/yax/glyphs/") + QLatin1String(pictureName(glyph));
+    return yaxui::picturePairIcon(name + ".png", name + "@2x.png");
 }
 
 TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent) { setFocusPolicy(Qt::TabFocus); }

@@ -18,9 +18,11 @@
 #include "BenchTiming.h"
 #include "DescMain.h"
 #include "DescTables.h"
+#include "FontConfiguration.h"
 #include "ListLines.h"
 #include "PigDoc.h"
 #include "ResourceListModel.h"
+#include "Resources.h"
 
 namespace {
 
@@ -28,7 +30,10 @@ namespace {
 int startEditor(int argc, char** argv, const char* dat, const char* ini) {
     // A real display when there is one (xvfb-run), else offscreen.
     if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program's main() starts.
+    const yaxui::FontConfigurationAhead fonts;
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(yaxui::programIcon());
     StartOptions options;
     options.iniPath = ini;
     options.datPath = dat;

@@ -7,7 +7,8 @@
 //
 //   export_bench YAXTOOL MAIN.pig WORKDIR [rounds] [entries]
 // With BENCH_REFERENCE=ANOTHER_YAXTOOL (an earlier build), both exports of that program are
-// compared with this one's, file by file: the benchmark stops on the first difference.
+// compared with this one's, file by file: the benchmark stops on the first difference; its hog
+// extract is timed in the same rounds.
 #include <fcntl.h>
 #include <physfs.h>
 #include <unistd.h>
@@ -133,7 +134,7 @@ int main(int argc, char** argv) {
     const auto remove = [](const std::string& dir) { return [dir] { std::filesystem::remove_all(dir); }; };
     const auto fresh = [](const std::string& dir) { return [dir] { freshDir(dir); }; };
 
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"cp -r + syncfs BMP", bmpFiles, remove(work + "cp-bmp"),
          [&] { return copyTreeAndSync(bmpRef, work + "cp-bmp"); }, work + "cp-bmp"},
         {"pig export BMP",
@@ -168,6 +169,16 @@ int main(int argc, char** argv) {
          work + "out",
          "PhysicsFS + syncfs"},
     };
+    // The earlier build's extraction in the same rounds shows what a change gained.
+    if (const char* reference = std::getenv("BENCH_REFERENCE"))
+        cases.push_back({"hog extract, reference",
+                         {hog},
+                         fresh(work + "old-out/"),
+                         [&, reference] {
+                             return run({reference, "hog", "extract", hog, work + "old-out/"});
+                         },
+                         work + "old-out",
+                         "PhysicsFS + syncfs"});
     bench::runCases(cases, rounds, "cp -r + syncfs BMP");
     if (bench::keepOutputs()) return 0;
     std::filesystem::remove_all(bmpRef);

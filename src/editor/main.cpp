@@ -7,6 +7,7 @@
 
 #include "DescMain.h"
 #include "DialogReporter.h"
+#include "FontConfiguration.h"
 #include "Help.h"
 #include "Resources.h"
 
@@ -40,6 +41,8 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
+    // Read while the application and the main window are made; the splash's text waits for it.
+    const yaxui::FontConfigurationAhead fonts;
     QApplication app(argc, argv);
     QApplication::setWindowIcon(yaxui::programIcon());
     // Qt has taken its own options out of the arguments by now.

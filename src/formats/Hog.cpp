@@ -33,18 +33,20 @@ HogDirectory ReadHogDirectory(const std::string& path, std::size_t capacityHint)
     BinaryFile file = BinaryFile::openRead(path);
     dir.stamp = file.stamp();
     const std::int64_t size = file.size();
-    file.seek(kHogSignatureSize);
-    while (file.position() < size) {
+    // Each head is read where it is: one read per entry, no seek.
+    std::int64_t at = kHogSignatureSize;
+    while (at < size) {
         if (dir.entries.size() == kMaxHogEntries)
             throw FileError(
                 path, "read the directory of",
                 "it holds more than the " + std::to_string(kMaxHogEntries) + " entries a HOG file may have");
         std::uint8_t head[kHogEntryHeadSize];
-        file.read(head, sizeof head);
+        if (file.readSomeAt(at, head, sizeof head) != sizeof head)
+            throw FileError(path, "read", "unexpected end of file");
         HogNameField name{};
         std::memcpy(name.data(), head, kHogNameSize);
         const std::int32_t length = getInt32(head + kHogNameSize);
-        const std::int64_t dataPos = file.position();
+        const std::int64_t dataPos = at + static_cast<std::int64_t>(sizeof head);
         auto entry = std::make_unique<THogDirEntry>(name, length, dataPos);
         if (length < 0)
             throw FileError(path, "read the directory of",
@@ -55,6 +57,7 @@ HogDirectory ReadHogDirectory(const std::string& path, std::size_t capacityHint)
             if (size - dataPos < static_cast<std::int64_t>(kHmpHeaderSize))
                 throw FileError(path, "read the directory of",
                                 "the file ends inside the header of song entry \"" + entry->Name + "\"");
+            file.seek(dataPos);
             dir.songs.push_back(std::make_unique<TMusic>(file, name, length));
         }
         if (length > size - dataPos && dir.damage.empty())
@@ -64,7 +67,7 @@ HogDirectory ReadHogDirectory(const std::string& path, std::size_t capacityHint)
                          "replaced or deleted";
         dir.entries.push_back(std::move(entry));
         // An entry that claims more than the file holds ends the walk here.
-        file.seek(dataPos + length);
+        at = dataPos + length;
     }
     return dir;
 }

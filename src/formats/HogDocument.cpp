@@ -34,10 +34,9 @@ bool HogEntrySaver::openHog() {
 }
 
 void HogEntrySaver::save(const THogDirEntry& entry, const std::string& target) {
-    if (openHog()) refuseToReplaceSource(target, hogStamp_);
     if (entry.isReplaced() && entry.SourcePath != THogDirEntry::kSongInMemory)
         refuseToReplaceSource(target, entry.SourcePath);
-    AtomicFile atomic(target);
+    AtomicFile atomic(target, openHog() ? hogStamp_ : Stamp{});
     BinaryFile& out = atomic.file();
     const TMusic* song = entry.isSong() ? FindSong(songs_, entry.Name) : nullptr;
     if (song && song->Song) {

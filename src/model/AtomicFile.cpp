@@ -209,10 +209,14 @@ void removeStaleTemporaryFiles(const std::string& dir) {
     ::closedir(d);
 }
 
-AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
+AtomicFile::AtomicFile(std::string target) : AtomicFile(std::move(target), Stamp{}) {}
+
+AtomicFile::AtomicFile(std::string target, const Stamp& source) : target_(std::move(target)) {
     struct stat old {};
     bool exists = false;
     finalPath_ = resolveWriteTarget(target_, old, exists);
+    if (exists && source.known() && old.st_dev == source.device && old.st_ino == source.inode)
+        throw FileError(target_, "replace", "it is the file being read");
     if (exists) {
         if (S_ISDIR(old.st_mode)) throw FileError(target_, "replace", "it is a directory");
         if (!S_ISREG(old.st_mode)) throw FileError(target_, "replace", "it is not a regular file");
@@ -360,12 +364,6 @@ void writeFileAtomically(const std::string& target, const void* bytes, std::size
 
 void refuseToReplaceSource(const std::string& target, const std::string& source) {
     if (!source.empty() && sameFile(target, source))
-        throw FileError(target, "replace", "it is the file being read");
-}
-
-void refuseToReplaceSource(const std::string& target, const Stamp& source) {
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 && st.st_dev == source.device && st.st_ino == source.inode)
         throw FileError(target, "replace", "it is the file being read");
 }
 

@@ -34,6 +34,10 @@ inline constexpr const char* kWriteProtected = "it is write-protected";
 class AtomicFile {
 public:
     explicit AtomicFile(std::string target);
+    // As above for data read from an open file (`source` is its stamp), which the new file never
+    // replaces: a target that is that file (after links) is refused as "it is the file being read"
+    // before anything is made.
+    AtomicFile(std::string target, const Stamp& source);
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
     ~AtomicFile();
@@ -99,8 +103,6 @@ inline void writeFileAtomically(const std::string& target, const std::vector<std
 // A write whose data comes from `source` never replaces that file itself (same device and
 // inode, after links): refused as "it is the file being read".
 void refuseToReplaceSource(const std::string& target, const std::string& source);
-// The same for a source that is open: `source` is its stamp.
-void refuseToReplaceSource(const std::string& target, const Stamp& source);
 
 // Flushes the folder holding `path` so that a rename in it survives a crash.
 void syncDirectoryOf(const std::string& path);

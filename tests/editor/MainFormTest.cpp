@@ -24,6 +24,7 @@
 #include "DocumentWindow.h"
 #include "EditorTestSupport.h"
 #include "ElidedLabel.h"
+#include "Gauge.h"
 #include "Help.h"
 #include "IniFile.h"
 #include "MusicPlayer.h"
@@ -664,6 +665,36 @@ private slots:
         QVERIFY(!workspaceOf(*form).mainPig()->isModified());
         QCOMPARE(workspaceOf(*form).defaultDir(), ws.path(""));
         QCOMPARE(yaxtest::readFile(ws.dir.file("new.pig")), yaxtest::readFile(ws.dir.file("descent.pig")));
+    }
+
+    // The meter draws what a style sheet of a red chunk on the button colour would, on the
+    // application's button colour whatever its parents' palettes.
+    void theSaveMeterDrawsTheRedChunkOnTheButtonColour() {
+        QLabel status;
+        QPalette green = status.palette();
+        green.setColor(QPalette::Button, Qt::green);
+        status.setPalette(green);
+        status.resize(400, 25);
+        TSaveGauge gauge(&status, 2);
+        QProgressBar* meter = gauge.meter();
+        QProgressBar sheet(&status);
+        sheet.setTextVisible(false);
+        sheet.setStyleSheet(
+            "QProgressBar { border: none; background: palette(button); }"
+            "QProgressBar::chunk { background: red; }");
+        sheet.setGeometry(meter->geometry());
+        const QList<QPair<int, int>> cases{{0, 3}, {1, 3}, {2, 3},  {1, 2},   {3, 3},
+                                           {0, 1}, {1, 1}, {5, 13}, {10, 13}, {1, 248}};
+        for (const auto& [value, maximum] : cases) {
+            for (QProgressBar* bar : {meter, &sheet}) {
+                bar->setMaximum(maximum);
+                bar->setValue(value);
+            }
+            const QImage mine = meter->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QVERIFY2(mine == sheet.grab().toImage().convertToFormat(QImage::Format_RGB32),
+                     qPrintable(QString("%1 of %2").arg(value).arg(maximum)));
+        }
+        QCOMPARE(meter->metaObject()->className(), "QProgressBar");
     }
 
     void savingTheMainFilesUnderTheirOwnNamesReadsTheOldFileWhileWritingTheNew() {

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -24,6 +25,7 @@
 #include "ListBoxT.h"
 #include "QtDialogs.h"
 #include "Reporter.h"
+#include "Resources.h"
 #include "Settings.h"
 
 using namespace edtest;
@@ -335,6 +337,56 @@ private slots:
         const auto file = yax::IniFile::load(s(ini));
         QCOMPARE(q(file.readString("File Dialog Folders", "OpenBMPDlg", "")), q(dir.file("pictures")));
         QCOMPARE(q(file.readString("File Dialog Filters", "OpenBMPDlg", "")), QString("PNG images (*.png)"));
+    }
+
+    // The program's icon reads a picture when a pixmap of it is first wanted, and answers as the
+    // icon made of all three pictures does.
+    void theProgramIconReadsAPictureWhenFirstWantedAndLooksAsBefore() {
+        yaxui::initResources();
+        QIcon all;
+        for (const char* file : {":/yax/icon.png", ":/yax/icon-48.png", ":/yax/icon-128.png"})
+            all.addPixmap(QPixmap(file));
+        const int before = yaxui::picturesReadSoFar();
+        const QIcon icon = yaxui::programIcon();
+        const QList<QSize> sizes{{0, 0},   {16, 16}, {32, 32},   {33, 33},   {40, 40},
+                                 {48, 48}, {64, 64}, {128, 128}, {200, 200}, {64, 16}};
+        const auto modes = {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected};
+        for (QIcon::Mode mode : modes)
+            for (QIcon::State state : {QIcon::Off, QIcon::On}) {
+                QCOMPARE(icon.availableSizes(mode, state), all.availableSizes(mode, state));
+                for (const QSize& size : sizes)
+                    QCOMPARE(icon.actualSize(size, mode, state), all.actualSize(size, mode, state));
+            }
+        QCOMPARE(yaxui::picturesReadSoFar(), before);
+        // 40 pixels are drawn from the 48-pixel picture; the others are still unread, also by a copy.
+        QCOMPARE(icon.pixmap(QSize(40, 40)).toImage(), all.pixmap(QSize(40, 40)).toImage());
+        QCOMPARE(yaxui::picturesReadSoFar(), before + 1);
+        QIcon copy = icon;
+        copy.detach();
+        QCOMPARE(copy.pixmap(QSize(48, 48), QIcon::Disabled).toImage(),
+                 all.pixmap(QSize(48, 48), QIcon::Disabled).toImage());
+        QCOMPARE(yaxui::picturesReadSoFar(), before + 1);
+
+        for (qreal ratio : {1.0, 2.0})
+            for (QIcon::Mode mode : modes)
+                for (QIcon::State state : {QIcon::Off, QIcon::On})
+                    for (const QSize& size : sizes.mid(1)) {  // no pixmap of no pixels
+                        const QPixmap mine = icon.pixmap(size, ratio, mode, state);
+                        const QPixmap theirs = all.pixmap(size, ratio, mode, state);
+                        QCOMPARE(mine.devicePixelRatio(), theirs.devicePixelRatio());
+                        QCOMPARE(mine.toImage(), theirs.toImage());
+                        // Painted into a picture of that scale, off the picture's edges too.
+                        auto painted = [&](const QIcon& drawn) {
+                            QImage image(size * ratio + QSize(8, 8), QImage::Format_ARGB32_Premultiplied);
+                            image.setDevicePixelRatio(ratio);
+                            image.fill(Qt::transparent);
+                            QPainter painter(&image);
+                            drawn.paint(&painter, QRect(QPoint(2, 2), size), Qt::AlignCenter, mode, state);
+                            return image;
+                        };
+                        QCOMPARE(painted(icon), painted(all));
+                    }
+        QCOMPARE(yaxui::picturesReadSoFar(), before + 3);
     }
 
     void splashSaysLoading() {

@@ -1,64 +1,102 @@
 #include "Resources.h"
 
+#include <QGuiApplication>
 #include <QIconEngine>
 #include <QImageReader>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QWidget>
 #include <QtGlobal>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+#include <vector>
 
 static void registerYaxResources() { Q_INIT_RESOURCE(yax); }
 
 namespace {
+int picturesRead = 0;
+
 // Our pictures are read as the PNGs they are: finding a file's format by asking every image
 // plug-in (each loaded for it) costs more at start-up than reading the picture.
 QPixmap readPng(const char* resource) {
+    ++picturesRead;
     QImageReader reader(resource, "png");
     reader.setAutoDetectImageFormat(false);
     return QPixmap::fromImage(reader.read());
 }
 
-// A picture and the same at twice its size as one icon, the larger read only when first asked for
-// at a scale above 1: on a screen of ordinary pixels it never is. Each request goes to Qt's icon
-// of the pictures read, which answers one at scale 1 with the smaller whatever else it has.
-class PicturePair final : public QIconEngine {
+// An icon of PNG pictures whose sizes are known beforehand, each read when a pixmap of it is
+// first wanted: a window's icon is set at start-up, but most platforms never ask for its
+// pixels. It answers as an icon made of the read pictures does: for a size, the smallest
+// picture of at least that area (else the largest), drawn as that picture alone would be.
+class PngIconEngine : public QIconEngine {
 public:
-    PicturePair(QString picture, QString picture2x)
-        : picture_(std::move(picture)), picture2x_(std::move(picture2x)) {}
-    QIconEngine* clone() const override { return new PicturePair(*this); }
-    bool isNull() override { return false; }
+    struct Picture {
+        const char* resource;
+        QSize size;
+        QIcon read;  // the picture alone, once read
+    };
+    using Pictures = std::shared_ptr<std::vector<Picture>>;
+
+    explicit PngIconEngine(Pictures pictures) : pictures_(std::move(pictures)) {}
+
+    QIconEngine* clone() const override { return new PngIconEngine(pictures_); }
+
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-        return icon(2).availableSizes(mode, state);
+        QList<QSize> sizes;
+        if (mode == QIcon::Normal && state == QIcon::Off)
+            for (const Picture& picture : *pictures_) sizes.push_back(picture.size);
+        return sizes;
     }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return pixmap(size, mode, state).size();
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        QSize actual = match(size).size;
+        if (actual.width() > size.width() || actual.height() > size.height())
+            actual.scale(size, Qt::KeepAspectRatio);
+        return actual;
     }
+
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return icon(1).pixmap(size, 1.0, mode, state);
+        Picture& picture = match(size);
+        if (picture.read.isNull()) picture.read = QIcon(readPng(picture.resource));
+        return picture.read.pixmap(size, 1.0, mode, state);
     }
-    // `size` in device pixels.
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        if (scale <= 1) return pixmap(size, mode, state);
-        return icon(scale).pixmap(size / scale, scale, mode, state);
+
+    // The pictures are all of one scale: the size alone chooses.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal) override {
+        return pixmap(size, mode, state);
     }
+
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
-        const qreal scale = painter->device()->devicePixelRatio();
-        painter->drawPixmap(rect, scaledPixmap(rect.size() * scale, mode, state, scale));
+        const QPaintDevice* device = painter->device();
+        const qreal ratio = device ? device->devicePixelRatio() : qApp->devicePixelRatio();
+        painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
     }
 
 private:
-    const QIcon& icon(qreal scale) {
-        if (icon_.isNull()) icon_.addPixmap(readPng(qPrintable(picture_)));
-        if (scale > 1 && !large_) {
-            icon_.addPixmap(readPng(qPrintable(picture2x_)));
-            large_ = true;
+    static int area(const QSize& size) { return size.width() * size.height(); }
+
+    Picture& match(const QSize& size) {
+        Picture* smallest = nullptr;  // the smallest of at least the area asked for
+        Picture* largest = nullptr;
+        for (Picture& picture : *pictures_) {
+            if (area(picture.size) >= area(size) && (!smallest || area(picture.size) < area(smallest->size)))
+                smallest = &picture;
+            if (!largest || area(picture.size) > area(largest->size)) largest = &picture;
         }
-        return icon_;
+        return smallest ? *smallest : *largest;
     }
 
-    QString picture_, picture2x_;
-    QIcon icon_;
-    bool large_ = false;
+    Pictures pictures_;  // shared with the clones: a picture is read once
 };
+
+QIcon pngIcon(std::initializer_list<std::pair<const char*, QSize>> files) {
+    yaxui::initResources();
+    auto pictures = std::make_shared<std::vector<PngIconEngine::Picture>>();
+    for (const auto& [resource, size] : files) pictures->push_back({resource, size, QIcon()});
+    return QIcon(new PngIconEngine(std::move(pictures)));
+}
 }  // namespace
 
 namespace yaxui {
@@ -67,12 +105,12 @@ void initResources() {
     (void)done;
 }
 
+int picturesReadSoFar() { return picturesRead; }
+
 QIcon programIcon() {
-    initResources();
-    QIcon icon;
-    for (const char* file : {":/yax/icon.png", ":/yax/icon-48.png", ":/yax/icon-128.png"})
-        icon.addPixmap(readPng(file));
-    return icon;
+    return pngIcon({{":/yax/icon.png", QSize(32, 32)},
+                    {":/yax/icon-48.png", QSize(48, 48)},
+                    {":/yax/icon-128.png", QSize(128, 128)}});
 }
 
 QPixmap bannerPixmap(const QWidget* widget) {
@@ -81,16 +119,10 @@ QPixmap bannerPixmap(const QWidget* widget) {
     const qreal ratio = widget->devicePixelRatioF();
     // On a screen of ordinary pixels the picture is the one to show as it is.
     if (ratio == 1) return readPng(":/yax/banner.png");
-    QIcon banner;
-    banner.addPixmap(readPng(":/yax/banner.png"));
-    banner.addPixmap(readPng(":/yax/banner@2x.png"));
-    return banner.pixmap(size, ratio);
+    return pngIcon({{":/yax/banner.png", size}, {":/yax/banner@2x.png", size * 2}}).pixmap(size, ratio);
 }
 
-QIcon picturePairIcon(const QString& picture, const QString& picture2x) {
-    initResources();
-    return QIcon(new PicturePair(picture, picture2x));
-}
+QIcon pictureIcon(std::initializer_list<std::pair<const char*, QSize>> pictures) { return pngIcon(pictures); }
 
 QPixmap iconPixmap(const QWidget* widget) {
     return programIcon().pixmap(QSize(32, 32), widget->devicePixelRatioF());

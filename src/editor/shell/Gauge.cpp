@@ -3,7 +3,30 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
+
+namespace {
+// The meter: a red bar on the button colour, edge to edge. Drawn by hand: a style sheet would
+// make the program build a style of its own at start-up for a meter that shows only while a
+// file is written.
+class Meter : public QProgressBar {
+public:
+    using QProgressBar::QProgressBar;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        // The application's button colour, whatever the parents' palettes say.
+        painter.fillRect(rect(), QGuiApplication::palette().brush(QPalette::Button));
+        const qint64 steps = qint64(maximum()) - minimum();
+        const qint64 done = qint64(value()) - minimum();
+        if (steps <= 0 || done <= 0) return;
+        const int width = int(rect().width() * (double(qMin(done, steps)) / double(steps)));
+        painter.fillRect(QRect(0, 0, width, height()), Qt::red);
+    }
+};
+}  // namespace
 
 TSaveGauge::TSaveGauge(QLabel* statusBar, int border)
     : QObject(statusBar), statusBar_(statusBar), border_(border) {
@@ -12,13 +35,10 @@ TSaveGauge::TSaveGauge(QLabel* statusBar, int border)
     meterBar_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     meterBar_->setLineWidth(1);
     meterBar_->setFixedSize(250, 15);
-    meter_ = new QProgressBar(meterBar_);
+    meter_ = new Meter(meterBar_);
     meter_->setObjectName("mainMeter");
     meter_->setGeometry(1, 1, 248, 13);
     meter_->setTextVisible(false);
-    meter_->setStyleSheet(
-        "QProgressBar { border: none; background: palette(button); }"
-        "QProgressBar::chunk { background: red; }");
     meterBar_->hide();
 }
 

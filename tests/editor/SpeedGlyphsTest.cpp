@@ -1,12 +1,13 @@
 // The speed buttons' pictures: read from the resources at 18 x 18 and at 36 x 36, the very pixels
 // the art/make-glyphs program draws, and shown by the main window's buttons in as many pixels as
-// the screen has for them (this test runs at 1x and again at 2x).
+// the screen has for them, reading only that picture (this test runs at 1x and again at 2x).
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 #include "EditorTestSupport.h"
+#include "Resources.h"
 #include "ScriptedDialogs.h"
 #include "SpeedGlyphs.h"
 
@@ -100,7 +101,10 @@ private slots:
         const int scale = qRound(form->devicePixelRatioF());
         for (const Glyph& g : kGlyphs) {
             auto* button = control<QToolButton>(*form, g.button);
+            // Of a glyph's pictures only the one for the screen's scale is read.
+            const int before = yaxui::picturesReadSoFar();
             const QImage picture = shown(speedGlyph(g.glyph), scale);
+            QCOMPARE(yaxui::picturesReadSoFar(), before + 1);
             QCOMPARE(shown(button->icon(), scale), picture);
             const QImage grab = premultiplied(button->grab().toImage());
             QCOMPARE(grab.size(), button->size() * scale);

@@ -122,12 +122,7 @@ QPixmap bannerPixmap(const QWidget* widget) {
     return pngIcon({{":/yax/banner.png", size}, {":/yax/banner@2x.png", size * 2}}).pixmap(size, ratio);
 }
 
-QIcon pictureIcon(std::initializer_list<const char*> resources) {
-    initResources();
-    QIcon icon;
-    for (const char* resource : resources) icon.addPixmap(readPng(resource));
-    return icon;
-}
+QIcon pictureIcon(std::initializer_list<std::pair<const char*, QSize>> pictures) { return pngIcon(pictures); }
 
 QPixmap iconPixmap(const QWidget* widget) {
     return programIcon().pixmap(QSize(32, 32), widget->devicePixelRatioF());

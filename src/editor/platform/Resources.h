@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <initializer_list>
+#include <utility>
 
 class QWidget;
 
@@ -19,6 +20,7 @@ int picturesReadSoFar();
 // screen has for them.
 QPixmap bannerPixmap(const QWidget* widget);
 QPixmap iconPixmap(const QWidget* widget);
-// An icon of the PNG pictures at `resources` (one per size), each read as it is here.
-QIcon pictureIcon(std::initializer_list<const char*> resources);
+// An icon of PNG pictures in the resources, each named (by a string that lives as long as the
+// program) with its size, and read when a pixmap of it is first wanted.
+QIcon pictureIcon(std::initializer_list<std::pair<const char*, QSize>> pictures);
 }  // namespace yaxui

@@ -7,37 +7,31 @@
 #include "Resources.h"
 
 namespace {
-const char* pictureName(SpeedGlyph glyph) {
-    switch (glyph) {
-        case SpeedGlyph::NewHog:
-            return "new-hog";
-        case SpeedGlyph::OpenHog:
-            return "open-hog";
-        case SpeedGlyph::SaveHog:
-            return "save-hog";
-        case SpeedGlyph::NewPig:
-            return "new-pig";
-        case SpeedGlyph::OpenPig:
-            return "open-pig";
-        case SpeedGlyph::SavePig:
-            return "save-pig";
-        case SpeedGlyph::HogManager:
-            return "hog-manager";
-        case SpeedGlyph::Music:
-            return "music";
-        case SpeedGlyph::Images:
-            return "images";
-        case SpeedGlyph::Sounds:
-            return "sounds";
-    }
-    return "";
-}
+struct Pictures {
+    const char* picture;
+    const char* picture2x;
+};
+
+// In the order of SpeedGlyph.
+constexpr Pictures kPictures[] = {
+    {":/yax/glyphs/new-hog.png", ":/yax/glyphs/new-hog@2x.png"},
+    {":/yax/glyphs/open-hog.png", ":/yax/glyphs/open-hog@2x.png"},
+    {":/yax/glyphs/save-hog.png", ":/yax/glyphs/save-hog@2x.png"},
+    {":/yax/glyphs/new-pig.png", ":/yax/glyphs/new-pig@2x.png"},
+    {":/yax/glyphs/open-pig.png", ":/yax/glyphs/open-pig@2x.png"},
+    {":/yax/glyphs/save-pig.png", ":/yax/glyphs/save-pig@2x.png"},
+    {":/yax/glyphs/hog-manager.png", ":/yax/glyphs/hog-manager@2x.png"},
+    {":/yax/glyphs/music.png", ":/yax/glyphs/music@2x.png"},
+    {":/yax/glyphs/images.png", ":/yax/glyphs/images@2x.png"},
+    {":/yax/glyphs/sounds.png", ":/yax/glyphs/sounds@2x.png"},
+};
 }  // namespace
 
-// Each picture at 18 x 18 and at 36 x 36 for screens at 2x, drawn by art/make-glyphs.cpp.
+// Each picture at 18 x 18 and at 36 x 36 for screens at 2x (read only there), drawn by
+// art/make-glyphs.cpp.
 QIcon speedGlyph(SpeedGlyph glyph) {
-    const QByteArray name = QByteArray(":/yax/glyphs/") + pictureName(glyph);
-    return yaxui::pictureIcon({(name + ".png").constData(), (name + "@2x.png").constData()});
+    const Pictures& pictures = kPictures[static_cast<int>(glyph)];
+    return yaxui::pictureIcon({{pictures.picture, QSize(18, 18)}, {pictures.picture2x, QSize(36, 36)}});
 }
 
 TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent) { setFocusPolicy(Qt::TabFocus); }

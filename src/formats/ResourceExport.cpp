@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -69,7 +70,7 @@ constexpr std::size_t kNoJob = static_cast<std::size_t>(-1);
 
 // As the item's own write would, in the same order: the refusal to replace its source first,
 // then what reading it showed, its failure, or the file.
-void writeEncoded(const std::string& path, const std::string& source, const Encoded& made) {
+void writeEncoded(const std::string& path, const Stamp& source, const Encoded& made) {
     refuseToReplaceSource(path, source);
     showMessages(made.messages);
     if (made.error) std::rethrow_exception(made.error);
@@ -107,6 +108,13 @@ ExportCounts saveResourcesToFolder(const std::string& folder, const std::vector<
     if (progress) progress->start("", static_cast<int>(items.size()));
     ExportCounts counts;
     int done = 0;
+    // Each source is looked up once, not once per file made from it.
+    std::map<std::string, Stamp> sourceStamps;
+    const auto stampOfSource = [&](const std::string& source) {
+        auto [found, added] = sourceStamps.try_emplace(source);
+        if (added && !source.empty()) found->second = stampOf(source);
+        return found->second;
+    };
     // Each file is put in place whole; the folder's file system is flushed once at the end.
     DeferredSync deferred;
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -117,7 +125,7 @@ ExportCounts saveResourcesToFolder(const std::string& folder, const std::vector<
         } else {
             try {
                 if (jobOf[i] != kNoJob)
-                    writeEncoded(dir + item.fileName, item.source, ahead.take(jobOf[i]));
+                    writeEncoded(dir + item.fileName, stampOfSource(item.source), ahead.take(jobOf[i]));
                 else
                     item.write(dir + item.fileName);
                 ++counts.written;

@@ -363,7 +363,13 @@ void writeFileAtomically(const std::string& target, const void* bytes, std::size
 }
 
 void refuseToReplaceSource(const std::string& target, const std::string& source) {
-    if (!source.empty() && sameFile(target, source))
+    if (!source.empty()) refuseToReplaceSource(target, stampOf(source));
+}
+
+void refuseToReplaceSource(const std::string& target, const Stamp& source) {
+    struct stat st {};
+    if (source.known() && ::stat(target.c_str(), &st) == 0 && st.st_dev == source.device &&
+        st.st_ino == source.inode)
         throw FileError(target, "replace", "it is the file being read");
 }
 

@@ -103,6 +103,8 @@ inline void writeFileAtomically(const std::string& target, const std::vector<std
 // A write whose data comes from `source` never replaces that file itself (same device and
 // inode, after links): refused as "it is the file being read".
 void refuseToReplaceSource(const std::string& target, const std::string& source);
+// The same for a source whose stamp was taken once (stampOf) for many targets.
+void refuseToReplaceSource(const std::string& target, const Stamp& source);
 
 // Flushes the folder holding `path` so that a rename in it survives a crash.
 void syncDirectoryOf(const std::string& path);

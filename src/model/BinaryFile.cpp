@@ -408,6 +408,11 @@ Stamp BinaryFile::stamp() {
     return stampFrom(st);
 }
 
+Stamp stampOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? stampFrom(st) : Stamp{};
+}
+
 void requireUnchanged(BinaryFile& file, const Stamp& whenRead) {
     if (whenRead.known() && !(file.stamp() == whenRead))
         throw FileError(file.path(), "copy data from", "it changed on disk since it was read");

@@ -127,6 +127,8 @@ bool sameFile(const std::string& a, const std::string& b);
 // Refuses, as FileError "changed on disk since it was read", a file that is no longer the one
 // read (a stamp that is not known is not checked).
 void requireUnchanged(BinaryFile& file, const Stamp& whenRead);
+// The stamp of the file `path` names (after links); unknown when there is none.
+Stamp stampOf(const std::string& path);
 // Copies count bytes from the current position of one file to another through a bounded buffer.
 void copyBytes(BinaryFile& from, BinaryFile& to, std::int64_t count);
 

@@ -368,6 +368,21 @@ TEST(ToolSafety, AConversionMessageNamesTheInputNotAFileOfOurs) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.hmp")));
 }
 
+TEST(ToolSafety, AnExportOfEveryResourceNeverWritesOverThePigItReads) {
+    TempDir dir;
+    yaxtest::TestPig pig;
+    pig.images.push_back(yaxtest::plainImage("door", 4, 4, 1));
+    pig.images.push_back(yaxtest::plainImage("wall", 4, 4, 2));
+    const Bytes bytes = yaxtest::buildPig(pig);
+    // A PIG under the name its first picture is saved as, exported into its own folder.
+    yaxtest::writeFile(dir.file("door.bmp"), bytes);
+    const auto r = yaxtool({"pig", "export", "door.bmp", "."}, dir.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("it is the file being read"), std::string::npos) << r.err;
+    EXPECT_EQ(yaxtest::readFile(dir.file("door.bmp")), bytes);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("wall.bmp")));  // the others are written
+}
+
 TEST(ToolSafety, NoCommandWritesOverAFileItReads) {
     TempDir dir;
     yaxtest::TestPig pig;

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "FileError.h"
 #include "GameTables.h"
@@ -38,8 +39,8 @@ void Workspace::setTables(std::optional<yax::DescTables> tables) {
 void Workspace::readGameTables() {
     const std::string pigPath = mainPig_ ? mainPig_->fileName().toStdString() : std::string();
     const std::string hogPath = mainHog_ ? mainHog_->fileName().toStdString() : std::string();
-    auto game = std::make_shared<yax::GameDescriptions>(
-        yax::loadGameDescriptions(pigPath, mainPig_ ? &mainPig_->contents() : nullptr, hogPath));
+    auto game = std::make_shared<yax::GameDescriptions>(yax::loadGameDescriptions(
+        pigPath, mainPig_ ? &std::as_const(*mainPig_).contents() : nullptr, hogPath));
     QStringList lines;
     for (const std::string& note : game->notes) lines << QString::fromStdString(note);
     gameTablesNote_ = lines.join('\n');

@@ -2,7 +2,7 @@
 // /etc/fonts and loads its caches) costs a start-up several milliseconds, paid by the first
 // text any window measures. A FontConfigurationAhead made at the start of main() reads it on a
 // thread of its own while the application and the main window's controls are made;
-// waitForFontConfiguration() waits for it before the first text is measured.
+// waitForFontConfiguration() waits for it before the first text is measured (the splash's).
 //
 // Nothing depends on it but time: fontconfig reads its configuration once, for whichever thread
 // asks first, and a second asker meanwhile reads it again and keeps the one that was first. So

@@ -40,7 +40,6 @@
 #include "Edition.h"
 #include "ElidedLabel.h"
 #include "FileError.h"
-#include "FontConfiguration.h"
 #include "Help.h"
 #include "HourGlass.h"
 #include "MainFiles.h"
@@ -359,8 +358,6 @@ void TMainForm::buildPanels() {
 
 // Start-up, in the order the program has always loaded its data.
 void TMainForm::FormCreate() {
-    // The splash's text is the first the program measures.
-    yaxui::waitForFontConfiguration();
     auto splash = std::make_unique<TSplashForm>();
     splash_ = splash.get();
     splash->showNow();

@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QScreen>
 
+#include "FontConfiguration.h"
 #include "Resources.h"
 
 TSplashForm::TSplashForm(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
@@ -39,6 +40,8 @@ TSplashForm::TSplashForm(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Q
     Label2->setPalette(plate);
     Label2->setAutoFillBackground(true);
     Label2->setContentsMargins(7, 0, 7, 0);
+    // The first text the program measures: the font configuration read at start must be there.
+    yaxui::waitForFontConfiguration();
     Label2->adjustSize();
     Label2->move(120, 56);
     Label2->raise();

@@ -37,6 +37,7 @@ void Workspace::setTables(std::optional<yax::DescTables> tables) {
 }
 
 void Workspace::readGameTables() {
+    tablesDue_ = false;
     const std::string pigPath = mainPig_ ? mainPig_->fileName().toStdString() : std::string();
     const std::string hogPath = mainHog_ ? mainHog_->fileName().toStdString() : std::string();
     auto game = std::make_shared<yax::GameDescriptions>(yax::loadGameDescriptions(
@@ -64,7 +65,10 @@ HogDoc* Workspace::loadMainHog(const QString& path) {
     watch(mainHog_.get());
     tellDamage(*mainHog_);
     readHogPalette();
-    readGameTables();
+    if (holdTables_ && !mainPig_)
+        tablesDue_ = true;
+    else
+        readGameTables();
     // A main HOG saved under another name reads its palette from there.
     connect(mainHog_.get(), &Document::fileNameChanged, this, [this] { readHogPalette(); });
     emit mainHogReplaced(mainHog_.get());

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 
 #include "BinaryFile.h"
@@ -51,10 +52,12 @@ constexpr GameKindInfo kGameKinds[] = {
 };
 static_assert(std::size(kGameKinds) == static_cast<std::size_t>(GameKind::LevelSong) + 1);
 
-std::string describe(GameKind kind, const std::string& detail) {
-    std::string text = gameKindInfo(kind).text;
+std::string describe(GameKind kind, std::string_view detail) {
+    const std::string_view text = gameKindInfo(kind).text;
     const auto at = text.find("{}");
-    return text.replace(at, 2, detail);
+    std::string out;
+    out.reserve(text.size() - 2 + detail.size());
+    return out.append(text.substr(0, at)).append(detail).append(text.substr(at + 2));
 }
 
 bool before(const GameRole& a, const GameRole& b) { return a.kind < b.kind; }
@@ -233,20 +236,17 @@ constexpr int kMaxSoundIds = 250;
 // Gathers what the tables say, by PIG image and sound index and by game sound number.
 class Collector {
 public:
-    Collector(std::size_t images, std::size_t sounds) {
-        facts_.images.resize(images);
-        facts_.sounds.resize(sounds);
-    }
+    Collector(std::size_t images, std::size_t sounds) : images_(images), sounds_(sounds) {}
     // A bitmap index of the tables (PIG image i is i + 1; others are none).
-    void image(int bitmap, GameKind kind, const std::string& detail) {
-        if (bitmap >= 1 && static_cast<std::size_t>(bitmap) <= facts_.images.size())
-            facts_.images[static_cast<std::size_t>(bitmap - 1)].push_back({kind, detail});
+    void image(int bitmap, GameKind kind, std::string detail) {
+        if (bitmap >= 1) imageAt(static_cast<std::size_t>(bitmap - 1), kind, std::move(detail));
     }
-    void imageAt(std::size_t index, GameKind kind, const std::string& detail) {
-        if (index < facts_.images.size()) facts_.images[index].push_back({kind, detail});
+    void imageAt(std::size_t index, GameKind kind, std::string detail) {
+        if (index < images_) rolesAt(facts_.images, index).push_back({kind, std::move(detail)});
     }
-    void soundId(int id, GameKind kind, const std::string& detail) {
-        if (id >= 0 && id < kMaxSoundIds) ids_[static_cast<std::size_t>(id)].push_back({kind, detail});
+    void soundId(int id, GameKind kind, std::string detail) {
+        if (id >= 0 && id < kMaxSoundIds)
+            ids_[static_cast<std::size_t>(id)].push_back({kind, std::move(detail)});
     }
     // Game sound `id` is PIG sound `sound`.
     void playsAs(int id, std::size_t sound) {
@@ -263,8 +263,8 @@ public:
             named(id, GameKind::VoiceSound, "countdown, " + std::to_string(id == 114 ? 29 : id - 100) + " s");
         for (std::size_t id = 0; id < ids_.size(); ++id) {
             const int sound = pigSoundOf_[id];
-            if (sound < 0 || static_cast<std::size_t>(sound) >= facts_.sounds.size()) continue;
-            auto& roles = facts_.sounds[static_cast<std::size_t>(sound)];
+            if (sound < 0 || static_cast<std::size_t>(sound) >= sounds_) continue;
+            auto& roles = rolesAt(facts_.sounds, static_cast<std::size_t>(sound));
             if (ids_[id].empty()) roles.push_back({GameKind::OtherSound, "game sound " + std::to_string(id)});
             roles.insert(roles.end(), ids_[id].begin(), ids_[id].end());
         }
@@ -272,6 +272,13 @@ public:
     }
 
 private:
+    // The facts reach only as far as the last resource the tables name.
+    static std::vector<GameRole>& rolesAt(std::vector<std::vector<GameRole>>& list, std::size_t index) {
+        if (index >= list.size()) list.resize(index + 1);
+        return list[index];
+    }
+
+    std::size_t images_, sounds_;
     GameFacts facts_;
     std::array<std::vector<GameRole>, kMaxSoundIds> ids_;
     std::array<int, kMaxSoundIds> pigSoundOf_ = [] {
@@ -346,9 +353,10 @@ GameFacts readPigTables(std::span<const std::uint8_t> block, std::size_t imageCo
     auto texture = [&](int t) { return t >= 0 && t < kMaxTextures ? textures[t] : 0; };
     for (int t = 0; t < numTextures; ++t) {
         const std::size_t at = kTmapInfo + 26 * static_cast<std::size_t>(t);
-        const std::string detail = std::to_string(t) + ((b.u8(at + 13) & 1) ? ", volatile" : "");
+        std::string detail = std::to_string(t);
+        if (b.u8(at + 13) & 1) detail += ", volatile";
         c.image(textures[t], floorName(b.name(at, 13)) ? GameKind::FloorTexture : GameKind::WallTexture,
-                detail);
+                std::move(detail));
     }
 
     const int numVclips = b.count(kVclips, kMaxVclips, "clip");
@@ -792,16 +800,20 @@ GameFacts readBitmapsBin(std::span<const std::uint8_t> bin, const PigContents& p
 
 void describeFromFacts(const GameFacts& facts, const PigContents& pig, GameDescriptions& out) {
     // Per name (all frames of an animation share it), the use that comes first in kind order.
-    std::unordered_map<std::string, GameRole> best;
-    for (std::size_t i = 0; i < facts.images.size() && i < pig.images.size(); ++i) {
+    const std::size_t images = std::min(facts.images.size(), pig.images.size());
+    std::unordered_map<std::string_view, const GameRole*> best;
+    best.reserve(images);
+    for (std::size_t i = 0; i < images; ++i) {
         const auto& roles = facts.images[i];
         if (roles.empty()) continue;
         const GameRole& role = *std::min_element(roles.begin(), roles.end(), before);
-        auto [it, added] = best.emplace(pig.images[i]->Name, role);
-        if (!added && before(role, it->second)) it->second = role;
+        auto [it, added] = best.try_emplace(pig.images[i]->Name, &role);
+        if (!added && before(role, *it->second)) it->second = &role;
     }
+    out.reserveImages(best.size());
     for (const auto& [name, role] : best)
-        out.setImage(name, gameKindInfo(role.kind).category, describe(role.kind, role.detail));
+        out.setImage(std::string(name), gameKindInfo(role->kind).category,
+                     describe(role->kind, role->detail));
 
     for (std::size_t j = 0; j < facts.sounds.size() && j < pig.sounds.size(); ++j) {
         std::vector<GameRole> roles = facts.sounds[j];
@@ -820,13 +832,15 @@ void describeFromFacts(const GameFacts& facts, const PigContents& pig, GameDescr
 }
 
 std::vector<std::string> songListEntries(const std::string& text) {
+    // The first word of each line, between the white space of the C locale.
+    constexpr const char* kSpace = " \t\n\v\f\r";
     std::vector<std::string> entries;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string name;
-        if (words >> name) entries.push_back(name);
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::size_t word = text.find_first_not_of(kSpace, at);
+        if (word < end)
+            entries.push_back(text.substr(word, std::min(text.find_first_of(kSpace, word), end) - word));
+        at = end + 1;
     }
     return entries;
 }

@@ -95,7 +95,8 @@ struct GameRole {
     std::string detail;
 };
 
-// Facts per PIG resource index: an image's best role, and every game sound a PIG sound plays.
+// Facts per PIG resource index: an image's best role, and every game sound a PIG sound plays. The
+// lists end at the last resource with any fact.
 struct GameFacts {
     std::vector<std::vector<GameRole>> images, sounds;
 };
@@ -122,8 +123,9 @@ void describeSongs(const std::vector<std::string>& songFiles, GameDescriptions& 
 std::vector<std::string> songListEntries(const std::string& text);
 
 // Everything the programs need for their main files: the HOG's bitmaps.bin when it has one (the
-// game then reads that), else the PIG's tables (layout 1.4), and the HOG's songs. `hogPath` may be empty, `pig` may be null. Never throws for
-// damaged or missing tables: what is missing stays unknown, and `notes` says why.
+// game then reads that), else the PIG's tables (layout 1.4), and the HOG's songs. `hogPath` may be empty,
+// `pig` may be null. Never throws for damaged or missing tables: what is missing stays unknown, and `notes`
+// says why.
 GameDescriptions loadGameDescriptions(const std::string& pigPath, const PigContents* pig,
                                       const std::string& hogPath);
 

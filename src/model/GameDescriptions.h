@@ -15,14 +15,16 @@ namespace yax {
 class GameDescriptions {
 public:
     void setImage(const std::string& name, char category, std::string text) {
-        images_[name] = {name, std::string(1, category), std::move(text)};
+        set(images_, name, category, std::move(text));
     }
     void setSound(const std::string& name, char category, std::string text) {
-        sounds_[name] = {name, std::string(1, category), std::move(text)};
+        set(sounds_, name, category, std::move(text));
     }
     void setSong(const std::string& name, char category, std::string text) {
-        songs_[name] = {name, std::string(1, category), std::move(text)};
+        set(songs_, name, category, std::move(text));
     }
+    // Room for `count` images at least, made before many are set.
+    void reserveImages(std::size_t count) { images_.reserve(count); }
     const DescRecord* image(const std::string& name) const { return find(images_, name); }
     const DescRecord* sound(const std::string& name) const { return find(sounds_, name); }
     const DescRecord* song(const std::string& name) const { return find(songs_, name); }
@@ -35,6 +37,9 @@ public:
 
 private:
     using Map = std::unordered_map<std::string, DescRecord>;
+    static void set(Map& map, const std::string& name, char category, std::string text) {
+        map.insert_or_assign(name, DescRecord{name, std::string(1, category), std::move(text)});
+    }
     static const DescRecord* find(const Map& map, const std::string& name) {
         auto it = map.find(name);
         return it == map.end() ? nullptr : &it->second;

@@ -24,6 +24,7 @@
 #include "DocumentWindow.h"
 #include "EditorTestSupport.h"
 #include "ElidedLabel.h"
+#include "GameDescriptions.h"
 #include "Gauge.h"
 #include "Help.h"
 #include "IniFile.h"
@@ -137,6 +138,33 @@ private slots:
         form.reset();
         const auto ini = yax::IniFile::load(ws.dir.file("yax.ini"));
         QCOMPARE(ini.readString("Descent Files", "MainHOG", ""), ws.dir.file("DESCENT.HOG"));
+    }
+
+    // The start-up reads the game tables after both main files: they tell of the PIG and of the
+    // HOG's song list; when the PIG cannot be loaded, the HOG's songs are still told.
+    void theGameTablesTellOfBothMainFilesAfterTheStart() {
+        for (const bool pigLoads : {true, false}) {
+            Workspace ws;
+            writeHog(ws.dir.file("descent.hog"),
+                     {{"descent.sng", "t.hmp\nb.hmp\ne.hmp\ng.hmp\nc.hmp\nfirst.hmp\n"},
+                      {"reactor.pof", "model"}});
+            if (pigLoads)
+                writePig(ws.dir.file("descent.pig"), 3, 1, true);  // its tables block is cut short
+            else
+                yaxtest::writeText(ws.dir.file("descent.pig"), "not a PIG");
+            ws.writeIni("[Descent Files]\nMainPIG=" + ws.dir.file("descent.pig") + "\n");
+            ScriptedDialogs dlg;
+            dlg.cancelNextDialog();
+            auto form = startMainForm(ws.options());
+            const yaxui::Workspace& files = workspaceOf(*form);
+            QCOMPARE(files.mainPig() != nullptr, pigLoads);
+            const yax::GameDescriptions* game = files.tables()->gameDescriptions();
+            QVERIFY(game);
+            QCOMPARE(game->songCount(), std::size_t(6));
+            QCOMPARE(QString::fromStdString(game->song("first.hmp")->DescText), QString("Song: level 1"));
+            QCOMPARE(files.gameTablesNote(),
+                     pigLoads ? "Game tables: none; the tables block is cut short in descent.pig" : "");
+        }
     }
 
     void aLongMainFilePathDoesNotWidenTheWindowBeyondTheScreen() {

@@ -48,7 +48,7 @@ TestPig smallPig() {
 }
 
 // Every record with its header and its data as the document reads them: what a save writes.
-QStringList contentsOf(yaxui::PigDoc& doc) {
+QStringList contentsOf(const yaxui::PigDoc& doc) {
     QStringList out;
     yax::BinaryFile file;
     if (!doc.untitled()) file = yax::BinaryFile::openRead(doc.dataPath());
@@ -353,6 +353,37 @@ private slots:
         yaxui::Workspace other;
         yaxui::PigDoc* reread = patch ? other.openPatchDocument(q(f.path)) : other.loadMainPig(q(f.path));
         QCOMPARE(contentsOf(*reread), moved);
+    }
+
+    // A main PIG's first state is taken when its contents are first handed out to be changed:
+    // whichever way they are reached, and after a save before any change, a step undoes to them.
+    void theFirstStepOfAMainPigUndoesToTheFileWhereverItWasMadeFrom() {
+        using Change = std::function<void(yaxui::PigDoc&)>;
+        const std::pair<const char*, Change> ways[] = {
+            {"images", [](yaxui::PigDoc& doc) { doc.images()[1]->AvgColor = 77; }},
+            {"sounds", [](yaxui::PigDoc& doc) { doc.sounds().pop_back(); }},
+            {"contents", [](yaxui::PigDoc& doc) { doc.contents().images[2]->AvgColor = 99; }},
+            {"core",
+             [](yaxui::PigDoc& doc) { yax::replaceSoundData(*doc.core().contents.sounds[0], filled(5, 1)); }},
+        };
+        for (const bool savedFirst : {false, true})
+            for (const auto& [way, change] : ways) {
+                PigFixture f(false);
+                const yaxui::PigDoc& looked = *f.doc;
+                const QString what = QString(way) + (savedFirst ? ", saved first" : "");
+                QCOMPARE(looked.images().size(), std::size_t(4));
+                if (savedFirst) f.doc->save(q(f.path));
+                const QStringList original = contentsOf(*f.doc);
+                change(*f.doc);
+                f.doc->markChanged("Change");
+                const QStringList changed = contentsOf(*f.doc);
+                QVERIFY2(changed != original, qPrintable(what));
+                f.doc->undoStack().undo();
+                QVERIFY2(contentsOf(*f.doc) == original, qPrintable(what));
+                QVERIFY2(!f.doc->isModified(), qPrintable(what));
+                f.doc->undoStack().redo();
+                QVERIFY2(contentsOf(*f.doc) == changed, qPrintable(what));
+            }
     }
 
     void threeReplacesInTheImageManagerOneUndoneSaveTheOtherTwo() {

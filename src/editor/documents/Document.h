@@ -76,7 +76,20 @@ protected:
     virtual std::shared_ptr<DocumentState> captureState() = 0;
     virtual void restoreState(const DocumentState& state) = 0;
     // After a load, a revert or a save: the contents now are where the next step starts from.
-    void startHistoryHere() { current_ = captureState(); }
+    void startHistoryHere() {
+        current_ = captureState();
+        historyDue_ = false;
+    }
+    // After a load: the same, but taken when the contents are first handed out to be changed, so a
+    // document that is only looked at never copies its records. Every way to change the contents
+    // must then call beforeChange() before it hands them out.
+    void startHistoryAtFirstChange() {
+        current_.reset();
+        historyDue_ = true;
+    }
+    void beforeChange() {
+        if (historyDue_) startHistoryHere();
+    }
     // Every state the steps keep (each once), for a save that moves the records along.
     std::vector<DocumentState*> keptStates();
     // A save wrote the contents now: the stack is clean there.
@@ -109,6 +122,7 @@ private:
     bool main_;
     QUndoStack undoStack_;
     std::shared_ptr<DocumentState> current_;
+    bool historyDue_ = false;
 };
 
 // A step's name for several records: "Delete 3 sounds", "Paste 1 image".

@@ -36,7 +36,7 @@ std::unique_ptr<PigDoc> PigDoc::open(const QString& path, bool main, QObject* pa
     // No other program rewrites the file while it is read.
     yax::FileLock lock(path.toStdString());
     doc->core_ = yax::openPigDocument(path.toStdString(), !main);
-    doc->startHistoryHere();
+    doc->startHistoryAtFirstChange();
     return doc;
 }
 

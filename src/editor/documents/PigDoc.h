@@ -20,12 +20,15 @@ public:
     bool isModified() const override { return core_.PigModified; }
     QString damage() const override { return QString::fromStdString(core_.contents.damage); }
 
-    yax::PigDocument& core() { return core_; }
+    // The contents to change (the undo history's first state is taken first); const, to look at.
+    yax::PigDocument& core() { return changing(); }
     const yax::PigDocument& core() const { return core_; }
-    yax::PigContents& contents() { return core_.contents; }
+    yax::PigContents& contents() { return changing().contents; }
     const yax::PigContents& contents() const { return core_.contents; }
-    yax::TextureList& images() { return core_.contents.images; }
-    yax::SoundList& sounds() { return core_.contents.sounds; }
+    yax::TextureList& images() { return changing().contents.images; }
+    const yax::TextureList& images() const { return core_.contents.images; }
+    yax::SoundList& sounds() { return changing().contents.sounds; }
+    const yax::SoundList& sounds() const { return core_.contents.sounds; }
     std::int64_t dataStart() const { return core_.contents.dataStart; }
     // The file records without data of their own point into ("" while untitled).
     std::string dataPath() const { return core_.untitled() ? std::string() : core_.FileName; }
@@ -47,6 +50,10 @@ protected:
 
 private:
     PigDoc(bool main, QObject* parent) : Document(Kind::Pig, main, parent) {}
+    yax::PigDocument& changing() {
+        beforeChange();
+        return core_;
+    }
     yax::PigDocument core_;
     RecordSharing<yax::TTexture> imageStates_;
     RecordSharing<yax::TSound> soundStates_;

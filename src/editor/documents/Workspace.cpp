@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "FileError.h"
 #include "GameTables.h"
@@ -36,10 +37,11 @@ void Workspace::setTables(std::optional<yax::DescTables> tables) {
 }
 
 void Workspace::readGameTables() {
+    tablesDue_ = false;
     const std::string pigPath = mainPig_ ? mainPig_->fileName().toStdString() : std::string();
     const std::string hogPath = mainHog_ ? mainHog_->fileName().toStdString() : std::string();
-    auto game = std::make_shared<yax::GameDescriptions>(
-        yax::loadGameDescriptions(pigPath, mainPig_ ? &mainPig_->contents() : nullptr, hogPath));
+    auto game = std::make_shared<yax::GameDescriptions>(yax::loadGameDescriptions(
+        pigPath, mainPig_ ? &std::as_const(*mainPig_).contents() : nullptr, hogPath));
     QStringList lines;
     for (const std::string& note : game->notes) lines << QString::fromStdString(note);
     gameTablesNote_ = lines.join('\n');
@@ -63,7 +65,10 @@ HogDoc* Workspace::loadMainHog(const QString& path) {
     watch(mainHog_.get());
     tellDamage(*mainHog_);
     readHogPalette();
-    readGameTables();
+    if (holdTables_ && !mainPig_)
+        tablesDue_ = true;
+    else
+        readGameTables();
     // A main HOG saved under another name reads its palette from there.
     connect(mainHog_.get(), &Document::fileNameChanged, this, [this] { readHogPalette(); });
     emit mainHogReplaced(mainHog_.get());

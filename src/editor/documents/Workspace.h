@@ -44,6 +44,24 @@ public:
     // A file that fails half-way throws and leaves the current main file as it was.
     HogDoc* loadMainHog(const QString& path);
     PigDoc* loadMainPig(const QString& path);
+    // While one lives, a main HOG loaded with no main PIG leaves the game tables, which need both
+    // files, to the main PIG's load that follows; what is still due is read when it goes. The
+    // start-up loads both so and reads the HOG once for its tables.
+    class BothMainFiles {
+    public:
+        explicit BothMainFiles(Workspace& workspace) : workspace_(workspace) {
+            workspace_.holdTables_ = true;
+        }
+        ~BothMainFiles() {
+            workspace_.holdTables_ = false;
+            if (workspace_.tablesDue_) workspace_.readGameTables();
+        }
+        BothMainFiles(const BothMainFiles&) = delete;
+        BothMainFiles& operator=(const BothMainFiles&) = delete;
+
+    private:
+        Workspace& workspace_;
+    };
     // The directory of the main PIG ("" before one was loaded): where save dialogs start.
     QString defaultDir() const { return defaultDir_; }
 
@@ -100,6 +118,8 @@ private:
     void readGameTables();
     std::optional<yax::DescTables> tables_;
     QString gameTablesNote_;
+    bool holdTables_ = false;
+    bool tablesDue_ = false;  // held back since the main HOG was loaded
     std::unique_ptr<HogDoc> mainHog_;
     std::unique_ptr<PigDoc> mainPig_;
     QList<Document*> documents_;  // owned (children of the workspace)

@@ -97,8 +97,11 @@ void MainFiles::takeNamedFiles(const QStringList& files) {
 // loaded is told in one box.
 void MainFiles::locate() {
     QList<Kind> missing;
-    for (Kind kind : {Kind::Hog, Kind::Pig})
-        if (!loadFromSetting(kind)) missing << kind;
+    {
+        const yaxui::Workspace::BothMainFiles both(workspace_);
+        for (Kind kind : {Kind::Hog, Kind::Pig})
+            if (!loadFromSetting(kind)) missing << kind;
+    }
     if (missing.isEmpty()) return;
     emit dialogComing();
     const bool both = missing.size() == 2;

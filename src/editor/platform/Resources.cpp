@@ -28,8 +28,9 @@ QPixmap readPng(const char* resource) {
 
 // An icon of PNG pictures whose sizes are known beforehand, each read when a pixmap of it is
 // first wanted: a window's icon is set at start-up, but most platforms never ask for its
-// pixels. It answers as an icon made of the read pictures does: for a size, the smallest
-// picture of at least that area (else the largest), drawn as that picture alone would be.
+// pixels. For a size it takes the smallest picture of at least that area (else the largest),
+// drawn as that picture alone would be; at the pictures' own sizes that is what an icon made
+// of the read pictures gives.
 class PngIconEngine : public QIconEngine {
 public:
     struct Picture {
@@ -90,13 +91,6 @@ private:
 
     Pictures pictures_;  // shared with the clones: a picture is read once
 };
-
-QIcon pngIcon(std::initializer_list<std::pair<const char*, QSize>> files) {
-    yaxui::initResources();
-    auto pictures = std::make_shared<std::vector<PngIconEngine::Picture>>();
-    for (const auto& [resource, size] : files) pictures->push_back({resource, size, QIcon()});
-    return QIcon(new PngIconEngine(std::move(pictures)));
-}
 }  // namespace
 
 namespace yaxui {
@@ -108,9 +102,9 @@ void initResources() {
 int picturesReadSoFar() { return picturesRead; }
 
 QIcon programIcon() {
-    return pngIcon({{":/yax/icon.png", QSize(32, 32)},
-                    {":/yax/icon-48.png", QSize(48, 48)},
-                    {":/yax/icon-128.png", QSize(128, 128)}});
+    return pictureIcon({{":/yax/icon.png", QSize(32, 32)},
+                        {":/yax/icon-48.png", QSize(48, 48)},
+                        {":/yax/icon-128.png", QSize(128, 128)}});
 }
 
 QPixmap bannerPixmap(const QWidget* widget) {
@@ -119,10 +113,15 @@ QPixmap bannerPixmap(const QWidget* widget) {
     const qreal ratio = widget->devicePixelRatioF();
     // On a screen of ordinary pixels the picture is the one to show as it is.
     if (ratio == 1) return readPng(":/yax/banner.png");
-    return pngIcon({{":/yax/banner.png", size}, {":/yax/banner@2x.png", size * 2}}).pixmap(size, ratio);
+    return pictureIcon({{":/yax/banner.png", size}, {":/yax/banner@2x.png", size * 2}}).pixmap(size, ratio);
 }
 
-QIcon pictureIcon(std::initializer_list<std::pair<const char*, QSize>> pictures) { return pngIcon(pictures); }
+QIcon pictureIcon(std::initializer_list<std::pair<const char*, QSize>> files) {
+    initResources();
+    auto pictures = std::make_shared<std::vector<PngIconEngine::Picture>>();
+    for (const auto& [resource, size] : files) pictures->push_back({resource, size, QIcon()});
+    return QIcon(new PngIconEngine(std::move(pictures)));
+}
 
 QPixmap iconPixmap(const QWidget* widget) {
     return programIcon().pixmap(QSize(32, 32), widget->devicePixelRatioF());
